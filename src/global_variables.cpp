@@ -1,1 +1,54 @@
 #include "global_variables.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+const QLocale& globalLocale() {
+    static const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    return locale;
+}
+
+QDateTime readDate(const QString& text, const QString& pattern) {
+    // Both patterns are fixed-width, so the date is exactly the first
+    // pattern-length characters of the text.
+    const QString head = text.left(pattern.size());
+    if (head.size() != pattern.size())
+        return {};
+    return QDateTime::fromString(head, pattern);
+}
+
+QString writeDate(const QDateTime& value, const QString& pattern) {
+    return value.toString(pattern);
+}
+
+QLocale resolveLocale(const QLocale& system, const QList<QLocale>& supported) {
+    for (const QLocale& candidate : supported) {
+        if (candidate.language() == system.language() &&
+            candidate.territory() == system.territory())
+            return candidate;
+    }
+    return globalLocale();
+}
+
+namespace {
+QString& hostSetting() {
+    static QString host = QString::fromLatin1(defaultBackendHost);
+    return host;
+}
+} // namespace
+
+QString backendHost() { return hostSetting(); }
+
+void setBackendHost(const QString& host) { hostSetting() = host.trimmed(); }
+
+bool addTrustedCaFile(const QString& path) {
+    const auto certificates = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (certificates.isEmpty())
+        return false;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(config);
+    return true;
+}

@@ -1,1 +1,36 @@
 #pragma once
+
+#include <QLocale>
+#include <QString>
+
+class QDateTime;
+
+// Application-wide values, created once and never changed afterwards.
+
+// The locale of the main window and of the date pickers.
+const QLocale& globalLocale();
+
+// Every date and time exchanged with the backend and with the check-in window.
+inline constexpr auto dateFormat = "yyyy-MM-dd HH:mm";
+// Event dates as shown to the user.
+inline constexpr auto roDateFormat = "dd.MM.yyyy HH:mm";
+
+// Reads a text that begins with a date in `pattern`; whatever follows the
+// minutes (seconds, a zone) is ignored. Returns an invalid QDateTime when the
+// text does not begin with such a date.
+QDateTime readDate(const QString& text, const QString& pattern = dateFormat);
+QString writeDate(const QDateTime& value, const QString& pattern = dateFormat);
+
+// Locale resolution of the main window: the first supported locale whose
+// language and country equal the system's, else globalLocale.
+QLocale resolveLocale(const QLocale& system, const QList<QLocale>& supported);
+
+// The backend host ("host" or "host:port") every NetworkService talks to.
+QString backendHost();
+void setBackendHost(const QString& host);
+inline constexpr auto defaultBackendHost = "topout.app";
+
+// Adds the certificates of a PEM file to the CAs trusted for the backend's TLS.
+// Verification itself is never switched off. Returns false when the file
+// holds no certificate.
+bool addTrustedCaFile(const QString& path);

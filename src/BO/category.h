@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// A participant category of an event. The categories table writes the typed
+// texts straight into name, description, fee and seats while a row is edited.
+struct Category {
+    QString id;
+    QString eventId;
+    QString name;
+    QString description;
+    QString fee;
+    QString seats;
+
+    static Category fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+    QString toString() const;
+    bool operator==(const Category&) const = default;
+};

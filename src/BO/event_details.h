@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// Number of routes of one hold colour in an event.
+struct EventRoute {
+    QString color;
+    QString routeCount;
+
+    static EventRoute fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+    bool operator==(const EventRoute&) const = default;
+};
+
+// Number of participants of one category in an event.
+struct EventCategory {
+    QString categoryName;
+    QString participantCount;
+
+    static EventCategory fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+    bool operator==(const EventCategory&) const = default;
+};
+
+// The summary of one event ("get_event_summary"; the check-in window's argument).
+struct EventDetails {
+    QString name;
+    QDateTime startDate;
+    QDateTime endDate;
+    bool requiresCheckin = false;
+    QString published; // "1" published, "0" draft
+    QList<EventCategory> categories;
+    QList<EventRoute> routes;
+    QString scoringType;
+    QString scoringTypeName;
+
+    static EventDetails fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+    QString toString() const;
+    bool operator==(const EventDetails&) const = default;
+};

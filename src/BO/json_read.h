@@ -1,0 +1,34 @@
+#pragma once
+
+#include "network/network_errors.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// Strict readers for reply objects. Each raises a FormatError naming the key.
+
+QString requireString(const QJsonObject& object, const QString& key);
+// `fallback` when the key is absent or null; otherwise the value must be a string.
+QString stringOr(const QJsonObject& object, const QString& key, const QString& fallback = {});
+QJsonArray requireArray(const QJsonObject& object, const QString& key);
+QJsonObject requireObject(const QJsonObject& object, const QString& key);
+// A required string that begins with a date in dateFormat.
+QDateTime requireDate(const QJsonObject& object, const QString& key);
+// The text form of any JSON value (17 -> "17", absent -> "null").
+QString valueText(const QJsonValue& value);
+
+// Every element must be an object; one bad element fails the whole list.
+template <class T, class Reader>
+QList<T> readObjectList(const QJsonArray& array, const QString& what, Reader read) {
+    QList<T> records;
+    records.reserve(array.size());
+    for (const QJsonValue& element : array) {
+        if (!element.isObject())
+            throw FormatError(QStringLiteral("an element of \"%1\" is not an object").arg(what));
+        records.append(read(element.toObject()));
+    }
+    return records;
+}

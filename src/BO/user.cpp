@@ -1,0 +1,37 @@
+#include "BO/user.h"
+
+#include "BO/json_read.h"
+
+#include <QJsonDocument>
+
+User User::fromJson(const QJsonObject& json) {
+    User user;
+    user.authToken = requireString(json, QStringLiteral("auth_token"));
+    user.userId = valueText(json.value(QStringLiteral("user_id")));
+    const QJsonValue name = json.value(QStringLiteral("user_name"));
+    if (name.isString() && !name.toString().trimmed().isEmpty())
+        user.userName = name.toString();
+    else if (!name.isUndefined() && !name.isNull() && !name.isString())
+        user.userName = valueText(name);
+    else
+        user.userName = requireString(json, QStringLiteral("email"));
+    return user;
+}
+
+QString User::serialize() const {
+    const QJsonObject object{{QStringLiteral("auth_token"), authToken},
+                             {QStringLiteral("user_id"), userId},
+                             {QStringLiteral("user_name"), userName}};
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+User User::deserialize(const QString& text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        throw FormatError(QStringLiteral("stored user is not a JSON object"));
+    return fromJson(document.object());
+}
+
+QString User::toString() const {
+    return QStringLiteral("User(userId: %1, userName: %2)").arg(userId, userName);
+}

@@ -1,0 +1,109 @@
+#include "cubits/generalAuth/authentication_cubit.h"
+
+#include <QDebug>
+
+namespace {
+const QString userKey = QStringLiteral("user");
+
+std::shared_ptr<AuthenticationCubit>& instanceSlot() {
+    static std::shared_ptr<AuthenticationCubit> instance;
+    return instance;
+}
+
+// Starts an operation whose outcome nobody waits for; its failure is only logged.
+QCoro::Task<> startDetached(QCoro::Task<> task, const char* what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << what << "failed:" << errorText(error);
+    }
+}
+} // namespace
+
+AuthenticationCubit::AuthenticationCubit(std::shared_ptr<AuthenticationService> service,
+                                         std::shared_ptr<SecureStorageService> storage)
+    : Cubit(LoggedOutState{}), service_(std::move(service)), storage_(std::move(storage)) {}
+
+std::shared_ptr<AuthenticationCubit> AuthenticationCubit::create(
+    std::shared_ptr<AuthenticationService> service, std::shared_ptr<SecureStorageService> storage) {
+    std::shared_ptr<AuthenticationCubit> cubit(
+        new AuthenticationCubit(std::move(service), std::move(storage)));
+    cubit->checkIfLoggedin(); // runs on; the holder keeps itself alive
+    return cubit;
+}
+
+std::shared_ptr<AuthenticationCubit> AuthenticationCubit::authCubit() {
+    auto& instance = instanceSlot();
+    if (!instance)
+        instance = create(std::make_shared<AuthenticationService>(), SecureStorageService::instance());
+    return instance;
+}
+
+void AuthenticationCubit::resetForTesting() { instanceSlot().reset(); }
+
+QCoro::Task<> AuthenticationCubit::checkIfLoggedin() {
+    auto self = sharedFromThis<AuthenticationCubit>();
+    // 1.
+    emitState(LoadingState{});
+    try {
+        // 2.
+        const std::optional<QString> stored = co_await storage_->getValue(userKey);
+        if (!stored) {
+            qDebug() << "no stored user";
+            emitState(LoggedOutState{});
+        } else {
+            // 3.
+            const User user = User::deserialize(*stored);
+            // 4.
+            const bool valid = co_await service_->isTokenValidService(user.authToken, user.userId);
+            if (valid) {
+                // 5.
+                qDebug().noquote() << "stored sign-in accepted for" << user.toString();
+                emitState(LoggedInState{user});
+            } else {
+                // 6.
+                qDebug() << "stored sign-in refused by the backend";
+                startDetached(storage_->deleteValue(userKey), "removing the stored user");
+                emitState(LoggedOutState{});
+            }
+        }
+    } catch (const std::exception& error) {
+        // 7. The stored entry stays, so the next start tries again.
+        qDebug().noquote() << "stored sign-in could not be checked:" << errorText(error);
+        emitState(LoggedOutState{});
+    }
+}
+
+QCoro::Task<QString> AuthenticationCubit::emailSignInAuth(QString email, QString password) {
+    auto self = sharedFromThis<AuthenticationCubit>();
+    try {
+        // 1.
+        const UserResponse response = co_await service_->emailSignInService(email, password);
+        if (!response.user) {
+            // 2.
+            co_await storage_->deleteValue(userKey);
+            emitState(LoggedOutState{});
+        } else {
+            // 3.
+            co_await storage_->save(userKey, response.user->serialize());
+            qDebug().noquote() << "signed in as" << response.user->toString();
+            emitState(LoggedInState{*response.user});
+        }
+        // 4.
+        co_return response.responseText;
+    } catch (const std::exception& error) {
+        // 5.
+        co_return QStringLiteral("Error: ") + errorText(error);
+    }
+}
+
+User AuthenticationCubit::getUser() const {
+    if (const auto* signedIn = as<LoggedInState>())
+        return signedIn->user;
+    throw WrongStateError(QStringLiteral("getUser called while nobody is signed in"));
+}
+
+void AuthenticationCubit::signOut() {
+    startDetached(storage_->deleteValue(userKey), "removing the stored user");
+    emitState(LoggedOutState{});
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cubits/cubit.h"
+#include "cubits/generalAuth/authentication_state.h"
+#include "network/service/authentication_service.h"
+#include "network/service/secure_storage_service.h"
+
+#include <memory>
+
+// The session: who is signed in. One instance for the whole process.
+class AuthenticationCubit : public Cubit<AuthenticationState> {
+    Q_OBJECT
+public:
+    // The process-wide instance, created (and its stored-session check
+    // started) at first use.
+    static std::shared_ptr<AuthenticationCubit> authCubit();
+    // Drops the process-wide instance so that the next authCubit() starts afresh.
+    static void resetForTesting();
+
+    // A separate instance over the given service and store; starts the check.
+    static std::shared_ptr<AuthenticationCubit> create(std::shared_ptr<AuthenticationService> service,
+                                                       std::shared_ptr<SecureStorageService> storage);
+
+    QCoro::Task<> checkIfLoggedin();
+    QCoro::Task<QString> emailSignInAuth(QString email, QString password);
+    // The signed-in user; WrongStateError when nobody is signed in.
+    User getUser() const;
+    void signOut();
+
+private:
+    AuthenticationCubit(std::shared_ptr<AuthenticationService> service,
+                        std::shared_ptr<SecureStorageService> storage);
+
+    std::shared_ptr<AuthenticationService> service_;
+    std::shared_ptr<SecureStorageService> storage_;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// Failures travel as exceptions through the coroutines; screens show their
+// text form (`toString`), and state holders decide what a failure means.
+class AppError : public std::exception {
+public:
+    explicit AppError(QString message) : message_(std::move(message)), what_(message_.toUtf8()) {}
+    const QString& message() const { return message_; }
+    virtual QString toString() const { return message_; }
+    const char* what() const noexcept override { return what_.constData(); }
+
+private:
+    QString message_;
+    QByteArray what_;
+};
+
+// A reply the backend answered with a status other than 200.
+class BackendError : public AppError {
+public:
+    using AppError::AppError;
+    QString toString() const override { return QStringLiteral("Exception: ") + message(); }
+};
+
+// Trouble below HTTP: no connection, name resolution, TLS, reset. The text is
+// the HTTP client's own.
+class TransportError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The reply body did not complete in time.
+class TimeoutError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A reply that is not a JSON object, or a record that cannot be read from it.
+class FormatError : public AppError {
+public:
+    using AppError::AppError;
+    QString toString() const override { return QStringLiteral("FormatException: ") + message(); }
+};
+
+class NotImplementedError : public AppError {
+public:
+    using AppError::AppError;
+    QString toString() const override { return QStringLiteral("UnimplementedError: ") + message(); }
+};
+
+// An operation asked in a state that does not allow it.
+class WrongStateError : public AppError {
+public:
+    using AppError::AppError;
+    QString toString() const override { return QStringLiteral("WrongStateError: ") + message(); }
+};
+
+// The text form of any failure caught as std::exception.
+QString errorText(const std::exception& error);

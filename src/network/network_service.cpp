@@ -1,0 +1,233 @@
+#include "network/network_service.h"
+
+#include "global_variables.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QDebug>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringDecoder>
+
+QString callTypeName(NetworkRequestCallType type) {
+    switch (type) {
+    case NetworkRequestCallType::post:
+        return QStringLiteral("post");
+    }
+    return {};
+}
+
+void OutgoingHttpRequest::setField(const QString& name, const QString& value) {
+    for (auto& field : fields) {
+        if (field.first == name) {
+            field.second = value;
+            return;
+        }
+    }
+    fields.append({name, value});
+}
+
+void BasicPart::embedFields(OutgoingHttpRequest& httpRequest) const {
+    httpRequest.setField(name, value);
+}
+
+void FilePart::embedFields(OutgoingHttpRequest& httpRequest) const {
+    httpRequest.files.append(file);
+}
+
+MultiPartBody::MultiPartBody(std::initializer_list<std::pair<QString, QString>> fields) {
+    for (const auto& [name, value] : fields)
+        add(std::make_shared<BasicPart>(name, value));
+}
+
+void MultiPartBody::embedBodyData(OutgoingHttpRequest& httpRequest) const {
+    for (const auto& part : parts)
+        part->embedFields(httpRequest);
+}
+
+OutgoingHttpRequest NetworkRequestBase::createHttpRequest(const QUrl& url) const {
+    OutgoingHttpRequest httpRequest;
+    httpRequest.callType = callType;
+    httpRequest.url = url;
+    if (requestType != NetworkRequestType::form) {
+        // A plain request has no body to put parts into.
+        if (!body.parts.isEmpty())
+            throw NotImplementedError(QStringLiteral("a plain request cannot carry a multipart body"));
+        return httpRequest;
+    }
+    httpRequest.multipart = true;
+    body.embedBodyData(httpRequest);
+    return httpRequest;
+}
+
+std::pair<Status, QString> mapFailureStatus(int statusCode, const QUrl& url) {
+    switch (statusCode) {
+    case 400:
+        return {Status::barRequest, QStringLiteral("Invalid request")};
+    case 401:
+        return {Status::noAuth, QStringLiteral("Not authorized")};
+    case 403:
+        return {Status::noAccess, QStringLiteral("Not authorized")};
+    case 404:
+        return {Status::notFound, url.toString(QUrl::RemoveUserInfo)};
+    case 500:
+        return {Status::noData, QStringLiteral("Server error")};
+    default:
+        return {Status::generic,
+                QStringLiteral("Error occured while Communication with Server with StatusCode : ") +
+                    QString::number(statusCode)};
+    }
+}
+
+QJsonObject decodeJsonObject(const QString& body) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw FormatError(QStringLiteral("reply is not valid JSON: ") + error.errorString());
+    if (!document.isObject())
+        throw FormatError(QStringLiteral("reply is not a JSON object"));
+    return document.object();
+}
+
+namespace {
+
+// Quoted-string value of a Content-Disposition parameter.
+QByteArray quotedParameter(const QString& value) {
+    QByteArray text = value.toUtf8();
+    text.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', ' ').replace('\n', ' ');
+    return '"' + text + '"';
+}
+
+QHttpMultiPart* buildMultiPart(const OutgoingHttpRequest& httpRequest) {
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : httpRequest.fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=") + quotedParameter(name));
+        part.setBody(value.toUtf8());
+        multiPart->append(part);
+    }
+    for (const FileData& file : httpRequest.files) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=") + quotedParameter(file.fieldName) +
+                           "; filename=" + quotedParameter(file.fileName));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
+        part.setBody(file.bytes);
+        multiPart->append(part);
+    }
+    return multiPart;
+}
+
+// The reply text in the character set its content type names; JSON travels
+// as UTF-8, so that is what an unnamed charset means.
+QString decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
+    QByteArray charset;
+    for (QByteArray parameter : contentType.split(';')) {
+        parameter = parameter.trimmed();
+        if (parameter.toLower().startsWith("charset="))
+            charset = parameter.mid(8).trimmed().replace('"', "");
+    }
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+        qDebug() << "reply names an unknown charset" << charset << "- reading it as UTF-8";
+    }
+    return QString::fromUtf8(bytes);
+}
+
+bool headArrived(const QNetworkReply* reply) {
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+// Errors below HTTP: connection, TLS, proxy. Status-related errors carry a status code.
+bool isTransportError(QNetworkReply::NetworkError error) {
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+// Fires once when the reply's head has arrived or the reply has ended,
+// whichever comes first.
+class HeadOrEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit HeadOrEnd(QNetworkReply* reply) {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &HeadOrEnd::happened);
+        connect(reply, &QNetworkReply::finished, this, &HeadOrEnd::happened);
+    }
+signals:
+    void happened();
+};
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+} // namespace
+
+NetworkService::NetworkService(QString host, std::chrono::milliseconds bodyTimeout)
+    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout),
+      client_(std::make_unique<QNetworkAccessManager>()) {}
+
+NetworkService::~NetworkService() = default;
+
+QUrl NetworkService::urlFor(const QString& path) const {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    // A port is allowed for local and test backends ("host:port").
+    const int colon = host_.lastIndexOf(u':');
+    bool hasPort = false;
+    const int port = colon > 0 ? host_.mid(colon + 1).toInt(&hasPort) : 0;
+    if (hasPort) {
+        url.setHost(host_.left(colon));
+        url.setPort(port);
+    } else {
+        url.setHost(host_);
+    }
+    url.setPath(path);
+    return url;
+}
+
+QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
+    // 1. The URL on the configured host.
+    const QUrl url = urlFor(request.path);
+    // 2. The outgoing multipart request: fields in order, then the files.
+    const OutgoingHttpRequest httpRequest = request.createHttpRequest(url);
+    QNetworkRequest networkRequest(url);
+    QHttpMultiPart* multiPart = buildMultiPart(httpRequest);
+    // HTTP method names are case-sensitive and servers know only the upper-case form.
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client_->sendCustomRequest(
+        networkRequest, callTypeName(httpRequest.callType).toUpper().toLatin1(), multiPart));
+    multiPart->setParent(reply.get());
+    qDebug().noquote() << "POST" << url.toString();
+
+    // 3. Wait for the status line and headers, with no time limit of our own.
+    if (!reply->isFinished() && !headArrived(reply.get())) {
+        HeadOrEnd headOrEnd(reply.get());
+        co_await qCoro(&headOrEnd, &HeadOrEnd::happened);
+    }
+    // 4. The whole body, within the body time-out counted from the head.
+    if (!reply->isFinished()) {
+        const bool finished = co_await qCoro(reply.get()).waitForFinished(bodyTimeout_);
+        if (!finished) {
+            reply->abort();
+            throw TimeoutError(QStringLiteral("TimeoutException after %1 s: the reply body did not complete")
+                                   .arg(bodyTimeout_.count() / 1000.0));
+        }
+    }
+    if (isTransportError(reply->error()) || !headArrived(reply.get()))
+        throw TransportError(reply->errorString());
+
+    // 5. The text of the body; 6. the caller maps the status.
+    HttpReply result;
+    result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.url = url;
+    result.body =
+        decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    co_return result;
+}
+
+#include "network_service.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "network/network_service.h"
+
+#include <memory>
+
+// Base of every page service: sends request records through its own
+// NetworkService and turns every outcome but success into a BackendError.
+class BaseService {
+public:
+    explicit BaseService(std::shared_ptr<NetworkService> networkService = {})
+        : networkService_(networkService ? std::move(networkService)
+                                         : std::make_shared<NetworkService>()) {}
+    virtual ~BaseService() = default;
+
+    NetworkService& networkService() const { return *networkService_; }
+
+    template <class T> QCoro::Task<T> execute(NetworkRequest<T> request) {
+        auto network = networkService_; // the transport outlives this call
+        NetworkResponse<T> response = co_await network->execute(std::move(request));
+        co_return _evaluateResponse(std::move(response));
+    }
+
+    template <class T> static T _evaluateResponse(NetworkResponse<T> response) {
+        if (response.status == Status::ok && response.data.has_value())
+            return std::move(*response.data);
+        throw BackendError(response.message.value_or(QStringLiteral("Unknown error")));
+    }
+
+private:
+    std::shared_ptr<NetworkService> networkService_;
+};

@@ -1,0 +1,128 @@
+#include "network/service/secure_storage_service.h"
+
+#include "network/network_errors.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <qt6keychain/keychain.h>
+
+namespace {
+std::shared_ptr<SecureStorageService>& slot() {
+    static std::shared_ptr<SecureStorageService> storage;
+    return storage;
+}
+
+// The store itself is missing (no Secret Service, no D-Bus), as opposed to
+// a store that answered with an error.
+bool storeUnreachable(QKeychain::Error error) {
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented;
+}
+
+struct JobDeleter {
+    void operator()(QKeychain::Job* job) const { job->deleteLater(); }
+};
+template <class J> using JobPtr = std::unique_ptr<J, JobDeleter>;
+
+template <class J> QCoro::Task<> run(J* job) {
+    job->setAutoDelete(false);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+}
+} // namespace
+
+std::shared_ptr<SecureStorageService> SecureStorageService::instance() {
+    auto& storage = slot();
+    if (!storage)
+        storage = std::make_shared<KeychainSecureStorage>();
+    return storage;
+}
+
+void SecureStorageService::setInstance(std::shared_ptr<SecureStorageService> storage) {
+    slot() = std::move(storage);
+}
+
+QCoro::Task<std::optional<QString>> MemorySecureStorage::getValue(QString key) {
+    const auto found = values.constFind(key);
+    co_return found == values.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+QCoro::Task<> MemorySecureStorage::save(QString key, QString value) {
+    values.insert(key, value);
+    co_return;
+}
+
+QCoro::Task<> MemorySecureStorage::deleteValue(QString key) {
+    values.remove(key);
+    co_return;
+}
+
+KeychainSecureStorage::KeychainSecureStorage(QString serviceName)
+    : serviceName_(std::move(serviceName)) {}
+
+void KeychainSecureStorage::switchToMemory(const QString& reason) {
+    if (fallback_)
+        return;
+    qWarning().noquote() << "The protected store cannot be reached (" + reason +
+                                "); sign-ins are kept only until the application closes.";
+    fallback_ = std::make_shared<MemorySecureStorage>();
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecureStorage::getValue(QString key) {
+    auto self = shared_from_this();
+    if (fallback_)
+        co_return co_await fallback_->getValue(key);
+    JobPtr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(serviceName_));
+    job->setKey(key);
+    co_await run(job.get());
+    if (job->error() == QKeychain::NoError)
+        co_return job->textData();
+    if (job->error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    if (storeUnreachable(job->error())) {
+        switchToMemory(job->errorString());
+        co_return co_await fallback_->getValue(key);
+    }
+    throw AppError(QStringLiteral("Reading \"%1\" from the protected store failed: %2")
+                       .arg(key, job->errorString()));
+}
+
+QCoro::Task<> KeychainSecureStorage::save(QString key, QString value) {
+    auto self = shared_from_this();
+    if (fallback_) {
+        co_await fallback_->save(key, value);
+        co_return;
+    }
+    JobPtr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(serviceName_));
+    job->setKey(key);
+    job->setTextData(value);
+    co_await run(job.get());
+    if (job->error() == QKeychain::NoError)
+        co_return;
+    if (storeUnreachable(job->error())) {
+        switchToMemory(job->errorString());
+        co_await fallback_->save(key, value);
+        co_return;
+    }
+    throw AppError(QStringLiteral("Writing \"%1\" to the protected store failed: %2")
+                       .arg(key, job->errorString()));
+}
+
+QCoro::Task<> KeychainSecureStorage::deleteValue(QString key) {
+    auto self = shared_from_this();
+    if (fallback_) {
+        co_await fallback_->deleteValue(key);
+        co_return;
+    }
+    JobPtr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(serviceName_));
+    job->setKey(key);
+    co_await run(job.get());
+    if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound)
+        co_return;
+    if (storeUnreachable(job->error())) {
+        switchToMemory(job->errorString());
+        co_await fallback_->deleteValue(key);
+        co_return;
+    }
+    throw AppError(QStringLiteral("Removing \"%1\" from the protected store failed: %2")
+                       .arg(key, job->errorString()));
+}
