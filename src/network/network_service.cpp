@@ -197,6 +197,9 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     // 2. The outgoing multipart request: fields in order, then the files.
     const OutgoingHttpRequest httpRequest = request.createHttpRequest(url);
     QNetworkRequest networkRequest(url);
+    // A redirect is an outcome of its own, never followed.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
     QHttpMultiPart* multiPart = buildMultiPart(httpRequest);
     // HTTP method names are case-sensitive and servers know only the upper-case form.
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client_->sendCustomRequest(
