@@ -1,0 +1,65 @@
+#pragma once
+
+#include "db.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace topout::server {
+
+struct UploadedFile {
+    std::string field;       // form field name
+    std::string fileName;    // as the client named it; never used for storage
+    std::string contentType; // as the client declared it
+    std::string content;
+};
+
+// One backend call as the transport hands it over.
+struct ApiRequest {
+    std::vector<std::pair<std::string, std::string>> fields; // text fields in the order received
+    std::vector<UploadedFile> files;
+    std::string publicBase; // "https://host:port" the client used, for absolute picture URLs
+};
+
+struct ApiReply {
+    int status = 200;
+    std::string body; // a JSON object
+};
+
+// The backend operations over one database. Calls are serialised.
+class Api {
+public:
+    // uploadsDir holds "events" (badges, event pictures) and "milestones".
+    Api(Db &db, std::filesystem::path uploadsDir);
+
+    ApiReply handle(const std::string &operation, const ApiRequest &request);
+    static bool knows(const std::string &operation);
+
+    // Account administration (command line and tests). createUser throws
+    // std::invalid_argument for an invalid or taken e-mail or a short password.
+    int64_t createUser(const std::string &email, const std::string &name, const std::string &password);
+    void setPassword(int64_t userId, const std::string &password);
+    std::optional<int64_t> findUser(const std::string &email);
+
+    // Writes the built-in badge and milestone pictures that are missing.
+    void ensureBuiltinPictures();
+
+    const std::filesystem::path &uploadsDir() const { return uploads_; }
+    Db &db() { return db_; }
+    std::mutex &mutex() { return mutex_; }
+
+    static constexpr size_t kMaxUploadBytes = 2 * 1024 * 1024;
+    static constexpr size_t kMinPasswordLength = 8;
+
+private:
+    Db &db_;
+    std::filesystem::path uploads_;
+    std::mutex mutex_;
+};
+
+} // namespace topout::server

@@ -1,0 +1,303 @@
+#include "db.h"
+
+#include <sqlite3.h>
+
+namespace topout::server {
+
+Stmt::Stmt(Db &db, std::string_view sql) : db_(db)
+{
+    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+        db.raise("prepare");
+}
+
+Stmt::~Stmt() { sqlite3_finalize(stmt_); }
+
+Stmt &Stmt::bind(int index, std::string_view value)
+{
+    if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        db_.raise("bind");
+    return *this;
+}
+
+Stmt &Stmt::bindInt(int index, int64_t value)
+{
+    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK)
+        db_.raise("bind");
+    return *this;
+}
+
+Stmt &Stmt::bind(int index, double value)
+{
+    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK)
+        db_.raise("bind");
+    return *this;
+}
+
+Stmt &Stmt::bindNull(int index)
+{
+    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK)
+        db_.raise("bind");
+    return *this;
+}
+
+bool Stmt::step()
+{
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    db_.raise("step");
+}
+
+void Stmt::run()
+{
+    while (step()) {
+    }
+}
+
+void Stmt::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+bool Stmt::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+std::string Stmt::text(int col) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
+    int n = sqlite3_column_bytes(stmt_, col);
+    return p ? std::string(p, static_cast<size_t>(n)) : std::string();
+}
+
+std::optional<std::string> Stmt::optText(int col) const
+{
+    if (isNull(col))
+        return std::nullopt;
+    return text(col);
+}
+
+int64_t Stmt::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+double Stmt::real(int col) const { return sqlite3_column_double(stmt_, col); }
+
+Db::Db(const std::string &path)
+{
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw DbError("cannot open database " + path + ": " + msg);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+}
+
+Db::~Db() { sqlite3_close(db_); }
+
+void Db::exec(std::string_view sql)
+{
+    std::string s(sql);
+    char *err = nullptr;
+    if (sqlite3_exec(db_, s.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw DbError("SQL error: " + msg);
+    }
+}
+
+int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int Db::changes() const { return sqlite3_changes(db_); }
+
+void Db::raise(const char *what) const
+{
+    throw DbError(std::string("SQLite ") + what + ": " + sqlite3_errmsg(db_));
+}
+
+Transaction::Transaction(Db &db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction()
+{
+    if (!done_) {
+        try {
+            db_.exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    db_.exec("COMMIT");
+    done_ = true;
+}
+
+namespace {
+
+const char *const kSchemaV1 = R"SQL(
+CREATE TABLE users (
+  id            INTEGER PRIMARY KEY,
+  email         TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  name          TEXT NOT NULL DEFAULT '',
+  password_hash TEXT NOT NULL,
+  created_at    TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now'))
+);
+CREATE TABLE auth_tokens (
+  token_hash TEXT PRIMARY KEY,
+  user_id    INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now')),
+  expires_at TEXT NOT NULL
+);
+CREATE INDEX auth_tokens_user ON auth_tokens(user_id);
+CREATE TABLE gyms (
+  id       INTEGER PRIMARY KEY,
+  user_id  INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  name     TEXT NOT NULL,
+  address  TEXT NOT NULL DEFAULT '',
+  city     TEXT NOT NULL DEFAULT '',
+  country  TEXT NOT NULL DEFAULT '',
+  latitude  REAL NOT NULL DEFAULT 0,
+  longitude REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX gyms_user ON gyms(user_id);
+CREATE TABLE scoring_types (
+  id          INTEGER PRIMARY KEY,
+  str_id      TEXT NOT NULL UNIQUE,
+  name        TEXT NOT NULL,
+  description TEXT NOT NULL
+);
+CREATE TABLE events (
+  id                   INTEGER PRIMARY KEY,
+  gym_id               INTEGER NOT NULL REFERENCES gyms(id) ON DELETE CASCADE,
+  name                 TEXT NOT NULL,
+  description          TEXT NOT NULL DEFAULT '',
+  terms_and_conditions TEXT NOT NULL DEFAULT '',
+  url                  TEXT NOT NULL DEFAULT '',
+  start_date           TEXT NOT NULL,
+  end_date             TEXT NOT NULL,
+  scoring_type         TEXT NOT NULL REFERENCES scoring_types(str_id),
+  requires_checkin     INTEGER NOT NULL DEFAULT 0,
+  published            INTEGER NOT NULL DEFAULT 0,
+  badge                TEXT NOT NULL DEFAULT 'default_badge.png',
+  recalculated_at      TEXT
+);
+CREATE INDEX events_gym ON events(gym_id);
+CREATE TABLE categories (
+  id          INTEGER PRIMARY KEY,
+  event_id    INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,
+  name        TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  fee         TEXT NOT NULL DEFAULT '0',
+  seats       TEXT NOT NULL DEFAULT '0'
+);
+CREATE INDEX categories_event ON categories(event_id);
+CREATE TABLE hold_colors (
+  id          INTEGER PRIMARY KEY,
+  name        TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  red         INTEGER NOT NULL,
+  green       INTEGER NOT NULL,
+  blue        INTEGER NOT NULL,
+  color_order INTEGER NOT NULL
+);
+CREATE TABLE routes (
+  id                  INTEGER PRIMARY KEY,
+  event_id            INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,
+  name                TEXT NOT NULL,
+  difficulty          TEXT,
+  color_name          TEXT NOT NULL,
+  v_scale             TEXT,
+  font_scale          TEXT,
+  points              INTEGER NOT NULL DEFAULT 0,
+  points_when_flashed INTEGER NOT NULL DEFAULT 0,
+  picture             TEXT
+);
+CREATE INDEX routes_event ON routes(event_id);
+CREATE TABLE route_categories (
+  route_id    INTEGER NOT NULL REFERENCES routes(id) ON DELETE CASCADE,
+  category_id INTEGER NOT NULL REFERENCES categories(id) ON DELETE CASCADE,
+  position    INTEGER NOT NULL,
+  PRIMARY KEY (route_id, category_id)
+);
+CREATE INDEX route_categories_category ON route_categories(category_id);
+CREATE TABLE milestone_types (
+  id     INTEGER PRIMARY KEY,
+  str_id TEXT NOT NULL UNIQUE,
+  name   TEXT NOT NULL
+);
+CREATE TABLE milestones (
+  id                INTEGER PRIMARY KEY,
+  event_id          INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,
+  milestone_type_id INTEGER REFERENCES milestone_types(id),
+  name              TEXT NOT NULL,
+  parameter         INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX milestones_event ON milestones(event_id);
+CREATE TABLE participants (
+  id    INTEGER PRIMARY KEY,
+  name  TEXT NOT NULL,
+  email TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE registrations (
+  id             INTEGER PRIMARY KEY,
+  event_id       INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,
+  participant_id INTEGER NOT NULL REFERENCES participants(id) ON DELETE CASCADE,
+  category_id    INTEGER NOT NULL REFERENCES categories(id),
+  disqualified   INTEGER NOT NULL DEFAULT 0,
+  checked_in     INTEGER NOT NULL DEFAULT 0,
+  registered_at  TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now')),
+  UNIQUE (event_id, participant_id)
+);
+CREATE INDEX registrations_category ON registrations(category_id);
+CREATE TABLE ascents (
+  id             INTEGER PRIMARY KEY,
+  participant_id INTEGER NOT NULL REFERENCES participants(id) ON DELETE CASCADE,
+  route_id       INTEGER NOT NULL REFERENCES routes(id) ON DELETE CASCADE,
+  status         TEXT NOT NULL CHECK (status IN ('flashed', 'completed')),
+  logged_at      TEXT NOT NULL,
+  UNIQUE (participant_id, route_id)
+);
+CREATE INDEX ascents_route ON ascents(route_id);
+CREATE TABLE badges (
+  id         INTEGER PRIMARY KEY,
+  user_id    INTEGER REFERENCES users(id) ON DELETE CASCADE,
+  file_name  TEXT NOT NULL UNIQUE,
+  created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now'))
+);
+CREATE INDEX badges_user ON badges(user_id);
+
+INSERT INTO scoring_types (id, str_id, name, description) VALUES
+  (1, 'points', 'Points',
+   'Each topped route earns its points, a flashed route its flash points. Participants are ranked by their total.');
+INSERT INTO milestone_types (id, str_id, name) VALUES
+  (1, 'points', 'POINTS SCORED'), (2, 'tops', 'ROUTES TOPPED'), (3, 'flashes', 'ROUTES FLASHED');
+INSERT INTO hold_colors (name, red, green, blue, color_order) VALUES
+  ('Yellow', 255, 214, 0, 1), ('Green', 46, 160, 67, 2), ('Blue', 30, 100, 220, 3),
+  ('Red', 210, 35, 42, 4), ('Black', 20, 20, 20, 5), ('White', 245, 245, 245, 6),
+  ('Orange', 245, 130, 32, 7), ('Purple', 128, 60, 170, 8), ('Pink', 240, 110, 170, 9),
+  ('Grey', 140, 140, 140, 10);
+INSERT INTO badges (user_id, file_name) VALUES (NULL, 'default_badge.png');
+)SQL";
+
+} // namespace
+
+void migrate(Db &db)
+{
+    db.exec("CREATE TABLE IF NOT EXISTS schema_info (version INTEGER NOT NULL)");
+    auto version = db.queryInt("SELECT version FROM schema_info");
+    if (version && *version == kSchemaVersion)
+        return;
+    if (version && *version > kSchemaVersion)
+        throw DbError("database schema version " + std::to_string(*version) + " is newer than this server ("
+                      + std::to_string(kSchemaVersion) + ")");
+    Transaction tx(db);
+    if (!version) {
+        db.exec(kSchemaV1);
+        db.run("INSERT INTO schema_info (version) VALUES (?)", kSchemaVersion);
+    }
+    // Later versions add their upgrade steps here, each raising the version by one.
+    tx.commit();
+}
+
+} // namespace topout::server

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace topout::server {
+
+class Api;
+
+// HTTPS front of the backend: POST /app/index.php/AdminApi/<operation> with a
+// multipart form, and GET /app/uploads/{events,milestones}/<name> for pictures.
+class HttpServer {
+public:
+    // certFile is the PEM certificate (chain), keyFile its private key. Throws when unusable.
+    HttpServer(Api &api, const std::string &certFile, const std::string &keyFile);
+    ~HttpServer();
+
+    // Binds host:port (port 0 picks a free one); returns the bound port. Throws on failure.
+    int bind(const std::string &host, int port);
+    void run();  // serves until stop()
+    void stop(); // callable from any thread
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace topout::server

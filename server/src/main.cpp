@@ -1,0 +1,223 @@
+// topout-server: the reference backend of Topout.
+
+#include "api.h"
+#include "crypto.h"
+#include "db.h"
+#include "http_server.h"
+#include "seed.h"
+#include "tls_material.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace topout::server;
+
+namespace {
+
+const char *const kUsage = R"(Usage: topout-server [options]
+
+The Topout backend over HTTPS, keeping its data in an SQLite database.
+
+Options:
+  --data-dir DIR          where the database (topout.sqlite3), uploaded pictures
+                          (uploads/) and TLS material (tls/) live; created when
+                          missing. Default: $XDG_DATA_HOME/topout-server, else
+                          ~/.local/share/topout-server
+  --listen HOST:PORT      address to serve on (default 127.0.0.1:8443); port 0
+                          picks a free port. IPv6 as [::1]:8443
+  --cert FILE --key FILE  use this PEM certificate (chain) and key instead of the
+                          local CA that the server makes on first start
+  --seed-demo             create the demo account with demo data if missing;
+                          when it exists, only set its password (ends its sessions)
+  --demo-password PW      the demo account's password; else the environment
+                          variable TOPOUT_DEMO_PASSWORD; else a generated one
+  --add-user EMAIL        create an account; its password comes from the
+                          environment variable TOPOUT_USER_PASSWORD, else it is
+                          generated and printed
+  --user-name NAME        display name for --add-user
+  --no-serve              exit after preparing the data dir, seeding and adding
+                          accounts
+  --help                  show this text
+
+Lines printed on standard output, one each, before serving:
+  data-dir: DIR
+  ca-file: PATH             (the local CA to trust, e.g. topout --ca-file PATH;
+                             not printed with --cert/--key)
+  demo-email: EMAIL         (with --seed-demo)
+  demo-password: PASSWORD   (with --seed-demo)
+  user-email: EMAIL         (with --add-user)
+  user-password: PASSWORD   (with --add-user, when generated)
+  listening on HOST:PORT    (the server now accepts connections)
+Log lines (method, path, status) go to standard error.
+)";
+
+[[noreturn]] void usageError(const std::string &msg)
+{
+    std::cerr << "topout-server: " << msg << "\nTry 'topout-server --help'.\n";
+    std::exit(2);
+}
+
+fs::path defaultDataDir()
+{
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "topout-server";
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "topout-server";
+    return fs::path("topout-server-data");
+}
+
+struct Options {
+    fs::path dataDir = defaultDataDir();
+    std::string host = "127.0.0.1";
+    int port = 8443;
+    std::string certFile, keyFile;
+    bool seedDemo = false;
+    std::optional<std::string> demoPassword;
+    std::string addUser, userName;
+    bool serve = true;
+};
+
+Options parse(int argc, char **argv)
+{
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto value = [&](size_t &i) -> std::string {
+        if (i + 1 >= args.size())
+            usageError(args[i] + " needs a value");
+        return args[++i];
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else if (a == "--data-dir") {
+            o.dataDir = value(i);
+        } else if (a == "--listen") {
+            std::string v = value(i);
+            auto colon = v.rfind(':');
+            if (colon == std::string::npos || colon + 1 == v.size())
+                usageError("--listen needs HOST:PORT");
+            o.host = v.substr(0, colon);
+            if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
+                o.host = o.host.substr(1, o.host.size() - 2);
+            try {
+                size_t used = 0;
+                o.port = std::stoi(v.substr(colon + 1), &used);
+                if (used != v.size() - colon - 1 || o.port < 0 || o.port > 65535)
+                    throw std::out_of_range("port");
+            } catch (const std::exception &) {
+                usageError("invalid port in --listen " + v);
+            }
+        } else if (a == "--cert") {
+            o.certFile = value(i);
+        } else if (a == "--key") {
+            o.keyFile = value(i);
+        } else if (a == "--seed-demo") {
+            o.seedDemo = true;
+        } else if (a == "--demo-password") {
+            o.demoPassword = value(i);
+        } else if (a == "--add-user") {
+            o.addUser = value(i);
+        } else if (a == "--user-name") {
+            o.userName = value(i);
+        } else if (a == "--no-serve") {
+            o.serve = false;
+        } else {
+            usageError("unknown option " + a);
+        }
+    }
+    if (o.certFile.empty() != o.keyFile.empty())
+        usageError("--cert and --key go together");
+    if (!o.demoPassword)
+        if (const char *env = std::getenv("TOPOUT_DEMO_PASSWORD"); env && *env)
+            o.demoPassword = env;
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const Options o = parse(argc, argv);
+
+    // SIGINT and SIGTERM are taken by a waiting thread, which stops the server.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        fs::create_directories(o.dataDir);
+        const fs::path dataDir = fs::absolute(o.dataDir).lexically_normal();
+        fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace);
+        std::cout << "data-dir: " << dataDir.string() << std::endl;
+
+        Db db((dataDir / "topout.sqlite3").string());
+        Api api(db, dataDir / "uploads");
+        api.ensureBuiltinPictures();
+
+        std::string cert = o.certFile, key = o.keyFile;
+        if (cert.empty()) {
+            const fs::path tlsDir = dataDir / "tls";
+            topout::tls::loadOrCreate(tlsDir);
+            cert = (tlsDir / topout::tls::kCertFileName).string();
+            key = (tlsDir / topout::tls::kKeyFileName).string();
+            std::cout << "ca-file: " << (tlsDir / topout::tls::kCaFileName).string() << std::endl;
+        }
+
+        if (o.seedDemo) {
+            DemoAccount demo = seedDemo(api, o.demoPassword);
+            std::cerr << (demo.created ? "demo account and data created\n" : "demo account exists; password set\n");
+            std::cout << "demo-email: " << demo.email << std::endl;
+            std::cout << "demo-password: " << demo.password << std::endl;
+        }
+        if (!o.addUser.empty()) {
+            const char *env = std::getenv("TOPOUT_USER_PASSWORD");
+            const bool generated = !(env && *env);
+            const std::string password = generated ? crypto::generatePassword() : std::string(env);
+            try {
+                api.createUser(o.addUser, o.userName, password);
+            } catch (const std::invalid_argument &e) {
+                std::cerr << "topout-server: cannot add the account: " << e.what() << "\n";
+                return 1;
+            }
+            std::cout << "user-email: " << o.addUser << std::endl;
+            if (generated)
+                std::cout << "user-password: " << password << std::endl;
+        }
+        if (!o.serve)
+            return 0;
+
+        HttpServer server(api, cert, key);
+        const int port = server.bind(o.host, o.port);
+        const bool v6 = o.host.find(':') != std::string::npos;
+        std::cout << "listening on " << (v6 ? "[" + o.host + "]" : o.host) << ":" << port << std::endl;
+
+        std::thread waiter([&] {
+            int sig = 0;
+            sigwait(&signals, &sig);
+            server.stop();
+        });
+        server.run();
+        // Wake the waiter when the server ended by itself.
+        pthread_kill(waiter.native_handle(), SIGTERM);
+        waiter.join();
+        std::cerr << "topout-server stopped\n";
+        return 0;
+    } catch (const std::exception &e) {
+        std::cerr << "topout-server: " << e.what() << "\n";
+        return 1;
+    }
+}
