@@ -1,0 +1,124 @@
+#include "icon_text_button.h"
+
+#include "app_fonts.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+IconTextButton::IconTextButton(const QString& text, double width, double height, const QColor& color,
+                               std::optional<AppIcon> icon, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_text(text), m_color(color), m_icon(icon), m_onTap(std::move(onTap))
+{
+    setFixedSize(qRound(width), qRound(height));
+    setFont(appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover, false);
+}
+
+void IconTextButton::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    update();
+}
+
+void IconTextButton::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void IconTextButton::setIcon(std::optional<AppIcon> icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void IconTextButton::setOnTap(std::function<void()> onTap)
+{
+    m_onTap = std::move(onTap);
+}
+
+int IconTextButton::textLeft() const
+{
+    return kLeftGap + (m_icon ? kIconSize : 0) + kIconTextGap;
+}
+
+void IconTextButton::tap()
+{
+    // The action may close the dialog that holds this button.
+    QPointer<IconTextButton> self(this);
+    if (m_onTap)
+        m_onTap();
+    if (self)
+        emit tapped();
+}
+
+QSize IconTextButton::sizeHint() const
+{
+    return size();
+}
+
+void IconTextButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    painter.setPen(QPen(m_color, 1));
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+
+    if (m_icon) {
+        const QRectF iconRect(kLeftGap, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+        paintAppIcon(painter, *m_icon, iconRect, m_color);
+    }
+
+    const int left = textLeft();
+    const QRect textRect(left, 0, qMax(0, width() - left - kLeftGap / 2), height());
+    painter.setPen(m_color);
+    painter.setFont(font());
+    const QString shown = painter.fontMetrics().elidedText(m_text, Qt::ElideRight, textRect.width());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+void IconTextButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void IconTextButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_pressed) {
+        m_pressed = false;
+        event->accept();
+        if (rect().contains(event->position().toPoint()))
+            tap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void IconTextButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        tap();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

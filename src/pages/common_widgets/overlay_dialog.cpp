@@ -1,0 +1,345 @@
+#include "overlay_dialog.h"
+
+#include "app_colors.h"
+#include "image_blur.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QGraphicsEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// CustomOverlayWidget
+
+CustomOverlayWidget::CustomOverlayWidget(QWidget* child, QWidget* parent)
+    : QWidget(parent), m_child(child)
+{
+    setObjectName(QStringLiteral("overlay"));
+    if (m_child) {
+        m_child->setParent(this);
+        m_child->installEventFilter(this);
+    }
+}
+
+void CustomOverlayWidget::captureBackdrop(QWidget* window)
+{
+    if (!window)
+        return;
+    setBackdrop(window->grab().toImage());
+}
+
+void CustomOverlayWidget::setBackdrop(const QImage& snapshot)
+{
+    if (snapshot.isNull()) {
+        m_blurred = QImage();
+    } else {
+        const qreal ratio = snapshot.devicePixelRatio();
+        m_blurred = gaussianBlur(snapshot, kBlurX * ratio, kBlurY * ratio);
+        m_blurred.setDevicePixelRatio(ratio);
+    }
+    update();
+}
+
+void CustomOverlayWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_blurred.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), m_blurred);
+    }
+    painter.fillRect(rect(), tint());
+}
+
+void CustomOverlayWidget::resizeEvent(QResizeEvent*)
+{
+    centreChild();
+}
+
+bool CustomOverlayWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_child && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        centreChild();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CustomOverlayWidget::centreChild()
+{
+    if (!m_child)
+        return;
+    const QSize size = m_child->size();
+    m_child->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+}
+
+// Clicks that miss the child are swallowed here.
+void CustomOverlayWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void CustomOverlayWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void CustomOverlayWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void CustomOverlayWidget::wheelEvent(QWheelEvent* event) { event->accept(); }
+
+// ---------------------------------------------------------------------------
+// DialogBox
+
+namespace {
+
+// A soft glow under a rounded box, like a CSS box-shadow with a spread:
+// the box grown by `spread`, blurred, shifted by `offset`, drawn beneath.
+class BoxGlowEffect : public QGraphicsEffect {
+public:
+    BoxGlowEffect(qreal cornerRadius, QObject* parent)
+        : QGraphicsEffect(parent), m_cornerRadius(cornerRadius)
+    {
+    }
+
+    void setCornerRadius(qreal radius)
+    {
+        m_cornerRadius = radius;
+        m_glow = QImage();
+        update();
+    }
+
+    QRectF boundingRectFor(const QRectF& rect) const override
+    {
+        const qreal reach = kSpread + padding();
+        return rect.adjusted(-reach, -reach, reach, reach).united(rect.translated(kOffset).adjusted(-reach, -reach, reach, reach));
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
+        if (m_glow.isNull() || m_glowFor != source.size())
+            rebuild(source.size());
+        const qreal reach = kSpread + padding();
+        painter->drawImage(source.topLeft() + kOffset - QPointF(reach, reach), m_glow);
+        drawSource(painter);
+    }
+
+private:
+    static constexpr qreal kBlur = 40;
+    static constexpr qreal kSpread = 20;
+    static constexpr QPointF kOffset{4, 4};
+
+    // Blur radius to standard deviation, as usual for box shadows.
+    static qreal sigma() { return kBlur * 0.57735 + 0.5; }
+    static qreal padding() { return std::ceil(3 * sigma()); }
+
+    void rebuild(const QSizeF& size)
+    {
+        const qreal reach = kSpread + padding();
+        QImage image(qCeil(size.width() + 2 * reach), qCeil(size.height() + 2 * reach),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 26));
+            const QRectF grown(padding(), padding(), size.width() + 2 * kSpread, size.height() + 2 * kSpread);
+            p.drawRoundedRect(grown, m_cornerRadius + kSpread, m_cornerRadius + kSpread);
+        }
+        m_glow = gaussianBlur(image, sigma(), sigma());
+        m_glowFor = size;
+    }
+
+    qreal m_cornerRadius;
+    QImage m_glow;
+    QSizeF m_glowFor;
+};
+
+} // namespace
+
+DialogBox::DialogBox(double width, double height, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dialogBox"));
+    setFixedSize(qRound(width), qRound(height));
+    setGraphicsEffect(new BoxGlowEffect(m_radius, this));
+}
+
+void DialogBox::setCornerRadius(qreal radius)
+{
+    m_radius = radius;
+    if (auto* glow = dynamic_cast<BoxGlowEffect*>(graphicsEffect()))
+        glow->setCornerRadius(radius);
+    update();
+}
+
+void DialogBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppColors::grey, 1));
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+}
+
+// ---------------------------------------------------------------------------
+// OverlayDialog
+
+namespace {
+const char* const kOpenOrderProperty = "_topout_overlay_open_order";
+quint64 nextOpenOrder = 1;
+} // namespace
+
+OverlayDialog::OverlayDialog(QWidget* context, QWidget* box)
+    : QDialog(context ? context->window() : nullptr), m_window(context ? context->window() : nullptr), m_box(box)
+{
+    setObjectName(QStringLiteral("overlayDialog"));
+    if (m_window)
+        setWindowFlags(Qt::Widget); // a layer inside the window, not a window of its own
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_overlay = new CustomOverlayWidget(box, this);
+    layout->addWidget(m_overlay);
+}
+
+QList<OverlayDialog*> OverlayDialog::shownIn(QWidget* window)
+{
+    QList<OverlayDialog*> dialogs;
+    if (!window)
+        return dialogs;
+    for (QObject* child : window->children()) {
+        auto* dialog = qobject_cast<OverlayDialog*>(child);
+        if (dialog && dialog->isVisible())
+            dialogs << dialog;
+    }
+    std::sort(dialogs.begin(), dialogs.end(), [](OverlayDialog* a, OverlayDialog* b) {
+        return a->property(kOpenOrderProperty).toULongLong() < b->property(kOpenOrderProperty).toULongLong();
+    });
+    return dialogs;
+}
+
+void OverlayDialog::showOverlay()
+{
+    if (!m_window) {
+        show();
+        return;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->window() == m_window)
+        m_previousFocus = focused;
+
+    m_overlay->captureBackdrop(m_window);
+    setProperty(kOpenOrderProperty, nextOpenOrder++);
+    coverWindow();
+    m_window->installEventFilter(this);
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayDialog::coverWindow()
+{
+    if (m_window)
+        setGeometry(m_window->rect());
+}
+
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::Resize) {
+            coverWindow();
+        } else if (event->type() == QEvent::ChildAdded) {
+            // A widget added to the window later would be stacked above the
+            // dialogs: put them back on top, oldest first.
+            auto* added = static_cast<QChildEvent*>(event)->child();
+            if (!qobject_cast<OverlayDialog*>(added)) {
+                QPointer<QWidget> window = m_window;
+                QTimer::singleShot(0, this, [window] {
+                    for (OverlayDialog* dialog : shownIn(window))
+                        dialog->raise();
+                });
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab cycle through the dialog's own controls only.
+    QWidget* start = QApplication::focusWidget();
+    if (!start || (start != this && !isAncestorOf(start)))
+        start = this;
+    QWidget* candidate = start;
+    while (true) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == start)
+            break;
+        if (candidate != this && isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void OverlayDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (m_previousFocus && m_previousFocus->isVisible())
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------
+// showOverlayDialog
+
+namespace {
+
+// Turns "finished" or "destroyed" into one signal that outlives the dialog.
+class DialogWatcher : public QObject {
+    Q_OBJECT
+public:
+    void finish(int result)
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        emit done(result);
+    }
+
+signals:
+    void done(int result);
+
+private:
+    bool m_done = false;
+};
+
+} // namespace
+
+QCoro::Task<int> showOverlayDialog(OverlayDialog* dialog)
+{
+    if (!dialog)
+        co_return QDialog::Rejected;
+
+    DialogWatcher watcher;
+    QObject::connect(dialog, &QDialog::finished, &watcher, [&watcher](int result) { watcher.finish(result); });
+    QObject::connect(dialog, &QObject::destroyed, &watcher, [&watcher] { watcher.finish(QDialog::Rejected); });
+    QPointer<OverlayDialog> guard(dialog);
+
+    auto closed = qCoro(&watcher, &DialogWatcher::done);
+    dialog->showOverlay();
+    const int result = co_await closed;
+
+    if (guard) {
+        guard->hide();
+        guard->deleteLater();
+    }
+    co_return result;
+}
+
+#include "overlay_dialog.moc"

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+// The layer under every dialog: it fills its parent, shows a blurred copy of
+// what lay beneath when it was captured (Gaussian, strength 4 in both
+// directions), tinted with white at 20 % opacity, and keeps `child` centred
+// on top. Every click that misses the child ends here and does nothing.
+class CustomOverlayWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kBlurX = 4;
+    static constexpr qreal kBlurY = 4;
+    static QColor tint() { return QColor(255, 255, 255, 51); }
+
+    explicit CustomOverlayWidget(QWidget* child, QWidget* parent = nullptr);
+
+    QWidget* child() const { return m_child; }
+
+    // Takes a snapshot of `window` (as it is painted now) as the backdrop.
+    void captureBackdrop(QWidget* window);
+    // Uses `snapshot` (unblurred) as the backdrop.
+    void setBackdrop(const QImage& snapshot);
+    // The blurred backdrop, before the tint; null until one is set.
+    QImage blurredBackdrop() const { return m_blurred; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void centreChild();
+
+    QPointer<QWidget> m_child;
+    QImage m_blurred;
+};
+
+// The box of a dialog: black, corners rounded 15, a thin grey border and a
+// soft white glow around it. Lay the dialog's content out inside it.
+class DialogBox : public QWidget {
+    Q_OBJECT
+public:
+    DialogBox(double width, double height, QWidget* parent = nullptr);
+
+    // Corner radius of the box (15 unless changed).
+    void setCornerRadius(qreal radius);
+    qreal cornerRadius() const { return m_radius; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_radius = 15;
+};
+
+// A modal dialog of the application: covers the whole top-level window of
+// `context` with a CustomOverlayWidget that holds `box` in its centre. It is
+// a child of that window (not a window of its own), stays on top of the
+// window's other children, follows its size, keeps Tab inside the dialog and
+// rejects on Escape. Open it with showOverlayDialog().
+class OverlayDialog : public QDialog {
+    Q_OBJECT
+public:
+    OverlayDialog(QWidget* context, QWidget* box);
+
+    CustomOverlayWidget* overlay() const { return m_overlay; }
+    QWidget* box() const { return m_box; }
+
+    // Captures the backdrop, covers the window and shows the dialog without
+    // blocking.
+    void showOverlay();
+
+    // Every overlay dialog currently shown in `window`, oldest first.
+    static QList<OverlayDialog*> shownIn(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void coverWindow();
+
+    QPointer<QWidget> m_window;
+    CustomOverlayWidget* m_overlay = nullptr;
+    QWidget* m_box = nullptr;
+    QPointer<QWidget> m_previousFocus;
+};
+
+// Shows `dialog` (non-blocking) and completes when it finishes, with its
+// result code; QDialog::Rejected when it is destroyed before finishing.
+// The dialog is deleted afterwards.
+QCoro::Task<int> showOverlayDialog(OverlayDialog* dialog);

@@ -1,0 +1,422 @@
+// Dialogs, overlay, buttons, password field, loading view and fonts, driven
+// offscreen the way a user would: clicks, keys, timers and grabbed pixels.
+#include "pages/common_widgets/app_assets.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/confirm_dialog.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/loading_widget.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/password_field.h"
+#include "pages/common_widgets/response_dialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Keeps the outcome of a dialog coroutine for the test to look at.
+QCoro::Task<> storeResult(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out)
+{
+    *out = co_await task;
+}
+
+QCoro::Task<> markDone(QCoro::Task<> task, std::shared_ptr<bool> done)
+{
+    co_await task;
+    *done = true;
+}
+
+// A sample screen: black, white left half for the blur check, and a button
+// that must not receive clicks while a dialog covers it.
+class SampleWindow : public QWidget {
+public:
+    SampleWindow()
+    {
+        resize(800, 600);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::black);
+        setPalette(p);
+        behind = new QPushButton(QStringLiteral("Behind"), this);
+        behind->setObjectName(QStringLiteral("behindButton"));
+        behind->setGeometry(20, 20, 120, 40);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::white);
+    }
+
+    QPushButton* behind = nullptr;
+};
+
+} // namespace
+
+class TestCommonWidgets : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SampleWindow> window;
+
+    void openWindow()
+    {
+        window = std::make_unique<SampleWindow>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    OverlayDialog* openDialog() const
+    {
+        const auto dialogs = OverlayDialog::shownIn(window.get());
+        return dialogs.isEmpty() ? nullptr : dialogs.last();
+    }
+
+    template<typename T>
+    T* find(const QString& name) const
+    {
+        OverlayDialog* dialog = openDialog();
+        return dialog ? dialog->findChild<T*>(name) : nullptr;
+    }
+
+    static void click(QWidget* widget)
+    {
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    QString okText() const
+    {
+        auto* ok = find<IconTextButton>(QStringLiteral("okButton"));
+        return ok ? ok->text() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(loadApplicationFonts());
+    }
+
+    void init() { openWindow(); }
+    void cleanup() { window.reset(); }
+
+    void fontsResolve_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("weight");
+        QTest::newRow("Roboto") << QStringLiteral("Roboto") << int(QFont::DemiBold);
+        QTest::newRow("Schoolbell") << QStringLiteral("Schoolbell") << int(QFont::Normal);
+        QTest::newRow("Antonio") << QStringLiteral("Antonio") << int(QFont::Light);
+    }
+
+    void fontsResolve()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, weight);
+        QCOMPARE(QFontInfo(appFont(family, 16, weight)).family(), family);
+    }
+
+    void assetImagesAreShipped()
+    {
+        const QStringList names = {"app_logo", "close", "chevron-down", "IconFlashed", "IconCompleted",
+                                   "IconNotCompleted"};
+        for (const QString& name : names)
+            QVERIFY2(!assetPixmap(QStringLiteral("assets/icons/%1.png").arg(name)).isNull(), qPrintable(name));
+    }
+
+    // Yes/No end the wait; a click beside the box (right over a button of the
+    // screen) and a click on the box itself do nothing. Escape counts as No.
+    void confirmDialogAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("yes") << QStringLiteral("yesButton") << true;
+        QTest::newRow("no") << QStringLiteral("noButton") << false;
+        QTest::newRow("escape") << QString() << false;
+    }
+
+    void confirmDialogAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, expected);
+
+        auto result = std::make_shared<std::optional<bool>>();
+        storeResult(confirmDialog(window.get(), QStringLiteral("Delete this event?")), result);
+        QVERIFY(openDialog());
+        auto* box = openDialog()->box();
+        QCOMPARE(box->size(), QSize(300, 150));
+        QCOMPARE(box->mapTo(window.get(), QPoint(0, 0)), QPoint((800 - 300) / 2, (600 - 150) / 2));
+        QCOMPARE(find<QLabel>(QStringLiteral("confirmText"))->text(), QStringLiteral("Delete this event?"));
+
+        QSignalSpy behindClicked(window->behind, &QPushButton::clicked);
+        QTest::mouseClick(openDialog()->overlay(), Qt::LeftButton, {}, window->behind->geometry().center());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(150, 20));
+        QTest::qWait(50);
+        QCOMPARE(behindClicked.count(), 0);
+        QVERIFY(openDialog());
+        QVERIFY(!result->has_value());
+
+        if (answer.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            click(find<IconTextButton>(answer));
+        QTRY_VERIFY(result->has_value());
+        QCOMPARE(**result, expected);
+        QTRY_VERIFY(!openDialog());
+    }
+
+    void confirmDialogDoubleTextLayout()
+    {
+        auto result = std::make_shared<std::optional<bool>>();
+        storeResult(confirmDialogDoubleText(window.get(), QStringLiteral("Publish?"), QStringLiteral("Everyone will see it."),
+                                            420, 230),
+                    result);
+        QVERIFY(openDialog());
+        QCOMPARE(openDialog()->box()->size(), QSize(420, 230));
+        QCOMPARE(find<QLabel>(QStringLiteral("confirmTitle"))->text(), QStringLiteral("Publish?"));
+        QCOMPARE(find<QLabel>(QStringLiteral("confirmSubtitle"))->text(), QStringLiteral("Everyone will see it."));
+        QCOMPARE(find<QLabel>(QStringLiteral("confirmSubtitle"))->font().pixelSize(), 14);
+        click(find<IconTextButton>(QStringLiteral("yesButton")));
+        QTRY_COMPARE(*result, std::optional<bool>(true));
+    }
+
+    void confirmDialogDoubleTextForClosedScreen_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void confirmDialogDoubleTextForClosedScreen()
+    {
+        QFETCH(bool, deleted);
+        QPointer<QWidget> page = new QWidget(window.get());
+        page->hide();
+        if (deleted)
+            delete page;
+
+        auto result = std::make_shared<std::optional<bool>>();
+        storeResult(confirmDialogDoubleText(page, QStringLiteral("Title"), QStringLiteral("Sub"), 300, 200), result);
+        QVERIFY(result->has_value()); // at once, without waiting
+        QCOMPARE(**result, false);
+        QVERIFY(!openDialog());
+    }
+
+    // The window going away under an open dialog ends the caller's wait.
+    void closingTheWindowEndsTheWait()
+    {
+        auto result = std::make_shared<std::optional<bool>>();
+        storeResult(confirmDialog(window.get(), QStringLiteral("Still there?")), result);
+        QVERIFY(openDialog());
+        window.reset();
+        QTRY_COMPARE(*result, std::optional<bool>(false));
+    }
+
+    void responseDialogClosesItselfAfterTwoSeconds()
+    {
+        auto done = std::make_shared<bool>(false);
+        QElapsedTimer clock;
+        clock.start();
+        markDone(responseDialog(window.get(), QStringLiteral("Saved"), 150), done);
+        QVERIFY(openDialog());
+        QCOMPARE(openDialog()->box()->size(), QSize(300, 150));
+        QCOMPARE(find<QLabel>(QStringLiteral("responseText"))->text(), QStringLiteral("Saved"));
+        QCOMPARE(okText(), QStringLiteral("OK (2)"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(okText(), QStringLiteral("OK (1)"), 1500);
+        QVERIFY(clock.elapsed() >= 900);
+        QVERIFY(!*done);
+
+        QTRY_VERIFY_WITH_TIMEOUT(*done, 1500);
+        QVERIFY(clock.elapsed() >= 1900);
+        QVERIFY(!openDialog());
+    }
+
+    // OK while it reads "OK (2)" closes at once, and its timer does not close
+    // the next dialog.
+    void responseDialogOkClosesAtOnce()
+    {
+        auto done = std::make_shared<bool>(false);
+        markDone(responseDialog(window.get(), QStringLiteral("Saved"), 150), done);
+        QCOMPARE(okText(), QStringLiteral("OK (2)"));
+        click(find<IconTextButton>(QStringLiteral("okButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(*done, 200);
+
+        auto answer = std::make_shared<std::optional<bool>>();
+        storeResult(confirmDialog(window.get(), QStringLiteral("Next question")), answer);
+        QTest::qWait(2500);
+        QVERIFY(openDialog());
+        QVERIFY(!answer->has_value());
+        click(find<IconTextButton>(QStringLiteral("noButton")));
+        QTRY_VERIFY(answer->has_value());
+    }
+
+    // Blur of strength 4 and a white 20 % tint: black far from any edge turns
+    // to 51 grey, and the sharp white/black edge becomes a ramp.
+    void overlayBlursAndTints()
+    {
+        storeResult(confirmDialog(window.get(), QStringLiteral("Look")), std::make_shared<std::optional<bool>>());
+        OverlayDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->geometry(), window->rect());
+        const QImage shot = window->grab().toImage();
+        const int y = 560; // below the box and its glow
+        QCOMPARE(QColor(shot.pixel(780, y)), QColor(51, 51, 51));
+        QCOMPARE(QColor(shot.pixel(200, y)), QColor(255, 255, 255));
+        const int justLeft = qGray(shot.pixel(398, y));
+        const int justRight = qGray(shot.pixel(402, y));
+        QVERIFY2(justLeft < 250 && justLeft > justRight && justRight > 60,
+                 qPrintable(QStringLiteral("%1 / %2").arg(justLeft).arg(justRight)));
+    }
+
+    // A widget added to the window later (a new page) stays beneath the dialog.
+    void dialogStaysOnTopOfNewWidgets()
+    {
+        storeResult(confirmDialog(window.get(), QStringLiteral("Top?")), std::make_shared<std::optional<bool>>());
+        auto* page = new QWidget(window.get());
+        page->setGeometry(window->rect());
+        page->show();
+        QTRY_COMPARE(window->childAt(400, 300)->window(), window.get());
+        QTRY_VERIFY(openDialog()->isAncestorOf(window->childAt(400, 300)));
+        QVERIFY(openDialog()->isAncestorOf(window->childAt(5, 5)));
+    }
+
+    void iconTextButtonLayout_data()
+    {
+        QTest::addColumn<bool>("withIcon");
+        QTest::addColumn<int>("textLeft");
+        QTest::newRow("no icon") << false << 19;
+        QTest::newRow("icon") << true << 43;
+    }
+
+    // The first text pixel lies at the text's left edge (12 + 7, plus the
+    // icon when there is one); the icon takes the button's colour.
+    void iconTextButtonLayout()
+    {
+        QFETCH(bool, withIcon);
+        QFETCH(int, textLeft);
+        const QColor colour = AppColors::red;
+        IconTextButton button(QStringLiteral("Hello"), 120, 36, colour,
+                              withIcon ? std::optional(AppIcon::Add) : std::nullopt);
+        QCOMPARE(button.size(), QSize(120, 36));
+        QCOMPARE(button.textLeft(), textLeft);
+        QCOMPARE(button.font().family(), QStringLiteral("Roboto"));
+        QCOMPARE(button.font().pixelSize(), 14);
+        QCOMPARE(button.font().weight(), QFont::DemiBold);
+
+        const QImage image = button.grab().toImage();
+        auto firstInkFrom = [&](int from) {
+            for (int x = from; x < 110; ++x)
+                for (int y = 10; y < 27; ++y) // clear of the rounded corners
+                    if (qRed(image.pixel(x, y)) > 60)
+                        return x;
+            return -1;
+        };
+        const int iconRight = IconTextButton::kLeftGap + IconTextButton::kIconSize;
+        const int firstText = firstInkFrom(withIcon ? iconRight + 1 : 2);
+        QVERIFY2(firstText >= textLeft && firstText <= textLeft + 2, qPrintable(QString::number(firstText)));
+        if (withIcon)
+            QVERIFY(firstInkFrom(2) < iconRight);
+        QCOMPARE(QColor(image.pixel(60, 0)).red(), colour.red()); // the border
+    }
+
+    void iconTextButtonClickRunsAction()
+    {
+        int taps = 0;
+        IconTextButton button(QStringLiteral("Go"), 100, 36, AppColors::grey, AppIcon::Check, [&] { ++taps; });
+        QSignalSpy tapped(&button, &IconTextButton::tapped);
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(95, 30));
+        QCOMPARE(taps, 1);
+        QCOMPARE(tapped.count(), 1);
+        // Pressed on the button but released outside: no action.
+        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(50, 18));
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(150, 18));
+        QCOMPARE(taps, 1);
+    }
+
+    void passwordFieldToggle()
+    {
+        auto* input = new QLineEdit;
+        PasswordField field(QStringLiteral("Current password"), input);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        input->setText(QStringLiteral("s3cret"));
+        QCOMPARE(field.size(), QSize(260, 60));
+        QCOMPARE(input->height(), 32);
+
+        auto* eye = field.findChild<QToolButton*>(QStringLiteral("eyeButton"));
+        QVERIFY(eye);
+        QVERIFY(field.isTextHidden());
+        QCOMPARE(input->displayText(), QString(6, QChar(0x2022)));
+        const QImage hiddenIcon = eye->icon().pixmap(20).toImage();
+
+        QTest::mouseClick(eye, Qt::LeftButton);
+        QVERIFY(!field.isTextHidden());
+        QCOMPARE(input->displayText(), QStringLiteral("s3cret"));
+        QVERIFY(eye->icon().pixmap(20).toImage() != hiddenIcon);
+
+        QTest::mouseClick(eye, Qt::LeftButton);
+        QVERIFY(field.isTextHidden());
+        QCOMPARE(input->text(), QStringLiteral("s3cret"));
+        QCOMPARE(input->displayText(), QString(6, QChar(0x2022)));
+    }
+
+    void passwordFieldTabSkipsEye()
+    {
+        QWidget form;
+        auto* first = new QLineEdit;
+        auto* second = new QLineEdit;
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(new PasswordField(QStringLiteral("New password"), first));
+        layout->addWidget(new PasswordField(QStringLiteral("Repeat password"), second));
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        first->setFocus();
+        QTRY_VERIFY(first->hasFocus());
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_VERIFY(second->hasFocus());
+    }
+
+    void loadingWidgetAnimatesOnlyWhileShown()
+    {
+        LoadingWidget loading;
+        loading.resize(300, 200);
+        loading.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&loading));
+        QVERIFY(loading.isAnimating());
+        QTest::qWait(300);
+
+        const QImage first = loading.grab().toImage();
+        QCOMPARE(QColor(first.pixel(5, 5)), QColor(Qt::black));
+        int gold = 0;
+        for (int y = 80; y < 120; ++y)
+            for (int x = 130; x < 170; ++x)
+                if (qRed(first.pixel(x, y)) > 200 && qBlue(first.pixel(x, y)) < 40)
+                    ++gold;
+        QVERIFY(gold > 10);
+        QTest::qWait(200);
+        QVERIFY(loading.grab().toImage() != first);
+
+        loading.hide();
+        QVERIFY(!loading.isAnimating());
+    }
+};
+
+QTEST_MAIN(TestCommonWidgets)
+#include "test_common_widgets.moc"
