@@ -12,10 +12,11 @@ std::shared_ptr<SecureStorageService>& slot() {
     return storage;
 }
 
-// The store itself is missing (no Secret Service, no D-Bus), as opposed to
-// a store that answered with an error.
+// The store itself is missing or cannot be talked to (no Secret Service, no
+// D-Bus session), as opposed to a store that refused the access.
 bool storeUnreachable(QKeychain::Error error) {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented;
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
+           error == QKeychain::OtherError || error == QKeychain::CouldNotDeleteEntry;
 }
 
 struct JobDeleter {
@@ -60,11 +61,14 @@ KeychainSecureStorage::KeychainSecureStorage(QString serviceName)
     : serviceName_(std::move(serviceName)) {}
 
 void KeychainSecureStorage::switchToMemory(const QString& reason) {
-    if (fallback_)
-        return;
-    qWarning().noquote() << "The protected store cannot be reached (" + reason +
-                                "); sign-ins are kept only until the application closes.";
-    fallback_ = std::make_shared<MemorySecureStorage>();
+    // One memory store and one warning for the whole process.
+    static std::shared_ptr<MemorySecureStorage> processMemory;
+    if (!processMemory) {
+        qWarning().noquote() << "The protected store cannot be reached (" + reason +
+                                    "); sign-ins are kept only until the application closes.";
+        processMemory = std::make_shared<MemorySecureStorage>();
+    }
+    fallback_ = processMemory;
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStorage::getValue(QString key) {

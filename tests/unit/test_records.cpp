@@ -1,0 +1,178 @@
+// Reading the shared records strictly, and writing them back.
+#include "BO/category.h"
+#include "BO/event_details.h"
+#include "BO/gym.h"
+#include "BO/gym_event.h"
+#include "BO/user.h"
+#include "global_variables.h"
+#include "network/network_errors.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+
+QJsonObject eventSummary() {
+    return QJsonObject{
+        {"name", "Boulder Cup"},
+        {"start_date", "2024-06-01 09:00:00"},
+        {"end_date", "2024-06-02 18:30"},
+        {"requires_checkin", "1"},
+        {"published", "0"},
+        {"scoring_type", "2"},
+        {"scoring_type_name", "Points"},
+        {"categories", QJsonArray{QJsonObject{{"category_name", "Women"}, {"participant_count", "12"}},
+                                  QJsonObject{{"category_name", "Men"}}}},
+        {"routes", QJsonArray{QJsonObject{{"color", "red"}, {"route_count", "5"}},
+                              QJsonObject{{"color", "blue"}}}}};
+}
+} // namespace
+
+class TestRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void dates() {
+        const QDateTime read = readDate("2024-05-01 18:30:00");
+        QCOMPARE(read, QDateTime(QDate(2024, 5, 1), QTime(18, 30)));
+        QVERIFY(!readDate("01.05.2024").isValid());
+        QVERIFY(!readDate("2024-05-01").isValid());
+        const QDateTime value(QDate(2024, 5, 1), QTime(9, 5));
+        QCOMPARE(writeDate(value, roDateFormat), QString("01.05.2024 09:05"));
+        QCOMPARE(writeDate(value), QString("2024-05-01 09:05"));
+    }
+
+    void localeAlwaysResolvesToBritishEnglish() {
+        const QList<QLocale> supported{globalLocale()};
+        for (const char* name : {"de_DE", "fr_FR", "en_US", "en_GB", "C"})
+            QCOMPARE(resolveLocale(QLocale(name), supported), QLocale("en_GB"));
+    }
+
+    void gymLocation_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::newRow("absent") << QByteArray(R"({"id":"3"})") << true << 0.0 << 0.0;
+        QTest::newRow("null") << QByteArray(R"({"id":"3","location":null})") << true << 0.0 << 0.0;
+        QTest::newRow("blank after comma") << QByteArray(R"({"id":"3","location":"46.77, 23.59"})") << true
+                                           << 46.77 << 23.59;
+        QTest::newRow("extra pieces ignored")
+            << QByteArray(R"({"id":"3","location":"-1.5,2.25,9"})") << true << -1.5 << 2.25;
+        QTest::newRow("no comma") << QByteArray(R"({"id":"3","location":"46.77"})") << false << 0.0 << 0.0;
+        QTest::newRow("not a number") << QByteArray(R"({"id":"3","location":"north,23"})") << false << 0.0
+                                      << 0.0;
+        QTest::newRow("numeric id") << QByteArray(R"({"id":7})") << false << 0.0 << 0.0;
+        QTest::newRow("numeric name") << QByteArray(R"({"id":"3","name":5})") << false << 0.0 << 0.0;
+    }
+    void gymLocation() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        const QJsonObject object = QJsonDocument::fromJson(json).object();
+        if (!ok) {
+            QVERIFY_THROWS_EXCEPTION(FormatError, Gym::fromJson(object));
+            return;
+        }
+        const Gym gym = Gym::fromJson(object);
+        QCOMPARE(gym.id, QString("3"));
+        QCOMPARE(gym.name, QString());
+        QCOMPARE(gym.latitude, latitude);
+        QCOMPARE(gym.longitude, longitude);
+    }
+
+    void gymEvent() {
+        const QJsonObject json{{"id", "9"},           {"event_name", "Night Boulder"},
+                               {"start_date", "2024-06-01 09:00:00"},
+                               {"end_date", "x"},     {"scoring_type", "1"},
+                               {"published", "1"},    {"badge", "https://h/app/uploads/events/b.png"}};
+        const GymEvent event = GymEvent::fromJson(json);
+        QCOMPARE(event.startDate, QString("2024-06-01 09:00:00")); // kept as sent
+        QCOMPARE(event.endDate, QString("x"));
+        QCOMPARE(event.url, QString());
+        auto numericPublished = json;
+        numericPublished["published"] = 1;
+        QVERIFY_THROWS_EXCEPTION(FormatError, GymEvent::fromJson(numericPublished));
+        auto noBadge = json;
+        noBadge.remove("badge");
+        QVERIFY_THROWS_EXCEPTION(FormatError, GymEvent::fromJson(noBadge));
+    }
+
+    void eventDetailsReadAndWrite() {
+        const EventDetails details = EventDetails::fromJson(eventSummary());
+        QCOMPARE(details.startDate, QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        QVERIFY(details.requiresCheckin);
+        QCOMPARE(details.routes[1].routeCount, QString("0"));
+        QCOMPARE(details.categories[1].participantCount, QString());
+        QCOMPARE(details.categories[0].categoryName, QString("Women"));
+
+        const QJsonObject written = details.toJson();
+        QCOMPARE(written.value("start_date").toString(), QString("2024-06-01 09:00"));
+        QCOMPARE(written.value("requires_checkin").toString(), QString("1"));
+        QCOMPARE(written.value("routes").toArray()[1].toObject().value("route_count").toString(),
+                 QString("0"));
+        QCOMPARE(EventDetails::fromJson(written), details);
+    }
+
+    void eventDetailsRejects_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("requiresCheckin");
+        QTest::newRow("checkin number 1") << "requires_checkin" << QJsonValue(1) << true << false;
+        QTest::newRow("checkin text 0") << "requires_checkin" << QJsonValue("0") << true << false;
+        QTest::newRow("date without time") << "start_date" << QJsonValue("2024-06-01") << false << false;
+        QTest::newRow("date dotted") << "end_date" << QJsonValue("01.06.2024 09:00") << false << false;
+        QTest::newRow("published number") << "published" << QJsonValue(1) << false << false;
+        QTest::newRow("routes not a list") << "routes" << QJsonValue("red") << false << false;
+        QTest::newRow("route element not an object") << "routes" << QJsonValue(QJsonArray{1}) << false
+                                                     << false;
+        QTest::newRow("count not a string")
+            << "categories" << QJsonValue(QJsonArray{QJsonObject{{"participant_count", 3}}}) << false
+            << false;
+    }
+    void eventDetailsRejects() {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, ok);
+        QFETCH(bool, requiresCheckin);
+        QJsonObject json = eventSummary();
+        json[key] = value;
+        if (!ok) {
+            QVERIFY_THROWS_EXCEPTION(FormatError, EventDetails::fromJson(json));
+            return;
+        }
+        QCOMPARE(EventDetails::fromJson(json).requiresCheckin, requiresCheckin);
+    }
+
+    void category() {
+        const auto json = parse(R"({"id":"1","event_id":"4","name":"Open","description":"","fee":"10","seats":"50"})");
+        const Category category = Category::fromJson(json);
+        QCOMPARE(category.toJson(), json);
+        auto numericSeats = json;
+        numericSeats["seats"] = 50;
+        QVERIFY_THROWS_EXCEPTION(FormatError, Category::fromJson(numericSeats));
+    }
+
+    void userReadingAndStoredForm() {
+        const User user = User::fromJson(parse(R"({"auth_token":"tok","user_id":5,"user_name":"   ","email":"a@b.c"})"));
+        QCOMPARE(user.userId, QString("5"));
+        QCOMPARE(user.userName, QString("a@b.c"));
+        QCOMPARE(User::deserialize(user.serialize()), user);
+        QCOMPARE(user.serialize(), QString(R"({"auth_token":"tok","user_id":"5","user_name":"a@b.c"})"));
+
+        const User named = User::fromJson(parse(R"({"auth_token":"t","user_name":"Ana"})"));
+        QCOMPARE(named.userName, QString("Ana"));
+        QCOMPARE(named.userId, QString("null"));
+        QVERIFY(!named.toString().contains("t,"));
+
+        QVERIFY_THROWS_EXCEPTION(FormatError, User::fromJson(parse(R"({"auth_token":1,"user_name":"A"})")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, User::fromJson(parse(R"({"auth_token":"t","user_name":""})")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, User::deserialize("[1]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "test_records.moc"
