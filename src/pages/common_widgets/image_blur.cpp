@@ -24,29 +24,29 @@ std::array<int, 3> boxWidthsForGauss(qreal sigma)
     return widths;
 }
 
-// One box pass of the given radius along a line of `length` pixels.
-void boxBlurLine(const QRgb* in, QRgb* out, int length, int radius)
+// One box pass of the given radius along a line of `length` pixels, on
+// interleaved channels (four ints per pixel).
+void boxBlurLine(const int* in, int* out, int length, int radius)
 {
     if (radius <= 0 || length <= 0) {
-        std::copy(in, in + length, out);
+        std::copy(in, in + 4 * length, out);
         return;
     }
-    auto at = [&](int i) { return in[std::clamp(i, 0, length - 1)]; };
     const int window = 2 * radius + 1;
+    const int last = length - 1;
     int sum[4] = {0, 0, 0, 0};
-    auto add = [&](QRgb p, int sign) {
-        sum[0] += sign * int(qAlpha(p));
-        sum[1] += sign * int(qRed(p));
-        sum[2] += sign * int(qGreen(p));
-        sum[3] += sign * int(qBlue(p));
-    };
-    for (int k = -radius; k <= radius; ++k)
-        add(at(k), 1);
+    for (int k = -radius; k <= radius; ++k) {
+        const int* p = in + 4 * std::clamp(k, 0, last);
+        for (int c = 0; c < 4; ++c)
+            sum[c] += p[c];
+    }
     for (int i = 0; i < length; ++i) {
-        out[i] = qRgba((sum[1] + window / 2) / window, (sum[2] + window / 2) / window,
-                                (sum[3] + window / 2) / window, (sum[0] + window / 2) / window);
-        add(at(i + radius + 1), 1);
-        add(at(i - radius), -1);
+        for (int c = 0; c < 4; ++c)
+            out[4 * i + c] = (sum[c] + window / 2) / window;
+        const int* enter = in + 4 * std::min(i + radius + 1, last);
+        const int* leave = in + 4 * std::max(i - radius, 0);
+        for (int c = 0; c < 4; ++c)
+            sum[c] += enter[c] - leave[c];
     }
 }
 
@@ -61,17 +61,22 @@ void blurDirection(QImage& image, qreal sigma, bool horizontal)
     const int linePitch = horizontal ? image.bytesPerLine() / 4 : 1;
     const int stride = horizontal ? 1 : image.bytesPerLine() / 4;
     auto* pixels = reinterpret_cast<QRgb*>(image.bits());
-    std::vector<QRgb> in(length), out(length);
-    for (const int boxWidth : boxWidthsForGauss(sigma)) {
-        const int radius = (boxWidth - 1) / 2;
-        for (int line = 0; line < lines; ++line) {
-            QRgb* start = pixels + line * linePitch;
-            for (int i = 0; i < length; ++i)
-                in[i] = start[i * stride];
-            boxBlurLine(in.data(), out.data(), length, radius);
-            for (int i = 0; i < length; ++i)
-                start[i * stride] = out[i];
+    std::vector<int> a(4 * length), b(4 * length);
+    const auto widths = boxWidthsForGauss(sigma);
+    for (int line = 0; line < lines; ++line) {
+        QRgb* start = pixels + line * linePitch;
+        for (int i = 0; i < length; ++i) {
+            const QRgb p = start[i * stride];
+            a[4 * i] = qAlpha(p);
+            a[4 * i + 1] = qRed(p);
+            a[4 * i + 2] = qGreen(p);
+            a[4 * i + 3] = qBlue(p);
         }
+        boxBlurLine(a.data(), b.data(), length, (widths[0] - 1) / 2);
+        boxBlurLine(b.data(), a.data(), length, (widths[1] - 1) / 2);
+        boxBlurLine(a.data(), b.data(), length, (widths[2] - 1) / 2);
+        for (int i = 0; i < length; ++i)
+            start[i * stride] = qRgba(b[4 * i + 1], b[4 * i + 2], b[4 * i + 3], b[4 * i]);
     }
 }
 

@@ -42,9 +42,14 @@ void CustomOverlayWidget::setBackdrop(const QImage& snapshot)
     if (snapshot.isNull()) {
         m_blurred = QImage();
     } else {
+        // Blurring a reduced copy looks the same and costs a fraction: the
+        // result is smooth anyway and is scaled back up when painted.
         const qreal ratio = snapshot.devicePixelRatio();
-        m_blurred = gaussianBlur(snapshot, kBlurX * ratio, kBlurY * ratio);
-        m_blurred.setDevicePixelRatio(ratio);
+        const int factor = std::max(1, int(std::min(kBlurX, kBlurY) * ratio / 2));
+        const QImage reduced = factor == 1 ? snapshot
+                                           : snapshot.scaled(snapshot.size() / factor, Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation);
+        m_blurred = gaussianBlur(reduced, kBlurX * ratio / factor, kBlurY * ratio / factor);
     }
     update();
 }

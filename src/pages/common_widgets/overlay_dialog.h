@@ -27,7 +27,8 @@ public:
     void captureBackdrop(QWidget* window);
     // Uses `snapshot` (unblurred) as the backdrop.
     void setBackdrop(const QImage& snapshot);
-    // The blurred backdrop, before the tint; null until one is set.
+    // The blurred backdrop before the tint, at a reduced resolution; null
+    // until one is set.
     QImage blurredBackdrop() const { return m_blurred; }
 
 protected:
