@@ -150,6 +150,7 @@ HttpServer::HttpServer(Api &api, const std::string &certFile, const std::string 
         throw std::runtime_error("cannot use the certificate " + certFile + " with the key " + keyFile);
     auto &s = d_->server;
     s.set_payload_max_length(kMaxPayload);
+    s.set_tcp_nodelay(true);
     s.set_logger(logLine);
     s.Post(R"(/app/index\.php/AdminApi/([^/]*))",
            [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
