@@ -1,1 +1,58 @@
 #include "main_app.h"
+
+#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/login/login_cubit.h"
+#include "global_variables.h"
+#include "login.h"
+#include "pages/common_widgets/loading_widget.h"
+
+#include <QDebug>
+#include <QStackedLayout>
+
+RouterWidget::RouterWidget(std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent)
+    : QWidget(parent), authCubit_(std::move(authCubit)) {
+    setObjectName(QStringLiteral("router"));
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    connect(authCubit_.get(), &CubitBase::stateChanged, this, &RouterWidget::redraw);
+    redraw();
+}
+
+void RouterWidget::redraw() {
+    QWidget* next = nullptr;
+    const AuthenticationState& state = authCubit_->state();
+    if (std::holds_alternative<LoadingState>(state)) {
+        next = new LoadingWidget(this);
+    } else if (std::holds_alternative<LoggedOutState>(state)) {
+        next = new LoginPage(LoginCubit::create(authCubit_), this);
+    } else if (std::holds_alternative<LoggedInState>(state)) {
+        // The home screen takes this place; until then the signed-in root waits.
+        next = new LoadingWidget(this);
+        next->setObjectName(QStringLiteral("signedInRoot"));
+    } else {
+        qFatal("Missing state implementation");
+    }
+    QWidget* previous = root_;
+    root_ = next;
+    stack_->addWidget(next);
+    stack_->setCurrentWidget(next);
+    if (previous) {
+        stack_->removeWidget(previous);
+        previous->deleteLater();
+    }
+}
+
+MainApp::MainApp(QWidget* parent) : MainApp(AuthenticationCubit::authCubit(), parent) {}
+
+MainApp::MainApp(std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mainApp"));
+    // en_GB is the one supported locale, so it wins whatever the system says.
+    const QLocale locale = resolveLocale(QLocale::system(), {globalLocale()});
+    QLocale::setDefault(locale);
+    setLocale(locale);
+
+    auto* layout = new QStackedLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    router_ = new RouterWidget(std::move(authCubit), this);
+    layout->addWidget(router_);
+}

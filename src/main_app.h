@@ -1,1 +1,39 @@
 #pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class AuthenticationCubit;
+class QStackedLayout;
+
+// Chooses the visible root from the session state: the loading view, a new
+// login screen, or (signed in) the home screen.
+class RouterWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit RouterWidget(std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent = nullptr);
+    QWidget* currentRoot() const { return root_; }
+
+private:
+    void redraw();
+
+    std::shared_ptr<AuthenticationCubit> authCubit_;
+    QStackedLayout* stack_ = nullptr;
+    QPointer<QWidget> root_;
+};
+
+// The main window's root: locale and the session for everything below it.
+class MainApp : public QWidget {
+    Q_OBJECT
+public:
+    // Uses the process-wide session holder, creating it (and so starting the
+    // stored-session check) when it does not exist yet.
+    explicit MainApp(QWidget* parent = nullptr);
+    MainApp(std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent = nullptr);
+    RouterWidget* router() const { return router_; }
+
+private:
+    RouterWidget* router_ = nullptr;
+};

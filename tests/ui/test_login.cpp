@@ -1,0 +1,208 @@
+// The login screen and the router, offscreen, against the scripted backend.
+#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/login/login_cubit.h"
+#include "login.h"
+#include "main_app.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/loading_widget.h"
+#include "test_backend.h"
+
+#include <QApplication>
+#include <QCoroTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QByteArray successReply =
+    R"({"success":"true","msg":"Login successful","data":{"auth_token":"tok-1","user_id":"3","user_name":"Ana"}})";
+
+// Answers after a turn of the event loop, as the OS store does.
+struct DeferredStorage : MemorySecureStorage {
+    QCoro::Task<std::optional<QString>> getValue(QString key) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_return co_await MemorySecureStorage::getValue(key);
+    }
+};
+
+// Writes a PNG of the widget when TOPOUT_SNAPSHOT_DIR names a folder.
+void snapshot(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOPOUT_SNAPSHOT_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(dir + "/" + name + ".png");
+}
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::shared_ptr<DeferredStorage> storage;
+    std::shared_ptr<AuthenticationCubit> auth;
+    std::unique_ptr<LoginPage> page;
+
+    QLineEdit* email() { return page->findChild<QLineEdit*>("emailInput"); }
+    QLineEdit* password() { return page->findChild<QLineEdit*>("passwordInput"); }
+    QLabel* error() { return page->findChild<QLabel*>("loginError"); }
+    QPushButton* loginButton() { return page->findChild<QPushButton*>("loginButton"); }
+    QToolButton* eye() { return page->findChild<QToolButton*>("eyeButton"); }
+
+    void reply(int status, const QByteArray& body) {
+        TestBackend::Reply r;
+        r.status = status;
+        r.body = body;
+        backend->setReply("email_login", r);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(loadApplicationFonts());
+        backend = std::make_unique<TestBackend>();
+    }
+
+    void init() {
+        backend->clearRequests();
+        storage = std::make_shared<DeferredStorage>();
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedOutState>());
+        page = std::make_unique<LoginPage>(LoginCubit::create(auth));
+        page->resize(1000, 800);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void cleanup() { page.reset(); }
+
+    void failuresShowInRedUnderTheFields_data() {
+        QTest::addColumn<QString>("typedEmail");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("401") << "ana@gym.test" << "pw" << 401 << QByteArray("{}")
+                             << "Error: Exception: Not authorized";
+        QTest::newRow("no user, empty msg") << "ana@gym.test" << "pw" << 200 << QByteArray(R"({"msg":""})")
+                                            << "An unknown error occurred.";
+        QTest::newRow("empty fields are still sent")
+            << "" << "" << 200 << QByteArray(R"({"success":"false","msg":"Email and password are required"})")
+            << "Email and password are required";
+        QTest::newRow("untrimmed texts") << " ana@gym.test " << " pw " << 200
+                                         << QByteArray(R"({"success":"false","msg":"Wrong password"})")
+                                         << "Wrong password";
+    }
+    void failuresShowInRedUnderTheFields() {
+        QFETCH(QString, typedEmail);
+        QFETCH(QString, typedPassword);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        reply(status, body);
+        QVERIFY(!error()->isVisible());
+        QTest::keyClicks(email(), typedEmail);
+        QTest::keyClicks(password(), typedPassword);
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
+
+        QTRY_VERIFY(error()->isVisible());
+        QCOMPARE(error()->text(), message);
+        QCOMPARE(error()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(error()->geometry().top() > password()->parentWidget()->geometry().bottom());
+        QVERIFY(error()->geometry().bottom() < loginButton()->geometry().top());
+        // The fields keep their contents for the next attempt.
+        QCOMPARE(email()->text(), typedEmail);
+        QCOMPARE(password()->text(), typedPassword);
+        const auto sent = backend->requests("email_login");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].field("email"), typedEmail);
+        QCOMPARE(sent[0].field("password"), typedPassword);
+        QVERIFY(auth->is<LoggedOutState>());
+        snapshot(page.get(), "login_error");
+    }
+
+    void keyboard() {
+        reply(200, R"({"success":"false","msg":"Wrong password"})");
+        email()->setFocus();
+        QTest::keyClicks(email(), "ana@gym.test");
+        QTest::keyClick(email(), Qt::Key_Return);
+        QTRY_VERIFY(password()->hasFocus());
+        QTest::keyClicks(password(), "pw");
+        QTest::keyClick(password(), Qt::Key_Return);
+        QTRY_COMPARE(backend->requests("email_login").size(), 1);
+        QTRY_COMPARE(error()->text(), QString("Wrong password"));
+        // The same inputs again make a new request.
+        QTest::keyClick(password(), Qt::Key_Return);
+        QTRY_COMPARE(backend->requests("email_login").size(), 2);
+    }
+
+    void eyeTogglesInBothStates() {
+        QTest::keyClicks(password(), "secret");
+        QCOMPARE(password()->echoMode(), QLineEdit::Password);
+        QCOMPARE(password()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password()),
+                 0x2022); // "•"
+        QCOMPARE(eye()->focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(eye(), Qt::LeftButton);
+        QCOMPARE(password()->echoMode(), QLineEdit::Normal);
+        QTest::mouseClick(eye(), Qt::LeftButton);
+        QCOMPARE(password()->echoMode(), QLineEdit::Password);
+        QCOMPARE(password()->text(), QString("secret"));
+
+        reply(401, "{}");
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
+        QTRY_VERIFY(error()->isVisible());
+        QTest::mouseClick(eye(), Qt::LeftButton);
+        QCOMPARE(password()->echoMode(), QLineEdit::Normal);
+        QCOMPARE(error()->text(), QString("Error: Exception: Not authorized")); // message kept
+    }
+
+    void sizesAndColours() {
+        // Fields and button 40 % of the width; button 7 % of the height, accent fill.
+        QCOMPARE(email()->parentWidget()->width(), 400);
+        QCOMPARE(password()->parentWidget()->width(), 400);
+        QCOMPARE(loginButton()->size(), QSize(400, 56));
+        const auto* logo = page->findChild<QLabel*>("appLogo");
+        QCOMPARE(logo->width(), 400);
+        QVERIFY(logo->geometry().bottom() < email()->parentWidget()->geometry().top());
+        const QImage image = page->grab().toImage();
+        const QPoint buttonCentre = loginButton()->mapTo(page.get(), QPoint(20, loginButton()->height() / 2));
+        QCOMPARE(image.pixelColor(buttonCentre), AppColors::accent);
+        QCOMPARE(image.pixelColor(5, 5), QColor(Qt::black));
+        QCOMPARE(loginButton()->font().bold(), true);
+        QCOMPARE(loginButton()->font().pixelSize(), 20);
+        snapshot(page.get(), "login");
+    }
+
+    void successLeavesTheScreenToTheRouter() {
+        reply(200, successReply);
+        MainApp app(auth);
+        app.resize(1000, 800);
+        app.show();
+        auto* shown = qobject_cast<LoginPage*>(app.router()->currentRoot());
+        QVERIFY(shown);
+        QTest::keyClicks(shown->findChild<QLineEdit*>("emailInput"), "ana@gym.test");
+        QTest::keyClicks(shown->findChild<QLineEdit*>("passwordInput"), "pw");
+        QTest::mouseClick(shown->findChild<QPushButton*>("loginButton"), Qt::LeftButton);
+        QTRY_COMPARE(app.router()->currentRoot()->objectName(), QString("signedInRoot"));
+        QCOMPARE(auth->getUser().userName, QString("Ana"));
+        QVERIFY(storage->values.contains("user"));
+
+        auth->signOut();
+        QVERIFY(qobject_cast<LoginPage*>(app.router()->currentRoot()));
+        // A fresh login screen: empty fields, no message.
+        QCOMPARE(app.router()->currentRoot()->findChild<QLineEdit*>("emailInput")->text(), QString());
+    }
+
+    void restartWithStoredUserSkipsLogin() {
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        auto stored = std::make_shared<DeferredStorage>();
+        stored->values.insert("user", R"({"auth_token":"t","user_id":"3","user_name":"Ana"})");
+        auto restarted = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), stored);
+        MainApp app(restarted);
+        QVERIFY(qobject_cast<LoadingWidget*>(app.router()->currentRoot())); // the loading view first
+        QTRY_COMPARE(app.router()->currentRoot()->objectName(), QString("signedInRoot"));
+        QCOMPARE(backend->requests("check_user_auth_token").size(), 1);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"
