@@ -297,21 +297,25 @@ private slots:
 
     void iconTextButtonLayout_data()
     {
-        QTest::addColumn<bool>("withIcon");
+        QTest::addColumn<QString>("icon");
         QTest::addColumn<int>("textLeft");
-        QTest::newRow("no icon") << false << 19;
-        QTest::newRow("icon") << true << 43;
+        QTest::newRow("no icon") << QString() << 19;
+        QTest::newRow("drawn icon") << QStringLiteral("add") << 43;
+        QTest::newRow("image icon") << QStringLiteral("assets/icons/close.png") << 43;
     }
 
     // The first text pixel lies at the text's left edge (12 + 7, plus the
     // icon when there is one); the icon takes the button's colour.
     void iconTextButtonLayout()
     {
-        QFETCH(bool, withIcon);
+        QFETCH(QString, icon);
         QFETCH(int, textLeft);
+        const bool withIcon = !icon.isEmpty();
         const QColor colour = AppColors::red;
         IconTextButton button(QStringLiteral("Hello"), 120, 36, colour,
                               withIcon ? std::optional(AppIcon::Add) : std::nullopt);
+        if (icon.endsWith(QStringLiteral(".png")))
+            button.setIconPixmap(assetPixmap(icon)); // drawn white, shown in the button's colour
         QCOMPARE(button.size(), QSize(120, 36));
         QCOMPARE(button.textLeft(), textLeft);
         QCOMPARE(button.font().family(), QStringLiteral("Roboto"));
@@ -329,8 +333,13 @@ private slots:
         const int iconRight = IconTextButton::kLeftGap + IconTextButton::kIconSize;
         const int firstText = firstInkFrom(withIcon ? iconRight + 1 : 2);
         QVERIFY2(firstText >= textLeft && firstText <= textLeft + 2, qPrintable(QString::number(firstText)));
-        if (withIcon)
-            QVERIFY(firstInkFrom(2) < iconRight);
+        if (withIcon) {
+            const int iconInk = firstInkFrom(2);
+            QVERIFY(iconInk < iconRight);
+            for (int x = IconTextButton::kLeftGap; x < iconRight; ++x) // in the button's red, not white
+                for (int y = 6; y < 30; ++y)
+                    QVERIFY(qGreen(image.pixel(x, y)) < 40);
+        }
         QCOMPARE(QColor(image.pixel(60, 0)).red(), colour.red()); // the border
     }
 

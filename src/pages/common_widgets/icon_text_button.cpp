@@ -1,5 +1,6 @@
 #include "icon_text_button.h"
 
+#include "app_assets.h"
 #include "app_fonts.h"
 
 #include <QKeyEvent>
@@ -16,6 +17,13 @@ IconTextButton::IconTextButton(const QString& text, double width, double height,
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, false);
+}
+
+IconTextButton::IconTextButton(const QString& text, double width, double height, const QColor& color,
+                               const QPixmap& icon, std::function<void()> onTap, QWidget* parent)
+    : IconTextButton(text, width, height, color, std::nullopt, std::move(onTap), parent)
+{
+    m_iconPixmap = icon;
 }
 
 void IconTextButton::setText(const QString& text)
@@ -37,6 +45,14 @@ void IconTextButton::setColor(const QColor& color)
 void IconTextButton::setIcon(std::optional<AppIcon> icon)
 {
     m_icon = icon;
+    m_iconPixmap = QPixmap();
+    update();
+}
+
+void IconTextButton::setIconPixmap(const QPixmap& icon)
+{
+    m_icon.reset();
+    m_iconPixmap = icon;
     update();
 }
 
@@ -47,7 +63,7 @@ void IconTextButton::setOnTap(std::function<void()> onTap)
 
 int IconTextButton::textLeft() const
 {
-    return kLeftGap + (m_icon ? kIconSize : 0) + kIconTextGap;
+    return kLeftGap + (hasIcon() ? kIconSize : 0) + kIconTextGap;
 }
 
 void IconTextButton::tap()
@@ -74,9 +90,15 @@ void IconTextButton::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::black);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 
+    const QRectF iconRect(kLeftGap, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
     if (m_icon) {
-        const QRectF iconRect(kLeftGap, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
         paintAppIcon(painter, *m_icon, iconRect, m_color);
+    } else if (!m_iconPixmap.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPixmap tinted = tintedPixmap(m_iconPixmap, m_color);
+        const QSizeF fitted = QSizeF(tinted.size()).scaled(iconRect.size(), Qt::KeepAspectRatio);
+        painter.drawPixmap(QRectF(iconRect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                           tinted, QRectF(tinted.rect()));
     }
 
     const int left = textLeft();

@@ -3,6 +3,7 @@
 #include "app_icons.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -26,14 +27,20 @@ public:
                    std::optional<AppIcon> icon = std::nullopt, std::function<void()> onTap = {},
                    QWidget* parent = nullptr);
 
+    // With an image as the icon (drawn 24 x 24, tinted in `color`).
+    IconTextButton(const QString& text, double width, double height, const QColor& color, const QPixmap& icon,
+                   std::function<void()> onTap = {}, QWidget* parent = nullptr);
+
     QString text() const { return m_text; }
     void setText(const QString& text);
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
     std::optional<AppIcon> icon() const { return m_icon; }
     void setIcon(std::optional<AppIcon> icon);
+    void setIconPixmap(const QPixmap& icon);
     void setOnTap(std::function<void()> onTap);
 
+    bool hasIcon() const { return m_icon || !m_iconPixmap.isNull(); }
     // Left edge of the text inside the box: 19 without an icon.
     int textLeft() const;
 
@@ -55,6 +62,7 @@ private:
     QString m_text;
     QColor m_color;
     std::optional<AppIcon> m_icon;
+    QPixmap m_iconPixmap;
     std::function<void()> m_onTap;
     bool m_pressed = false;
 };
