@@ -281,6 +281,11 @@ private slots:
         const int justRight = qGray(shot.pixel(402, y));
         QVERIFY2(justLeft < 250 && justLeft > justRight && justRight > 60,
                  qPrintable(QStringLiteral("%1 / %2").arg(justLeft).arg(justRight)));
+
+        // The layer follows the window's size and keeps the box centred.
+        window->resize(1000, 700);
+        QTRY_COMPARE(dialog->geometry(), window->rect());
+        QTRY_COMPARE(dialog->box()->mapTo(window.get(), QPoint(0, 0)), QPoint((1000 - 300) / 2, (700 - 150) / 2));
     }
 
     // A widget added to the window later (a new page) stays beneath the dialog.
