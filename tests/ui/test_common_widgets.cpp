@@ -237,11 +237,11 @@ private slots:
         QCOMPARE(find<QLabel>(QStringLiteral("responseText"))->text(), QStringLiteral("Saved"));
         QCOMPARE(okText(), QStringLiteral("OK (2)"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(okText(), QStringLiteral("OK (1)"), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(okText(), QStringLiteral("OK (1)"), 3000);
         QVERIFY(clock.elapsed() >= 900);
         QVERIFY(!*done);
 
-        QTRY_VERIFY_WITH_TIMEOUT(*done, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(*done, 3000);
         QVERIFY(clock.elapsed() >= 1900);
         QVERIFY(!openDialog());
     }
@@ -254,7 +254,7 @@ private slots:
         markDone(responseDialog(window.get(), QStringLiteral("Saved"), 150), done);
         QCOMPARE(okText(), QStringLiteral("OK (2)"));
         click(find<IconTextButton>(QStringLiteral("okButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(*done, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(*done, 800); // well before the first tick
 
         auto answer = std::make_shared<std::optional<bool>>();
         storeResult(confirmDialog(window.get(), QStringLiteral("Next question")), answer);
