@@ -65,7 +65,11 @@ struct HttpServer::Impl {
         if (!Api::knows(operation)) {
             // Read the body anyway, so that the connection stays usable.
             size_t total = 0;
-            reader([&](const char *, size_t len) { return (total += len) <= kMaxPayload; });
+            auto discard = [&](const char *, size_t len) { return (total += len) <= kMaxPayload; };
+            if (req.is_multipart_form_data())
+                reader([](const httplib::MultipartFormData &) { return true; }, discard);
+            else
+                reader(discard);
             res.status = 404;
             res.set_content(errorJson("Unknown operation"), kJson);
             return;
