@@ -1,0 +1,51 @@
+#include "server_process.h"
+
+#include "global_variables.h"
+
+#include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+
+#ifndef TOPOUT_SERVER_BIN
+#error "TOPOUT_SERVER_BIN names the topout-server executable"
+#endif
+
+ServerProcess::ServerProcess(const QString& email, const QString& password) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOPOUT_USER_PASSWORD"), password); // not on the command line
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(QStringLiteral(TOPOUT_SERVER_BIN),
+                   {QStringLiteral("--data-dir"), dataDir_.path(), QStringLiteral("--listen"),
+                    QStringLiteral("127.0.0.1:0"), QStringLiteral("--add-user"), email});
+    if (!process_.waitForStarted(10000))
+        return;
+    const QDeadlineTimer deadline(30000);
+    QByteArray pending;
+    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+        if (!process_.canReadLine() && !process_.waitForReadyRead(200))
+            continue;
+        while (process_.canReadLine()) {
+            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+            output_ += line + u'\n';
+            if (line.startsWith(QStringLiteral("ca-file: ")))
+                caFile_ = line.mid(9);
+            if (line.startsWith(QStringLiteral("listening on "))) {
+                if (!caFile_.isEmpty() && addTrustedCaFile(caFile_)) {
+                    host_ = line.mid(13);
+                    setBackendHost(host_);
+                }
+                return;
+            }
+        }
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}

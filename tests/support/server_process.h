@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// topout-server started on a temporary data dir and a free port, with one
+// account made for the test. Its CA is trusted and it becomes the configured
+// backend host. Stopped when the object goes.
+class ServerProcess {
+public:
+    ServerProcess(const QString& email, const QString& password);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool started() const { return !host_.isEmpty(); }
+    QString host() const { return host_; }
+    QString caFile() const { return caFile_; }
+    // What the server printed, for a failure message.
+    QString output() const { return output_; }
+
+private:
+    QTemporaryDir dataDir_;
+    QProcess process_;
+    QString host_;
+    QString caFile_;
+    QString output_;
+};
