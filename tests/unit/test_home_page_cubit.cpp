@@ -1,0 +1,306 @@
+// The home state holder against the scripted backend: loading, the chosen
+// gym, gym and event operations, password change and their failures.
+#include "await_task.h"
+#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/homepage/home_page_cubit.h"
+#include "test_backend.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+namespace {
+const QString storedUser = R"({"auth_token":"tok-9","user_id":"17","user_name":"Ana"})";
+
+QJsonObject gym(const QString& id, const QString& name) {
+    return {{"id", id}, {"name", name}, {"adress", "Str. 1"}, {"city", "Cluj"}, {"country", "RO"},
+            {"location", "46.77,23.59"}};
+}
+QJsonObject eventJson(const QString& id, const QString& name) {
+    return {{"id", id}, {"event_name", name}, {"start_date", "2024-06-01 09:00:00"},
+            {"end_date", "2024-06-02 18:00:00"}, {"scoring_type", "1"}, {"published", "0"},
+            {"badge", "https://h/b.png"}};
+}
+QJsonObject list(const QJsonArray& data) { return {{"success", "true"}, {"data", data}}; }
+
+TestBackend::Reply raw(int status, QByteArray body) {
+    TestBackend::Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+} // namespace
+
+class TestHomePageCubit : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::shared_ptr<MemorySecureStorage> storage;
+    std::shared_ptr<AuthenticationCubit> auth;
+    std::shared_ptr<HomePageCubit> home;
+    QStringList published; // state kinds in the order published
+
+    const HomePageLoadedState& loaded() { return *home->as<HomePageLoadedState>(); }
+    QString selectedGymStored() { return storage->values.value("selectedGym", "<absent>"); }
+
+    void loadHome() {
+        awaitTask(home->fetchData());
+        QVERIFY(home->is<HomePageLoadedState>());
+        published.clear();
+        backend->clearRequests();
+    }
+
+private slots:
+    void initTestCase() { backend = std::make_unique<TestBackend>(); }
+
+    void init() {
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        backend->setJson("my_gyms", list({gym("1", "Boulder Hall"), gym("2", "Crag Club")}));
+        backend->setJson("gym_events", list({eventJson("10", "Spring Cup"), eventJson("11", "Night Boulder")}));
+        storage = std::make_shared<MemorySecureStorage>();
+        storage->values.insert("user", storedUser);
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        backend->clearRequests();
+        home = HomePageCubit::create(auth, storage);
+        published.clear();
+        HomePageCubit* cubit = home.get();
+        connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
+            const char* kinds[] = {"initial", "loaded", "error"};
+            published.append(kinds[cubit->state().index()]);
+        });
+    }
+
+    void firstLoadChoosesTheFirstGym() {
+        QVERIFY(home->is<HomePageInitialState>());
+        awaitTask(home->fetchData());
+        QCOMPARE(published, QStringList{"loaded"});
+        QCOMPARE(loaded().selectedGymController->text(), QString("1"));
+        QCOMPARE(loaded().userName, QString("Ana"));
+        QCOMPARE(loaded().gyms.size(), 2);
+        QCOMPARE(loaded().events[1].name, QString("Night Boulder"));
+        QCOMPARE(loaded().locationController->text(), QString("0.0, 0.0"));
+        QCOMPARE(loaded().nameController->text(), QString());
+        QCOMPARE(selectedGymStored(), QString("1"));
+
+        const auto gyms = backend->requests("my_gyms");
+        QCOMPARE(gyms.size(), 1);
+        QCOMPARE(gyms[0].fieldNames(), QStringList({"token", "user_id"}));
+        QCOMPARE(gyms[0].field("token"), QString("tok-9"));
+        const auto events = backend->requests("gym_events");
+        QCOMPARE(events[0].fieldNames(), QStringList({"token", "user_id", "gym_id"}));
+        QCOMPARE(events[0].field("gym_id"), QString("1"));
+    }
+
+    void chosenGymEdgeCases_data() {
+        QTest::addColumn<QString>("stored"); // "" = nothing stored
+        QTest::addColumn<bool>("withGyms");
+        QTest::addColumn<QString>("requestedGym");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::newRow("account without gyms") << "" << false << "" << "";
+        QTest::newRow("stored choice kept") << "2" << true << "2" << "2";
+        QTest::newRow("gym deleted elsewhere") << "99" << true << "99" << "99";
+    }
+    void chosenGymEdgeCases() {
+        QFETCH(QString, stored);
+        QFETCH(bool, withGyms);
+        QFETCH(QString, requestedGym);
+        QFETCH(QString, storedAfter);
+        if (!stored.isEmpty())
+            storage->values.insert("selectedGym", stored);
+        if (!withGyms) {
+            backend->setJson("my_gyms", list({}));
+            backend->setJson("gym_events", list({}));
+        }
+        awaitTask(home->fetchData());
+        QVERIFY(home->is<HomePageLoadedState>());
+        QCOMPARE(loaded().selectedGymController->text(), requestedGym);
+        QCOMPARE(backend->requests("gym_events").last().field("gym_id"), requestedGym);
+        QCOMPARE(selectedGymStored(), storedAfter);
+        QCOMPARE(loaded().gyms.isEmpty(), !withGyms);
+    }
+
+    void failedFirstLoadSignsOut_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("my_gyms 401") << "my_gyms" << 401 << QByteArray("{}");
+        QTest::newRow("gym without id") << "my_gyms" << 200 << QByteArray(R"({"data":[{"name":"x"}]})");
+        QTest::newRow("gym_events 500") << "gym_events" << 500 << QByteArray("{}");
+    }
+    void failedFirstLoadSignsOut() {
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        backend->setReply(operation, raw(status, body));
+        storage->values.insert("selectedGym", "1");
+        awaitTask(home->fetchData());
+        // The error shows, then the sign-out returns to the login screen.
+        QCOMPARE(published, QStringList({"error", "initial"}));
+        QVERIFY(auth->is<LoggedOutState>());
+        QTRY_VERIFY(!storage->values.contains("user"));
+        QTRY_VERIFY(!storage->values.contains("selectedGym"));
+    }
+
+    void laterFailuresKeepTheSession_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("events") << "gym_events" << QByteArray("{}");
+        QTest::newRow("event id as text") << "create_new_event" << QByteArray(R"({"data":{"event_id":"12"}})");
+        QTest::newRow("event id fraction") << "create_new_event" << QByteArray(R"({"data":{"event_id":12.5}})");
+        QTest::newRow("duplicate without name") << "duplicate_last_event" << QByteArray(R"({"data":{"event_id":12}})");
+        QTest::newRow("gym read") << "get_gym" << QByteArray(R"({"data":[]})");
+        QTest::newRow("gym add without id") << "add_new_gym" << QByteArray(R"({"data":{}})");
+        QTest::newRow("gym save") << "save_gym" << QByteArray(R"({"msg":"no success key"})");
+        QTest::newRow("gym delete") << "delete_gym" << QByteArray(R"({"success":1})");
+    }
+    void laterFailuresKeepTheSession() {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, body);
+        loadHome();
+        backend->setReply(operation, raw(200, body));
+        const GymInput input{"Boulder Hall", "", "", "", "0.0, 0.0"};
+        if (operation == "gym_events")
+            awaitTask(home->getSelectedGymEventsList("2"));
+        else if (operation == "create_new_event")
+            awaitTask(home->addBlankEvent());
+        else if (operation == "duplicate_last_event")
+            awaitTask(home->duplicateLastEvent());
+        else if (operation == "get_gym")
+            QCOMPARE(awaitTask(home->getGymData("1")), std::nullopt);
+        else if (operation == "add_new_gym")
+            awaitTask(home->addNewGym(input));
+        else if (operation == "save_gym")
+            awaitTask(home->updateGym("1", input));
+        else
+            awaitTask(home->deleteGym("1"));
+        QCOMPARE(published.last(), QString("error"));
+        QCOMPARE(home->as<HomePageErrorState>()->errorMessage,
+                 QString("We are sorry,\n our server is not responding"));
+        QVERIFY(auth->is<LoggedInState>());
+    }
+
+    void eventsAreCreatedInTheStoredGym() {
+        loadHome();
+        storage->values.insert("selectedGym", "2");
+        backend->setJson("create_new_event", {{"success", "true"}, {"data", QJsonObject{{"event_id", 12}}}});
+        awaitTask(home->addBlankEvent());
+        const auto created = backend->requests("create_new_event");
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(created[0].fieldNames(), QStringList({"token", "user_id", "gym_id"}));
+        QCOMPARE(created[0].field("gym_id"), QString("2"));
+        // The loading view shows at once, then the fresh home state.
+        QCOMPARE(published.first(), QString("initial"));
+        QTRY_COMPARE(published.last(), QString("loaded"));
+        QCOMPARE(loaded().selectedGymController->text(), QString("2"));
+
+        backend->setJson("duplicate_last_event",
+                         {{"data", QJsonObject{{"event_id", 13}, {"name", "Spring Cup (copy)"}}}});
+        awaitTask(home->duplicateLastEvent());
+        QCOMPARE(backend->requests("duplicate_last_event").size(), 1);
+        QTRY_VERIFY(home->is<HomePageLoadedState>());
+    }
+
+    void gymEdits() {
+        loadHome();
+        const GymInput typed{"Sala Șef", "Str. Lungă 3", "Cluj", "RO", "46.77, 23.59"};
+
+        backend->setJson("add_new_gym", {{"data", QJsonObject{{"gym_id", "2"}}}});
+        awaitTask(home->addNewGym(typed));
+        const auto added = backend->requests("add_new_gym");
+        QCOMPARE(added[0].fieldNames(),
+                 QStringList({"token", "user_id", "name", "address", "city", "country", "location"}));
+        QCOMPARE(added[0].field("name"), QString("Sala Șef"));
+        QCOMPARE(added[0].field("location"), QString("46.77, 23.59"));
+        QTRY_VERIFY(home->is<HomePageLoadedState>());
+        QCOMPARE(loaded().selectedGymController->text(), QString("2")); // opens on the new gym
+        QCOMPARE(backend->requests("gym_events").last().field("gym_id"), QString("2"));
+
+        backend->setJson("save_gym", {{"success", "false"}}); // not looked at
+        awaitTask(home->updateGym("2", typed));
+        const auto saved = backend->requests("save_gym");
+        QCOMPARE(saved[0].fieldNames(),
+                 QStringList({"token", "user_id", "gym_id", "name", "address", "city", "country", "location"}));
+        QCOMPARE(saved[0].field("gym_id"), QString("2"));
+        QTRY_VERIFY(home->is<HomePageLoadedState>());
+
+        backend->setJson("delete_gym", {{"success", "true"}});
+        awaitTask(home->deleteGym("2"));
+        QCOMPARE(backend->requests("delete_gym")[0].field("gym_id"), QString("2"));
+        QTRY_VERIFY(home->is<HomePageLoadedState>());
+        QCOMPARE(loaded().selectedGymController->text(), QString("1")); // first remaining gym
+    }
+
+    void choosingAGym() {
+        loadHome();
+        const auto before = loaded();
+        home->setSelectedGym("2");
+        QCOMPARE(loaded().selectedGymController->text(), QString("2"));
+        QVERIFY(loaded().selectedGymController != before.selectedGymController);
+        QCOMPARE(loaded().events, before.events); // events follow with the next call
+        QTRY_COMPARE(selectedGymStored(), QString("2"));
+
+        backend->setJson("gym_events", list({eventJson("20", "Crag Open")}));
+        const auto controller = loaded().selectedGymController;
+        awaitTask(home->getSelectedGymEventsList("2"));
+        QCOMPARE(loaded().events.size(), 1);
+        QCOMPARE(loaded().selectedGymController, controller); // the same input object
+
+        // Every loaded state carries new editor inputs, so it is never equal to the last.
+        published.clear();
+        home->clearTextFields();
+        QCOMPARE(published, QStringList{"loaded"});
+    }
+
+    void changePassword_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("changed") << QByteArray(R"({"success":"true"})") << true << "";
+        QTest::newRow("refused") << QByteArray(R"({"success":"false","msg":"Old password is wrong"})") << false
+                                 << "Password change failed!\nOld password is wrong";
+        QTest::newRow("success as JSON true") << QByteArray(R"({"success":true})") << false
+                                              << "Password change failed!\n";
+    }
+    void changePassword() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, changed);
+        QFETCH(QString, shown);
+        loadHome();
+        backend->setReply("change_password", raw(200, body));
+        QString shownText;
+        const ShowRefusal show = [&shownText](QString message) -> QCoro::Task<> {
+            shownText = message;
+            co_return;
+        };
+        QCOMPARE(awaitTask(home->changePassword(show, "old-pw", "new-pw")), changed);
+        QCOMPARE(shownText, shown);
+        const auto sent = backend->requests("change_password");
+        QCOMPARE(sent[0].fieldNames(), QStringList({"user_id", "token", "old_password", "new_password"}));
+        QCOMPARE(sent[0].field("new_password"), QString("new-pw"));
+    }
+
+    void changePasswordRequestFailureReachesTheCaller() {
+        loadHome();
+        backend->setReply("change_password", raw(500, "{}"));
+        try {
+            awaitTask(home->changePassword({}, "a", "b"));
+            QFAIL("a failed request must reach the caller");
+        } catch (const BackendError& error) {
+            QCOMPARE(error.toString(), QString("Exception: Server error"));
+        }
+    }
+
+    void replyAfterTheScreenClosedLandsOnALiveHolder() {
+        TestBackend::Reply slow = raw(200, jsonBody(list({gym("1", "Boulder Hall")})));
+        slow.headDelayMs = 300;
+        backend->setReply("my_gyms", slow);
+        QPointer<HomePageCubit> watched = home.get();
+        home->fetchData();
+        home.reset(); // the screen that owned it is gone
+        QVERIFY(watched);
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, 5000); // finished its work, then went
+        QCOMPARE(backend->requests("gym_events").size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomePageCubit)
+#include "test_home_page_cubit.moc"
