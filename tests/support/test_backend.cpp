@@ -81,7 +81,8 @@ struct TestBackend::Impl {
             received.append(request);
         }
 
-        const Reply reply = replyFor(request.operation);
+        // Paths outside the API (pictures) are scripted by their whole path.
+        const Reply reply = replyFor(request.operation.isEmpty() ? request.path : request.operation);
         if (reply.headDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.headDelayMs));
         res.status = reply.status;
@@ -134,6 +135,9 @@ TestBackend::TestBackend(bool trustCa) : impl_(std::make_unique<Impl>()) {
     impl_->server->Post(".*", [impl](const httplib::Request& req, httplib::Response& res,
                                      const httplib::ContentReader& reader) {
         impl->handle(req, res, &reader);
+    });
+    impl_->server->Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
+        impl->handle(req, res, nullptr);
     });
     impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0)

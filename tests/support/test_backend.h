@@ -47,6 +47,8 @@ public:
     int port() const;
 
     // The reply for an operation until replaced; unscripted operations get 404.
+    // GET and POST requests outside the API path (pictures) are answered by
+    // the reply set under their whole path, e.g. "/app/uploads/events/a.png".
     void setReply(const QString& operation, Reply reply);
     void setJson(const QString& operation, const QJsonObject& body, int status = 200);
     // A one-shot reply, used before the standing one.

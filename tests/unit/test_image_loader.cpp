@@ -5,14 +5,12 @@
 #include "await_task.h"
 #include "test_backend.h"
 
-#include <QBuffer>
 #include <QTcpServer>
 #include <QtTest>
 
 namespace {
-// A 2 x 1 PNG, written without QtGui.
-const QByteArray pngBytes = QByteArray::fromBase64(
-    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR4nGP4z8DwHwSBNAMAPs0G+p8lvz8AAAAASUVORK5CYII=");
+// The loader hands back bytes; decoding them is the screens' part.
+const QByteArray pngBytes("\x89PNG\r\n\x1a\n picture body \x00\xff", 26);
 
 QString failureOf(QCoro::Task<QByteArray> task) {
     try {
