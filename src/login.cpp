@@ -36,8 +36,8 @@ public:
         palette.setColor(QPalette::Highlight, selection);
         palette.setColor(QPalette::HighlightedText, AppColors::grey);
         input_->setPalette(palette);
-        // The text cursor is drawn in the text colour; give it the accent.
-        input_->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: %1; "
+        // Transparent, so that the label painted beneath shows while the field is empty.
+        input_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; "
                                              "selection-background-color: rgba(231,180,1,77); "
                                              "lineedit-password-character: 8226; }")
                                   .arg(AppColors::grey.name()));
