@@ -360,14 +360,15 @@ int64_t Api::createUser(const std::string &email, const std::string &name, const
     return db_.lastInsertId();
 }
 
-void Api::setPassword(int64_t userId, const std::string &password)
+void Api::setPassword(int64_t userId, const std::string &password, bool endSessions)
 {
     if (password.size() < kMinPasswordLength)
         throw std::invalid_argument("the password needs at least " + std::to_string(kMinPasswordLength)
                                     + " characters");
     std::lock_guard lock(mutex_);
     db_.run("UPDATE users SET password_hash = ? WHERE id = ?", crypto::hashPassword(password), userId);
-    db_.run("DELETE FROM auth_tokens WHERE user_id = ?", userId);
+    if (endSessions)
+        db_.run("DELETE FROM auth_tokens WHERE user_id = ?", userId);
 }
 
 std::optional<int64_t> Api::findUser(const std::string &email)

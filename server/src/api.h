@@ -43,7 +43,8 @@ public:
     // Account administration (command line and tests). createUser throws
     // std::invalid_argument for an invalid or taken e-mail or a short password.
     int64_t createUser(const std::string &email, const std::string &name, const std::string &password);
-    void setPassword(int64_t userId, const std::string &password);
+    // endSessions: also sign out every session of the account.
+    void setPassword(int64_t userId, const std::string &password, bool endSessions = true);
     std::optional<int64_t> findUser(const std::string &email);
 
     // Writes the built-in badge and milestone pictures that are missing.

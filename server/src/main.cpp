@@ -37,7 +37,7 @@ Options:
   --cert FILE --key FILE  use this PEM certificate (chain) and key instead of the
                           local CA that the server makes on first start
   --seed-demo             create the demo account with demo data if missing;
-                          when it exists, only set its password (ends its sessions)
+                          when it exists, only set its password (its sessions stay)
   --demo-password PW      the demo account's password; else the environment
                           variable TOPOUT_DEMO_PASSWORD; else a generated one
   --add-user EMAIL        create an account; its password comes from the

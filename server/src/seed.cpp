@@ -57,7 +57,8 @@ DemoAccount seedDemo(Api &api, std::optional<std::string> password)
 {
     DemoAccount out{kDemoEmail, password.value_or(crypto::generatePassword()), false};
     if (auto existing = api.findUser(kDemoEmail)) {
-        api.setPassword(*existing, out.password);
+        // A new password for this run; the application's stored sign-in stays valid.
+        api.setPassword(*existing, out.password, /*endSessions=*/false);
         return out;
     }
     const int64_t user = api.createUser(kDemoEmail, "Demo Gym Admin", out.password);
