@@ -15,11 +15,16 @@
 
 namespace {
 
-// One HTTP client for all pictures, living as long as the application.
+// One HTTP client for all pictures, living as long as the application. It
+// goes before the application object does, while that can still tidy up
+// its connections.
+QPointer<QNetworkAccessManager> client;
+
 QNetworkAccessManager* pictureClient() {
-    static QPointer<QNetworkAccessManager> client;
-    if (!client)
-        client = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!client) {
+        client = new QNetworkAccessManager;
+        qAddPostRoutine([] { delete client.data(); });
+    }
     return client;
 }
 
