@@ -1,0 +1,364 @@
+#include "pages/homepage/gym_editor_dialog.h"
+
+#include "cubits/homepage/home_page_cubit.h"
+#include "cubits/text_controller.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/overlay_dialog.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBoxWidth = 430;
+constexpr int kBoxHeight = 610;
+constexpr int kInputWidth = 290;
+constexpr int kInputHeight = 32;
+
+const QString incompleteTitle = QStringLiteral("Incomplete Information");
+const QString incompleteText = QStringLiteral("Please enter valid values in the fields.");
+
+// Keeps only the characters a coordinates text can hold (digits, point,
+// comma, white space, minus); anything else typed or pasted is dropped and
+// the rest kept, with the cursor staying after the last kept character.
+class CharacterFilter : public QValidator {
+public:
+    explicit CharacterFilter(const QString& allowedCharacter, QObject* parent)
+        : QValidator(parent), allowed_(QRegularExpression::anchoredPattern(allowedCharacter)) {}
+
+    State validate(QString& input, int& pos) const override {
+        QString kept;
+        kept.reserve(input.size());
+        int keptPos = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (allowed_.match(QString(input.at(i))).hasMatch())
+                kept += input.at(i);
+            else if (i < pos)
+                --keptPos;
+        }
+        input = kept;
+        pos = keptPos;
+        return Acceptable;
+    }
+
+private:
+    QRegularExpression allowed_;
+};
+
+// The line edit draws its cursor by inverting what is under it; this style
+// turns that off so the input can draw its own in light grey.
+class NoTextCursorStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TextCursorWidth)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// A text input of the gym editor: black, thin grey border, corners rounded 5,
+// white "Roboto" 14 text with 10 of space left and right, and a light grey
+// blinking cursor.
+class GymTextInput : public QLineEdit {
+public:
+    GymTextInput() {
+        auto* style = new NoTextCursorStyle;
+        style->setParent(this);
+        setStyle(style);
+        setFont(appFont(QStringLiteral("Roboto"), 14));
+        setFixedSize(kInputWidth, kInputHeight);
+        setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid %1;"
+                                     " border-radius: 5px; padding: 0px 10px; selection-background-color: %1;"
+                                     " selection-color: white; }")
+                          .arg(AppColors::grey.name()));
+        const int flash = QApplication::cursorFlashTime();
+        blink_.setInterval(flash > 0 ? flash / 2 : 0);
+        connect(&blink_, &QTimer::timeout, this, [this] {
+            cursorOn_ = !cursorOn_;
+            update();
+        });
+        connect(this, &QLineEdit::cursorPositionChanged, this, &GymTextInput::restartBlink);
+        connect(this, &QLineEdit::textChanged, this, &GymTextInput::restartBlink);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        if (!hasFocus() || !cursorOn_ || hasSelectedText() || isReadOnly())
+            return;
+        // cursorRect() spans 5 before and 4 after the cursor position.
+        const QRect around = cursorRect();
+        QPainter painter(this);
+        painter.fillRect(QRect(around.left() + 5, around.top(), 1, around.height()), AppColors::lightGrey);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        restartBlink();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        blink_.stop();
+        update();
+    }
+
+private:
+    void restartBlink() {
+        cursorOn_ = true;
+        if (hasFocus() && blink_.interval() > 0)
+            blink_.start();
+        update();
+    }
+
+    QTimer blink_;
+    bool cursorOn_ = true;
+};
+
+QLabel* textLabel(const QString& text, const QColor& color, const QFont& font, const QString& objectName) {
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// The input shows the controller's text and writes every edit back to it,
+// in both directions for as long as both exist.
+void bindInput(QLineEdit* input, const std::shared_ptr<TextController>& controller) {
+    input->setText(controller->text());
+    controller->setText(input->text()); // as the input filter left it
+    QObject::connect(input, &QLineEdit::textChanged, controller.get(), &TextController::setText);
+    QObject::connect(controller.get(), &TextController::textChanged, input, [input](const QString& text) {
+        if (input->text() != text)
+            input->setText(text);
+    });
+}
+
+// One labelled input of the editor: the label (white, "Roboto" 14, weight
+// 600), 7 of space, the input.
+QWidget* inputFieldWithName(const QString& label, QLineEdit* input) {
+    auto* field = new QWidget;
+    auto* column = new QVBoxLayout(field);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(textLabel(label, Qt::white, appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold),
+                                QStringLiteral("gymFieldLabel")));
+    column->addSpacing(7);
+    column->addWidget(input);
+    return field;
+}
+
+// The coordinates input: as above, with the character filter.
+QWidget* inputFieldWithNameLocation(QLineEdit* input) {
+    input->setValidator(new CharacterFilter(QStringLiteral("[0-9.,\\s-]"), input));
+    return inputFieldWithName(QStringLiteral("GPS Coordinates"), input);
+}
+
+// The alert's box: black, a thin dark border, corners rounded 10.
+class AlertBox : public QWidget {
+public:
+    AlertBox(int width, int height) {
+        setObjectName(QStringLiteral("incompleteAlertBox"));
+        setFixedSize(width, height);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppColors::darkBlueGrey, 1));
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+// "Incomplete Information": completes when its "Ok" has closed it.
+QCoro::Task<> incompleteInformationAlert(QWidget* context) {
+    QWidget* window = context->window();
+    auto* box = new AlertBox(350, 220);
+    auto* dialog = new OverlayDialog(context, box);
+    dialog->setObjectName(QStringLiteral("incompleteAlert"));
+
+    auto* ok = new QPushButton(QStringLiteral("Ok"));
+    ok->setObjectName(QStringLiteral("incompleteOkButton"));
+    ok->setFont(appFont(QStringLiteral("Roboto"), 14, QFont::Bold));
+    ok->setFixedSize(qRound(window->width() * 0.05), qRound(window->height() * 0.04));
+    ok->setCursor(Qt::PointingHandCursor);
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                                     " padding: 0px; }")
+                          .arg(AppColors::darkBlueGrey.name(), AppColors::lightGrey.name()));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(0);
+    column->addWidget(textLabel(incompleteTitle, AppColors::lightGrey, appFont(QStringLiteral("Roboto"), 20),
+                                QStringLiteral("incompleteTitle")));
+    column->addSpacing(16);
+    auto* text = textLabel(incompleteText, AppColors::lightGrey, appFont(QStringLiteral("Roboto"), 16),
+                           QStringLiteral("incompleteText"));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    column->addStretch(1);
+    column->addWidget(ok, 0, Qt::AlignRight);
+
+    co_await showOverlayDialog(dialog);
+}
+
+// Everything one open editor works with; shared by its buttons' actions.
+struct GymEditorSession {
+    QPointer<OverlayDialog> dialog;
+    std::shared_ptr<HomePageCubit> cubit;
+    DialogType mode = DialogType::add;
+    QString gymId;
+    GymEditorInputs inputs;
+    bool submitting = false;
+
+    bool shown() const { return dialog && dialog->isVisible(); }
+    GymInput typed() const {
+        return {inputs.name->text(), inputs.address->text(), inputs.city->text(), inputs.country->text(),
+                inputs.location->text()};
+    }
+};
+
+QCoro::Task<> submitGym(std::shared_ptr<GymEditorSession> session) {
+    // A second "OK" while the first is on its way would add the gym twice.
+    if (session->submitting || !session->shown())
+        co_return;
+    const GymInput gym = session->typed();
+    if (gym.name.isEmpty() || !isValidGymLocation(gym.location)) {
+        co_await incompleteInformationAlert(session->dialog);
+        co_return;
+    }
+    session->submitting = true;
+    auto cubit = session->cubit;
+    if (session->mode == DialogType::add)
+        co_await cubit->addNewGym(gym);
+    else
+        co_await cubit->updateGym(session->gymId, gym);
+    session->submitting = false;
+    if (session->shown())
+        session->dialog->accept();
+}
+
+QCoro::Task<> deleteGymAndForget(std::shared_ptr<HomePageCubit> cubit, QString gymId) {
+    co_await cubit->deleteGym(gymId);
+}
+
+QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCubit> cubit, DialogType mode,
+                           QString gymId, GymEditorInputs inputs) {
+    if (!screen || !cubit)
+        co_return;
+    for (auto* controller : {&inputs.name, &inputs.address, &inputs.city, &inputs.country, &inputs.location})
+        if (!*controller)
+            *controller = std::make_shared<TextController>();
+
+    auto session = std::make_shared<GymEditorSession>();
+    session->cubit = cubit;
+    session->mode = mode;
+    session->gymId = gymId;
+    session->inputs = inputs;
+
+    auto* box = new DialogBox(kBoxWidth, kBoxHeight);
+    auto* dialog = new OverlayDialog(screen, box);
+    dialog->setObjectName(QStringLiteral("gymEditorDialog"));
+    session->dialog = dialog;
+    QObject::connect(screen.data(), &QObject::destroyed, dialog, &QDialog::reject);
+
+    auto makeInput = [](const QString& objectName) {
+        auto* input = new GymTextInput;
+        input->setObjectName(objectName);
+        return input;
+    };
+
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(70, 20, 70, 45);
+    column->setSpacing(0);
+    auto* title = textLabel(QStringLiteral("GYM DATA"), AppColors::lightGrey,
+                            appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold), QStringLiteral("gymDialogTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    column->addSpacing(20);
+
+    const std::pair<QString, QString> plainFields[] = {
+        {QStringLiteral("Gym name:*"), QStringLiteral("gymNameInput")},
+        {QStringLiteral("Address"), QStringLiteral("gymAddressInput")},
+        {QStringLiteral("City"), QStringLiteral("gymCityInput")},
+        {QStringLiteral("Country"), QStringLiteral("gymCountryInput")},
+    };
+    const std::shared_ptr<TextController> plainControllers[] = {inputs.name, inputs.address, inputs.city,
+                                                                inputs.country};
+    for (int i = 0; i < 4; ++i) {
+        auto* input = makeInput(plainFields[i].second);
+        column->addWidget(inputFieldWithName(plainFields[i].first, input), 0, Qt::AlignLeft);
+        bindInput(input, plainControllers[i]);
+        column->addSpacing(22);
+    }
+    auto* location = makeInput(QStringLiteral("gymLocationInput"));
+    column->addWidget(inputFieldWithNameLocation(location), 0, Qt::AlignLeft);
+    bindInput(location, inputs.location); // after the filter, which then applies to the given text too
+    column->addSpacing(22);
+
+    column->addSpacing(10);
+    auto* remove = new IconTextButton(
+        QStringLiteral("Delete this gym"), kInputWidth, 36,
+        mode == DialogType::update ? AppColors::red : AppColors::darkBlueGrey, AppIcon::Delete, [session] {
+            if (session->mode != DialogType::update || !session->shown())
+                return;
+            deleteGymAndForget(session->cubit, session->gymId);
+            session->dialog->accept();
+        });
+    remove->setObjectName(QStringLiteral("gymDeleteButton"));
+    column->addWidget(remove, 0, Qt::AlignLeft);
+
+    column->addSpacing(22);
+    auto* ok = new IconTextButton(QStringLiteral("OK"), 120, 32, AppColors::grey, AppIcon::Check,
+                                  [session] { submitGym(session); });
+    ok->setObjectName(QStringLiteral("gymOkButton"));
+    auto* cancel = new IconTextButton(QStringLiteral("Cancel"), 120, 32, AppColors::grey, AppIcon::Cross, [session] {
+        if (session->dialog)
+            session->dialog->reject();
+    });
+    cancel->setObjectName(QStringLiteral("gymCancelButton"));
+    auto* buttons = new QWidget;
+    buttons->setFixedWidth(kInputWidth);
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(ok);
+    row->addStretch(1);
+    row->addWidget(cancel);
+    column->addWidget(buttons, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    co_await showOverlayDialog(dialog);
+}
+
+} // namespace
+
+bool isValidGymLocation(const QString& text) {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?\\d+(\\.\\d+)?\\s*,\\s*-?\\d+(\\.\\d+)?")));
+    return pattern.match(text).hasMatch();
+}
+
+void showGymDialog(QWidget* screen, std::shared_ptr<HomePageCubit> cubit, DialogType mode, QString gymId,
+                   GymEditorInputs inputs) {
+    // Runs on its own; the dialog's closing ends it.
+    runGymDialog(screen, std::move(cubit), mode, std::move(gymId), std::move(inputs));
+}
