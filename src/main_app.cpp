@@ -1,10 +1,12 @@
 #include "main_app.h"
 
 #include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
 #include "global_variables.h"
 #include "login.h"
 #include "pages/common_widgets/loading_widget.h"
+#include "pages/homepage/home_page.h"
 
 #include <QDebug>
 #include <QStackedLayout>
@@ -26,9 +28,7 @@ void RouterWidget::redraw() {
     } else if (std::holds_alternative<LoggedOutState>(state)) {
         next = new LoginPage(LoginCubit::create(authCubit_), this);
     } else if (std::holds_alternative<LoggedInState>(state)) {
-        // The home screen takes this place; until then the signed-in root waits.
-        next = new LoadingWidget(this);
-        next->setObjectName(QStringLiteral("signedInRoot"));
+        next = new HomePage(HomePageCubit::create(authCubit_, SecureStorageService::instance()), this);
     } else {
         qFatal("Missing state implementation");
     }

@@ -3,6 +3,7 @@
 #include "cubits/login/login_cubit.h"
 #include "login.h"
 #include "main_app.h"
+#include "pages/homepage/home_page.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/loading_widget.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoroTimer>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +63,10 @@ private slots:
     void initTestCase() {
         QVERIFY(loadApplicationFonts());
         backend = std::make_unique<TestBackend>();
+        // The signed-in root loads the home screen; give it an empty account.
+        SecureStorageService::setInstance(std::make_shared<MemorySecureStorage>());
+        backend->setJson("my_gyms", {{"success", "true"}, {"data", QJsonArray{}}});
+        backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{}}});
     }
 
     void init() {
@@ -167,6 +173,15 @@ private slots:
         const QPoint buttonCentre = loginButton()->mapTo(page.get(), QPoint(20, loginButton()->height() / 2));
         QCOMPARE(image.pixelColor(buttonCentre), AppColors::accent);
         QCOMPARE(image.pixelColor(5, 5), QColor(Qt::black));
+        // The labels show inside the empty fields.
+        for (QWidget* field : {email()->parentWidget(), password()->parentWidget()}) {
+            const QRect labelArea(field->mapTo(page.get(), QPoint(44, 20)), QSize(100, 30));
+            bool drawn = false;
+            for (int x = labelArea.left(); x <= labelArea.right() && !drawn; ++x)
+                for (int y = labelArea.top(); y <= labelArea.bottom() && !drawn; ++y)
+                    drawn = image.pixelColor(x, y).lightness() > 60;
+            QVERIFY2(drawn, qPrintable(field->objectName()));
+        }
         QCOMPARE(loginButton()->font().bold(), true);
         QCOMPARE(loginButton()->font().pixelSize(), 20);
         snapshot(page.get(), "login");
@@ -182,7 +197,7 @@ private slots:
         QTest::keyClicks(shown->findChild<QLineEdit*>("emailInput"), "ana@gym.test");
         QTest::keyClicks(shown->findChild<QLineEdit*>("passwordInput"), "pw");
         QTest::mouseClick(shown->findChild<QPushButton*>("loginButton"), Qt::LeftButton);
-        QTRY_COMPARE(app.router()->currentRoot()->objectName(), QString("signedInRoot"));
+        QTRY_VERIFY(qobject_cast<HomePage*>(app.router()->currentRoot()));
         QCOMPARE(auth->getUser().userName, QString("Ana"));
         QVERIFY(storage->values.contains("user"));
 
@@ -199,7 +214,7 @@ private slots:
         auto restarted = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), stored);
         MainApp app(restarted);
         QVERIFY(qobject_cast<LoadingWidget*>(app.router()->currentRoot())); // the loading view first
-        QTRY_COMPARE(app.router()->currentRoot()->objectName(), QString("signedInRoot"));
+        QTRY_VERIFY(qobject_cast<HomePage*>(app.router()->currentRoot()));
         QCOMPARE(backend->requests("check_user_auth_token").size(), 1);
     }
 };

@@ -1,0 +1,113 @@
+#include "event_card.h"
+
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/network_image.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int kGapAboveName = 20;
+constexpr int kGapAboveDate = 10;
+constexpr int kGapBelowDate = 22;
+
+QLabel* cardText(const QString& objectName, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setFixedHeight(QFontMetrics(font).height());
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    return label;
+}
+} // namespace
+
+EventCard::EventCard(const GymEvent& event, QWidget* parent)
+    : QWidget(parent), m_eventId(event.id), m_fullName(event.name) {
+    setObjectName(QStringLiteral("eventCard"));
+    setCursor(Qt::PointingHandCursor);
+
+    m_badge = new NetworkImage(this);
+    m_badge->setObjectName(QStringLiteral("eventBadge"));
+    m_badge->setFit(NetworkImage::Fit::fitWidth);
+    m_badge->setCornerRadius(kRadius - kBorder, true, false);
+    m_badge->setUrl(QUrl(event.badge));
+
+    m_name = cardText(QStringLiteral("eventName"), appFont(QStringLiteral("Roboto"), 18, QFont::Bold), Qt::white,
+                      this);
+    m_date = cardText(QStringLiteral("eventDate"), appFont(QStringLiteral("Roboto"), 14, QFont::Bold),
+                      AppColors::lightGrey, this);
+    m_date->setText(event.startDate);
+}
+
+void EventCard::resizeEvent(QResizeEvent*) {
+    const int inset = qCeil(kBorder);
+    const int textWidth = width() - 2 * inset;
+    const int dateTop = height() - kGapBelowDate - m_date->height();
+    const int nameTop = dateTop - kGapAboveDate - m_name->height();
+    const int badgeBottom = nameTop - kGapAboveName;
+    m_badge->setGeometry(inset, inset, textWidth, qMax(0, badgeBottom - inset));
+    m_name->setGeometry(inset, nameTop, textWidth, m_name->height());
+    m_date->setGeometry(inset, dateTop, textWidth, m_date->height());
+    m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, textWidth));
+}
+
+void EventCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppColors::accent, kBorder));
+    painter.setBrush(Qt::black);
+    const qreal half = kBorder / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kRadius, kRadius);
+}
+
+void EventCard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    event->accept();
+}
+
+void EventCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return QWidget::mouseReleaseEvent(event);
+    m_pressed = false;
+    event->accept();
+    if (rect().contains(event->position().toPoint()))
+        emit clicked(m_eventId);
+}
+
+EventGrid::EventGrid(const QList<GymEvent>& events, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("eventGrid"));
+    for (const GymEvent& event : events) {
+        auto* card = new EventCard(event, this);
+        connect(card, &EventCard::clicked, this, &EventGrid::eventClicked);
+        m_cards.append(card);
+    }
+}
+
+namespace {
+qreal cardWidthAt(int width) { return (width - EventGrid::kSpacing) / 2.0; }
+qreal cardHeightAt(int width) { return cardWidthAt(width) * 29.0 / 30.0; }
+} // namespace
+
+int EventGrid::heightFor(int width, int count) {
+    const int rows = (count + 1) / 2;
+    if (rows == 0)
+        return 0;
+    return qCeil(rows * cardHeightAt(width) + (rows - 1) * kSpacing);
+}
+
+void EventGrid::resizeEvent(QResizeEvent*) {
+    const qreal cardWidth = cardWidthAt(width());
+    const qreal cardHeight = cardHeightAt(width());
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const qreal left = (i % 2) * (cardWidth + kSpacing);
+        const qreal top = (i / 2) * (cardHeight + kSpacing);
+        m_cards[i]->setGeometry(QRectF(left, top, cardWidth, cardHeight).toRect());
+    }
+    setFixedHeight(heightFor(width(), int(m_cards.size())));
+}

@@ -1,0 +1,514 @@
+#include "home_page.h"
+
+#include "cubits/homepage/home_page_cubit.h"
+#include "event_card.h"
+#include "gym_dropdown.h"
+#include "gym_editor_dialog.h"
+#include "pages/common_widgets/app_assets.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/change_password_dialog.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/loading_widget.h"
+#include "user_menu.h"
+
+#include <QCoroTask>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString versionText = QStringLiteral("version " TOPOUT_VERSION);
+const QString welcomeTitle = QStringLiteral("Welcome to the Topout admin app!");
+const QString welcomeBody = QStringLiteral(
+    "Add your first gym by clicking on the New button above. A popup screen will be displayed, where you can "
+    "provide gym\u2019s data. Although is not mandatory, it is advised to fill all the data, to help people find "
+    "your gym.\n\nAfter the gym was created, this message will disappear and you can add the events here.");
+const QString emptyListText = QStringLiteral("This list is empty.\n Start adding events now!");
+
+// The user menu's panel: this far from the window's left edge and this far
+// below the top of the user button.
+constexpr int kUserMenuLeft = 540;
+constexpr int kUserMenuBelowButtonTop = 50;
+
+void paintBlack(QWidget* widget) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    widget->setPalette(palette);
+}
+
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, const QString& objectName,
+                  QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
+}
+
+QString scrollBarStyle(Qt::Orientation orientation) {
+    const bool horizontal = orientation == Qt::Horizontal;
+    const QString kind = horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical");
+    const QString thickness = horizontal ? QStringLiteral("height") : QStringLiteral("width");
+    const QString length = horizontal ? QStringLiteral("min-width") : QStringLiteral("min-height");
+    return QStringLiteral("QScrollBar:%1 { %2: %3px; background: %4; border: none; margin: 0; }"
+                          "QScrollBar::handle:%1 { background: white; border-radius: %5px; %6: 40px; }"
+                          "QScrollBar::add-line:%1, QScrollBar::sub-line:%1 { width: 0; height: 0; border: none; }"
+                          "QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: none; }")
+        .arg(kind, thickness)
+        .arg(HomePageWidget::kScrollBarThickness)
+        .arg(AppColors::darkBlueGrey.name())
+        .arg(HomePageWidget::kScrollBarThickness / 2)
+        .arg(length);
+}
+
+// The application logo, 144.6 wide, at its own aspect ratio.
+class Logo : public QWidget {
+public:
+    static constexpr qreal kWidth = 144.6;
+
+    explicit Logo(QWidget* parent) : QWidget(parent), m_pixmap(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))) {
+        setObjectName(QStringLiteral("appLogo"));
+        const qreal height = m_pixmap.isNull() ? 0 : kWidth * m_pixmap.height() / m_pixmap.width();
+        m_size = QSizeF(kWidth, height);
+        setFixedSize(qCeil(m_size.width()), qCeil(m_size.height()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRectF(QPointF(0, 0), m_size), m_pixmap, QRectF(m_pixmap.rect()));
+    }
+
+private:
+    QPixmap m_pixmap;
+    QSizeF m_size;
+};
+
+// A full-width line in the divider colour.
+QWidget* divider(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("homeDivider"));
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, AppColors::lightGrey);
+    line->setPalette(palette);
+    return line;
+}
+
+// A label that runs an action when clicked.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(const QString& text, std::function<void()> onTap, QWidget* parent)
+        : QLabel(text, parent), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QString shortestDecimal(double value) {
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+// Reads the gym as the backend has it now, then opens the editor on it.
+QCoro::Task<> openGymEditorForUpdate(QPointer<QWidget> page, std::shared_ptr<HomePageCubit> cubit, QString gymId) {
+    const std::optional<Gym> gym = co_await cubit->getGymData(gymId);
+    if (!page || !gym) // the page is gone, or the read failed and the error view shows
+        co_return;
+    GymEditorInputs inputs{std::make_shared<TextController>(gym->name),
+                           std::make_shared<TextController>(gym->adress),
+                           std::make_shared<TextController>(gym->city),
+                           std::make_shared<TextController>(gym->country),
+                           std::make_shared<TextController>(coordinatesText(gym->latitude, gym->longitude))};
+    showGymDialog(page, cubit, DialogType::update, gymId, std::move(inputs));
+}
+
+} // namespace
+
+QString coordinatesText(double latitude, double longitude) {
+    return shortestDecimal(latitude) + QStringLiteral(", ") + shortestDecimal(longitude);
+}
+
+// ---------------------------------------------------------------------------
+// HomeScreen
+
+HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoadedState& state, QWidget* page,
+                       QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)), page_(page), selectedGym_(state.selectedGymController),
+      editorInputs_{state.nameController, state.addressController, state.cityController, state.countryController,
+                    state.locationController} {
+    setObjectName(QStringLiteral("homeScreen"));
+    paintBlack(this);
+    const QColor lightGrey = AppColors::lightGrey;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* upper = new QVBoxLayout;
+    upper->setContentsMargins(kIndent, 0, 0, 0);
+    upper->setSpacing(0);
+    column->addLayout(upper);
+
+    // 1. Logo and user button in a row 600 wide.
+    upper->addSpacing(12);
+    auto* topRow = new QWidget(this);
+    topRow->setObjectName(QStringLiteral("topRow"));
+    topRow->setFixedWidth(kTopRowWidth);
+    auto* topLayout = new QHBoxLayout(topRow);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    topLayout->addWidget(new Logo(topRow));
+    topLayout->addStretch(1);
+    auto* userButton = new UserButton(state.userName, topRow);
+    userButton_ = userButton;
+    connect(userButton, &UserButton::clicked, this, &HomeScreen::openUserMenu);
+    topLayout->addWidget(userButton);
+    upper->addWidget(topRow, 0, Qt::AlignLeft);
+
+    // 2. The version.
+    upper->addWidget(textLabel(versionText, appFont(QStringLiteral("Roboto"), 11, QFont::Bold), lightGrey,
+                               QStringLiteral("versionText"), this));
+
+    // 3. The heading.
+    upper->addSpacing(30);
+    upper->addWidget(textLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
+                               QStringLiteral("gymsHeading"), this));
+    upper->addSpacing(30);
+
+    // 4. Drop-down, "New" and "Edit".
+    auto* gymRow = new QHBoxLayout;
+    gymRow->setSpacing(0);
+    auto* dropDown = new GymDropDown(state.gyms, selectedGym_->text(), this);
+    connect(dropDown, &GymDropDown::gymChosen, this, [cubit = cubit_](const QString& gymId) {
+        // Choosing publishes a new state, which replaces this screen.
+        cubit->setSelectedGym(gymId);
+        cubit->getSelectedGymEventsList(gymId);
+    });
+    gymRow->addWidget(dropDown);
+    gymRow->addSpacing(30);
+    auto* newButton = new IconTextButton(QStringLiteral("New"), 110, 36, AppColors::grey, AppIcon::Add, [this] {
+        showGymDialog(page_, cubit_, DialogType::add, selectedGym_->text(),
+                      GymEditorInputs{editorInputs_[0], editorInputs_[1], editorInputs_[2], editorInputs_[3],
+                                      editorInputs_[4]});
+    });
+    newButton->setObjectName(QStringLiteral("newGymButton"));
+    gymRow->addWidget(newButton);
+    gymRow->addSpacing(30);
+    auto* editButton =
+        new IconTextButton(QStringLiteral("Edit"), 110, 36, AppColors::grey, AppIcon::Edit, [this] { editGym(); });
+    editButton->setObjectName(QStringLiteral("editGymButton"));
+    gymRow->addWidget(editButton);
+    gymRow->addStretch(1);
+    upper->addLayout(gymRow);
+
+    // 5. The divider across the whole screen.
+    column->addSpacing(30);
+    column->addWidget(divider(this));
+
+    // 6. The chosen gym's events, or the welcome text.
+    if (!selectedGym_->text().isEmpty())
+        column->addWidget(buildEventsArea(state), 1);
+    else
+        column->addWidget(buildWelcome(), 1);
+
+    if (page_)
+        page_->installEventFilter(this);
+    layoutWindowRelative();
+}
+
+QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("eventsArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->verticalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Vertical));
+    paintBlack(area->viewport());
+
+    auto* holder = new QWidget;
+    paintBlack(holder);
+    auto* holderLayout = new QHBoxLayout(holder);
+    holderLayout->setContentsMargins(kIndent, 0, 0, 0);
+    holderLayout->setSpacing(0);
+
+    eventsColumn_ = new QWidget(holder);
+    eventsColumn_->setObjectName(QStringLiteral("eventsColumn"));
+    holderLayout->addWidget(eventsColumn_, 0, Qt::AlignTop);
+    holderLayout->addStretch(1);
+
+    const bool hasEvents = !state.events.isEmpty();
+    const QColor listButtonColor = hasEvents ? AppColors::grey : AppColors::darkBlueGrey;
+    auto* column = new QVBoxLayout(eventsColumn_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // 1. Heading.
+    column->addSpacing(30);
+    column->addWidget(textLabel(QStringLiteral("Your events:"), appFont(QStringLiteral("Roboto"), 20),
+                                AppColors::lightGrey, QStringLiteral("eventsHeading"), eventsColumn_));
+    column->addSpacing(30);
+
+    // 2. "Add a blank event" and "Open scoreboard".
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    auto* addBlank = new IconTextButton(QStringLiteral("Add a blank event"), 180, 36, AppColors::grey, AppIcon::Add,
+                                        [cubit = cubit_] { cubit->addBlankEvent(); }, eventsColumn_);
+    addBlank->setObjectName(QStringLiteral("addBlankEventButton"));
+    row->addWidget(addBlank);
+    row->addSpacing(160);
+    auto* scoreboard = new IconTextButton(QStringLiteral("Open scoreboard"), 180, 36, listButtonColor, AppIcon::Add,
+                                          {}, eventsColumn_);
+    scoreboard->setObjectName(QStringLiteral("openScoreboardButton"));
+    row->addWidget(scoreboard);
+    row->addStretch(1);
+    column->addLayout(row);
+
+    // 3. "Duplicate last event": inert while the list is empty.
+    column->addSpacing(10);
+    auto* duplicate = new IconTextButton(
+        QStringLiteral("Duplicate last event"), 180, 36, listButtonColor, AppIcon::Add,
+        [cubit = cubit_, hasEvents] {
+            if (hasEvents)
+                cubit->duplicateLastEvent();
+        },
+        eventsColumn_);
+    duplicate->setObjectName(QStringLiteral("duplicateLastEventButton"));
+    column->addWidget(duplicate, 0, Qt::AlignLeft);
+
+    // 4. The list.
+    column->addSpacing(30);
+    if (hasEvents) {
+        auto* grid = new EventGrid(state.events, eventsColumn_);
+        connect(grid, &EventGrid::eventClicked, this, &HomeScreen::eventOpened);
+        column->addWidget(grid);
+    } else {
+        auto* emptyRow = new QHBoxLayout;
+        emptyRow->setContentsMargins(0, 0, 150, 0);
+        auto* empty = textLabel(emptyListText, appFont(QStringLiteral("Schoolbell"), 40), Qt::white,
+                                QStringLiteral("emptyEventsText"), eventsColumn_);
+        empty->setAlignment(Qt::AlignCenter);
+        emptyRow->addWidget(empty);
+        column->addLayout(emptyRow);
+    }
+    // 5.
+    column->addSpacing(5);
+
+    area->setWidget(holder);
+    return area;
+}
+
+QWidget* HomeScreen::buildWelcome() {
+    welcome_ = new QWidget(this);
+    welcome_->setObjectName(QStringLiteral("welcomeText"));
+    auto* column = new QVBoxLayout(welcome_);
+    column->setSpacing(0);
+    auto* topGap = new QWidget(welcome_);
+    topGap->setObjectName(QStringLiteral("welcomeTopGap"));
+    column->addWidget(topGap);
+    auto* title = textLabel(welcomeTitle, appFont(QStringLiteral("Roboto"), 16, QFont::Bold), AppColors::lightGrey,
+                            QStringLiteral("welcomeTitle"), welcome_);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* middleGap = new QWidget(welcome_);
+    middleGap->setObjectName(QStringLiteral("welcomeMiddleGap"));
+    column->addWidget(middleGap);
+    auto* body = textLabel(welcomeBody, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
+                           QStringLiteral("welcomeBody"), welcome_);
+    body->setWordWrap(true);
+    column->addWidget(body);
+    column->addStretch(1);
+    return welcome_;
+}
+
+void HomeScreen::layoutWindowRelative() {
+    // The events column is 800 wide where the screen allows it.
+    if (eventsColumn_)
+        eventsColumn_->setFixedWidth(qMax(0, qMin(kEventsWidth, width() - kIndent)));
+    if (!welcome_ || !page_)
+        return;
+    // The welcome column: half the window wide, indented a tenth of it,
+    // with gaps of a tenth of the window's height.
+    const QSize window = page_->size();
+    const int indent = qRound(window.width() * 0.1);
+    const int columnWidth = qRound(window.width() * 0.5);
+    welcome_->layout()->setContentsMargins(indent, 0, 0, 0);
+    const int gap = qRound(window.height() * 0.1);
+    for (const char* name : {"welcomeTopGap", "welcomeMiddleGap"})
+        welcome_->findChild<QWidget*>(QLatin1String(name))->setFixedHeight(gap);
+    for (const char* name : {"welcomeTitle", "welcomeBody"})
+        welcome_->findChild<QWidget*>(QLatin1String(name))->setFixedWidth(columnWidth);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutWindowRelative();
+}
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_ && event->type() == QEvent::Resize)
+        layoutWindowRelative();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeScreen::openUserMenu() {
+    if (!page_)
+        return;
+    const int top = userButton_->mapTo(page_, QPoint(0, 0)).y() + kUserMenuBelowButtonTop;
+    QPointer<QWidget> page = page_;
+    new UserMenu(
+        page_, kUserMenuLeft, top,
+        [page, cubit = cubit_](UserMenu* menu) {
+            // The dialog opens over the menu, which stays open beneath it.
+            if (page)
+                showPasswordChangeDialog(page, cubit, menu);
+        },
+        [cubit = cubit_](UserMenu* menu) {
+            QPointer<UserMenu> shown = menu;
+            cubit->logout();
+            if (shown)
+                shown->close();
+        });
+}
+
+void HomeScreen::editGym() {
+    const QString gymId = selectedGym_->text();
+    if (gymId.isEmpty()) // no gym to edit
+        return;
+    openGymEditorForUpdate(page_, cubit_, gymId);
+}
+
+// ---------------------------------------------------------------------------
+// HomeErrorView
+
+HomeErrorView::HomeErrorView(std::shared_ptr<HomePageCubit> cubit, const QString& message, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("homeErrorView"));
+    paintBlack(this);
+    const QFont font = appFont(QStringLiteral("Schoolbell"), 25);
+
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->addStretch(1);
+    auto* text = textLabel(message, font, AppColors::accent, QStringLiteral("errorMessage"), this);
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    gap_ = new QWidget(this);
+    column->addWidget(gap_);
+    QFont underlined = font;
+    underlined.setUnderline(true);
+    auto* refresh = new LinkLabel(QStringLiteral("Refresh"), [cubit] { cubit->fetchData(); }, this);
+    refresh->setObjectName(QStringLiteral("refreshLink"));
+    refresh->setFont(underlined);
+    refresh->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::accent.name()));
+    column->addWidget(refresh, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void HomeErrorView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    gap_->setFixedHeight(qRound(height() * 0.05));
+}
+
+// ---------------------------------------------------------------------------
+// HomePageWidget
+
+HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* page, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)), page_(page) {
+    setObjectName(QStringLiteral("homePageWidget"));
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+
+    loading_ = new LoadingWidget(this);
+    stack_->addWidget(loading_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("homeScrollArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Horizontal));
+    paintBlack(scroll_);
+    paintBlack(scroll_->viewport());
+    stack_->addWidget(scroll_);
+    connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!restoringScroll_)
+            cubit_->setHorizontalScroll(value);
+    });
+
+    connect(cubit_.get(), &CubitBase::stateChanged, this, &HomePageWidget::redraw);
+    redraw();
+}
+
+void HomePageWidget::showView(QWidget* view) { stack_->setCurrentWidget(view); }
+
+void HomePageWidget::redraw() {
+    const HomePageState& state = cubit_->state();
+    if (std::holds_alternative<HomePageInitialState>(state)) {
+        showView(loading_);
+    } else if (const auto* error = std::get_if<HomePageErrorState>(&state)) {
+        QWidget* previous = error_;
+        error_ = new HomeErrorView(cubit_, error->errorMessage, this);
+        stack_->addWidget(error_);
+        showView(error_);
+        if (previous) {
+            stack_->removeWidget(previous);
+            previous->deleteLater();
+        }
+    } else if (const auto* loaded = std::get_if<HomePageLoadedState>(&state)) {
+        // The old screen may be running the handler that led here: hide it
+        // now and delete it later.
+        restoringScroll_ = true;
+        if (QWidget* previous = scroll_->takeWidget()) {
+            previous->hide();
+            previous->deleteLater();
+        }
+        auto* screen = new HomeScreen(cubit_, *loaded, page_);
+        screen->setMinimumWidth(kMinWidth);
+        connect(screen, &HomeScreen::eventOpened, this, &HomePageWidget::eventOpened);
+        scroll_->setWidget(screen);
+        showView(scroll_);
+        scroll_->horizontalScrollBar()->setValue(cubit_->horizontalScroll());
+        restoringScroll_ = false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// HomePage
+
+HomePage::HomePage(std::shared_ptr<HomePageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("homePage"));
+    paintBlack(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    widget_ = new HomePageWidget(cubit_, this, this);
+    layout->addWidget(widget_);
+    connect(widget_, &HomePageWidget::eventOpened, this, &HomePage::eventOpened);
+    cubit_->fetchData();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "cubits/homepage/home_page_state.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class HomePageCubit;
+class LoadingWidget;
+class QScrollArea;
+class QStackedLayout;
+
+// "lat, lng" with each number in its shortest decimal form and at least one
+// digit after the point: "46.77, 23.59", "0.0, 0.0".
+QString coordinatesText(double latitude, double longitude);
+
+// The loaded home screen, built from one HomePageLoadedState: logo, user
+// button, version, the gym drop-down with "New" and "Edit", a divider, and
+// the chosen gym's events (or the welcome text when no gym is chosen).
+class HomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kIndent = 138;
+    static constexpr int kTopRowWidth = 600;
+    static constexpr int kEventsWidth = 800;
+
+    // `page` is the screen root: dialogs and the user menu open over it.
+    HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoadedState& state, QWidget* page,
+               QWidget* parent = nullptr);
+
+signals:
+    void eventOpened(const QString& eventId);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildEventsArea(const HomePageLoadedState& state);
+    QWidget* buildWelcome();
+    void openUserMenu();
+    void editGym();
+    void layoutWindowRelative();
+
+    std::shared_ptr<HomePageCubit> cubit_;
+    QPointer<QWidget> page_;
+    std::shared_ptr<TextController> selectedGym_;
+    std::shared_ptr<TextController> editorInputs_[5];
+    QWidget* userButton_ = nullptr;
+    QWidget* eventsColumn_ = nullptr;
+    QWidget* welcome_ = nullptr;
+};
+
+// The error view: the message in the accent colour ("Schoolbell" 25,
+// centred), 5 % of the height below it "Refresh" underlined, which runs
+// fetchData.
+class HomeErrorView : public QWidget {
+    Q_OBJECT
+public:
+    HomeErrorView(std::shared_ptr<HomePageCubit> cubit, const QString& message, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* gap_ = nullptr;
+};
+
+// Redraws on every home state: the loading view, the error view, or the
+// loaded HomeScreen in a horizontal scroll area at least 800 wide whose
+// always-visible scrollbar keeps its position in the state holder.
+class HomePageWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMinWidth = 800;
+    static constexpr int kScrollBarThickness = 10;
+
+    HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* page, QWidget* parent = nullptr);
+
+    QScrollArea* scrollArea() const { return scroll_; }
+
+signals:
+    void eventOpened(const QString& eventId);
+
+private:
+    void redraw();
+    void showView(QWidget* view);
+
+    std::shared_ptr<HomePageCubit> cubit_;
+    QPointer<QWidget> page_;
+    QStackedLayout* stack_ = nullptr;
+    LoadingWidget* loading_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QPointer<QWidget> error_;
+    bool restoringScroll_ = false;
+};
+
+// The root of the main window while a user is signed in. Starts fetchData
+// when built and shows HomePageWidget on black.
+//
+// eventOpened(eventId) is emitted when the user picks an event card; the
+// event dashboard opens on it.
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomePage(std::shared_ptr<HomePageCubit> cubit, QWidget* parent = nullptr);
+
+    const std::shared_ptr<HomePageCubit>& cubit() const { return cubit_; }
+    HomePageWidget* content() const { return widget_; }
+
+signals:
+    void eventOpened(const QString& eventId);
+
+private:
+    std::shared_ptr<HomePageCubit> cubit_;
+    HomePageWidget* widget_ = nullptr;
+};

@@ -1,0 +1,502 @@
+// The home screen offscreen against the scripted backend: layout, the wide
+// scroll area, the event cards and their pictures, the event buttons, the
+// welcome and error views, and the user menu.
+#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/homepage/home_page_cubit.h"
+#include "main_app.h"
+#include "login.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/network_image.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/homepage/event_card.h"
+#include "pages/homepage/gym_dropdown.h"
+#include "pages/homepage/home_page.h"
+#include "pages/homepage/user_menu.h"
+#include "test_backend.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QByteArray pngOf(const QColor& color, QSize size = {120, 80}) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject gym(const QString& id, const QString& name, const QString& location = "46.77,23.59") {
+    return {{"id", id}, {"name", name}, {"adress", "Str. Lunga 1"}, {"city", "Cluj"}, {"country", "RO"},
+            {"location", location}};
+}
+
+QJsonObject eventJson(const QString& id, const QString& name, const QString& badge) {
+    return {{"id", id},           {"event_name", name}, {"start_date", "2025-03-01 10:00"},
+            {"end_date", "2025-03-02 18:00"}, {"url", ""}, {"scoring_type", "1"}, {"published", "0"},
+            {"badge", badge}};
+}
+
+// Writes a PNG of the widget when TOPOUT_SNAPSHOT_DIR names a folder.
+void snapshot(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOPOUT_SNAPSHOT_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(dir + "/" + name + ".png");
+}
+
+void click(QWidget* widget, QPoint at = {}) {
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+QColor pixelOf(QWidget* root, QWidget* widget, QPoint at) {
+    return root->grab().toImage().pixelColor(widget->mapTo(root, at));
+}
+} // namespace
+
+class TestHomeScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::shared_ptr<MemorySecureStorage> storage;
+    std::shared_ptr<AuthenticationCubit> auth;
+    std::shared_ptr<HomePageCubit> cubit;
+    std::unique_ptr<HomePage> page;
+
+    QString badgeUrl(const QString& name) const {
+        return QString("https://%1/app/uploads/events/%2").arg(backend->host(), name);
+    }
+
+    void scriptAccount(const QJsonArray& gyms, const QJsonArray& events, const QString& userName = "Ana Pop") {
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        backend->setJson("my_gyms", {{"success", "true"}, {"data", gyms}});
+        backend->setJson("gym_events", {{"success", "true"}, {"data", events}});
+        storage->values.insert("user", QString(R"({"auth_token":"tok-9","user_id":"17","user_name":"%1"})")
+                                           .arg(userName));
+    }
+
+    // Signs in from the store and shows the home page at `size`, loaded.
+    void showHome(QSize size = {1100, 850}) {
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        cubit = HomePageCubit::create(auth, storage);
+        page = std::make_unique<HomePage>(cubit);
+        page->resize(size);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_VERIFY(cubit->is<HomePageLoadedState>());
+        QTRY_VERIFY(screen());
+    }
+
+    HomeScreen* screen() const {
+        auto* area = page->content()->scrollArea();
+        return area->isVisible() ? qobject_cast<HomeScreen*>(area->widget()) : nullptr;
+    }
+    template <class T> T* find(const QString& name) const {
+        QWidget* root = screen() ? static_cast<QWidget*>(screen()) : page.get();
+        return root->findChild<T*>(name);
+    }
+    IconTextButton* button(const QString& name) const { return find<IconTextButton>(name); }
+    QList<EventCard*> cards() const { return screen() ? screen()->findChildren<EventCard*>() : QList<EventCard*>{}; }
+
+    // Waits until every card's picture has settled.
+    void waitForBadges() {
+        const auto settled = [this] {
+            const auto shown = cards();
+            return std::all_of(shown.cbegin(), shown.cend(), [](EventCard* card) {
+                const auto status = card->badge()->status();
+                return status == NetworkImage::Status::loaded || status == NetworkImage::Status::failed;
+            });
+        };
+        QTRY_VERIFY(settled());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(loadApplicationFonts());
+        backend = std::make_unique<TestBackend>();
+    }
+
+    void init() {
+        backend->clearRequests();
+        NetworkImage::clearCache();
+        storage = std::make_shared<MemorySecureStorage>();
+        backend->setReply("/app/uploads/events/blue.png", {200, pngOf(QColor(40, 90, 200), {200, 200}), "image/png", 0, 0});
+        backend->setReply("/app/uploads/events/green.png", {200, pngOf(QColor(30, 160, 60)), "image/png", 0, 0});
+    }
+    void cleanup() {
+        page.reset();
+        cubit.reset();
+        auth.reset();
+    }
+
+    void coordinatesText_data() {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("stored 46.77,23.59") << 46.77 << 23.59 << "46.77, 23.59";
+        QTest::newRow("zeros") << 0.0 << 0.0 << "0.0, 0.0";
+        QTest::newRow("whole numbers") << 46.0 << -23.0 << "46.0, -23.0";
+        QTest::newRow("negative") << -33.9 << 18.4 << "-33.9, 18.4";
+        QTest::newRow("many digits") << 46.770123456789 << 0.1 << "46.770123456789, 0.1";
+        QTest::newRow("tiny, no exponent") << 0.0000001 << 1e-5 << "0.0000001, 0.00001";
+    }
+    void coordinatesText() {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QString, text);
+        QCOMPARE(::coordinatesText(latitude, longitude), text);
+    }
+
+    void loadedScreenLayoutAndCards() {
+        scriptAccount({gym("1", "Boulder Hall"), gym("2", "Crag Gym")},
+                      {eventJson("11", "Spring Bouldering Cup", badgeUrl("blue.png")),
+                       eventJson("12", "Summer Lead Open", badgeUrl("green.png")),
+                       eventJson("13", "Autumn Night Session", badgeUrl("blue.png"))});
+        showHome();
+        HomeScreen* home = screen();
+
+        QCOMPARE(find<QLabel>("versionText")->text(), QString("version 1.2.5"));
+        QCOMPARE(find<QLabel>("gymsHeading")->text(), QString("Your gyms:"));
+        QCOMPARE(find<QLabel>("eventsHeading")->text(), QString("Your events:"));
+        QCOMPARE(find<QWidget>("appLogo")->width(), 145);
+        QCOMPARE(find<QWidget>("appLogo")->mapTo(home, QPoint()).x(), HomeScreen::kIndent);
+        // The user button ends where the 600-wide top row ends.
+        QWidget* userButton = find<QWidget>("userButton");
+        QCOMPARE(userButton->mapTo(home, QPoint(userButton->width(), 0)).x(), HomeScreen::kIndent + 600);
+
+        auto* dropDown = find<GymDropDown>("gymDropDown");
+        QCOMPARE(dropDown->size(), QSize(240, 36));
+        QCOMPARE(dropDown->count(), 2);
+        QCOMPARE(dropDown->currentText(), QString("Boulder Hall"));
+        QCOMPARE(button("newGymButton")->size(), QSize(110, 36));
+        QCOMPARE(button("editGymButton")->size(), QSize(110, 36));
+        QCOMPARE(button("newGymButton")->color(), AppColors::grey);
+        QCOMPARE(button("editGymButton")->color(), AppColors::grey);
+        QCOMPARE(button("newGymButton")->mapTo(home, QPoint()).x(),
+                 dropDown->mapTo(home, QPoint()).x() + 240 + 30);
+        QCOMPARE(find<QWidget>("homeDivider")->width(), home->width());
+
+        for (const char* name : {"addBlankEventButton", "openScoreboardButton", "duplicateLastEventButton"})
+            QCOMPARE(button(name)->size(), QSize(180, 36));
+        QCOMPARE(button("openScoreboardButton")->mapTo(home, QPoint()).x(),
+                 button("addBlankEventButton")->mapTo(home, QPoint()).x() + 180 + 160);
+
+        // Two cards per row, 30 apart, 30:29, in the order received.
+        const auto shown = cards();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0]->eventId(), QString("11"));
+        QCOMPARE(shown[0]->mapTo(home, QPoint()).x(), HomeScreen::kIndent);
+        QCOMPARE(shown[0]->size(), QSize(385, 372));
+        QCOMPARE(shown[1]->x(), 385 + 30);
+        QCOMPARE(shown[1]->y(), shown[0]->y());
+        QCOMPARE(shown[2]->x(), 0);
+        QCOMPARE(shown[2]->y(), 372 + 30);
+        QCOMPARE(shown[1]->nameLabel()->text(), QString("Summer Lead Open"));
+        QCOMPARE(shown[1]->dateLabel()->text(), QString("2025-03-01 10:00"));
+        QCOMPARE(shown[0]->nameLabel()->font().pixelSize(), 18);
+        QVERIFY(shown[0]->nameLabel()->font().bold());
+        QCOMPARE(shown[0]->dateLabel()->font().pixelSize(), 14);
+        // Text gaps from the bottom: 22 below the date, 10 above it, 20 above the name.
+        const int cardHeight = shown[0]->height();
+        QCOMPARE(shown[0]->dateLabel()->geometry().bottom() + 1, cardHeight - 22);
+        QCOMPARE(shown[0]->nameLabel()->geometry().bottom() + 1 + 10, shown[0]->dateLabel()->y());
+        QCOMPARE(shown[0]->badge()->geometry().bottom() + 1 + 20, shown[0]->nameLabel()->y());
+
+        waitForBadges();
+        QCOMPARE(shown[0]->badge()->status(), NetworkImage::Status::loaded);
+        // The picture fills the card's width below the border; the border is accent.
+        const QImage image = page->grab().toImage();
+        const QPoint middleOfBadge = shown[0]->mapTo(page.get(), shown[0]->badge()->geometry().center());
+        QCOMPARE(image.pixelColor(middleOfBadge), QColor(40, 90, 200));
+        const QPoint leftBorder = shown[0]->mapTo(page.get(), QPoint(0, cardHeight / 2 + 100));
+        QCOMPARE(image.pixelColor(leftBorder).red(), AppColors::accent.red());
+        // The same picture twice is fetched once.
+        const auto requests = backend->requests();
+        QCOMPARE(std::count_if(requests.cbegin(), requests.cend(),
+                               [](const TestBackend::Request& r) { return r.path.endsWith("blue.png"); }),
+                 1);
+        snapshot(page.get(), "home_loaded");
+    }
+
+    void narrowWindowScrollsAndKeepsThePosition() {
+        scriptAccount({gym("1", "Boulder Hall")}, {eventJson("11", "Cup", badgeUrl("blue.png"))});
+        showHome({600, 700});
+        QScrollArea* area = page->content()->scrollArea();
+        QScrollBar* bar = area->horizontalScrollBar();
+        QCOMPARE(screen()->width(), 800);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->height(), 10);
+        QCOMPARE(bar->maximum(), 800 - 600);
+        // The thumb is white on a visible track.
+        const QImage image = bar->grab().toImage();
+        QCOMPARE(image.pixelColor(20, 5), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(image.width() - 5, 5), AppColors::darkBlueGrey);
+
+        bar->setValue(150);
+        QCOMPARE(cubit->horizontalScroll(), 150);
+        HomeScreen* before = screen();
+        cubit->clearTextFields(); // a new loaded state rebuilds the screen
+        QVERIFY(screen() != before);
+        QCOMPARE(bar->value(), 150);
+
+        cubit->reloadPage(); // through the loading view and back
+        QTRY_VERIFY(screen() && screen() != before);
+        QCOMPARE(bar->value(), 150);
+        QCOMPARE(cubit->horizontalScroll(), 150);
+
+        // Wider than 800: the screen follows the window and nothing scrolls.
+        page->resize(1000, 700);
+        QTRY_COMPARE(screen()->width(), 1000);
+        QCOMPARE(bar->maximum(), 0);
+        QVERIFY(bar->isVisible());
+    }
+
+    void eventButtonsFollowTheList_data() {
+        QTest::addColumn<bool>("withEvents");
+        QTest::addColumn<QColor>("listButtonColor");
+        QTest::newRow("empty list") << false << AppColors::darkBlueGrey;
+        QTest::newRow("with events") << true << AppColors::grey;
+    }
+    void eventButtonsFollowTheList() {
+        QFETCH(bool, withEvents);
+        QFETCH(QColor, listButtonColor);
+        const QJsonArray events = withEvents ? QJsonArray{eventJson("11", "Cup", badgeUrl("blue.png"))} : QJsonArray{};
+        scriptAccount({gym("1", "Boulder Hall")}, events);
+        backend->setJson("create_new_event", {{"success", "true"}, {"data", QJsonObject{{"event_id", 31}}}});
+        backend->setJson("duplicate_last_event",
+                         {{"success", "true"}, {"data", QJsonObject{{"event_id", 32}, {"name", "Cup"}}}});
+        showHome();
+
+        QCOMPARE(button("addBlankEventButton")->color(), AppColors::grey);
+        QCOMPARE(button("openScoreboardButton")->color(), listButtonColor);
+        QCOMPARE(button("duplicateLastEventButton")->color(), listButtonColor);
+        QCOMPARE(pixelOf(page.get(), button("duplicateLastEventButton"), QPoint(0, 18)), listButtonColor);
+        QLabel* empty = find<QLabel>("emptyEventsText");
+        QCOMPARE(empty != nullptr, !withEvents);
+        if (empty) {
+            QCOMPARE(empty->text(), QString("This list is empty.\n Start adding events now!"));
+            QCOMPARE(empty->font().family(), QString("Schoolbell"));
+            QCOMPARE(empty->font().pixelSize(), 40);
+            // Centred in the column less 150 at its right.
+            QWidget* column = find<QWidget>("eventsColumn");
+            QCOMPARE(empty->mapTo(column, QPoint(empty->width(), 0)).x(), column->width() - 150);
+            QCOMPARE(empty->alignment(), Qt::AlignCenter);
+            snapshot(page.get(), "home_empty_list");
+        }
+
+        // "Open scoreboard" does nothing either way.
+        backend->clearRequests();
+        click(button("openScoreboardButton"));
+        click(button("duplicateLastEventButton"));
+        if (withEvents) {
+            QTRY_COMPARE(backend->requests("duplicate_last_event").size(), 1);
+            QCOMPARE(backend->requests("duplicate_last_event")[0].field("gym_id"), QString("1"));
+            QTRY_VERIFY(screen());
+        } else {
+            QTest::qWait(300);
+            QVERIFY(backend->requests().isEmpty());
+            QVERIFY(cubit->is<HomePageLoadedState>());
+        }
+
+        backend->clearRequests();
+        click(button("addBlankEventButton"));
+        QTRY_COMPARE(backend->requests("create_new_event").size(), 1);
+        QCOMPARE(backend->requests("create_new_event")[0].field("gym_id"), QString("1"));
+        // Then the whole home loads again.
+        QTRY_COMPARE(backend->requests("my_gyms").size(), 1);
+        QTRY_VERIFY(screen());
+    }
+
+    void userNameInThePill_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "Ana Pop" << false;
+        QTest::newRow("long") << "Anastasia Maria Popescu-Ionescu Vasilescu of the North Face Climbing Club" << true;
+    }
+    void userNameInThePill() {
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        scriptAccount({gym("1", "Boulder Hall")}, {}, name);
+        showHome();
+        auto* label = find<QLabel>("userName");
+        QVERIFY(label->width() <= UserButton::kMaxNameWidth);
+        QCOMPARE(label->text() == name, !elided);
+        if (elided) {
+            QVERIFY(label->text().endsWith(QChar(0x2026)));
+            QVERIFY(name.startsWith(label->text().chopped(1)));
+        }
+        QCOMPARE(label->font().pixelSize(), 14);
+        // The pill keeps its right end at the row's end whatever the name.
+        QWidget* pill = find<QWidget>("userButton");
+        QCOMPARE(pill->mapTo(screen(), QPoint(pill->width(), 0)).x(), HomeScreen::kIndent + 600);
+        QCOMPARE(pixelOf(page.get(), pill, QPoint(pill->width() / 2, 3)), AppColors::darkBlueGrey);
+    }
+
+    void welcomeWithoutGyms() {
+        scriptAccount({}, {});
+        showHome({1000, 800});
+        QCOMPARE(storage->values.value("selectedGym"), QString());
+        QVERIFY(!find<QWidget>("eventsArea"));
+        QCOMPARE(find<QLabel>("welcomeTitle")->text(), QString("Welcome to the Topout admin app!"));
+        QVERIFY(find<QLabel>("welcomeTitle")->font().bold());
+        const QString body = find<QLabel>("welcomeBody")->text();
+        QVERIFY(body.startsWith("Add your first gym by clicking on the New button above."));
+        QVERIFY(body.contains(QString("provide gym") + QChar(0x2019) + "s data."));
+        QVERIFY(body.endsWith("\n\nAfter the gym was created, this message will disappear and you can add the "
+                              "events here."));
+        // Half the window wide, indented a tenth; gaps of a tenth of the height.
+        QCOMPARE(find<QLabel>("welcomeBody")->width(), 500);
+        QCOMPARE(find<QLabel>("welcomeBody")->mapTo(screen(), QPoint()).x(), 100);
+        QCOMPARE(find<QWidget>("welcomeTopGap")->height(), 80);
+        QCOMPARE(find<QWidget>("welcomeMiddleGap")->height(), 80);
+        QCOMPARE(find<GymDropDown>("gymDropDown")->currentIndex(), -1);
+        snapshot(page.get(), "home_welcome");
+
+        // "Edit" without a gym does nothing.
+        backend->clearRequests();
+        click(button("editGymButton"));
+        QTest::qWait(300);
+        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(OverlayDialog::shownIn(page.get()).isEmpty());
+
+        // "New" opens the editor on the state's empty inputs.
+        click(button("newGymButton"));
+        QTRY_COMPARE(OverlayDialog::shownIn(page.get()).size(), 1);
+        OverlayDialog* editor = OverlayDialog::shownIn(page.get()).first();
+        QCOMPARE(editor->objectName(), QString("gymEditorDialog"));
+        QCOMPARE(editor->findChild<QLineEdit*>("gymNameInput")->text(), QString());
+        QCOMPARE(editor->findChild<QLineEdit*>("gymLocationInput")->text(), QString("0.0, 0.0"));
+    }
+
+    void editOpensTheEditorWithTheGymAsStored() {
+        scriptAccount({gym("1", "Boulder Hall")}, {});
+        backend->setJson("get_gym", {{"success", "true"}, {"data", gym("1", "Boulder Hall 2", "46.77,23.59")}});
+        showHome();
+        backend->clearRequests();
+        click(button("editGymButton"));
+        QTRY_COMPARE(OverlayDialog::shownIn(page.get()).size(), 1);
+        QCOMPARE(backend->requests("get_gym")[0].field("gym_id"), QString("1"));
+        OverlayDialog* editor = OverlayDialog::shownIn(page.get()).first();
+        QCOMPARE(editor->findChild<QLineEdit*>("gymNameInput")->text(), QString("Boulder Hall 2"));
+        QCOMPARE(editor->findChild<QLineEdit*>("gymAddressInput")->text(), QString("Str. Lunga 1"));
+        QCOMPARE(editor->findChild<QLineEdit*>("gymLocationInput")->text(), QString("46.77, 23.59"));
+    }
+
+    void cardClickOpensTheEventEvenWithoutItsPicture() {
+        scriptAccount({gym("1", "Boulder Hall")},
+                      {eventJson("11", "Cup", badgeUrl("blue.png")), eventJson("12", "Broken", badgeUrl("missing.png")),
+                       eventJson("13", "Plain http", "http://127.0.0.1:1/a.png")});
+        showHome();
+        waitForBadges();
+        const auto shown = cards();
+        QCOMPARE(shown[0]->badge()->status(), NetworkImage::Status::loaded);
+        QCOMPARE(shown[1]->badge()->status(), NetworkImage::Status::failed);
+        QCOMPARE(shown[2]->badge()->status(), NetworkImage::Status::failed);
+        // A failed picture leaves the area black.
+        QCOMPARE(pixelOf(page.get(), shown[1], shown[1]->badge()->geometry().center()), QColor(Qt::black));
+
+        QSignalSpy opened(page.get(), &HomePage::eventOpened);
+        for (EventCard* card : shown)
+            click(card, card->badge()->geometry().center());
+        click(shown[0], shown[0]->nameLabel()->geometry().center());
+        QCOMPARE(opened.size(), 4);
+        QCOMPARE(opened[0][0].toString(), QString("11"));
+        QCOMPARE(opened[1][0].toString(), QString("12"));
+        QCOMPARE(opened[2][0].toString(), QString("13"));
+        QCOMPARE(opened[3][0].toString(), QString("11"));
+    }
+
+    void errorViewRefreshLoadsAgain() {
+        scriptAccount({gym("1", "Boulder Hall"), gym("2", "Crag Gym")}, {});
+        showHome();
+        backend->clearRequests();
+        // Choosing the second gym whose events cannot load shows the error view.
+        backend->setReply("gym_events", {500, "{}", "application/json", 0, 0});
+        auto* dropDown = find<GymDropDown>("gymDropDown");
+        dropDown->setCurrentIndex(1);
+        emit dropDown->activated(1);
+        QTRY_VERIFY(cubit->is<HomePageErrorState>());
+        QCOMPARE(backend->requests("gym_events")[0].field("gym_id"), QString("2"));
+        QCOMPARE(storage->values.value("selectedGym"), QString("2"));
+        auto* message = page->findChild<QLabel*>("errorMessage");
+        QTRY_VERIFY(message && message->isVisible());
+        QCOMPARE(message->text(), QString("We are sorry,\n our server is not responding"));
+        QCOMPARE(message->font().family(), QString("Schoolbell"));
+        QCOMPARE(message->font().pixelSize(), 25);
+        auto* refresh = page->findChild<QLabel*>("refreshLink");
+        QCOMPARE(refresh->text(), QString("Refresh"));
+        QVERIFY(refresh->font().underline());
+        QCOMPARE(pixelOf(page.get(), page.get(), QPoint(5, 5)), QColor(Qt::black));
+        snapshot(page.get(), "home_error");
+
+        backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{}}});
+        backend->clearRequests();
+        click(refresh);
+        QTRY_COMPARE(backend->requests("my_gyms").size(), 1);
+        QTRY_VERIFY(screen());
+        QCOMPARE(find<GymDropDown>("gymDropDown")->currentText(), QString("Crag Gym"));
+    }
+
+    void userMenuPlacementAndEntries() {
+        scriptAccount({gym("1", "Boulder Hall")}, {});
+        showHome();
+        QWidget* pill = find<QWidget>("userButton");
+        click(pill);
+        auto* menu = page->findChild<UserMenu*>("userMenu");
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->geometry(), page->rect());
+        QWidget* panel = menu->panel();
+        QCOMPARE(panel->size(), QSize(200, 120));
+        QCOMPARE(panel->mapTo(page.get(), QPoint()),
+                 QPoint(540, pill->mapTo(page.get(), QPoint()).y() + 50));
+        snapshot(page.get(), "home_user_menu");
+
+        // A click on the panel keeps it; a click beside it closes it.
+        click(panel, QPoint(100, 4));
+        QVERIFY(menu->isVisible());
+        QPointer<UserMenu> closing = menu;
+        click(menu, QPoint(100, 600));
+        QTRY_VERIFY(!closing);
+
+        // "Change password" opens its dialog over the menu, which stays open.
+        click(pill);
+        menu = page->findChild<UserMenu*>("userMenu");
+        click(menu->findChild<QWidget*>("changePasswordEntry"));
+        QTRY_COMPARE(OverlayDialog::shownIn(page.get()).size(), 1);
+        QCOMPARE(OverlayDialog::shownIn(page.get()).first()->objectName(), QString("changePasswordDialog"));
+        QVERIFY(menu->isVisible());
+    }
+
+    void logoutReturnsToTheLoginScreen() {
+        scriptAccount({gym("1", "Boulder Hall")}, {});
+        storage->values.insert("selectedGym", "1");
+        SecureStorageService::setInstance(storage);
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        MainApp app(auth);
+        app.resize(1000, 800);
+        app.show();
+        QTRY_VERIFY(qobject_cast<HomePage*>(app.router()->currentRoot()));
+        auto* home = qobject_cast<HomePage*>(app.router()->currentRoot());
+        QTRY_VERIFY(home->findChild<QWidget*>("userButton"));
+        click(home->findChild<QWidget*>("userButton"));
+        click(home->findChild<QWidget*>("logoutEntry"));
+        QTRY_VERIFY(qobject_cast<LoginPage*>(app.router()->currentRoot()));
+        QVERIFY(auth->is<LoggedOutState>());
+        QVERIFY(!storage->values.contains("user"));
+        QTRY_VERIFY(!storage->values.contains("selectedGym"));
+        QTRY_VERIFY(!app.findChild<UserMenu*>());
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "test_home_screen.moc"
