@@ -392,6 +392,18 @@ private slots:
         QCOMPARE(editor->findChild<QLineEdit*>("gymLocationInput")->text(), QString("46.77, 23.59"));
     }
 
+    void editWhenTheGymCannotBeReadShowsTheErrorView() {
+        scriptAccount({gym("1", "Boulder Hall")}, {});
+        backend->setReply("get_gym", {500, "{}", "application/json", 0, 0});
+        showHome();
+        click(button("editGymButton"));
+        QTRY_VERIFY(cubit->is<HomePageErrorState>());
+        QTRY_VERIFY(page->findChild<QLabel*>("errorMessage"));
+        QTest::qWait(100);
+        QVERIFY(OverlayDialog::shownIn(page.get()).isEmpty());
+        QVERIFY(auth->is<LoggedInState>());
+    }
+
     void cardClickOpensTheEventEvenWithoutItsPicture() {
         scriptAccount({gym("1", "Boulder Hall")},
                       {eventJson("11", "Cup", badgeUrl("blue.png")), eventJson("12", "Broken", badgeUrl("missing.png")),
