@@ -191,6 +191,18 @@ private slots:
         QTRY_VERIFY(!backend->requests("my_gyms").isEmpty());
     }
 
+    void failedAddStillCloses() {
+        TestBackend::Reply reply;
+        reply.status = 500;
+        backend->setReply("add_new_gym", reply);
+        openToAdd();
+        retype("gymNameInput", "Boulder Hall");
+        click(button("gymOkButton"));
+        QTRY_VERIFY(!editor());
+        // The home screen shows its error view instead.
+        QVERIFY(home->home->is<HomePageErrorState>());
+    }
+
     void cancelSendsNothing() {
         openToUpdate();
         retype("gymNameInput", "");
@@ -234,6 +246,7 @@ private slots:
         click(button("gymCancelButton"));
 
         openToUpdate();
+        input("gymNameInput")->setFocus(); // shows the cursor
         snapshot(home->window.get(), "gym_editor_update");
     }
 };
