@@ -10,7 +10,6 @@
 #include "response_dialog.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>

@@ -8,7 +8,6 @@
 #include "pages/common_widgets/overlay_dialog.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
