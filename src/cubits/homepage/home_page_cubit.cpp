@@ -196,8 +196,11 @@ QCoro::Task<bool> HomePageCubit::changePassword(ShowRefusal showRefusal, QString
                                                 QString newPassword) {
     auto self = sharedFromThis<HomePageCubit>();
     const User user = authCubit_->getUser();
-    co_return co_await service_->updatePassword(std::move(showRefusal), user.userId, user.authToken,
-                                                oldPassword, newPassword);
+    // Started in a statement of its own: GCC 12 may destroy a std::function
+    // argument twice when it is built inside the co_await expression.
+    auto change = service_->updatePassword(std::move(showRefusal), user.userId, user.authToken,
+                                           oldPassword, newPassword);
+    co_return co_await std::move(change);
 }
 
 QCoro::Task<> HomePageCubit::logout() {

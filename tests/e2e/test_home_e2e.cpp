@@ -1,0 +1,76 @@
+// The home screen against the reference backend: a new account signs in,
+// adds its first gym through the gym editor, adds a blank event and sees its card.
+#include "await_task.h"
+#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/homepage/home_page_cubit.h"
+#include "main_app.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/homepage/home_page.h"
+#include "server_process.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+class TestHomeEndToEnd : public QObject {
+    Q_OBJECT
+
+    template <class T> static T* shown(QWidget* root, const QString& name) {
+        for (T* candidate : root->findChildren<T*>(name))
+            if (candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() { loadApplicationFonts(); }
+
+    void firstGymAndFirstEvent() {
+        ServerProcess server("new.admin@gym.test", "Sloper-Pinch-7");
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        auto storage = std::make_shared<MemorySecureStorage>();
+        SecureStorageService::setInstance(storage); // the home reads "selectedGym" through it
+        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(session->is<LoggedOutState>());
+
+        MainApp app(session);
+        app.resize(1200, 900);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        const QString signIn = awaitTask(session->emailSignInAuth("new.admin@gym.test", "Sloper-Pinch-7"));
+        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+
+        // A new account: the welcome text, then "New" opens the editor.
+        QTRY_VERIFY_WITH_TIMEOUT(shown<QLabel>(&app, "welcomeTitle"), 10000);
+        QTRY_VERIFY(shown<IconTextButton>(&app, "newGymButton"));
+        shown<IconTextButton>(&app, "newGymButton")->tap();
+        QTRY_VERIFY(shown<QLineEdit>(&app, "gymNameInput"));
+        shown<QLineEdit>(&app, "gymNameInput")->setText("Sala Șef Boulder"); // typed as pasted
+        auto* location = shown<QLineEdit>(&app, "gymLocationInput");
+        location->selectAll();
+        QTest::keyClicks(location, "46.77, 23.59");
+        shown<IconTextButton>(&app, "gymOkButton")->tap();
+
+        // The reload opens on the new gym, whose event list is empty.
+        QTRY_VERIFY_WITH_TIMEOUT(shown<QLabel>(&app, "emptyEventsText"), 10000);
+        QTRY_VERIFY(shown<IconTextButton>(&app, "addBlankEventButton"));
+        shown<IconTextButton>(&app, "addBlankEventButton")->tap();
+        QTRY_VERIFY_WITH_TIMEOUT(shown<QWidget>(&app, "eventCard"), 10000);
+
+        auto* page = qobject_cast<HomePage*>(app.router()->currentRoot());
+        QVERIFY(page);
+        const auto* loaded = page->cubit()->as<HomePageLoadedState>();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->gyms.size(), 1);
+        QCOMPARE(loaded->gyms[0].name, QString("Sala Șef Boulder"));
+        QCOMPARE(loaded->gyms[0].latitude, 46.77);
+        QCOMPARE(loaded->selectedGymController->text(), loaded->gyms[0].id);
+        QCOMPARE(loaded->events.size(), 1);
+        QCOMPARE(storage->values.value("selectedGym"), loaded->gyms[0].id);
+        SecureStorageService::setInstance(nullptr);
+    }
+};
+
+QTEST_MAIN(TestHomeEndToEnd)
+#include "test_home_e2e.moc"
