@@ -227,7 +227,7 @@ private slots:
     void uploadNamesAreOurs()
     {
         const QByteArray gif = "GIF89a" + QByteArray(50, '\0');
-        for (const QString &name : {"../../evil.gif", "..\\..\\evil.gif", ".hidden.gif", "a/b/c.gif"}) {
+        for (const char *name : {"../../evil.gif", "..\\..\\evil.gif", ".hidden.gif", "a/b/c.gif"}) {
             Reply r = f->postAs(owner, "upload_event_image", {}, {{"eventImage", name, gif}});
             QCOMPARE(r.json["success"], QJsonValue(true));
             const QString stored = r.json["data"].toArray()[0].toString();
