@@ -389,7 +389,7 @@ void writeIfMissing(const std::filesystem::path &path, const std::string &conten
 
 void Api::ensureBuiltinPictures()
 {
-    writeIfMissing(uploads_ / "events" / "default_badge.png", images::makeEmblemPng(96, 0xE7B401));
+    writeIfMissing(uploads_ / "events" / "default_badge.png", images::makeEmblemPng(256, 0xE7B401));
     struct Kind {
         const char *strId;
         uint32_t rgb;

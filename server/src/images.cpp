@@ -107,21 +107,35 @@ std::string makeEmblemPng(int size, uint32_t rgb, bool disabled)
     std::string raw;
     raw.reserve(static_cast<size_t>(size) * (size * 4 + 1));
     const double c = (size - 1) / 2.0, outer = size / 2.0 - 1, ring = outer * 0.82, inner = outer * 0.70;
+    // Each pixel averages 4 x 4 samples, so the circle edges come out smooth.
+    const auto sample = [&](double x, double y, double rgba[4]) {
+        const double d = std::hypot(x - c, y - c);
+        if (d > outer)
+            return;
+        const bool band = d > ring || d < inner;
+        const int k = band ? 255 : 200;
+        double px[3] = {r * k / 255.0, g * k / 255.0, bl * k / 255.0};
+        if (d > ring && d < outer - size * 0.04) // white ring
+            px[0] = px[1] = px[2] = 250;
+        const double alpha = disabled ? 170 : 255;
+        for (int i = 0; i < 3; ++i)
+            rgba[i] += px[i] * alpha / 255.0;
+        rgba[3] += alpha;
+    };
+    constexpr int kSamples = 4;
     for (int y = 0; y < size; ++y) {
         raw += '\0'; // filter: none
         for (int x = 0; x < size; ++x) {
-            double d = std::hypot(x - c, y - c);
+            double sum[4] = {0, 0, 0, 0};
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    sample(x - 0.5 + (sx + 0.5) / kSamples, y - 0.5 + (sy + 0.5) / kSamples, sum);
             unsigned char px[4] = {0, 0, 0, 0};
-            if (d <= outer) {
-                bool band = d > ring || d < inner;
-                int k = band ? 255 : 200;
-                px[0] = static_cast<unsigned char>(r * k / 255);
-                px[1] = static_cast<unsigned char>(g * k / 255);
-                px[2] = static_cast<unsigned char>(bl * k / 255);
-                px[3] = static_cast<unsigned char>(disabled ? 170 : 255);
-                if (d > ring && d < outer - size * 0.04) { // white ring
-                    px[0] = px[1] = px[2] = 250;
-                }
+            const double alpha = sum[3] / (kSamples * kSamples);
+            if (alpha > 0) {
+                for (int i = 0; i < 3; ++i) // un-premultiply
+                    px[i] = static_cast<unsigned char>(std::lround(sum[i] / sum[3] * 255.0));
+                px[3] = static_cast<unsigned char>(std::lround(alpha));
             }
             raw.append(reinterpret_cast<char *>(px), 4);
         }

@@ -70,8 +70,8 @@ DemoAccount seedDemo(Api &api, std::optional<std::string> password)
 
     // Two badges of our own for the demo account.
     std::array<std::string, 2> badges = {"demo_spring_cup.png", "demo_summer_open.png"};
-    tls::writeFile(api.uploadsDir() / "events" / badges[0], images::makeEmblemPng(96, 0x2EA043));
-    tls::writeFile(api.uploadsDir() / "events" / badges[1], images::makeEmblemPng(96, 0xF58220));
+    tls::writeFile(api.uploadsDir() / "events" / badges[0], images::makeEmblemPng(256, 0x2EA043));
+    tls::writeFile(api.uploadsDir() / "events" / badges[1], images::makeEmblemPng(256, 0xF58220));
     for (const auto &b : badges)
         db.run("INSERT OR IGNORE INTO badges (user_id, file_name) VALUES (?, ?)", user, b);
 
