@@ -136,6 +136,7 @@ QWidget* gap(QWidget* parent) {
 LoginWidget::LoginWidget(std::shared_ptr<LoginCubit> cubit, QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)) {
     setObjectName(QStringLiteral("loginWidget"));
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -213,6 +214,12 @@ void LoginWidget::redraw() {
     error_->setVisible(failed != nullptr);
     errorGap_->setVisible(failed != nullptr);
     error_->setText(failed ? failed->errorMessage : QString());
+}
+
+void LoginWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // No field starts with the keyboard focus; the screen itself holds it.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWidget::resizeEvent(QResizeEvent* event) {

@@ -78,6 +78,8 @@ private slots:
         page->resize(1000, 800);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
     }
     void cleanup() { page.reset(); }
 
@@ -127,6 +129,9 @@ private slots:
     }
 
     void keyboard() {
+        // No field starts with the focus.
+        QVERIFY(!email()->hasFocus());
+        QVERIFY(!password()->hasFocus());
         reply(200, R"({"success":"false","msg":"Wrong password"})");
         email()->setFocus();
         QTest::keyClicks(email(), "ana@gym.test");
