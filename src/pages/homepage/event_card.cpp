@@ -1,5 +1,6 @@
 #include "event_card.h"
 
+#include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/network_image.h"
@@ -28,7 +29,7 @@ QLabel* cardText(const QString& objectName, const QFont& font, const QColor& col
 EventCard::EventCard(const GymEvent& event, QWidget* parent)
     : QWidget(parent), m_eventId(event.id), m_fullName(event.name) {
     setObjectName(QStringLiteral("eventCard"));
-    setCursor(Qt::PointingHandCursor);
+    onTap(this, [this] { emit clicked(m_eventId); });
 
     m_badge = new NetworkImage(this);
     m_badge->setObjectName(QStringLiteral("eventBadge"));
@@ -62,22 +63,6 @@ void EventCard::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::black);
     const qreal half = kBorder / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kRadius, kRadius);
-}
-
-void EventCard::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    event->accept();
-}
-
-void EventCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    event->accept();
-    if (rect().contains(event->position().toPoint()))
-        emit clicked(m_eventId);
 }
 
 EventGrid::EventGrid(const QList<GymEvent>& events, QWidget* parent) : QWidget(parent) {

@@ -33,8 +33,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString m_eventId;
@@ -42,7 +40,6 @@ private:
     NetworkImage* m_badge = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_date = nullptr;
-    bool m_pressed = false;
 };
 
 // The cards two per row, 30 apart in both directions, each 30 wide for every

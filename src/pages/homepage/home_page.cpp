@@ -4,6 +4,7 @@
 #include "event_card.h"
 #include "gym_dropdown.h"
 #include "gym_editor_dialog.h"
+#include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -106,26 +107,6 @@ QWidget* divider(QWidget* parent) {
     line->setPalette(palette);
     return line;
 }
-
-// A label that runs an action when clicked.
-class LinkLabel : public QLabel {
-public:
-    LinkLabel(const QString& text, std::function<void()> onTap, QWidget* parent)
-        : QLabel(text, parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 QString shortestDecimal(double value) {
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
@@ -421,7 +402,8 @@ HomeErrorView::HomeErrorView(std::shared_ptr<HomePageCubit> cubit, const QString
     column->addWidget(gap_);
     QFont underlined = font;
     underlined.setUnderline(true);
-    auto* refresh = new LinkLabel(QStringLiteral("Refresh"), [cubit] { cubit->fetchData(); }, this);
+    auto* refresh = new QLabel(QStringLiteral("Refresh"), this);
+    onTap(refresh, [cubit] { cubit->fetchData(); });
     refresh->setObjectName(QStringLiteral("refreshLink"));
     refresh->setFont(underlined);
     refresh->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::accent.name()));

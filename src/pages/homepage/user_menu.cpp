@@ -1,5 +1,6 @@
 #include "user_menu.h"
 
+#include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
@@ -21,13 +22,13 @@ QLabel* iconLabel(AppIcon icon, const QColor& color, QWidget* parent) {
     return label;
 }
 
-// One entry of the menu panel: icon and text in a row; a click runs onTap.
+// One entry of the menu panel: icon and text in a row; a click runs the action.
 class MenuEntry : public QWidget {
 public:
-    MenuEntry(AppIcon icon, const QString& text, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), m_onTap(std::move(onTap)) {
+    MenuEntry(AppIcon icon, const QString& text, std::function<void()> action, QWidget* parent)
+        : QWidget(parent) {
         setFixedHeight(36);
-        setCursor(Qt::PointingHandCursor);
+        onTap(this, std::move(action));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 0, 10, 0);
         row->setSpacing(12);
@@ -39,16 +40,6 @@ public:
         row->addWidget(label, 1);
     }
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 // The panel's look: dark, thin grey border, corners rounded 10.
@@ -72,7 +63,7 @@ protected:
 UserButton::UserButton(const QString& userName, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("userButton"));
     setFixedHeight(kHeight);
-    setCursor(Qt::PointingHandCursor);
+    onTap(this, [this] { emit clicked(); });
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 8, 0);
@@ -100,22 +91,6 @@ void UserButton::paintEvent(QPaintEvent*) {
     painter.setBrush(AppColors::darkBlueGrey);
     const qreal radius = height() / 2.0;
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
-}
-
-void UserButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    event->accept();
-}
-
-void UserButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    event->accept();
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 UserMenu::UserMenu(QWidget* screen, int panelLeftInWindow, int panelTop,

@@ -25,12 +25,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QLabel* m_name = nullptr;
-    bool m_pressed = false;
 };
 
 // The user menu: a transparent layer over the whole of `screen` holding a
