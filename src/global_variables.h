@@ -28,7 +28,8 @@ QLocale resolveLocale(const QLocale& system, const QList<QLocale>& supported);
 // The backend host ("host" or "host:port") every NetworkService talks to.
 QString backendHost();
 void setBackendHost(const QString& host);
-inline constexpr auto defaultBackendHost = "topout.app";
+// The reference backend on this machine, as topout-server listens by default.
+inline constexpr auto defaultBackendHost = "127.0.0.1:8443";
 
 // Adds the certificates of a PEM file to the CAs trusted for the backend's TLS.
 // Verification itself is never switched off. Returns false when the file
