@@ -10,6 +10,32 @@
 
 namespace {
 
+// A yes/no dialog: the texts, then (after `gapBeforeButtons`) the Yes/No row,
+// spread evenly from top to bottom of a width x height box.
+OverlayDialog* yesNoDialog(QWidget* context, double width, double height, const QList<QWidget*>& texts,
+                           int gapBeforeButtons)
+{
+    auto* box = new DialogBox(width, height);
+    auto* dialog = new OverlayDialog(context, box);
+    dialog->setObjectName(QStringLiteral("confirmDialog"));
+
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    for (QWidget* text : texts) {
+        column->addWidget(text);
+        column->addStretch(1);
+    }
+    if (gapBeforeButtons > 0) {
+        column->addSpacing(gapBeforeButtons);
+        column->addStretch(1);
+    }
+    column->addLayout(yesNoRow(dialog));
+    column->addStretch(1);
+    return dialog;
+}
+
 QCoro::Task<bool> askYesNo(OverlayDialog* dialog)
 {
     const int result = co_await showOverlayDialog(dialog);
@@ -22,20 +48,8 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString text)
 {
     if (!context)
         co_return false;
-
-    auto* box = new DialogBox(300, 150);
-    auto* dialog = new OverlayDialog(context, box);
-    dialog->setObjectName(QStringLiteral("confirmDialog"));
-
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addStretch(1);
-    column->addWidget(dialogText(text, AppColors::lightGrey, 16, 20, QStringLiteral("confirmText")));
-    column->addStretch(1);
-    column->addLayout(yesNoRow(dialog));
-    column->addStretch(1);
-
+    OverlayDialog* dialog = yesNoDialog(
+        context, 300, 150, {dialogText(text, AppColors::lightGrey, 16, 20, QStringLiteral("confirmText"))}, 0);
     co_return co_await askYesNo(dialog);
 }
 
@@ -44,23 +58,10 @@ QCoro::Task<bool> confirmDialogDoubleText(QWidget* context, QString title, QStri
 {
     if (!context || !context->isVisible())
         co_return false;
-
-    auto* box = new DialogBox(width, height);
-    auto* dialog = new OverlayDialog(context, box);
-    dialog->setObjectName(QStringLiteral("confirmDialog"));
-
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addStretch(1);
-    column->addWidget(dialogText(title, AppColors::lightGrey, 16, 50, QStringLiteral("confirmTitle")));
-    column->addStretch(1);
-    column->addWidget(dialogText(subtitle, AppColors::lightGrey, 14, 50, QStringLiteral("confirmSubtitle")));
-    column->addStretch(1);
-    column->addSpacing(20);
-    column->addStretch(1);
-    column->addLayout(yesNoRow(dialog));
-    column->addStretch(1);
-
+    OverlayDialog* dialog =
+        yesNoDialog(context, width, height,
+                    {dialogText(title, AppColors::lightGrey, 16, 50, QStringLiteral("confirmTitle")),
+                     dialogText(subtitle, AppColors::lightGrey, 14, 50, QStringLiteral("confirmSubtitle"))},
+                    20);
     co_return co_await askYesNo(dialog);
 }
