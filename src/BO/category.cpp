@@ -13,13 +13,14 @@ Category Category::fromJson(const QJsonObject& json) {
     return category;
 }
 
-QJsonObject Category::toJson() const {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("event_id"), eventId},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("description"), description},
-                       {QStringLiteral("fee"), fee},
-                       {QStringLiteral("seats"), seats}};
+OrderedJsonObject Category::toJson() const {
+    return OrderedJsonObject()
+        .add(QStringLiteral("id"), id)
+        .add(QStringLiteral("event_id"), eventId)
+        .add(QStringLiteral("name"), name)
+        .add(QStringLiteral("description"), description)
+        .add(QStringLiteral("fee"), fee)
+        .add(QStringLiteral("seats"), seats);
 }
 
 QString Category::toString() const {

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "BO/ordered_json.h"
+
 // A participant category of an event. The categories table writes the typed
 // texts straight into name, description, fee and seats while a row is edited.
 struct Category {
@@ -14,7 +16,7 @@ struct Category {
     QString seats;
 
     static Category fromJson(const QJsonObject& json);
-    QJsonObject toJson() const;
+    OrderedJsonObject toJson() const;
     QString toString() const;
     bool operator==(const Category&) const = default;
 };

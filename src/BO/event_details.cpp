@@ -3,16 +3,16 @@
 #include "BO/json_read.h"
 #include "global_variables.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 EventRoute EventRoute::fromJson(const QJsonObject& json) {
     return {stringOr(json, QStringLiteral("color")),
             stringOr(json, QStringLiteral("route_count"), QStringLiteral("0"))};
 }
 
-QJsonObject EventRoute::toJson() const {
-    return {{QStringLiteral("color"), color}, {QStringLiteral("route_count"), routeCount}};
+OrderedJsonObject EventRoute::toJson() const {
+    return OrderedJsonObject()
+        .add(QStringLiteral("color"), color)
+        .add(QStringLiteral("route_count"), routeCount);
 }
 
 EventCategory EventCategory::fromJson(const QJsonObject& json) {
@@ -20,9 +20,10 @@ EventCategory EventCategory::fromJson(const QJsonObject& json) {
             stringOr(json, QStringLiteral("participant_count"))};
 }
 
-QJsonObject EventCategory::toJson() const {
-    return {{QStringLiteral("category_name"), categoryName},
-            {QStringLiteral("participant_count"), participantCount}};
+OrderedJsonObject EventCategory::toJson() const {
+    return OrderedJsonObject()
+        .add(QStringLiteral("category_name"), categoryName)
+        .add(QStringLiteral("participant_count"), participantCount);
 }
 
 EventDetails EventDetails::fromJson(const QJsonObject& json) {
@@ -41,25 +42,25 @@ EventDetails EventDetails::fromJson(const QJsonObject& json) {
     return details;
 }
 
-QJsonObject EventDetails::toJson() const {
-    QJsonArray categoryList;
+OrderedJsonObject EventDetails::toJson() const {
+    QList<OrderedJsonObject> categoryList;
     for (const auto& category : categories)
         categoryList.append(category.toJson());
-    QJsonArray routeList;
+    QList<OrderedJsonObject> routeList;
     for (const auto& route : routes)
         routeList.append(route.toJson());
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("start_date"), writeDate(startDate)},
-            {QStringLiteral("end_date"), writeDate(endDate)},
-            {QStringLiteral("requires_checkin"), requiresCheckin ? QStringLiteral("1") : QStringLiteral("0")},
-            {QStringLiteral("published"), published},
-            {QStringLiteral("categories"), categoryList},
-            {QStringLiteral("routes"), routeList},
-            {QStringLiteral("scoring_type"), scoringType},
-            {QStringLiteral("scoring_type_name"), scoringTypeName}};
+    return OrderedJsonObject()
+        .add(QStringLiteral("name"), name)
+        .add(QStringLiteral("start_date"), writeDate(startDate))
+        .add(QStringLiteral("end_date"), writeDate(endDate))
+        .add(QStringLiteral("requires_checkin"), requiresCheckin ? QStringLiteral("1") : QStringLiteral("0"))
+        .add(QStringLiteral("published"), published)
+        .add(QStringLiteral("categories"), categoryList)
+        .add(QStringLiteral("routes"), routeList)
+        .add(QStringLiteral("scoring_type"), scoringType)
+        .add(QStringLiteral("scoring_type_name"), scoringTypeName);
 }
 
 QString EventDetails::toString() const {
-    return QStringLiteral("EventDetails") +
-           QString::fromUtf8(QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
+    return QStringLiteral("EventDetails") + toJson().toText();
 }

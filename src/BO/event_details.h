@@ -5,13 +5,15 @@
 #include <QList>
 #include <QString>
 
+#include "BO/ordered_json.h"
+
 // Number of routes of one hold colour in an event.
 struct EventRoute {
     QString color;
     QString routeCount;
 
     static EventRoute fromJson(const QJsonObject& json);
-    QJsonObject toJson() const;
+    OrderedJsonObject toJson() const;
     bool operator==(const EventRoute&) const = default;
 };
 
@@ -21,7 +23,7 @@ struct EventCategory {
     QString participantCount;
 
     static EventCategory fromJson(const QJsonObject& json);
-    QJsonObject toJson() const;
+    OrderedJsonObject toJson() const;
     bool operator==(const EventCategory&) const = default;
 };
 
@@ -38,7 +40,7 @@ struct EventDetails {
     QString scoringTypeName;
 
     static EventDetails fromJson(const QJsonObject& json);
-    QJsonObject toJson() const;
+    OrderedJsonObject toJson() const;
     QString toString() const;
     bool operator==(const EventDetails&) const = default;
 };

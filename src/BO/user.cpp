@@ -1,6 +1,7 @@
 #include "BO/user.h"
 
 #include "BO/json_read.h"
+#include "BO/ordered_json.h"
 
 #include <QJsonDocument>
 
@@ -19,10 +20,11 @@ User User::fromJson(const QJsonObject& json) {
 }
 
 QString User::serialize() const {
-    const QJsonObject object{{QStringLiteral("auth_token"), authToken},
-                             {QStringLiteral("user_id"), userId},
-                             {QStringLiteral("user_name"), userName}};
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return OrderedJsonObject()
+        .add(QStringLiteral("auth_token"), authToken)
+        .add(QStringLiteral("user_id"), userId)
+        .add(QStringLiteral("user_name"), userName)
+        .toText();
 }
 
 User User::deserialize(const QString& text) {

@@ -1,6 +1,7 @@
 #include "network/image_loader.h"
 
 #include "global_variables.h"
+#include "network/http_client.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -13,26 +14,6 @@
 #include <chrono>
 #include <memory>
 
-namespace {
-
-// One HTTP client for all pictures, living as long as the application. It
-// goes before the application object does, while that can still tidy up
-// its connections.
-QPointer<QNetworkAccessManager> client;
-
-QNetworkAccessManager* pictureClient() {
-    if (!client) {
-        client = new QNetworkAccessManager;
-        qAddPostRoutine([] { delete client.data(); });
-    }
-    return client;
-}
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
-} // namespace
 
 namespace {
 // A segment that names no file: empty, "." or "..". Percent-encoding cannot
@@ -67,7 +48,7 @@ QCoro::Task<QByteArray> ImageLoader::fetch(QUrl url) {
     // Redirects may move to another https location, never to plain http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(pictureClient()->get(request));
+    OwnedReply reply(httpClient().get(request));
     QNetworkReply* raw = reply.get();
     auto tooLarge = std::make_shared<bool>(false);
     const auto limit = [raw, tooLarge](qint64 size) {

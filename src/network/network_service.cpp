@@ -1,6 +1,7 @@
 #include "network/network_service.h"
 
 #include "global_variables.h"
+#include "network/http_client.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
@@ -162,17 +163,10 @@ signals:
     void happened();
 };
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
 } // namespace
 
 NetworkService::NetworkService(QString host, std::chrono::milliseconds bodyTimeout)
-    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout),
-      client_(std::make_unique<QNetworkAccessManager>()) {}
-
-NetworkService::~NetworkService() = default;
+    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout) {}
 
 QUrl NetworkService::urlFor(const QString& path) const {
     QUrl url;
@@ -202,7 +196,7 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
                                 QNetworkRequest::ManualRedirectPolicy);
     QHttpMultiPart* multiPart = buildMultiPart(httpRequest);
     // HTTP method names are case-sensitive and servers know only the upper-case form.
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client_->sendCustomRequest(
+    OwnedReply reply(httpClient().sendCustomRequest(
         networkRequest, callTypeName(httpRequest.callType).toUpper().toLatin1(), multiPart));
     multiPart->setParent(reply.get());
     qDebug().noquote() << "POST" << url.toString();

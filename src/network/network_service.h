@@ -14,8 +14,6 @@
 #include <optional>
 #include <utility>
 
-class QNetworkAccessManager;
-
 inline const QString apiPathPrefix = QStringLiteral("/app/index.php/AdminApi/");
 
 enum class NetworkRequestCallType { post };
@@ -130,16 +128,13 @@ std::pair<Status, QString> mapFailureStatus(int statusCode, const QUrl& url);
 // The JSON object of a 200 reply; a body that is not a JSON object is a FormatError.
 QJsonObject decodeJsonObject(const QString& body);
 
-// The transport: one HTTP client for one configured backend host.
+// The transport to one configured backend host, over the process's one HTTP client.
 class NetworkService {
 public:
     static constexpr std::chrono::milliseconds defaultBodyTimeout{60'000};
 
     explicit NetworkService(QString host = {},
                             std::chrono::milliseconds bodyTimeout = defaultBodyTimeout);
-    ~NetworkService();
-    NetworkService(const NetworkService&) = delete;
-    NetworkService& operator=(const NetworkService&) = delete;
 
     const QString& host() const { return host_; }
     QUrl urlFor(const QString& path) const;
@@ -163,5 +158,4 @@ private:
 
     QString host_;
     std::chrono::milliseconds bodyTimeout_;
-    std::unique_ptr<QNetworkAccessManager> client_;
 };

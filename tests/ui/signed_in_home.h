@@ -6,6 +6,7 @@
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "queued_memory_storage.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -15,7 +16,7 @@
 #include <QWidget>
 
 struct SignedInHome {
-    std::shared_ptr<MemorySecureStorage> storage;
+    std::shared_ptr<QueuedMemoryStorage> storage;
     std::shared_ptr<AuthenticationCubit> auth;
     std::shared_ptr<HomePageCubit> home;
     std::unique_ptr<QWidget> window;
@@ -28,7 +29,7 @@ struct SignedInHome {
                               {"city", "Cluj"},    {"country", "RO"},        {"location", "46.77,23.59"}};
         backend.setJson("my_gyms", {{"success", "true"}, {"data", QJsonArray{gym}}});
         backend.setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{}}});
-        storage = std::make_shared<MemorySecureStorage>();
+        storage = std::make_shared<QueuedMemoryStorage>();
         storage->values.insert("user", R"({"auth_token":"tok-9","user_id":"17","user_name":"Ana"})");
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         if (!QTest::qWaitFor([this] { return auth->is<LoggedInState>(); }))

@@ -4,6 +4,7 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/change_password_dialog.h"
+#include "pages/homepage/home_page.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/password_field.h"
 #include "signed_in_home.h"
@@ -23,7 +24,7 @@ class TestChangePassword : public QObject {
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
     void open() {
-        showPasswordChangeDialog(home->screen, home->home, userMenu);
+        showPasswordChangeDialog(home->screen, passwordChangeActions(home->home), userMenu);
         QVERIFY(dialog());
     }
     void fill(const QString& oldPassword, const QString& newPassword, const QString& confirmation) {

@@ -14,6 +14,7 @@
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
+#include "queued_memory_storage.h"
 #include "test_backend.h"
 
 #include <QBuffer>
@@ -67,7 +68,7 @@ QColor pixelOf(QWidget* root, QWidget* widget, QPoint at) {
 class TestHomeScreen : public QObject {
     Q_OBJECT
     std::unique_ptr<TestBackend> backend;
-    std::shared_ptr<MemorySecureStorage> storage;
+    std::shared_ptr<QueuedMemoryStorage> storage;
     std::shared_ptr<AuthenticationCubit> auth;
     std::shared_ptr<HomePageCubit> cubit;
     std::unique_ptr<HomePage> page;
@@ -129,7 +130,7 @@ private slots:
     void init() {
         backend->clearRequests();
         NetworkImage::clearCache();
-        storage = std::make_shared<MemorySecureStorage>();
+        storage = std::make_shared<QueuedMemoryStorage>();
         backend->setReply("/app/uploads/events/blue.png", {200, pngOf(QColor(40, 90, 200), {200, 200}), "image/png", 0, 0});
         backend->setReply("/app/uploads/events/green.png", {200, pngOf(QColor(30, 160, 60)), "image/png", 0, 0});
     }
@@ -301,6 +302,8 @@ private slots:
         if (withEvents) {
             QTRY_COMPARE(backend->requests("duplicate_last_event").size(), 1);
             QCOMPARE(backend->requests("duplicate_last_event")[0].field("gym_id"), QString("1"));
+            // The reload ends with the events of the chosen gym.
+            QTRY_COMPARE(backend->requests("gym_events").size(), 1);
             QTRY_VERIFY(screen());
         } else {
             QTest::qWait(300);
@@ -504,7 +507,7 @@ private slots:
         click(home->findChild<QWidget*>("logoutEntry"));
         QTRY_VERIFY(qobject_cast<LoginPage*>(app.router()->currentRoot()));
         QVERIFY(auth->is<LoggedOutState>());
-        QVERIFY(!storage->values.contains("user"));
+        QTRY_VERIFY(!storage->values.contains("user"));
         QTRY_VERIFY(!storage->values.contains("selectedGym"));
         QTRY_VERIFY(!app.findChild<UserMenu*>());
     }

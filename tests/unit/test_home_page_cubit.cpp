@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
+#include "queued_memory_storage.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -33,7 +34,7 @@ TestBackend::Reply raw(int status, QByteArray body) {
 class TestHomePageCubit : public QObject {
     Q_OBJECT
     std::unique_ptr<TestBackend> backend;
-    std::shared_ptr<MemorySecureStorage> storage;
+    std::shared_ptr<QueuedMemoryStorage> storage;
     std::shared_ptr<AuthenticationCubit> auth;
     std::shared_ptr<HomePageCubit> home;
     QStringList published; // state kinds in the order published
@@ -55,7 +56,7 @@ private slots:
         backend->setJson("check_user_auth_token", {{"success", "true"}});
         backend->setJson("my_gyms", list({gym("1", "Boulder Hall"), gym("2", "Crag Club")}));
         backend->setJson("gym_events", list({eventJson("10", "Spring Cup"), eventJson("11", "Night Boulder")}));
-        storage = std::make_shared<MemorySecureStorage>();
+        storage = std::make_shared<QueuedMemoryStorage>();
         storage->values.insert("user", storedUser);
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedInState>());
@@ -203,8 +204,10 @@ private slots:
         loadHome();
         const GymInput typed{"Sala Șef", "Str. Lungă 3", "Cluj", "RO", "46.77, 23.59"};
 
-        backend->setJson("add_new_gym", {{"data", QJsonObject{{"gym_id", "2"}}}});
-        awaitTask(home->addNewGym(typed));
+        // The new gym is stored as the choice without waiting, and the store
+        // runs its calls in order: the reload must read the new choice.
+        backend->setJson("add_new_gym", {{"success", "true"}, {"data", QJsonObject{{"gym_id", "2"}}}});
+        QCOMPARE(awaitTask(home->addNewGym(typed)), ChangeOutcome::done);
         const auto added = backend->requests("add_new_gym");
         QCOMPARE(added[0].fieldNames(),
                  QStringList({"token", "user_id", "name", "address", "city", "country", "location"}));
@@ -214,8 +217,8 @@ private slots:
         QCOMPARE(loaded().selectedGymController->text(), QString("2")); // opens on the new gym
         QCOMPARE(backend->requests("gym_events").last().field("gym_id"), QString("2"));
 
-        backend->setJson("save_gym", {{"success", "false"}}); // not looked at
-        awaitTask(home->updateGym("2", typed));
+        backend->setJson("save_gym", {{"success", "true"}});
+        QCOMPARE(awaitTask(home->updateGym("2", typed)), ChangeOutcome::done);
         const auto saved = backend->requests("save_gym");
         QCOMPARE(saved[0].fieldNames(),
                  QStringList({"token", "user_id", "gym_id", "name", "address", "city", "country", "location"}));
@@ -223,10 +226,38 @@ private slots:
         QTRY_VERIFY(home->is<HomePageLoadedState>());
 
         backend->setJson("delete_gym", {{"success", "true"}});
-        awaitTask(home->deleteGym("2"));
+        QCOMPARE(awaitTask(home->deleteGym("2")), ChangeOutcome::done);
         QCOMPARE(backend->requests("delete_gym")[0].field("gym_id"), QString("2"));
         QTRY_VERIFY(home->is<HomePageLoadedState>());
         QCOMPARE(loaded().selectedGymController->text(), QString("1")); // first remaining gym
+    }
+
+    // A refusal is not a success: the page stays as it is, without a reload
+    // that would throw away what the user typed, and the screen is told.
+    void refusedGymChanges_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("save") << "save_gym";
+        QTest::newRow("add") << "add_new_gym";
+        QTest::newRow("delete") << "delete_gym";
+    }
+    void refusedGymChanges() {
+        QFETCH(QString, operation);
+        loadHome();
+        backend->setJson(operation, {{"success", "false"}, {"msg", "Latitude out of range."}});
+        const GymInput typed{"Boulder Hall", "", "", "", "-91, 200"};
+        ChangeOutcome outcome = ChangeOutcome::done;
+        if (operation == "save_gym")
+            outcome = awaitTask(home->updateGym("1", typed));
+        else if (operation == "add_new_gym")
+            outcome = awaitTask(home->addNewGym(typed));
+        else
+            outcome = awaitTask(home->deleteGym("1"));
+        QCOMPARE(outcome, ChangeOutcome::refused);
+        QCOMPARE(backend->requests(operation).size(), 1);
+        QVERIFY(published.isEmpty());
+        QVERIFY(backend->requests("my_gyms").isEmpty());
+        QTest::qWait(20); // nothing forgotten in the store either
+        QCOMPARE(selectedGymStored(), QString("1"));
     }
 
     void choosingAGym() {
@@ -253,26 +284,21 @@ private slots:
     void changePassword_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("changed");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
         QTest::newRow("changed") << QByteArray(R"({"success":"true"})") << true << "";
         QTest::newRow("refused") << QByteArray(R"({"success":"false","msg":"Old password is wrong"})") << false
-                                 << "Password change failed!\nOld password is wrong";
-        QTest::newRow("success as JSON true") << QByteArray(R"({"success":true})") << false
-                                              << "Password change failed!\n";
+                                 << "Old password is wrong";
+        QTest::newRow("success as JSON true") << QByteArray(R"({"success":true})") << false << "";
     }
     void changePassword() {
         QFETCH(QByteArray, body);
         QFETCH(bool, changed);
-        QFETCH(QString, shown);
+        QFETCH(QString, message);
         loadHome();
         backend->setReply("change_password", raw(200, body));
-        QString shownText;
-        const ShowRefusal show = [&shownText](QString message) -> QCoro::Task<> {
-            shownText = message;
-            co_return;
-        };
-        QCOMPARE(awaitTask(home->changePassword(show, "old-pw", "new-pw")), changed);
-        QCOMPARE(shownText, shown);
+        const PasswordChange answer = awaitTask(home->changePassword("old-pw", "new-pw"));
+        QCOMPARE(answer.changed, changed);
+        QCOMPARE(answer.message, message);
         const auto sent = backend->requests("change_password");
         QCOMPARE(sent[0].fieldNames(), QStringList({"user_id", "token", "old_password", "new_password"}));
         QCOMPARE(sent[0].field("new_password"), QString("new-pw"));
@@ -282,7 +308,7 @@ private slots:
         loadHome();
         backend->setReply("change_password", raw(500, "{}"));
         try {
-            awaitTask(home->changePassword({}, "a", "b"));
+            awaitTask(home->changePassword("a", "b"));
             QFAIL("a failed request must reach the caller");
         } catch (const BackendError& error) {
             QCOMPARE(error.toString(), QString("Exception: Server error"));

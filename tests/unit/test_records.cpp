@@ -108,12 +108,18 @@ private slots:
         QCOMPARE(details.categories[1].participantCount, QString());
         QCOMPARE(details.categories[0].categoryName, QString("Women"));
 
-        const QJsonObject written = details.toJson();
-        QCOMPARE(written.value("start_date").toString(), QString("2024-06-01 09:00"));
-        QCOMPARE(written.value("requires_checkin").toString(), QString("1"));
-        QCOMPARE(written.value("routes").toArray()[1].toObject().value("route_count").toString(),
-                 QString("0"));
-        QCOMPARE(EventDetails::fromJson(written), details);
+        // Others read this text (the check-in window's argument): keys in
+        // their fixed order, seconds dropped, nested objects ordered too.
+        const QString written = details.toJson().toText();
+        QCOMPARE(written,
+                 QString(R"({"name":"Boulder Cup","start_date":"2024-06-01 09:00","end_date":"2024-06-02 18:30",)"
+                         R"("requires_checkin":"1","published":"0",)"
+                         R"("categories":[{"category_name":"Women","participant_count":"12"},)"
+                         R"({"category_name":"Men","participant_count":""}],)"
+                         R"("routes":[{"color":"red","route_count":"5"},{"color":"blue","route_count":"0"}],)"
+                         R"("scoring_type":"2","scoring_type_name":"Points"})"));
+        QCOMPARE(EventDetails::fromJson(parse(written.toUtf8().constData())), details);
+        QCOMPARE(EventDetails::fromJson(details.toJson().toObject()), details);
     }
 
     void eventDetailsRejects_data() {
@@ -150,7 +156,13 @@ private slots:
     void category() {
         const auto json = parse(R"({"id":"1","event_id":"4","name":"Open","description":"","fee":"10","seats":"50"})");
         const Category category = Category::fromJson(json);
-        QCOMPARE(category.toJson(), json);
+        QCOMPARE(category.toJson().toObject(), json);
+        // Key order as read, and texts escaped by the JSON writer.
+        Category quoted = category;
+        quoted.description = "5\" \"boulders\"\n";
+        QCOMPARE(quoted.toJson().toText(),
+                 QString("{\"id\":\"1\",\"event_id\":\"4\",\"name\":\"Open\","
+                         "\"description\":\"5\\\" \\\"boulders\\\"\\n\",\"fee\":\"10\",\"seats\":\"50\"}"));
         auto numericSeats = json;
         numericSeats["seats"] = 50;
         QVERIFY_THROWS_EXCEPTION(FormatError, Category::fromJson(numericSeats));

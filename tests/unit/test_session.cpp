@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "global_variables.h"
+#include "queued_memory_storage.h"
 #include "test_backend.h"
 
 #include <QCoroTimer>
@@ -218,6 +219,25 @@ private slots:
         QCOMPARE(run.states, QList<int>{loggedOut});
         QTRY_VERIFY(!run.storage->values.contains("user"));
         QVERIFY_THROWS_EXCEPTION(WrongStateError, run.cubit->getUser());
+    }
+
+    // A store that refuses the removal must not sign the old user back in at
+    // the next start: the stored entry is blanked instead.
+    void signOutWithAFailingRemovalStaysSignedOut() {
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        auto storage = std::make_shared<QueuedMemoryStorage>();
+        storage->values.insert("user", storedUser);
+        auto first = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(first->is<LoggedInState>());
+        storage->failDeletes = true;
+        first->signOut();
+        QTRY_COMPARE(storage->values.value("user"), QString());
+
+        backend->clearRequests();
+        auto restarted = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(!restarted->is<LoadingState>());
+        QVERIFY(restarted->is<LoggedOutState>());
+        QVERIFY(backend->requests("check_user_auth_token").isEmpty());
     }
 
     void processWideInstanceIsShared() {

@@ -1,5 +1,7 @@
 #include "cubits/generalAuth/authentication_cubit.h"
 
+#include "cubits/detached.h"
+
 #include <QDebug>
 
 namespace {
@@ -10,13 +12,18 @@ std::shared_ptr<AuthenticationCubit>& instanceSlot() {
     return instance;
 }
 
-// Starts an operation whose outcome nobody waits for; its failure is only logged.
-QCoro::Task<> startDetached(QCoro::Task<> task, const char* what) {
+// Removes the stored user. A store that refuses the removal gets an empty
+// value instead, so that the next start cannot sign the old user back in.
+QCoro::Task<> forgetStoredUser(std::shared_ptr<SecureStorageService> storage) {
+    bool removed = false;
     try {
-        co_await std::move(task);
+        co_await storage->deleteValue(userKey);
+        removed = true;
     } catch (const std::exception& error) {
-        qWarning().noquote() << what << "failed:" << errorText(error);
+        qWarning().noquote() << "removing the stored user failed:" << errorText(error);
     }
+    if (!removed)
+        co_await storage->save(userKey, QString());
 }
 } // namespace
 
@@ -48,14 +55,14 @@ QCoro::Task<> AuthenticationCubit::checkIfLoggedin() {
     try {
         // 2.
         const std::optional<QString> stored = co_await storage_->getValue(userKey);
-        if (!stored) {
+        if (!stored || stored->isEmpty()) {
             qDebug() << "no stored user";
             emitState(LoggedOutState{});
         } else {
             // 3.
             const User user = User::deserialize(*stored);
             // 4.
-            const bool valid = co_await service_->isTokenValidService(user.authToken, user.userId);
+            const bool valid = co_await service_->isTokenValidService(user);
             if (valid) {
                 // 5.
                 qDebug().noquote() << "stored sign-in accepted for" << user.toString();
@@ -63,7 +70,7 @@ QCoro::Task<> AuthenticationCubit::checkIfLoggedin() {
             } else {
                 // 6.
                 qDebug() << "stored sign-in refused by the backend";
-                startDetached(storage_->deleteValue(userKey), "removing the stored user");
+                startDetached(forgetStoredUser(storage_), "forgetting the stored user");
                 emitState(LoggedOutState{});
             }
         }
@@ -104,6 +111,6 @@ User AuthenticationCubit::getUser() const {
 }
 
 void AuthenticationCubit::signOut() {
-    startDetached(storage_->deleteValue(userKey), "removing the stored user");
+    startDetached(forgetStoredUser(storage_), "forgetting the stored user");
     emitState(LoggedOutState{});
 }

@@ -1,33 +1,18 @@
 #include "cubits/homepage/home_page_cubit.h"
 
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/detached.h"
 #include "network/service/secure_storage_service.h"
-
-#include <QDebug>
 
 namespace {
 const QString selectedGymKey = QStringLiteral("selectedGym");
 
-// Store writes nobody waits for; they report no failure.
-QCoro::Task<> unawaited(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "store access failed:" << errorText(error);
-    }
-}
-
-// Removes and then writes the chosen gym, in that order, without anyone waiting.
-QCoro::Task<> replaceSelectedGym(std::shared_ptr<SecureStorageService> storage, QString gymId) {
-    co_await unawaited(storage->deleteValue(selectedGymKey));
-    co_await unawaited(storage->save(selectedGymKey, gymId));
-}
+bool accepted(const QString& success) { return success == QLatin1String("true"); }
 } // namespace
 
 HomePageCubit::HomePageCubit(std::shared_ptr<AuthenticationCubit> authCubit,
                              std::shared_ptr<SecureStorageService> storage,
                              std::shared_ptr<HomePageService> service)
-    : Cubit(HomePageInitialState{}), authCubit_(std::move(authCubit)), storage_(std::move(storage)),
+    : PageCubit(HomePageInitialState{}, std::move(authCubit)), storage_(std::move(storage)),
       service_(service ? std::move(service) : std::make_shared<HomePageService>()) {}
 
 std::shared_ptr<HomePageCubit> HomePageCubit::create(std::shared_ptr<AuthenticationCubit> authCubit,
@@ -50,38 +35,31 @@ HomePageLoadedState HomePageCubit::freshLoadedState(std::shared_ptr<TextControll
             std::make_shared<TextController>(QStringLiteral("0.0, 0.0"))};
 }
 
-void HomePageCubit::publishError() { emitState(HomePageErrorState{serverNotResponding}); }
+void HomePageCubit::publishFailure(const std::exception&) {
+    emitState(HomePageErrorState{serverNotResponding});
+}
+
+void HomePageCubit::storeSelectedGym(const QString& gymId) {
+    startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym");
+    startDetached(storage_->save(selectedGymKey, gymId), "storing the chosen gym");
+}
 
 QCoro::Task<> HomePageCubit::fetchData() {
     auto self = sharedFromThis<HomePageCubit>();
-    bool failed = false;
-    try {
-        // 1.
-        const User user = authCubit_->getUser();
-        // 2.
+    const bool loaded = co_await guarded("loading the home page", [&](const User& user) -> QCoro::Task<> {
         QString chosen = (co_await storage_->getValue(selectedGymKey)).value_or(QString());
-        // 3.
-        QList<Gym> gyms = co_await service_->getMyGymsList(user.authToken, user.userId);
-        // 4.
+        QList<Gym> gyms = co_await service_->getMyGymsList(user);
         if (chosen.isEmpty()) {
             chosen = gyms.isEmpty() ? QString() : gyms.first().id;
             co_await storage_->save(selectedGymKey, chosen);
         }
-        // 5.
-        QList<GymEvent> events =
-            co_await service_->getSelectedGymEventsList(user.authToken, user.userId, chosen);
-        // 6.
+        QList<GymEvent> events = co_await service_->getSelectedGymEventsList(user, chosen);
         emitState(freshLoadedState(std::make_shared<TextController>(chosen), std::move(gyms),
                                    std::move(events)));
-    } catch (const std::exception& error) {
-        // 7. A home that cannot load ends signed out.
-        qDebug().noquote() << "home could not load:" << errorText(error);
-        failed = true;
-    }
-    if (failed) {
-        publishError();
+    });
+    // A home that cannot load ends signed out.
+    if (!loaded)
         co_await logout();
-    }
 }
 
 void HomePageCubit::reloadPage() {
@@ -93,7 +71,7 @@ void HomePageCubit::setSelectedGym(QString gymId) {
     const auto* loaded = as<HomePageLoadedState>();
     if (!loaded)
         return;
-    replaceSelectedGym(storage_, gymId);
+    storeSelectedGym(gymId);
     emitState(freshLoadedState(std::make_shared<TextController>(gymId), loaded->gyms, loaded->events));
 }
 
@@ -101,106 +79,98 @@ QCoro::Task<> HomePageCubit::getSelectedGymEventsList(QString gymId) {
     auto self = sharedFromThis<HomePageCubit>();
     if (!is<HomePageLoadedState>())
         co_return;
-    try {
-        const User user = authCubit_->getUser();
-        QList<GymEvent> events = co_await service_->getSelectedGymEventsList(user.authToken, user.userId, gymId);
+    co_await guarded("loading the events", [&](const User& user) -> QCoro::Task<> {
+        QList<GymEvent> events = co_await service_->getSelectedGymEventsList(user, gymId);
         // The state may have moved on while the request ran.
-        const auto* loaded = as<HomePageLoadedState>();
-        if (!loaded)
-            co_return;
-        emitState(freshLoadedState(loaded->selectedGymController, loaded->gyms, std::move(events)));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "events could not load:" << errorText(error);
-        publishError();
-    }
+        if (const auto* loaded = as<HomePageLoadedState>())
+            emitState(freshLoadedState(loaded->selectedGymController, loaded->gyms, std::move(events)));
+    });
 }
 
 QCoro::Task<std::optional<Gym>> HomePageCubit::getGymData(QString gymId) {
     auto self = sharedFromThis<HomePageCubit>();
-    if (!is<HomePageLoadedState>())
-        co_return std::nullopt;
-    try {
-        const User user = authCubit_->getUser();
-        co_return co_await service_->getMyGymData(user.authToken, user.userId, gymId);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "gym could not load:" << errorText(error);
-        publishError();
-        co_return std::nullopt;
+    std::optional<Gym> gym;
+    if (is<HomePageLoadedState>()) {
+        co_await guarded("reading the gym", [&](const User& user) -> QCoro::Task<> {
+            gym = co_await service_->getMyGymData(user, gymId);
+        });
     }
+    co_return gym;
 }
 
-QCoro::Task<> HomePageCubit::updateGym(QString gymId, GymInput gym) {
+QCoro::Task<ChangeOutcome> HomePageCubit::updateGym(QString gymId, GymInput gym) {
     auto self = sharedFromThis<HomePageCubit>();
-    try {
-        const User user = authCubit_->getUser();
-        co_await service_->updateGymResponse(user.authToken, user.userId, gymId, gym);
+    ChangeOutcome outcome = ChangeOutcome::failed;
+    co_await guarded("saving the gym", [&](const User& user) -> QCoro::Task<> {
+        if (!accepted(co_await service_->updateGymResponse(user, gymId, gym))) {
+            outcome = ChangeOutcome::refused;
+            co_return;
+        }
+        outcome = ChangeOutcome::done;
         reloadPage();
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "gym could not be saved:" << errorText(error);
-        publishError();
-    }
+    });
+    co_return outcome;
 }
 
-QCoro::Task<> HomePageCubit::addNewGym(GymInput gym) {
+QCoro::Task<ChangeOutcome> HomePageCubit::addNewGym(GymInput gym) {
     auto self = sharedFromThis<HomePageCubit>();
+    ChangeOutcome outcome = ChangeOutcome::failed;
     if (!is<HomePageLoadedState>())
-        co_return;
-    try {
-        const User user = authCubit_->getUser();
-        const QString gymId = co_await service_->addGymResponse(user.authToken, user.userId, gym);
-        replaceSelectedGym(storage_, gymId);
+        co_return outcome;
+    co_await guarded("adding the gym", [&](const User& user) -> QCoro::Task<> {
+        const AddNewGymResponse added = co_await service_->addGymResponse(user, gym);
+        if (added.refused) {
+            outcome = ChangeOutcome::refused;
+            co_return;
+        }
+        outcome = ChangeOutcome::done;
+        // The reload opens on the new gym.
+        storeSelectedGym(added.gymId);
         reloadPage();
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "gym could not be added:" << errorText(error);
-        publishError();
-    }
+    });
+    co_return outcome;
 }
 
-QCoro::Task<> HomePageCubit::deleteGym(QString gymId) {
+QCoro::Task<ChangeOutcome> HomePageCubit::deleteGym(QString gymId) {
     auto self = sharedFromThis<HomePageCubit>();
-    try {
-        const User user = authCubit_->getUser();
-        co_await service_->deleteGymResponse(user.authToken, user.userId, gymId);
-        unawaited(storage_->deleteValue(selectedGymKey));
+    ChangeOutcome outcome = ChangeOutcome::failed;
+    co_await guarded("deleting the gym", [&](const User& user) -> QCoro::Task<> {
+        if (!accepted(co_await service_->deleteGymResponse(user, gymId))) {
+            // The gym is still there, and still the chosen one.
+            outcome = ChangeOutcome::refused;
+            co_return;
+        }
+        outcome = ChangeOutcome::done;
+        startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym");
         clearTextFields();
         reloadPage();
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "gym could not be deleted:" << errorText(error);
-        publishError();
-    }
+    });
+    co_return outcome;
 }
 
 QCoro::Task<> HomePageCubit::createEvent(bool duplicate) {
     auto self = sharedFromThis<HomePageCubit>();
-    try {
+    co_await guarded("creating an event", [&](const User& user) -> QCoro::Task<> {
         const QString gymId = (co_await storage_->getValue(selectedGymKey)).value_or(QString());
         if (!is<HomePageLoadedState>())
             co_return;
-        const User user = authCubit_->getUser();
         if (duplicate)
-            co_await service_->duplicateLastEventResponse(user.authToken, user.userId, gymId);
+            co_await service_->duplicateLastEventResponse(user, gymId);
         else
-            co_await service_->addBlankEventResponse(user.authToken, user.userId, gymId);
+            co_await service_->addBlankEventResponse(user, gymId);
         reloadPage();
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "event could not be created:" << errorText(error);
-        publishError();
-    }
+    });
 }
 
 QCoro::Task<> HomePageCubit::addBlankEvent() { return createEvent(false); }
 
 QCoro::Task<> HomePageCubit::duplicateLastEvent() { return createEvent(true); }
 
-QCoro::Task<bool> HomePageCubit::changePassword(ShowRefusal showRefusal, QString oldPassword,
-                                                QString newPassword) {
+QCoro::Task<PasswordChange> HomePageCubit::changePassword(QString oldPassword, QString newPassword) {
     auto self = sharedFromThis<HomePageCubit>();
-    const User user = authCubit_->getUser();
-    // Started in a statement of its own: GCC 12 may destroy a std::function
-    // argument twice when it is built inside the co_await expression.
-    auto change = service_->updatePassword(std::move(showRefusal), user.userId, user.authToken,
-                                           oldPassword, newPassword);
-    co_return co_await std::move(change);
+    const ChangePasswordResponse reply =
+        co_await service_->updatePassword(authCubit_->getUser(), oldPassword, newPassword);
+    co_return PasswordChange{reply.success, reply.message};
 }
 
 QCoro::Task<> HomePageCubit::logout() {
@@ -208,7 +178,7 @@ QCoro::Task<> HomePageCubit::logout() {
     try {
         emitState(HomePageInitialState{});
         authCubit_->signOut();
-        unawaited(storage_->deleteValue(selectedGymKey));
+        startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym");
     } catch (const std::exception& error) {
         emitState(HomePageErrorState{errorText(error)});
     }

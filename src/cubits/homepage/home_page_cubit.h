@@ -1,17 +1,17 @@
 #pragma once
 
-#include "cubits/cubit.h"
 #include "cubits/homepage/home_page_state.h"
+#include "cubits/homepage/password_change.h"
+#include "cubits/page_cubit.h"
 #include "network/service/homepage_service.h"
 
 #include <optional>
 
-class AuthenticationCubit;
 class SecureStorageService;
 
 // The home screen's state holder: the account's gyms, the chosen gym and its
 // events, and the gym, event and password operations.
-class HomePageCubit : public Cubit<HomePageState> {
+class HomePageCubit : public PageCubit<HomePageState> {
     Q_OBJECT
 public:
     static inline const QString serverNotResponding =
@@ -26,13 +26,15 @@ public:
     void setSelectedGym(QString gymId);
     QCoro::Task<> getSelectedGymEventsList(QString gymId);
     QCoro::Task<std::optional<Gym>> getGymData(QString gymId);
-    QCoro::Task<> updateGym(QString gymId, GymInput gym);
-    QCoro::Task<> addNewGym(GymInput gym);
-    QCoro::Task<> deleteGym(QString gymId);
+    // A change the backend refuses leaves the page as it is (no reload), so
+    // that the screen can say so and keep what the user typed.
+    QCoro::Task<ChangeOutcome> updateGym(QString gymId, GymInput gym);
+    QCoro::Task<ChangeOutcome> addNewGym(GymInput gym);
+    QCoro::Task<ChangeOutcome> deleteGym(QString gymId);
     QCoro::Task<> addBlankEvent();
     QCoro::Task<> duplicateLastEvent();
     // Failures of the request reach the caller.
-    QCoro::Task<bool> changePassword(ShowRefusal showRefusal, QString oldPassword, QString newPassword);
+    QCoro::Task<PasswordChange> changePassword(QString oldPassword, QString newPassword);
     QCoro::Task<> logout();
     void clearTextFields();
 
@@ -40,17 +42,21 @@ public:
     int horizontalScroll() const { return horizontalScroll_; }
     void setHorizontalScroll(int position) { horizontalScroll_ = position; }
 
+protected:
+    void publishFailure(const std::exception& error) override;
+
 private:
     HomePageCubit(std::shared_ptr<AuthenticationCubit> authCubit,
                   std::shared_ptr<SecureStorageService> storage, std::shared_ptr<HomePageService> service);
 
     HomePageLoadedState freshLoadedState(std::shared_ptr<TextController> selectedGym, QList<Gym> gyms,
                                          QList<GymEvent> events) const;
-    void publishError();
+    // Forgets the stored choice and stores `gymId`, both started at once and
+    // not awaited; the store runs them in that order.
+    void storeSelectedGym(const QString& gymId);
     // Reads the chosen gym and runs create_new_event or duplicate_last_event.
     QCoro::Task<> createEvent(bool duplicate);
 
-    std::shared_ptr<AuthenticationCubit> authCubit_;
     std::shared_ptr<SecureStorageService> storage_;
     std::shared_ptr<HomePageService> service_;
     int horizontalScroll_ = 0;

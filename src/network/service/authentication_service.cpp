@@ -28,18 +28,18 @@ EmailLoginRequest::EmailLoginRequest(const QString& email, const QString& passwo
                      {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}},
                      &EmailLoginResponse::fromJson) {}
 
-CheckAuthTokenRequest::CheckAuthTokenRequest(const QString& userId, const QString& authToken)
+CheckAuthTokenRequest::CheckAuthTokenRequest(const User& user)
     : NetworkRequest(QStringLiteral("check_user_auth_token"),
-                     {{QStringLiteral("user_id"), userId}, {QStringLiteral("token"), authToken}},
+                     {{QStringLiteral("user_id"), user.userId}, {QStringLiteral("token"), user.authToken}},
                      &CheckAuthTokenResponse::fromJson) {}
 
-QCoro::Task<EmailLoginResponse> AuthenticationService::loginWithEmail(QString email, QString password) {
-    co_return co_await execute(EmailLoginRequest(email, password));
+QCoro::Task<EmailLoginResponse> AuthenticationService::loginWithEmail(const QString& email,
+                                                                      const QString& password) {
+    return execute(EmailLoginRequest(email, password));
 }
 
-QCoro::Task<CheckAuthTokenResponse> AuthenticationService::checkAuthToken(QString authToken,
-                                                                          QString userId) {
-    co_return co_await execute(CheckAuthTokenRequest(userId, authToken));
+QCoro::Task<CheckAuthTokenResponse> AuthenticationService::checkAuthToken(const User& user) {
+    return execute(CheckAuthTokenRequest(user));
 }
 
 QCoro::Task<UserResponse> AuthenticationService::emailSignInService(QString email, QString password) {
@@ -49,7 +49,6 @@ QCoro::Task<UserResponse> AuthenticationService::emailSignInService(QString emai
                                            : reply.message};
 }
 
-QCoro::Task<bool> AuthenticationService::isTokenValidService(QString authToken, QString userId) {
-    const CheckAuthTokenResponse reply = co_await checkAuthToken(authToken, userId);
-    co_return reply.success;
+QCoro::Task<bool> AuthenticationService::isTokenValidService(const User& user) {
+    return replyField(checkAuthToken(user), &CheckAuthTokenResponse::success);
 }

@@ -25,7 +25,7 @@ public:
 
 class CheckAuthTokenRequest : public NetworkRequest<CheckAuthTokenResponse> {
 public:
-    CheckAuthTokenRequest(const QString& userId, const QString& authToken);
+    explicit CheckAuthTokenRequest(const User& user);
 };
 
 // What a sign-in gives the session: the user, if any, and the text to show.
@@ -39,8 +39,9 @@ public:
     using BaseService::BaseService;
 
     QCoro::Task<UserResponse> emailSignInService(QString email, QString password);
-    QCoro::Task<bool> isTokenValidService(QString authToken, QString userId);
+    // Whether the backend still accepts the user's token.
+    QCoro::Task<bool> isTokenValidService(const User& user);
 
-    QCoro::Task<EmailLoginResponse> loginWithEmail(QString email, QString password);
-    QCoro::Task<CheckAuthTokenResponse> checkAuthToken(QString authToken, QString userId);
+    QCoro::Task<EmailLoginResponse> loginWithEmail(const QString& email, const QString& password);
+    QCoro::Task<CheckAuthTokenResponse> checkAuthToken(const User& user);
 };

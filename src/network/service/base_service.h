@@ -30,3 +30,9 @@ public:
 private:
     std::shared_ptr<NetworkService> networkService_;
 };
+
+// The one field of a reply that the caller wants.
+template <class Reply, class Field>
+QCoro::Task<Field> replyField(QCoro::Task<Reply> reply, Field Reply::*field) {
+    co_return (co_await std::move(reply)).*field;
+}

@@ -34,7 +34,10 @@ SuccessTextResponse SuccessTextResponse::fromJson(const QJsonObject& json) {
 }
 
 AddNewGymResponse AddNewGymResponse::fromJson(const QJsonObject& json) {
-    return {requireString(requireObject(json, QStringLiteral("data")), QStringLiteral("gym_id"))};
+    const QJsonValue success = json.value(QStringLiteral("success"));
+    if (success.isString() && success.toString() != QLatin1String("true"))
+        return {true, {}};
+    return {false, requireString(requireObject(json, QStringLiteral("data")), QStringLiteral("gym_id"))};
 }
 
 AddBlankEventResponse AddBlankEventResponse::fromJson(const QJsonObject& json) {
@@ -52,16 +55,14 @@ ChangePasswordResponse ChangePasswordResponse::fromJson(const QJsonObject& json)
 }
 
 namespace {
-MultiPartBody signedIn(const QString& token, const QString& userId,
-                       std::initializer_list<std::pair<QString, QString>> fields = {}) {
-    MultiPartBody body{{QStringLiteral("token"), token}, {QStringLiteral("user_id"), userId}};
+MultiPartBody signedIn(const User& user, std::initializer_list<std::pair<QString, QString>> fields = {}) {
+    MultiPartBody body{{QStringLiteral("token"), user.authToken}, {QStringLiteral("user_id"), user.userId}};
     for (const auto& [name, value] : fields)
         body.add(std::make_shared<BasicPart>(name, value));
     return body;
 }
-MultiPartBody gymFields(const QString& token, const QString& userId, const QString* gymId,
-                        const GymInput& gym) {
-    MultiPartBody body = signedIn(token, userId);
+MultiPartBody gymFields(const User& user, const QString* gymId, const GymInput& gym) {
+    MultiPartBody body = signedIn(user);
     if (gymId)
         body.add(std::make_shared<BasicPart>(QStringLiteral("gym_id"), *gymId));
     body.add(std::make_shared<BasicPart>(QStringLiteral("name"), gym.name));
@@ -74,93 +75,85 @@ MultiPartBody gymFields(const QString& token, const QString& userId, const QStri
 const QString gymIdField = QStringLiteral("gym_id");
 } // namespace
 
-MyGymsRequest::MyGymsRequest(const QString& token, const QString& userId)
-    : NetworkRequest(QStringLiteral("my_gyms"), signedIn(token, userId), &MyGymsResponse::fromJson) {}
+MyGymsRequest::MyGymsRequest(const User& user)
+    : NetworkRequest(QStringLiteral("my_gyms"), signedIn(user), &MyGymsResponse::fromJson) {}
 
-SelectedGymEventsRequest::SelectedGymEventsRequest(const QString& token, const QString& userId,
-                                                   const QString& gymId)
-    : NetworkRequest(QStringLiteral("gym_events"), signedIn(token, userId, {{gymIdField, gymId}}),
+SelectedGymEventsRequest::SelectedGymEventsRequest(const User& user, const QString& gymId)
+    : NetworkRequest(QStringLiteral("gym_events"), signedIn(user, {{gymIdField, gymId}}),
                      &SelectedGymEventsResponse::fromJson) {}
 
-GetGymDataRequest::GetGymDataRequest(const QString& token, const QString& userId, const QString& gymId)
-    : NetworkRequest(QStringLiteral("get_gym"), signedIn(token, userId, {{gymIdField, gymId}}),
+GetGymDataRequest::GetGymDataRequest(const User& user, const QString& gymId)
+    : NetworkRequest(QStringLiteral("get_gym"), signedIn(user, {{gymIdField, gymId}}),
                      &GetGymDataResponse::fromJson) {}
 
-UpdateGymRequest::UpdateGymRequest(const QString& token, const QString& userId, const QString& gymId,
+UpdateGymRequest::UpdateGymRequest(const User& user, const QString& gymId,
                                    const GymInput& gym)
-    : NetworkRequest(QStringLiteral("save_gym"), gymFields(token, userId, &gymId, gym),
+    : NetworkRequest(QStringLiteral("save_gym"), gymFields(user, &gymId, gym),
                      &SuccessTextResponse::fromJson) {}
 
-AddNewGymRequest::AddNewGymRequest(const QString& token, const QString& userId, const GymInput& gym)
-    : NetworkRequest(QStringLiteral("add_new_gym"), gymFields(token, userId, nullptr, gym),
+AddNewGymRequest::AddNewGymRequest(const User& user, const GymInput& gym)
+    : NetworkRequest(QStringLiteral("add_new_gym"), gymFields(user, nullptr, gym),
                      &AddNewGymResponse::fromJson) {}
 
-DeleteGymRequest::DeleteGymRequest(const QString& token, const QString& userId, const QString& gymId)
-    : NetworkRequest(QStringLiteral("delete_gym"), signedIn(token, userId, {{gymIdField, gymId}}),
+DeleteGymRequest::DeleteGymRequest(const User& user, const QString& gymId)
+    : NetworkRequest(QStringLiteral("delete_gym"), signedIn(user, {{gymIdField, gymId}}),
                      &SuccessTextResponse::fromJson) {}
 
-AddBlankEventRequest::AddBlankEventRequest(const QString& token, const QString& userId,
-                                           const QString& gymId)
-    : NetworkRequest(QStringLiteral("create_new_event"), signedIn(token, userId, {{gymIdField, gymId}}),
+AddBlankEventRequest::AddBlankEventRequest(const User& user, const QString& gymId)
+    : NetworkRequest(QStringLiteral("create_new_event"), signedIn(user, {{gymIdField, gymId}}),
                      &AddBlankEventResponse::fromJson) {}
 
-DuplicateLastEventRequest::DuplicateLastEventRequest(const QString& token, const QString& userId,
-                                                     const QString& gymId)
+DuplicateLastEventRequest::DuplicateLastEventRequest(const User& user, const QString& gymId)
     : NetworkRequest(QStringLiteral("duplicate_last_event"),
-                     signedIn(token, userId, {{gymIdField, gymId}}),
+                     signedIn(user, {{gymIdField, gymId}}),
                      &DuplicateLastEventResponse::fromJson) {}
 
-ChangePasswordRequest::ChangePasswordRequest(const QString& userId, const QString& token,
-                                             const QString& oldPassword, const QString& newPassword)
+ChangePasswordRequest::ChangePasswordRequest(const User& user, const QString& oldPassword,
+                                             const QString& newPassword)
     : NetworkRequest(QStringLiteral("change_password"),
-                     {{QStringLiteral("user_id"), userId},
-                      {QStringLiteral("token"), token},
+                     {{QStringLiteral("user_id"), user.userId},
+                      {QStringLiteral("token"), user.authToken},
                       {QStringLiteral("old_password"), oldPassword},
                       {QStringLiteral("new_password"), newPassword}},
                      &ChangePasswordResponse::fromJson) {}
 
-QCoro::Task<QList<Gym>> HomePageService::getMyGymsList(QString token, QString userId) {
-    co_return (co_await execute(MyGymsRequest(token, userId))).gyms;
+// The services build each request before they return, so the user and the
+// texts they are given need not outlive the call.
+
+QCoro::Task<QList<Gym>> HomePageService::getMyGymsList(const User& user) {
+    return replyField(execute(MyGymsRequest(user)), &MyGymsResponse::gyms);
 }
 
-QCoro::Task<QList<GymEvent>> HomePageService::getSelectedGymEventsList(QString token, QString userId,
-                                                                       QString gymId) {
-    co_return (co_await execute(SelectedGymEventsRequest(token, userId, gymId))).events;
+QCoro::Task<QList<GymEvent>> HomePageService::getSelectedGymEventsList(const User& user, const QString& gymId) {
+    return replyField(execute(SelectedGymEventsRequest(user, gymId)), &SelectedGymEventsResponse::events);
 }
 
-QCoro::Task<Gym> HomePageService::getMyGymData(QString token, QString userId, QString gymId) {
-    co_return (co_await execute(GetGymDataRequest(token, userId, gymId))).gym;
+QCoro::Task<Gym> HomePageService::getMyGymData(const User& user, const QString& gymId) {
+    return replyField(execute(GetGymDataRequest(user, gymId)), &GetGymDataResponse::gym);
 }
 
-QCoro::Task<QString> HomePageService::updateGymResponse(QString token, QString userId, QString gymId,
-                                                        GymInput gym) {
-    co_return (co_await execute(UpdateGymRequest(token, userId, gymId, gym))).success;
+QCoro::Task<QString> HomePageService::updateGymResponse(const User& user, const QString& gymId,
+                                                        const GymInput& gym) {
+    return replyField(execute(UpdateGymRequest(user, gymId, gym)), &SuccessTextResponse::success);
 }
 
-QCoro::Task<QString> HomePageService::addGymResponse(QString token, QString userId, GymInput gym) {
-    co_return (co_await execute(AddNewGymRequest(token, userId, gym))).gymId;
+QCoro::Task<AddNewGymResponse> HomePageService::addGymResponse(const User& user, const GymInput& gym) {
+    return execute(AddNewGymRequest(user, gym));
 }
 
-QCoro::Task<QString> HomePageService::deleteGymResponse(QString token, QString userId, QString gymId) {
-    co_return (co_await execute(DeleteGymRequest(token, userId, gymId))).success;
+QCoro::Task<QString> HomePageService::deleteGymResponse(const User& user, const QString& gymId) {
+    return replyField(execute(DeleteGymRequest(user, gymId)), &SuccessTextResponse::success);
 }
 
-QCoro::Task<QString> HomePageService::addBlankEventResponse(QString token, QString userId, QString gymId) {
-    co_return (co_await execute(AddBlankEventRequest(token, userId, gymId))).eventId;
+QCoro::Task<QString> HomePageService::addBlankEventResponse(const User& user, const QString& gymId) {
+    return replyField(execute(AddBlankEventRequest(user, gymId)), &AddBlankEventResponse::eventId);
 }
 
-QCoro::Task<QString> HomePageService::duplicateLastEventResponse(QString token, QString userId,
-                                                                 QString gymId) {
-    co_return (co_await execute(DuplicateLastEventRequest(token, userId, gymId))).eventId;
+QCoro::Task<QString> HomePageService::duplicateLastEventResponse(const User& user, const QString& gymId) {
+    return replyField(execute(DuplicateLastEventRequest(user, gymId)), &DuplicateLastEventResponse::eventId);
 }
 
-QCoro::Task<bool> HomePageService::updatePassword(ShowRefusal showRefusal, QString userId, QString token,
-                                                  QString oldPassword, QString newPassword) {
-    const ChangePasswordResponse reply =
-        co_await execute(ChangePasswordRequest(userId, token, oldPassword, newPassword));
-    if (reply.success)
-        co_return true;
-    if (showRefusal)
-        co_await showRefusal(QStringLiteral("Password change failed!\n") + reply.message);
-    co_return false;
+QCoro::Task<ChangePasswordResponse> HomePageService::updatePassword(const User& user, const QString& oldPassword,
+                                                                    const QString& newPassword) {
+    return execute(ChangePasswordRequest(user, oldPassword, newPassword));
 }

@@ -2,9 +2,9 @@
 
 #include "BO/gym.h"
 #include "BO/gym_event.h"
+#include "BO/user.h"
 #include "network/service/base_service.h"
 
-#include <functional>
 
 // Reply records of the home screen's operations.
 struct MyGymsResponse {
@@ -26,7 +26,9 @@ struct SuccessTextResponse {
 };
 using UpdateGymResponse = SuccessTextResponse;
 using DeleteGymResponse = SuccessTextResponse;
+// A refusal ("success" other than "true") carries no id.
 struct AddNewGymResponse {
+    bool refused = false;
     QString gymId;
     static AddNewGymResponse fromJson(const QJsonObject& json);
 };
@@ -48,15 +50,15 @@ struct ChangePasswordResponse {
 
 class MyGymsRequest : public NetworkRequest<MyGymsResponse> {
 public:
-    MyGymsRequest(const QString& token, const QString& userId);
+    explicit MyGymsRequest(const User& user);
 };
 class SelectedGymEventsRequest : public NetworkRequest<SelectedGymEventsResponse> {
 public:
-    SelectedGymEventsRequest(const QString& token, const QString& userId, const QString& gymId);
+    SelectedGymEventsRequest(const User& user, const QString& gymId);
 };
 class GetGymDataRequest : public NetworkRequest<GetGymDataResponse> {
 public:
-    GetGymDataRequest(const QString& token, const QString& userId, const QString& gymId);
+    GetGymDataRequest(const User& user, const QString& gymId);
 };
 // The gym's texts as typed in the gym editor.
 struct GymInput {
@@ -68,48 +70,47 @@ struct GymInput {
 };
 class UpdateGymRequest : public NetworkRequest<UpdateGymResponse> {
 public:
-    UpdateGymRequest(const QString& token, const QString& userId, const QString& gymId, const GymInput& gym);
+    UpdateGymRequest(const User& user, const QString& gymId, const GymInput& gym);
 };
 class AddNewGymRequest : public NetworkRequest<AddNewGymResponse> {
 public:
-    AddNewGymRequest(const QString& token, const QString& userId, const GymInput& gym);
+    AddNewGymRequest(const User& user, const GymInput& gym);
 };
 class DeleteGymRequest : public NetworkRequest<DeleteGymResponse> {
 public:
-    DeleteGymRequest(const QString& token, const QString& userId, const QString& gymId);
+    DeleteGymRequest(const User& user, const QString& gymId);
 };
 class AddBlankEventRequest : public NetworkRequest<AddBlankEventResponse> {
 public:
-    AddBlankEventRequest(const QString& token, const QString& userId, const QString& gymId);
+    AddBlankEventRequest(const User& user, const QString& gymId);
 };
 class DuplicateLastEventRequest : public NetworkRequest<DuplicateLastEventResponse> {
 public:
-    DuplicateLastEventRequest(const QString& token, const QString& userId, const QString& gymId);
+    DuplicateLastEventRequest(const User& user, const QString& gymId);
 };
 class ChangePasswordRequest : public NetworkRequest<ChangePasswordResponse> {
 public:
-    ChangePasswordRequest(const QString& userId, const QString& token, const QString& oldPassword,
-                          const QString& newPassword);
+    ChangePasswordRequest(const User& user, const QString& oldPassword, const QString& newPassword);
 };
 
-// Shows a refusal to the user and completes when the message has closed;
-// given by the screen that asked (which knows whether it is still shown).
-using ShowRefusal = std::function<QCoro::Task<>(QString message)>;
-
+// Every operation sends as the signed-in `user`; a failed request raises the
+// failure of its BaseService.
 class HomePageService : public BaseService {
 public:
     using BaseService::BaseService;
 
-    QCoro::Task<QList<Gym>> getMyGymsList(QString token, QString userId);
-    QCoro::Task<QList<GymEvent>> getSelectedGymEventsList(QString token, QString userId, QString gymId);
-    QCoro::Task<Gym> getMyGymData(QString token, QString userId, QString gymId);
-    QCoro::Task<QString> updateGymResponse(QString token, QString userId, QString gymId, GymInput gym);
-    QCoro::Task<QString> addGymResponse(QString token, QString userId, GymInput gym);
-    QCoro::Task<QString> deleteGymResponse(QString token, QString userId, QString gymId);
-    QCoro::Task<QString> addBlankEventResponse(QString token, QString userId, QString gymId);
-    QCoro::Task<QString> duplicateLastEventResponse(QString token, QString userId, QString gymId);
-    // True when changed; on a refusal shows "Password change failed!\n" and
-    // the backend's message through showRefusal, then answers false.
-    QCoro::Task<bool> updatePassword(ShowRefusal showRefusal, QString userId, QString token,
-                                     QString oldPassword, QString newPassword);
+    QCoro::Task<QList<Gym>> getMyGymsList(const User& user);
+    QCoro::Task<QList<GymEvent>> getSelectedGymEventsList(const User& user, const QString& gymId);
+    QCoro::Task<Gym> getMyGymData(const User& user, const QString& gymId);
+    // The reply's "success" text.
+    QCoro::Task<QString> updateGymResponse(const User& user, const QString& gymId, const GymInput& gym);
+    QCoro::Task<AddNewGymResponse> addGymResponse(const User& user, const GymInput& gym);
+    // The reply's "success" text.
+    QCoro::Task<QString> deleteGymResponse(const User& user, const QString& gymId);
+    // The new event's id as decimal text.
+    QCoro::Task<QString> addBlankEventResponse(const User& user, const QString& gymId);
+    QCoro::Task<QString> duplicateLastEventResponse(const User& user, const QString& gymId);
+    // Whether the backend changed the password, and its message.
+    QCoro::Task<ChangePasswordResponse> updatePassword(const User& user, const QString& oldPassword,
+                                                       const QString& newPassword);
 };

@@ -12,13 +12,6 @@ std::shared_ptr<SecureStorageService>& slot() {
     return storage;
 }
 
-// The store itself is missing or cannot be talked to (no Secret Service, no
-// D-Bus session), as opposed to a store that refused the access.
-bool storeUnreachable(QKeychain::Error error) {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
-           error == QKeychain::OtherError || error == QKeychain::CouldNotDeleteEntry;
-}
-
 struct JobDeleter {
     void operator()(QKeychain::Job* job) const { job->deleteLater(); }
 };
@@ -60,6 +53,21 @@ QCoro::Task<> MemorySecureStorage::deleteValue(QString key) {
 KeychainSecureStorage::KeychainSecureStorage(QString serviceName)
     : serviceName_(std::move(serviceName)) {}
 
+bool KeychainSecureStorage::noteOutcome(int error) {
+    if (error == QKeychain::NoError || error == QKeychain::EntryNotFound) {
+        answered_ = true;
+        return false;
+    }
+    if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented)
+        return true;
+    // QtKeychain reports a missing D-Bus session or Secret Service as
+    // OtherError; only before the store has ever answered does that mean
+    // there is no store. Later, any error fails just the call that met it:
+    // switching to memory then would let a sign-out forget the user in
+    // memory while the store still holds it for the next start.
+    return error == QKeychain::OtherError && !answered_;
+}
+
 void KeychainSecureStorage::switchToMemory(const QString& reason) {
     // One memory store and one warning for the whole process.
     static std::shared_ptr<MemorySecureStorage> processMemory;
@@ -78,11 +86,12 @@ QCoro::Task<std::optional<QString>> KeychainSecureStorage::getValue(QString key)
     JobPtr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(serviceName_));
     job->setKey(key);
     co_await run(job.get());
+    const bool missing = noteOutcome(job->error());
     if (job->error() == QKeychain::NoError)
         co_return job->textData();
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
-    if (storeUnreachable(job->error())) {
+    if (missing) {
         switchToMemory(job->errorString());
         co_return co_await fallback_->getValue(key);
     }
@@ -100,9 +109,10 @@ QCoro::Task<> KeychainSecureStorage::save(QString key, QString value) {
     job->setKey(key);
     job->setTextData(value);
     co_await run(job.get());
+    const bool missing = noteOutcome(job->error());
     if (job->error() == QKeychain::NoError)
         co_return;
-    if (storeUnreachable(job->error())) {
+    if (missing) {
         switchToMemory(job->errorString());
         co_await fallback_->save(key, value);
         co_return;
@@ -120,9 +130,10 @@ QCoro::Task<> KeychainSecureStorage::deleteValue(QString key) {
     JobPtr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(serviceName_));
     job->setKey(key);
     co_await run(job.get());
+    const bool missing = noteOutcome(job->error());
     if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound)
         co_return;
-    if (storeUnreachable(job->error())) {
+    if (missing) {
         switchToMemory(job->errorString());
         co_await fallback_->deleteValue(key);
         co_return;

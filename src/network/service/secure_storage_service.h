@@ -50,8 +50,11 @@ public:
     bool usingMemoryFallback() const { return fallback_ != nullptr; }
 
 private:
+    // Notes what a call met; true when it means there is no store at all.
+    bool noteOutcome(int error);
     void switchToMemory(const QString& reason);
 
     QString serviceName_;
+    bool answered_ = false; // the store has answered at least once
     std::shared_ptr<MemorySecureStorage> fallback_;
 };

@@ -2,7 +2,6 @@
 
 #include "app_assets.h"
 #include "app_colors.h"
-#include "cubits/homepage/home_page_cubit.h"
 #include "icon_text_button.h"
 #include "network/network_errors.h"
 #include "overlay_dialog.h"
@@ -31,7 +30,7 @@ struct PasswordDialogSession {
     QPointer<OverlayDialog> dialog;
     QPointer<QWidget> screen;
     QPointer<QWidget> userMenu;
-    std::shared_ptr<HomePageCubit> cubit;
+    PasswordChangeActions actions;
     QPointer<QLineEdit> oldInput;
     QPointer<QLineEdit> newInput;
     QPointer<QLineEdit> confirmInput;
@@ -47,12 +46,6 @@ QCoro::Task<> message(QPointer<QWidget> screen, QString text, double height) {
     co_await responseDialog(screen, text, height);
 }
 
-// The backend's refusal, shown only while the dialog is.
-QCoro::Task<> showRefusalIfShown(std::shared_ptr<PasswordDialogSession> session, QString text) {
-    if (session->shown())
-        co_await responseDialog(session->screen, text, 200);
-}
-
 // The dialog's submit step: checks the inputs, reporting each problem in a
 // message that is awaited before the next check, then sends the change; on
 // success tells the user, closes the dialog and the user menu and signs out.
@@ -60,7 +53,6 @@ QCoro::Task<> updatePassword(std::shared_ptr<PasswordDialogSession> session) {
     const QString oldPassword = trimmedText(session->oldInput);
     const QString newPassword = trimmedText(session->newInput);
     const QString confirmation = trimmedText(session->confirmInput);
-    auto cubit = session->cubit;
 
     if (oldPassword.isEmpty() && newPassword.isEmpty()) {
         co_await message(session->screen, provideOldPassword, 150);
@@ -85,14 +77,13 @@ QCoro::Task<> updatePassword(std::shared_ptr<PasswordDialogSession> session) {
     if (failed || !session->shown())
         co_return;
 
-    bool changed = false;
+    PasswordChange answer;
     std::optional<QString> requestFailure;
-    // The call is made outside the co_await: GCC 12 destroys some temporaries
-    // of a co_await expression twice.
-    ShowRefusal showRefusal = [session](QString text) { return showRefusalIfShown(session, std::move(text)); };
     try {
-        auto change = cubit->changePassword(showRefusal, oldPassword, newPassword);
-        changed = co_await std::move(change);
+        // Called in a statement of its own: GCC 12 destroys some temporaries
+        // of a co_await expression twice.
+        auto change = session->actions.change(oldPassword, newPassword);
+        answer = co_await std::move(change);
     } catch (const std::exception& error) {
         requestFailure = errorText(error);
     }
@@ -104,8 +95,12 @@ QCoro::Task<> updatePassword(std::shared_ptr<PasswordDialogSession> session) {
             co_await message(session->screen, changeFailed + *requestFailure, 200);
         co_return;
     }
-    if (!changed)
+    if (!answer.changed) {
+        // Refused by the backend: its reason, and the dialog stays open.
+        if (session->shown())
+            co_await message(session->screen, changeFailed + answer.message, 200);
         co_return;
+    }
 
     if (session->shown()) {
         co_await message(session->screen, changedLoggingOut, 170);
@@ -115,7 +110,8 @@ QCoro::Task<> updatePassword(std::shared_ptr<PasswordDialogSession> session) {
                 session->userMenu->close();
         }
     }
-    co_await cubit->logout();
+    auto logout = session->actions.logout();
+    co_await std::move(logout);
 }
 
 // Runs `onEnter` for every key press of Enter that reaches the dialog, from
@@ -141,15 +137,15 @@ private:
     std::function<void()> onEnter_;
 };
 
-QCoro::Task<> runPasswordChangeDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCubit> cubit,
+QCoro::Task<> runPasswordChangeDialog(QPointer<QWidget> screen, PasswordChangeActions actions,
                                       QPointer<QWidget> userMenu) {
-    if (!screen || !cubit)
+    if (!screen || !actions.change || !actions.logout)
         co_return;
 
     auto session = std::make_shared<PasswordDialogSession>();
     session->screen = screen;
     session->userMenu = userMenu;
-    session->cubit = cubit;
+    session->actions = std::move(actions);
 
     auto* box = new DialogBox(342, 392);
     box->setCornerRadius(20);
@@ -209,7 +205,7 @@ QCoro::Task<> runPasswordChangeDialog(QPointer<QWidget> screen, std::shared_ptr<
 
 } // namespace
 
-void showPasswordChangeDialog(QWidget* screen, std::shared_ptr<HomePageCubit> cubit, QWidget* userMenu) {
+void showPasswordChangeDialog(QWidget* screen, PasswordChangeActions actions, QWidget* userMenu) {
     // Runs on its own; the dialog's closing ends it.
-    runPasswordChangeDialog(screen, std::move(cubit), userMenu);
+    runPasswordChangeDialog(screen, std::move(actions), userMenu);
 }

@@ -6,6 +6,7 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/response_dialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -29,6 +30,8 @@ constexpr int kInputHeight = 32;
 
 const QString incompleteTitle = QStringLiteral("Incomplete Information");
 const QString incompleteText = QStringLiteral("Please enter valid values in the fields.");
+const QString savingRefused = QStringLiteral("Saving failed!\nThe server refused the changes.");
+const QString deletingRefused = QStringLiteral("Deleting failed!\nThe server refused to delete this gym.");
 
 // Keeps only the characters a coordinates text can hold (digits, point,
 // comma, white space, minus); anything else typed or pasted is dropped and
@@ -222,6 +225,7 @@ QCoro::Task<> incompleteInformationAlert(QWidget* context) {
 // Everything one open editor works with; shared by its buttons' actions.
 struct GymEditorSession {
     QPointer<OverlayDialog> dialog;
+    QPointer<QWidget> screen;
     std::shared_ptr<HomePageCubit> cubit;
     DialogType mode = DialogType::add;
     QString gymId;
@@ -246,17 +250,28 @@ QCoro::Task<> submitGym(std::shared_ptr<GymEditorSession> session) {
     }
     session->submitting = true;
     auto cubit = session->cubit;
+    ChangeOutcome outcome = ChangeOutcome::failed;
     if (session->mode == DialogType::add)
-        co_await cubit->addNewGym(gym);
+        outcome = co_await cubit->addNewGym(gym);
     else
-        co_await cubit->updateGym(session->gymId, gym);
+        outcome = co_await cubit->updateGym(session->gymId, gym);
     session->submitting = false;
-    if (session->shown())
-        session->dialog->accept();
+    if (!session->shown())
+        co_return;
+    if (outcome == ChangeOutcome::refused) {
+        // Nothing was saved: say so, and keep the editor open with what was typed.
+        co_await responseDialog(session->dialog, savingRefused, 150);
+        co_return;
+    }
+    session->dialog->accept();
 }
 
-QCoro::Task<> deleteGymAndForget(std::shared_ptr<HomePageCubit> cubit, QString gymId) {
-    co_await cubit->deleteGym(gymId);
+// The editor has closed by the time the backend answers; a refusal is told
+// over the screen, if it is still shown.
+QCoro::Task<> deleteGym(QPointer<QWidget> screen, std::shared_ptr<HomePageCubit> cubit, QString gymId) {
+    const ChangeOutcome outcome = co_await cubit->deleteGym(gymId);
+    if (outcome == ChangeOutcome::refused && screen)
+        co_await responseDialog(screen, deletingRefused, 150);
 }
 
 QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCubit> cubit, DialogType mode,
@@ -268,6 +283,7 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
             *controller = std::make_shared<TextController>();
 
     auto session = std::make_shared<GymEditorSession>();
+    session->screen = screen;
     session->cubit = cubit;
     session->mode = mode;
     session->gymId = gymId;
@@ -319,7 +335,7 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
         mode == DialogType::update ? AppColors::red : AppColors::darkBlueGrey, AppIcon::Delete, [session] {
             if (session->mode != DialogType::update || !session->shown())
                 return;
-            deleteGymAndForget(session->cubit, session->gymId);
+            deleteGym(session->screen, session->cubit, session->gymId);
             session->dialog->accept();
         });
     remove->setObjectName(QStringLiteral("gymDeleteButton"));

@@ -130,6 +130,13 @@ QCoro::Task<> openGymEditorForUpdate(QPointer<QWidget> page, std::shared_ptr<Hom
 
 } // namespace
 
+PasswordChangeActions passwordChangeActions(const std::shared_ptr<HomePageCubit>& cubit) {
+    return {[cubit](QString oldPassword, QString newPassword) {
+                return cubit->changePassword(std::move(oldPassword), std::move(newPassword));
+            },
+            [cubit] { return cubit->logout(); }};
+}
+
 QString coordinatesText(double latitude, double longitude) {
     return shortestDecimal(latitude) + QStringLiteral(", ") + shortestDecimal(longitude);
 }
@@ -366,7 +373,7 @@ void HomeScreen::openUserMenu() {
         [page, cubit = cubit_](UserMenu* menu) {
             // The dialog opens over the menu, which stays open beneath it.
             if (page)
-                showPasswordChangeDialog(page, cubit, menu);
+                showPasswordChangeDialog(page, passwordChangeActions(cubit), menu);
         },
         [cubit = cubit_](UserMenu* menu) {
             QPointer<UserMenu> shown = menu;

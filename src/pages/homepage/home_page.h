@@ -12,6 +12,11 @@ class LoadingWidget;
 class QScrollArea;
 class QStackedLayout;
 
+struct PasswordChangeActions;
+
+// The change-password dialog's two steps, done by the home state holder.
+PasswordChangeActions passwordChangeActions(const std::shared_ptr<HomePageCubit>& cubit);
+
 // "lat, lng" with each number in its shortest decimal form and at least one
 // digit after the point: "46.77, 23.59", "0.0, 0.0".
 QString coordinatesText(double latitude, double longitude);

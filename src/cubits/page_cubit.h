@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cubits/cubit.h"
+#include "cubits/generalAuth/authentication_cubit.h"
+
+#include <QDebug>
+
+// What became of a change sent to the backend.
+enum class ChangeOutcome {
+    done,    // the backend made the change
+    refused, // the backend answered but did not make it ("success" other than "true")
+    failed,  // no usable answer: the page shows its error state
+};
+
+// A state holder of a page shown while signed in: it takes the signed-in
+// user from the session before each request.
+template <class State> class PageCubit : public Cubit<State> {
+protected:
+    PageCubit(State initial, std::shared_ptr<AuthenticationCubit> authCubit)
+        : Cubit<State>(std::move(initial)), authCubit_(std::move(authCubit)) {}
+
+    // The shape most operations share: take the signed-in user, run `steps`
+    // with it, and on any failure log it with `what` and publish the page's
+    // failure. True when the steps ran to the end. `steps` is a coroutine
+    // lambda; capture by reference only (the caller awaits this task, so its
+    // locals outlive the steps).
+    template <class Steps> QCoro::Task<bool> guarded(const char* what, Steps steps) {
+        try {
+            const User user = authCubit_->getUser();
+            co_await steps(user);
+            co_return true;
+        } catch (const std::exception& error) {
+            qDebug().noquote() << what << "failed:" << errorText(error);
+            publishFailure(error);
+        }
+        co_return false;
+    }
+
+    // Publishes the page's error state for a failed operation.
+    virtual void publishFailure(const std::exception& error) = 0;
+
+    std::shared_ptr<AuthenticationCubit> authCubit_;
+};
