@@ -116,6 +116,20 @@ private slots:
         QVERIFY(home->storage->values.contains("user"));
     }
 
+    // A backend that no longer answers at all is reported like any failed request.
+    void stoppedBackendIsReported() {
+        open();
+        fill("old1", "new2", "new2");
+        backend.reset();
+        click(dialog()->findChild<IconTextButton*>("changePasswordButton"));
+        const QStringList shown = messages();
+        backend = std::make_unique<TestBackend>(); // for the tests that follow
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("Password change failed!\n") && shown[0].size() > 24, qPrintable(shown[0]));
+        QVERIFY(dialog());
+        QVERIFY(home->auth->is<LoggedInState>());
+    }
+
     void successClosesAndSignsOut() {
         backend->setJson("change_password", {{"success", "true"}, {"msg", "Password changed"}});
         open();

@@ -203,6 +203,42 @@ private slots:
         QVERIFY(home->home->is<HomePageErrorState>());
     }
 
+    // A refusal is said out loud; the editor stays open with what was typed,
+    // so the administrator can correct it.
+    void refusedSaveKeepsTheEditor_data() {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("add") << true;
+        QTest::newRow("update") << false;
+    }
+    void refusedSaveKeepsTheEditor() {
+        QFETCH(bool, adding);
+        const QJsonObject refusal{{"success", "false"}, {"msg", "Latitude out of range."}};
+        backend->setJson("add_new_gym", refusal);
+        backend->setJson("save_gym", refusal);
+        if (adding)
+            openToAdd();
+        else
+            openToUpdate();
+        retype("gymNameInput", "Boulder Hall");
+        retype("gymLocationInput", "-91, 200");
+        click(button("gymOkButton"));
+        QCOMPARE(home->takeMessage(), QString("Saving failed!\nThe server refused the changes."));
+        QVERIFY(editor());
+        QCOMPARE(input("gymLocationInput")->text(), QString("-91, 200"));
+        QVERIFY(backend->requests("my_gyms").isEmpty()); // nothing reloaded over the edit
+        QVERIFY(home->home->is<HomePageLoadedState>());
+    }
+
+    void refusedDeleteIsReported() {
+        openToUpdate();
+        backend->setJson("delete_gym", {{"success", "false"}, {"msg", "The gym has events with participants."}});
+        click(button("gymDeleteButton"));
+        QVERIFY(!editor());
+        QCOMPARE(home->takeMessage(), QString("Deleting failed!\nThe server refused to delete this gym."));
+        QVERIFY(home->home->is<HomePageLoadedState>());
+        QCOMPARE(home->home->as<HomePageLoadedState>()->selectedGymController->text(), QString("1"));
+    }
+
     void cancelSendsNothing() {
         openToUpdate();
         retype("gymNameInput", "");
