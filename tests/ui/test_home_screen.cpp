@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -448,7 +449,7 @@ private slots:
         QCOMPARE(message->text(), QString("We are sorry,\n our server is not responding"));
         QCOMPARE(message->font().family(), QString("Schoolbell"));
         QCOMPARE(message->font().pixelSize(), 25);
-        auto* refresh = page->findChild<QLabel*>("refreshLink");
+        auto* refresh = page->findChild<QPushButton*>("refreshLink");
         QCOMPARE(refresh->text(), QString("Refresh"));
         QVERIFY(refresh->font().underline());
         QCOMPARE(pixelOf(page.get(), page.get(), QPoint(5, 5)), QColor(Qt::black));

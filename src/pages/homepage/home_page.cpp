@@ -4,13 +4,13 @@
 #include "event_card.h"
 #include "gym_dropdown.h"
 #include "gym_editor_dialog.h"
-#include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/change_password_dialog.h"
 #include "pages/common_widgets/icon_text_button.h"
-#include "pages/common_widgets/loading_widget.h"
+#include "pages/common_widgets/overloaded.h"
+#include "pages/common_widgets/page_scaffold.h"
 #include "user_menu.h"
 
 #include <QCoroTask>
@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -391,51 +390,17 @@ void HomeScreen::editGym() {
 }
 
 // ---------------------------------------------------------------------------
-// HomeErrorView
-
-HomeErrorView::HomeErrorView(std::shared_ptr<HomePageCubit> cubit, const QString& message, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("homeErrorView"));
-    paintBlack(this);
-    const QFont font = appFont(QStringLiteral("Schoolbell"), 25);
-
-    auto* column = new QVBoxLayout(this);
-    column->setSpacing(0);
-    column->addStretch(1);
-    auto* text = textLabel(message, font, AppColors::accent, QStringLiteral("errorMessage"), this);
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    gap_ = new QWidget(this);
-    column->addWidget(gap_);
-    QFont underlined = font;
-    underlined.setUnderline(true);
-    auto* refresh = new QLabel(QStringLiteral("Refresh"), this);
-    onTap(refresh, [cubit] { cubit->fetchData(); });
-    refresh->setObjectName(QStringLiteral("refreshLink"));
-    refresh->setFont(underlined);
-    refresh->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::accent.name()));
-    column->addWidget(refresh, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-}
-
-void HomeErrorView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    gap_->setFixedHeight(qRound(height() * 0.05));
-}
-
-// ---------------------------------------------------------------------------
 // HomePageWidget
 
 HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* page, QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)), page_(page) {
     setObjectName(QStringLiteral("homePageWidget"));
-    stack_ = new QStackedLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scaffold_ = new PageScaffold(this);
+    layout->addWidget(scaffold_);
 
-    loading_ = new LoadingWidget(this);
-    stack_->addWidget(loading_);
-
-    scroll_ = new QScrollArea(this);
+    scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("homeScrollArea"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -444,7 +409,6 @@ HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* pa
     scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Horizontal));
     paintBlack(scroll_);
     paintBlack(scroll_->viewport());
-    stack_->addWidget(scroll_);
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!restoringScroll_)
             cubit_->setHorizontalScroll(value);
@@ -454,37 +418,32 @@ HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* pa
     redraw();
 }
 
-void HomePageWidget::showView(QWidget* view) { stack_->setCurrentWidget(view); }
-
 void HomePageWidget::redraw() {
-    const HomePageState& state = cubit_->state();
-    if (std::holds_alternative<HomePageInitialState>(state)) {
-        showView(loading_);
-    } else if (const auto* error = std::get_if<HomePageErrorState>(&state)) {
-        QWidget* previous = error_;
-        error_ = new HomeErrorView(cubit_, error->errorMessage, this);
-        stack_->addWidget(error_);
-        showView(error_);
-        if (previous) {
-            stack_->removeWidget(previous);
-            previous->deleteLater();
-        }
-    } else if (const auto* loaded = std::get_if<HomePageLoadedState>(&state)) {
-        // The old screen may be running the handler that led here: hide it
-        // now and delete it later.
-        restoringScroll_ = true;
-        if (QWidget* previous = scroll_->takeWidget()) {
-            previous->hide();
-            previous->deleteLater();
-        }
-        auto* screen = new HomeScreen(cubit_, *loaded, page_);
-        screen->setMinimumWidth(kMinWidth);
-        connect(screen, &HomeScreen::eventOpened, this, &HomePageWidget::eventOpened);
-        scroll_->setWidget(screen);
-        showView(scroll_);
-        scroll_->horizontalScrollBar()->setValue(cubit_->horizontalScroll());
-        restoringScroll_ = false;
+    std::visit(overloaded{
+                   [&](const HomePageInitialState&) { scaffold_->showLoading(); },
+                   [&](const HomePageErrorState& error) {
+                       scaffold_->showError(error.errorMessage, [cubit = cubit_] { cubit->fetchData(); });
+                   },
+                   [&](const HomePageLoadedState& loaded) { showScreen(loaded); },
+               },
+               cubit_->state());
+}
+
+void HomePageWidget::showScreen(const HomePageLoadedState& loaded) {
+    // The old screen may be running the handler that led here: hide it now
+    // and delete it later.
+    restoringScroll_ = true;
+    if (QWidget* previous = scroll_->takeWidget()) {
+        previous->hide();
+        previous->deleteLater();
     }
+    auto* screen = new HomeScreen(cubit_, loaded, page_);
+    screen->setMinimumWidth(kMinWidth);
+    connect(screen, &HomeScreen::eventOpened, this, &HomePageWidget::eventOpened);
+    scroll_->setWidget(screen);
+    scaffold_->showContent(scroll_);
+    scroll_->horizontalScrollBar()->setValue(cubit_->horizontalScroll());
+    restoringScroll_ = false;
 }
 
 // ---------------------------------------------------------------------------

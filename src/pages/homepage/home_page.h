@@ -8,9 +8,8 @@
 #include <memory>
 
 class HomePageCubit;
-class LoadingWidget;
+class PageScaffold;
 class QScrollArea;
-class QStackedLayout;
 
 struct PasswordChangeActions;
 
@@ -58,24 +57,10 @@ private:
     QWidget* welcome_ = nullptr;
 };
 
-// The error view: the message in the accent colour ("Schoolbell" 25,
-// centred), 5 % of the height below it "Refresh" underlined, which runs
-// fetchData.
-class HomeErrorView : public QWidget {
-    Q_OBJECT
-public:
-    HomeErrorView(std::shared_ptr<HomePageCubit> cubit, const QString& message, QWidget* parent = nullptr);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QWidget* gap_ = nullptr;
-};
-
-// Redraws on every home state: the loading view, the error view, or the
-// loaded HomeScreen in a horizontal scroll area at least 800 wide whose
-// always-visible scrollbar keeps its position in the state holder.
+// Redraws on every home state through a PageScaffold: the loading view, the
+// error view, or the loaded HomeScreen in a horizontal scroll area at least
+// 800 wide whose always-visible scrollbar keeps its position in the state
+// holder.
 class HomePageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -91,14 +76,12 @@ signals:
 
 private:
     void redraw();
-    void showView(QWidget* view);
+    void showScreen(const HomePageLoadedState& loaded);
 
     std::shared_ptr<HomePageCubit> cubit_;
     QPointer<QWidget> page_;
-    QStackedLayout* stack_ = nullptr;
-    LoadingWidget* loading_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QPointer<QWidget> error_;
+    PageScaffold* scaffold_ = nullptr;
+    QScrollArea* scroll_ = nullptr; // the loaded screen's, kept across states
     bool restoringScroll_ = false;
 };
 

@@ -1,0 +1,99 @@
+#include "page_scaffold.h"
+
+#include "app_colors.h"
+#include "app_fonts.h"
+#include "loading_widget.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("errorView"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    const QFont font = appFont(QStringLiteral("Schoolbell"), 25);
+    const QString accent = AppColors::accent.name();
+
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->addStretch(1);
+    auto* text = new QLabel(message, this);
+    text->setObjectName(QStringLiteral("errorMessage"));
+    text->setFont(font);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(accent));
+    column->addWidget(text);
+    gap_ = new QWidget(this);
+    column->addWidget(gap_);
+
+    QFont underlined = font;
+    underlined.setUnderline(true);
+    auto* link = new QPushButton(QStringLiteral("Refresh"), this);
+    link->setObjectName(QStringLiteral("refreshLink"));
+    link->setFont(underlined);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                       " padding: 0px; }"
+                                       " QPushButton:focus { border-bottom: 1px solid %1; }")
+                            .arg(accent));
+    connect(link, &QPushButton::clicked, this, [refresh = std::move(refresh)] {
+        if (refresh)
+            refresh();
+    });
+    column->addWidget(link, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void ErrorView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    gap_->setFixedHeight(qRound(height() * 0.05));
+}
+
+PageScaffold::PageScaffold(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pageScaffold"));
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    loading_ = new LoadingWidget(this);
+    stack_->addWidget(loading_);
+}
+
+QWidget* PageScaffold::current() const { return stack_->currentWidget(); }
+
+void PageScaffold::showLoading() {
+    stack_->setCurrentWidget(loading_);
+    discard(error_);
+}
+
+void PageScaffold::showError(const QString& message, std::function<void()> refresh) {
+    auto* view = new ErrorView(message, std::move(refresh), this);
+    stack_->addWidget(view);
+    stack_->setCurrentWidget(view);
+    discard(error_);
+    error_ = view;
+}
+
+void PageScaffold::showContent(QWidget* content) {
+    if (content != content_) {
+        stack_->addWidget(content);
+        discard(content_);
+        content_ = content;
+    }
+    stack_->setCurrentWidget(content);
+    discard(error_);
+}
+
+void PageScaffold::discard(QPointer<QWidget>& widget) {
+    if (!widget)
+        return;
+    stack_->removeWidget(widget);
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}

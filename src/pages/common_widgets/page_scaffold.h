@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class LoadingWidget;
+class QStackedLayout;
+
+// A page's failure: its text in the accent colour ("Schoolbell" 25,
+// centred), 5 % of the height below it "Refresh" in the same look,
+// underlined, which runs `refresh`.
+class ErrorView : public QWidget {
+    Q_OBJECT
+public:
+    ErrorView(const QString& message, std::function<void()> refresh, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* gap_ = nullptr;
+};
+
+// Shows one face of a page at a time: the loading view, the error view, or
+// the page's content. A page redraws by visiting its state and calling one
+// of the three:
+//
+//     std::visit(overloaded{
+//         [&](const PageInitialState&) { scaffold->showLoading(); },
+//         [&](const PageErrorState& s) { scaffold->showError(s.errorMessage, reload); },
+//         [&](const PageLoadedState& s) { scaffold->showContent(buildContent(s)); },
+//     }, cubit->state());
+class PageScaffold : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageScaffold(QWidget* parent = nullptr);
+
+    void showLoading();
+    void showError(const QString& message, std::function<void()> refresh);
+    // Shows `content`, which the scaffold takes. Content given before is
+    // deleted once the event loop is back (it may be running the handler
+    // that led here); giving the same widget again keeps it.
+    void showContent(QWidget* content);
+
+    QWidget* current() const;
+
+private:
+    // Drops `widget` from the stack and deletes it later.
+    void discard(QPointer<QWidget>& widget);
+
+    QStackedLayout* stack_ = nullptr;
+    LoadingWidget* loading_ = nullptr;
+    QPointer<QWidget> error_;
+    QPointer<QWidget> content_;
+};
