@@ -4,10 +4,61 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QIcon>
 #include <QTextStream>
+#include <QTimer>
+
+#include <memory>
 
 #include "pages/common_widgets/app_assets.h"
+
+namespace {
+
+// For start-up measurements: ends the process right after the first frame in
+// which the watched screen was painted (any widget when `screenClass` is
+// null). The quit runs from a zero timer, so the frame being painted is
+// finished and handed to the window system first.
+class FirstFrameQuitter : public QObject {
+public:
+    explicit FirstFrameQuitter(const char* screenClass) : screenClass_(screenClass) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!quitting_ && event->type() == QEvent::Paint && showsScreen(watched)) {
+            quitting_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    bool showsScreen(QObject* painted) const {
+        if (!painted->isWidgetType())
+            return false;
+        if (!screenClass_)
+            return true;
+        for (QObject* o = painted; o; o = o->parent())
+            if (o->inherits(screenClass_))
+                return true;
+        return false;
+    }
+
+    const char* screenClass_;
+    bool quitting_ = false;
+};
+
+// The screens --quit-after-screen can wait for, by their widget class.
+const char* screenClassFor(const QString& name) {
+    if (name == QLatin1String("loading"))
+        return "LoadingWidget";
+    if (name == QLatin1String("login"))
+        return "LoginPage";
+    if (name == QLatin1String("home"))
+        return "HomePage";
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -30,9 +81,34 @@ int main(int argc, char* argv[]) {
         QStringLiteral("PEM file of one more certificate authority to trust for the backend "
                        "(else $TOPOUT_CA_FILE)."),
         QStringLiteral("path"));
+    const QCommandLineOption firstFrameOption(
+        QStringLiteral("quit-after-first-frame"),
+        QStringLiteral("Exit right after the first frame is painted (for start-up measurements)."));
+    const QCommandLineOption screenOption(
+        QStringLiteral("quit-after-screen"),
+        QStringLiteral("Exit right after the first frame that shows the screen: loading, login or home "
+                       "(for start-up measurements)."),
+        QStringLiteral("screen"));
     parser.addOption(hostOption);
     parser.addOption(caOption);
+    parser.addOption(firstFrameOption);
+    parser.addOption(screenOption);
     parser.process(app);
+
+    std::unique_ptr<FirstFrameQuitter> quitter;
+    if (parser.isSet(screenOption)) {
+        const char* screenClass = screenClassFor(parser.value(screenOption));
+        if (!screenClass) {
+            QTextStream(stderr) << "topout: unknown screen " << parser.value(screenOption)
+                                << " (loading, login or home)\n";
+            return 2;
+        }
+        quitter = std::make_unique<FirstFrameQuitter>(screenClass);
+    } else if (parser.isSet(firstFrameOption)) {
+        quitter = std::make_unique<FirstFrameQuitter>(nullptr);
+    }
+    if (quitter)
+        app.installEventFilter(quitter.get());
 
     QString host = parser.value(hostOption);
     if (host.isEmpty())
