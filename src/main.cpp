@@ -1,14 +1,16 @@
 #include "global_variables.h"
 #include "main_app.h"
-#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/loading_widget.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
 #include <QIcon>
+#include <QStackedLayout>
 #include <QTextStream>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "pages/common_widgets/app_assets.h"
@@ -45,6 +47,23 @@ private:
 
     const char* screenClass_;
     bool quitting_ = false;
+};
+
+// Runs `action` once, from a zero timer after the watched widget's first paint.
+class AfterFirstPaint : public QObject {
+public:
+    explicit AfterFirstPaint(std::function<void()> action) : action_(std::move(action)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, action_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
 };
 
 // The screens --quit-after-screen can wait for, by their widget class.
@@ -124,11 +143,34 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    loadApplicationFonts();
-
-    MainApp window;
+    // The window opens on the loading view, which needs no font, image or
+    // keychain; the rest of the start-up (the session check with its keychain
+    // look-up, fonts, the logo for the window icon) runs right after that
+    // first frame. A window that is never painted (started minimised)
+    // continues after a short delay instead.
+    QWidget window;
+    window.setObjectName(QStringLiteral("topoutWindow"));
     window.setWindowTitle(QStringLiteral("Topout"));
-    window.setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
+    auto* screens = new QStackedLayout(&window);
+    screens->setContentsMargins(0, 0, 0, 0);
+    auto* loading = new LoadingWidget;
+    screens->addWidget(loading);
+
+    bool started = false;
+    const auto startApp = [&] {
+        if (started)
+            return;
+        started = true;
+        auto* mainApp = new MainApp;
+        screens->addWidget(mainApp);
+        screens->setCurrentWidget(mainApp);
+        loading->deleteLater();
+        window.setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
+    };
+    AfterFirstPaint afterFirstPaint(startApp);
+    loading->installEventFilter(&afterFirstPaint);
+    QTimer::singleShot(500, &window, startApp);
+
     window.resize(1280, 800);
     window.show();
     return app.exec();
