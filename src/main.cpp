@@ -1,13 +1,83 @@
 #include "global_variables.h"
 #include "main_app.h"
-#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/loading_widget.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QIcon>
+#include <QStackedLayout>
 #include <QTextStream>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include "pages/common_widgets/app_assets.h"
+
+namespace {
+
+// For start-up measurements: ends the process right after the first frame in
+// which the watched screen was painted (any widget when `screenClass` is
+// null). The quit runs from a zero timer, so the frame being painted is
+// finished and handed to the window system first.
+class FirstFrameQuitter : public QObject {
+public:
+    explicit FirstFrameQuitter(const char* screenClass) : screenClass_(screenClass) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!quitting_ && event->type() == QEvent::Paint && showsScreen(watched)) {
+            quitting_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    bool showsScreen(QObject* painted) const {
+        if (!painted->isWidgetType())
+            return false;
+        if (!screenClass_)
+            return true;
+        for (QObject* o = painted; o; o = o->parent())
+            if (o->inherits(screenClass_))
+                return true;
+        return false;
+    }
+
+    const char* screenClass_;
+    bool quitting_ = false;
+};
+
+// Runs `action` once, from a zero timer after the watched widget's first paint.
+class AfterFirstPaint : public QObject {
+public:
+    explicit AfterFirstPaint(std::function<void()> action) : action_(std::move(action)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, action_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// The screens --quit-after-screen can wait for, by their widget class.
+const char* screenClassFor(const QString& name) {
+    if (name == QLatin1String("loading"))
+        return "LoadingWidget";
+    if (name == QLatin1String("login"))
+        return "LoginPage";
+    if (name == QLatin1String("home"))
+        return "HomePage";
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -30,9 +100,34 @@ int main(int argc, char* argv[]) {
         QStringLiteral("PEM file of one more certificate authority to trust for the backend "
                        "(else $TOPOUT_CA_FILE)."),
         QStringLiteral("path"));
+    const QCommandLineOption firstFrameOption(
+        QStringLiteral("quit-after-first-frame"),
+        QStringLiteral("Exit right after the first frame is painted (for start-up measurements)."));
+    const QCommandLineOption screenOption(
+        QStringLiteral("quit-after-screen"),
+        QStringLiteral("Exit right after the first frame that shows the screen: loading, login or home "
+                       "(for start-up measurements)."),
+        QStringLiteral("screen"));
     parser.addOption(hostOption);
     parser.addOption(caOption);
+    parser.addOption(firstFrameOption);
+    parser.addOption(screenOption);
     parser.process(app);
+
+    std::unique_ptr<FirstFrameQuitter> quitter;
+    if (parser.isSet(screenOption)) {
+        const char* screenClass = screenClassFor(parser.value(screenOption));
+        if (!screenClass) {
+            QTextStream(stderr) << "topout: unknown screen " << parser.value(screenOption)
+                                << " (loading, login or home)\n";
+            return 2;
+        }
+        quitter = std::make_unique<FirstFrameQuitter>(screenClass);
+    } else if (parser.isSet(firstFrameOption)) {
+        quitter = std::make_unique<FirstFrameQuitter>(nullptr);
+    }
+    if (quitter)
+        app.installEventFilter(quitter.get());
 
     QString host = parser.value(hostOption);
     if (host.isEmpty())
@@ -48,11 +143,34 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    loadApplicationFonts();
-
-    MainApp window;
+    // The window opens on the loading view, which needs no font, image or
+    // keychain; the rest of the start-up (the session check with its keychain
+    // look-up, fonts, the logo for the window icon) runs right after that
+    // first frame. A window that is never painted (started minimised)
+    // continues after a short delay instead.
+    QWidget window;
+    window.setObjectName(QStringLiteral("topoutWindow"));
     window.setWindowTitle(QStringLiteral("Topout"));
-    window.setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
+    auto* screens = new QStackedLayout(&window);
+    screens->setContentsMargins(0, 0, 0, 0);
+    auto* loading = new LoadingWidget;
+    screens->addWidget(loading);
+
+    bool started = false;
+    const auto startApp = [&] {
+        if (started)
+            return;
+        started = true;
+        auto* mainApp = new MainApp;
+        screens->addWidget(mainApp);
+        screens->setCurrentWidget(mainApp);
+        loading->deleteLater();
+        window.setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
+    };
+    AfterFirstPaint afterFirstPaint(startApp);
+    loading->installEventFilter(&afterFirstPaint);
+    QTimer::singleShot(500, &window, startApp);
+
     window.resize(1280, 800);
     window.show();
     return app.exec();

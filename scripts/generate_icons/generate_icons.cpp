@@ -1,6 +1,7 @@
 // Draws the PNG images under assets/icons. Not part of the build; run
 //   scripts/generate_icons/generate_icons.sh
-// after changing a drawing here or in src/pages/common_widgets/app_icons.cpp.
+// after changing a drawing here or an icon's glyph in src/pages/common_widgets/app_icons.cpp.
+// Arguments: the source tree's root, then optionally the output directory.
 #include "pages/common_widgets/app_icons.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    const QString icons = root + QStringLiteral("/assets/icons/");
+    const QString icons = (argc > 2 ? QString::fromLocal8Bit(argv[2]) : root + QStringLiteral("/assets/icons")) + QLatin1Char('/');
 
     const int fontId = QFontDatabase::addApplicationFont(root + QStringLiteral("/assets/fonts/Antonio-700.woff2"));
     const QStringList families = fontId >= 0 ? QFontDatabase::applicationFontFamilies(fontId) : QStringList();
@@ -137,6 +138,9 @@ int main(int argc, char** argv)
         qWarning() << "Antonio not found under" << root;
         return 1;
     }
+
+    if (!loadIconFonts())
+        return 1;
 
     bool ok = true;
     ok &= save(logo(families.first()), icons + QStringLiteral("app_logo.png"));

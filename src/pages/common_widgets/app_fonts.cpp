@@ -3,7 +3,7 @@
 #include "app_assets.h"
 
 #include <QFontDatabase>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 #include <QtDebug>
 
@@ -25,44 +25,58 @@ constexpr FontFile kFontFiles[] = {
     {"Antonio", ":/assets/fonts/Antonio-700.woff2"},
 };
 
-} // namespace
-
-// Adds every font file once and checks the family each one provides.
-static bool registerFonts()
+// Adds the files of one family and checks that they provide it; warns once
+// when they do not (the toolkit would otherwise fall back silently).
+bool registerFamily(const QString& family)
 {
     initAppAssets();
+    bool loaded = false;
+    for (const FontFile& file : kFontFiles) {
+        if (family != QLatin1String(file.family))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.path));
+        if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family))
+            loaded = true;
+    }
+    if (!loaded)
+        qWarning().noquote() << "Font family" << family << "could not be loaded from the application resources";
+    return loaded;
+}
 
-    QStringList expected;
-    QSet<QString> loaded;
+// Decoding a font costs start-up time, so each family is registered when it
+// is first asked for, once. GUI thread only, like the fonts themselves.
+bool ensureFamily(const QString& family)
+{
+    static QHash<QString, bool> registered;
+    const auto found = registered.constFind(family);
+    if (found != registered.constEnd())
+        return *found;
+    for (const FontFile& file : kFontFiles) {
+        if (family == QLatin1String(file.family))
+            return *registered.insert(family, registerFamily(family));
+    }
+    return false; // not one of ours: a system font
+}
+
+} // namespace
+
+bool loadApplicationFonts()
+{
+    bool allLoaded = true;
+    QStringList families;
     for (const FontFile& file : kFontFiles) {
         const QString family = QString::fromLatin1(file.family);
-        if (!expected.contains(family))
-            expected << family;
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.path));
-        if (id < 0)
-            continue;
-        if (QFontDatabase::applicationFontFamilies(id).contains(family))
-            loaded.insert(family);
-    }
-
-    bool allLoaded = true;
-    for (const QString& family : expected) {
-        if (!loaded.contains(family)) {
-            qWarning().noquote() << "Font family" << family << "could not be loaded from the application resources";
-            allLoaded = false;
+        if (!families.contains(family)) {
+            families << family;
+            allLoaded &= ensureFamily(family);
         }
     }
     return allLoaded;
 }
 
-bool loadApplicationFonts()
-{
-    static const bool result = registerFonts();
-    return result;
-}
-
 QFont appFont(const QString& family, qreal pixelSize, int weight)
 {
+    ensureFamily(family);
     QFont font(family);
     font.setPixelSize(qRound(pixelSize));
     font.setWeight(static_cast<QFont::Weight>(weight));

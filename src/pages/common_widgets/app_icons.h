@@ -3,41 +3,58 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QString>
 
 class QPainter;
 class QRectF;
 
-// Line icons drawn in code, so every icon can take any colour and size.
-// Each is designed on a 24 x 24 grid with some padding, like common icon fonts.
+// Icons drawn from the Material Icons fonts (filled and outlined), so every
+// icon can take any colour and size. The comment names the glyph.
 enum class AppIcon {
-    Check,        // check mark
-    Cross,        // x, also the close control
-    Cancel,       // x in a circle
-    Eye,          // open eye
-    EyeOff,       // crossed-out eye
-    Email,        // envelope outline
-    Key,
-    Logout,       // exit: door frame with an arrow leaving it
-    Person,
-    Add,          // plus
-    Edit,         // pencil
-    Delete,       // bin
-    Save,         // floppy disk
-    Menu,         // three bars
-    ArrowDropDown,// small filled triangle pointing down
-    ChevronDown,
-    Pause,
-    PlayOutline,  // play arrow in a circle outline
-    GridView,     // four squares
-    RotateLeft,   // counter-clockwise arrow
-    Calendar,
-    BrokenImage,
-    Flash,        // lightning bolt
-    CheckCircle,  // check in a filled circle
-    CircleOutline,
+    Check,        // check
+    Cross,        // close, also the close control
+    Cancel,       // cancel: x in a filled circle
+    Eye,          // visibility
+    EyeOff,       // visibility_off
+    Email,        // mail, outlined
+    Key,          // vpn_key
+    Logout,       // logout
+    Person,       // person
+    Add,          // add
+    Edit,         // edit: pencil
+    Delete,       // delete, outlined: bin
+    Save,         // save: floppy disk
+    Menu,         // menu: three bars
+    ArrowDropDown,// arrow_drop_down: small filled triangle
+    ChevronDown,  // expand_more
+    Pause,        // pause
+    PlayOutline,  // play_circle_outline
+    GridView,     // grid_view
+    RotateLeft,   // rotate_left
+    Calendar,     // calendar_today
+    BrokenImage,  // broken_image
+    Flash,        // flash_on: lightning bolt
+    CheckCircle,  // check_circle
+    CircleOutline,// circle, outlined: a ring
 };
 
-// Paints `icon` into `rect` (scaled from the 24 grid) in `color`.
+// Which glyph draws an icon: the font family, the glyph's ligature name and
+// its code point in that font.
+struct AppIconGlyph {
+    QString family;
+    QString ligature;
+    char32_t codePoint;
+};
+AppIconGlyph appIconGlyph(AppIcon icon);
+
+// Registers the two icon fonts from the application's resources. Done on the
+// first icon drawn (decoding the fonts is not free, and the first screen has
+// no icon); call it earlier only to load them ahead of time. Returns false,
+// after one warning per family, when a font did not provide its family.
+bool loadIconFonts();
+
+// Paints `icon` centred in the largest square inside `rect`, in `color`.
+// Draws nothing when its font is missing (already warned about).
 void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& rect, const QColor& color);
 
 // The icon as a square pixmap of `size` device-independent pixels, for the
