@@ -1,5 +1,6 @@
 // The home screen against the reference backend: a new account signs in,
-// adds its first gym through the gym editor, adds a blank event and sees its card.
+// adds its first gym through the gym editor, adds a blank event and sees its
+// card; a second gym opens the home on it; a save the backend refuses is said.
 #include "await_task.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
@@ -7,6 +8,8 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/homepage/home_page.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "queued_memory_storage.h"
 #include "server_process.h"
 
 #include <QLabel>
@@ -15,6 +18,16 @@
 
 class TestHomeEndToEnd : public QObject {
     Q_OBJECT
+
+    // Fills the open gym editor and presses OK.
+    static void submitGym(QWidget* root, const QString& name, const QString& coordinates) {
+        QTRY_VERIFY(shown<QLineEdit>(root, "gymNameInput"));
+        shown<QLineEdit>(root, "gymNameInput")->setText(name);
+        auto* location = shown<QLineEdit>(root, "gymLocationInput");
+        location->selectAll();
+        QTest::keyClicks(location, coordinates);
+        shown<IconTextButton>(root, "gymOkButton")->tap();
+    }
 
     template <class T> static T* shown(QWidget* root, const QString& name) {
         for (T* candidate : root->findChildren<T*>(name))
@@ -29,7 +42,7 @@ private slots:
     void firstGymAndFirstEvent() {
         ServerProcess server("new.admin@gym.test", "Sloper-Pinch-7");
         QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<MemorySecureStorage>();
+        auto storage = std::make_shared<QueuedMemoryStorage>();
         SecureStorageService::setInstance(storage); // the home reads "selectedGym" through it
         auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(session->is<LoggedOutState>());
@@ -45,12 +58,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown<QLabel>(&app, "welcomeTitle"), 10000);
         QTRY_VERIFY(shown<IconTextButton>(&app, "newGymButton"));
         shown<IconTextButton>(&app, "newGymButton")->tap();
-        QTRY_VERIFY(shown<QLineEdit>(&app, "gymNameInput"));
-        shown<QLineEdit>(&app, "gymNameInput")->setText("Sala Șef Boulder"); // typed as pasted
-        auto* location = shown<QLineEdit>(&app, "gymLocationInput");
-        location->selectAll();
-        QTest::keyClicks(location, "46.77, 23.59");
-        shown<IconTextButton>(&app, "gymOkButton")->tap();
+        submitGym(&app, "Sala Șef Boulder", "46.77, 23.59"); // the name as pasted
 
         // The reload opens on the new gym, whose event list is empty.
         QTRY_VERIFY_WITH_TIMEOUT(shown<QLabel>(&app, "emptyEventsText"), 10000);
@@ -60,7 +68,7 @@ private slots:
 
         auto* page = qobject_cast<HomePage*>(app.router()->currentRoot());
         QVERIFY(page);
-        const auto* loaded = page->cubit()->as<HomePageLoadedState>();
+        const HomePageLoadedState* loaded = page->cubit()->as<HomePageLoadedState>();
         QVERIFY(loaded);
         QCOMPARE(loaded->gyms.size(), 1);
         QCOMPARE(loaded->gyms[0].name, QString("Sala Șef Boulder"));
@@ -68,6 +76,27 @@ private slots:
         QCOMPARE(loaded->selectedGymController->text(), loaded->gyms[0].id);
         QCOMPARE(loaded->events.size(), 1);
         QCOMPARE(storage->values.value("selectedGym"), loaded->gyms[0].id);
+
+        // A second gym: the home opens on it, not on the first one.
+        shown<IconTextButton>(&app, "newGymButton")->tap();
+        submitGym(&app, "Newcomer Wall", "45.1, 24.2");
+        QTRY_VERIFY_WITH_TIMEOUT(page->cubit()->is<HomePageLoadedState>() &&
+                                     page->cubit()->as<HomePageLoadedState>()->gyms.size() == 2,
+                                 10000);
+        loaded = page->cubit()->as<HomePageLoadedState>();
+        QCOMPARE(loaded->gyms[1].name, QString("Newcomer Wall"));
+        QCOMPARE(loaded->selectedGymController->text(), loaded->gyms[1].id);
+        QTRY_VERIFY(shown<QLabel>(&app, "emptyEventsText"));
+
+        // Coordinates the backend refuses: said, and the editor keeps them.
+        shown<IconTextButton>(&app, "editGymButton")->tap();
+        submitGym(&app, "Newcomer Wall", "-91, 200");
+        QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::shownIn(&app).isEmpty() &&
+                                     OverlayDialog::shownIn(&app).last()->objectName() == "responseDialog",
+                                 10000);
+        QCOMPARE(OverlayDialog::shownIn(&app).last()->findChild<QLabel*>("responseText")->text(),
+                 QString("Saving failed!\nThe server refused the changes."));
+        QCOMPARE(shown<QLineEdit>(&app, "gymLocationInput")->text(), QString("-91, 200"));
         SecureStorageService::setInstance(nullptr);
     }
 };
