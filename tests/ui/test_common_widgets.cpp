@@ -3,6 +3,7 @@
 #include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_text_input.h"
 #include "pages/common_widgets/confirm_dialog.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/loading_widget.h"
@@ -405,6 +406,71 @@ private slots:
         QTRY_VERIFY(first->hasFocus());
         QTest::keyClick(first, Qt::Key_Tab);
         QTRY_VERIFY(second->hasFocus());
+    }
+
+    void textInputCursorColour_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("accent (login)") << AppColors::accent;
+        QTest::newRow("light grey (gym editor)") << AppColors::lightGrey;
+    }
+
+    // The cursor is a line in the given colour, not the style's inverted one.
+    void textInputCursorColour()
+    {
+        QFETCH(QColor, colour);
+        auto* input = new AppTextInput(colour, window.get());
+        input->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: none; }"));
+        input->setGeometry(300, 300, 200, 32);
+        input->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        input->setFocus();
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClicks(input, QStringLiteral("ab"));
+        input->grab(); // the input places its text (and so its cursor) when it paints
+        const QRect line = input->cursorLine();
+        QCOMPARE(line.width(), 1);
+        QCOMPARE(input->grab().toImage().pixelColor(line.center()), colour);
+        // Without the focus there is no cursor.
+        window->behind->setFocus();
+        QTRY_VERIFY(!input->hasFocus());
+        QCOMPARE(input->grab().toImage().pixelColor(line.center()), QColor(Qt::black));
+    }
+
+    void dialogBoxLook_data()
+    {
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("common dialogs: border and glow") << false;
+        QTest::newRow("plain: neither") << true;
+    }
+
+    void dialogBoxLook()
+    {
+        QFETCH(bool, plain);
+        auto* box = plain ? new DialogBox(342, 392, DialogBox::Look{20, false, false}) : new DialogBox(300, 150);
+        QCOMPARE(box->hasBorder(), !plain);
+        QCOMPARE(box->hasGlow(), !plain);
+        QCOMPARE(box->graphicsEffect() != nullptr, !plain);
+        QCOMPARE(box->cornerRadius(), plain ? 20.0 : 15.0);
+        auto* dialog = new OverlayDialog(window.get(), box);
+        auto closed = std::make_shared<bool>(false);
+        markDone([](OverlayDialog* d) -> QCoro::Task<> { co_await showOverlayDialog(d); }(dialog), closed);
+        QTRY_VERIFY(box->isVisible());
+        const QImage image = window->grab().toImage();
+        // Mid-height on the box's right edge: the grey border, or the black fill.
+        const QPoint edge = box->mapTo(window.get(), QPoint(box->width() - 1, box->height() / 2));
+        const QColor atEdge = image.pixelColor(edge);
+        if (plain)
+            QCOMPARE(atEdge, QColor(Qt::black));
+        else
+            QVERIFY2(atEdge.lightness() > 60, qPrintable(atEdge.name()));
+        // Just outside the edge on the black half of the sample: glow or plain overlay.
+        const QPoint outside = edge + QPoint(6, 0);
+        const QColor overlayOnly = image.pixelColor(window->width() - 5, 5);
+        QCOMPARE(image.pixelColor(outside).lightness() > overlayOnly.lightness() + 2, !plain);
+        dialog->reject();
+        QTRY_VERIFY(*closed);
     }
 
     void loadingWidgetAnimatesOnlyWhileShown()

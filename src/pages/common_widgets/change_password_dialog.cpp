@@ -151,8 +151,8 @@ QCoro::Task<> runPasswordChangeDialog(QPointer<QWidget> screen, std::shared_ptr<
     session->userMenu = userMenu;
     session->cubit = cubit;
 
-    auto* box = new DialogBox(342, 392);
-    box->setCornerRadius(20);
+    // Plain black: the border and glow belong to the common dialogs.
+    auto* box = new DialogBox(342, 392, DialogBox::Look{20, false, false});
     auto* dialog = new OverlayDialog(screen, box);
     dialog->setObjectName(QStringLiteral("changePasswordDialog"));
     session->dialog = dialog;

@@ -163,16 +163,22 @@ private:
 } // namespace
 
 DialogBox::DialogBox(double width, double height, QWidget* parent)
-    : QWidget(parent)
+    : DialogBox(width, height, Look{}, parent)
+{
+}
+
+DialogBox::DialogBox(double width, double height, Look look, QWidget* parent)
+    : QWidget(parent), m_look(look)
 {
     setObjectName(QStringLiteral("dialogBox"));
     setFixedSize(qRound(width), qRound(height));
-    setGraphicsEffect(new BoxGlowEffect(m_radius, this));
+    if (m_look.glow)
+        setGraphicsEffect(new BoxGlowEffect(m_look.cornerRadius, this));
 }
 
 void DialogBox::setCornerRadius(qreal radius)
 {
-    m_radius = radius;
+    m_look.cornerRadius = radius;
     if (auto* glow = dynamic_cast<BoxGlowEffect*>(graphicsEffect()))
         glow->setCornerRadius(radius);
     update();
@@ -182,9 +188,15 @@ void DialogBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppColors::grey, 1));
     painter.setBrush(Qt::black);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    const qreal radius = m_look.cornerRadius;
+    if (m_look.border) {
+        painter.setPen(QPen(AppColors::grey, 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -47,22 +47,32 @@ private:
     QImage m_blurred;
 };
 
-// The box of a dialog: black, corners rounded 15, a thin grey border and a
-// soft white glow around it. Lay the dialog's content out inside it.
+// The box of a dialog: black with rounded corners; by default corners
+// rounded 15, a thin grey border and a soft white glow around it (the look of
+// the common dialogs). Lay the dialog's content out inside it.
 class DialogBox : public QWidget {
     Q_OBJECT
 public:
+    struct Look {
+        qreal cornerRadius = 15;
+        bool border = true; // the thin grey border
+        bool glow = true;   // white at 10 %, blur 40, spread 20, offset 4 right and 4 down
+    };
+
     DialogBox(double width, double height, QWidget* parent = nullptr);
+    DialogBox(double width, double height, Look look, QWidget* parent = nullptr);
 
     // Corner radius of the box (15 unless changed).
     void setCornerRadius(qreal radius);
-    qreal cornerRadius() const { return m_radius; }
+    qreal cornerRadius() const { return m_look.cornerRadius; }
+    bool hasBorder() const { return m_look.border; }
+    bool hasGlow() const { return m_look.glow; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    qreal m_radius = 15;
+    Look m_look;
 };
 
 // A modal dialog of the application: covers the whole top-level window of
