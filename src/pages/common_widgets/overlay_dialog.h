@@ -6,22 +6,32 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <qcoro/qcorotask.h>
 
 // The layer under every dialog: it fills its parent, shows a blurred copy of
 // what lay beneath when it was captured (Gaussian, strength 4 in both
 // directions), tinted with white at 20 % opacity, and keeps `child` centred
 // on top. Every click that misses the child ends here and does nothing.
+//
+// The child keeps its size. When the layer is shorter or narrower than the
+// child, the child scrolls inside the layer (wheel or scroll bars), and a
+// control of the child that takes the keyboard focus is scrolled into view,
+// so every control stays reachable in a small window.
 class CustomOverlayWidget : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal kBlurX = 4;
     static constexpr qreal kBlurY = 4;
+    static constexpr int kScrollBarThickness = 10;
     static QColor tint() { return QColor(255, 255, 255, 51); }
 
     explicit CustomOverlayWidget(QWidget* child, QWidget* parent = nullptr);
 
     QWidget* child() const { return m_child; }
+    // The area the child scrolls in.
+    QScrollArea* scrollArea() const { return m_scroll; }
 
     // Takes a snapshot of `window` (as it is painted now) as the backdrop.
     void captureBackdrop(QWidget* window);
@@ -42,7 +52,10 @@ protected:
 
 private:
     void centreChild();
+    void revealFocused(QWidget* focused);
 
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_holder = nullptr;
     QPointer<QWidget> m_child;
     QImage m_blurred;
 };
