@@ -501,7 +501,7 @@ private slots:
         auto* home = qobject_cast<HomePage*>(app.router()->currentRoot());
         QTRY_VERIFY(home->findChild<QWidget*>("userButton"));
         click(home->findChild<QWidget*>("userButton"));
-        click(home->findChild<QWidget*>("logoutEntry"));
+        click(app.findChild<QWidget*>("logoutEntry")); // the menu is a pop-up over the window
         QTRY_VERIFY(qobject_cast<LoginPage*>(app.router()->currentRoot()));
         QVERIFY(auth->is<LoggedOutState>());
         QVERIFY(!storage->values.contains("user"));

@@ -2,6 +2,7 @@
 
 #include "app_colors.h"
 #include "image_blur.h"
+#include "popup_layer.h"
 #include "scroll_bar_style.h"
 
 #include <QApplication>
@@ -51,8 +52,12 @@ CustomOverlayWidget::CustomOverlayWidget(QWidget* child, QWidget* parent)
 
 void CustomOverlayWidget::revealFocused(QWidget* focused)
 {
-    if (focused && m_holder->isAncestorOf(focused))
-        m_scroll->ensureWidgetVisible(focused, 8, 8);
+    // The whole control, not only its text cursor as ensureWidgetVisible()
+    // does for a text input.
+    if (!focused || !m_holder->isAncestorOf(focused))
+        return;
+    const QPoint centre = focused->mapTo(m_holder, focused->rect().center());
+    m_scroll->ensureVisible(centre.x(), centre.y(), focused->width() / 2 + 8, focused->height() / 2 + 8);
 }
 
 void CustomOverlayWidget::captureBackdrop(QWidget* window)
@@ -313,7 +318,11 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
             auto* added = static_cast<QChildEvent*>(event)->child();
             if (!qobject_cast<OverlayDialog*>(added)) {
                 QPointer<QWidget> window = m_window;
-                QTimer::singleShot(0, this, [window] {
+                QPointer<QObject> addedLater = added;
+                QTimer::singleShot(0, this, [window, addedLater] {
+                    // A pop-up opened from a dialog belongs above it.
+                    if (qobject_cast<PopupLayer*>(addedLater.data()))
+                        return;
                     for (OverlayDialog* dialog : shownIn(window))
                         dialog->raise();
                 });

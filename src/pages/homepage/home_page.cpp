@@ -9,6 +9,7 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/change_password_dialog.h"
+#include "pages/common_widgets/focus_memory.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "user_menu.h"
@@ -34,11 +35,6 @@ const QString welcomeBody = QStringLiteral(
     "provide gym\u2019s data. Although is not mandatory, it is advised to fill all the data, to help people find "
     "your gym.\n\nAfter the gym was created, this message will disappear and you can add the events here.");
 const QString emptyListText = QStringLiteral("This list is empty.\n Start adding events now!");
-
-// The user menu's panel: this far from the window's left edge and this far
-// below the top of the user button.
-constexpr int kUserMenuLeft = 540;
-constexpr int kUserMenuBelowButtonTop = 50;
 
 void paintBlack(QWidget* widget) {
     widget->setAutoFillBackground(true);
@@ -185,6 +181,7 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     auto* gymRow = new QHBoxLayout;
     gymRow->setSpacing(0);
     auto* dropDown = new GymDropDown(state.gyms, selectedGym_->text(), this);
+    dropDown->setAccessibleName(QStringLiteral("Your gyms"));
     connect(dropDown, &GymDropDown::gymChosen, this, [cubit = cubit_](const QString& gymId) {
         // Choosing publishes a new state, which replaces this screen.
         cubit->setSelectedGym(gymId);
@@ -224,6 +221,7 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
 
 QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     auto* area = new QScrollArea(this);
+    eventsArea_ = area;
     area->setObjectName(QStringLiteral("eventsArea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -300,6 +298,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     column->addSpacing(5);
 
     area->setWidget(holder);
+    area->viewport()->installEventFilter(this); // the column follows the area's width
     return area;
 }
 
@@ -327,9 +326,14 @@ QWidget* HomeScreen::buildWelcome() {
 }
 
 void HomeScreen::layoutWindowRelative() {
-    // The events column is 800 wide where the screen allows it.
-    if (eventsColumn_)
-        eventsColumn_->setFixedWidth(qMax(0, qMin(kEventsWidth, width() - kIndent)));
+    // The events column is 800 wide where the screen allows it. It leaves
+    // room for the events area's vertical scroll bar, whether shown or not: a
+    // column wider than the area's inside would scroll sideways out of line
+    // with the rows above.
+    if (eventsColumn_) {
+        const int room = (eventsArea_ ? eventsArea_->width() : width()) - HomePageWidget::kScrollBarThickness;
+        eventsColumn_->setFixedWidth(qMax(0, qMin(kEventsWidth, room - kIndent)));
+    }
     if (!welcome_ || !page_)
         return;
     // The welcome column: half the window wide, indented a tenth of it,
@@ -351,7 +355,8 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 }
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == page_ && event->type() == QEvent::Resize)
+    const bool eventsViewport = eventsArea_ && watched == eventsArea_->viewport();
+    if ((watched == page_ || eventsViewport) && event->type() == QEvent::Resize)
         layoutWindowRelative();
     return QWidget::eventFilter(watched, event);
 }
@@ -359,10 +364,9 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
 void HomeScreen::openUserMenu() {
     if (!page_)
         return;
-    const int top = userButton_->mapTo(page_, QPoint(0, 0)).y() + kUserMenuBelowButtonTop;
     QPointer<QWidget> page = page_;
     new UserMenu(
-        page_, kUserMenuLeft, top,
+        page_, userButton_,
         [page, cubit = cubit_](UserMenu* menu) {
             // The dialog opens over the menu, which stays open beneath it.
             if (page)
@@ -403,7 +407,7 @@ HomeErrorView::HomeErrorView(std::shared_ptr<HomePageCubit> cubit, const QString
     QFont underlined = font;
     underlined.setUnderline(true);
     auto* refresh = new QLabel(QStringLiteral("Refresh"), this);
-    onTap(refresh, [cubit] { cubit->fetchData(); });
+    onTap(refresh, [cubit] { cubit->fetchData(); }, QAccessible::Link);
     refresh->setObjectName(QStringLiteral("refreshLink"));
     refresh->setFont(underlined);
     refresh->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::accent.name()));
@@ -466,6 +470,7 @@ void HomePageWidget::redraw() {
         // The old screen may be running the handler that led here: hide it
         // now and delete it later.
         restoringScroll_ = true;
+        focus_.remember(scroll_->widget());
         if (QWidget* previous = scroll_->takeWidget()) {
             previous->hide();
             previous->deleteLater();
@@ -477,6 +482,7 @@ void HomePageWidget::redraw() {
         showView(scroll_);
         scroll_->horizontalScrollBar()->setValue(cubit_->horizontalScroll());
         restoringScroll_ = false;
+        focus_.restore(screen); // a gym chosen with the keyboard keeps the focus on the drop-down
     }
 }
 

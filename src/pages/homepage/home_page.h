@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cubits/homepage/home_page_state.h"
+#include "pages/common_widgets/focus_memory.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -50,6 +51,7 @@ private:
     std::shared_ptr<TextController> editorInputs_[5];
     QWidget* userButton_ = nullptr;
     QWidget* eventsColumn_ = nullptr;
+    QScrollArea* eventsArea_ = nullptr;
     QWidget* welcome_ = nullptr;
 };
 
@@ -95,6 +97,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QPointer<QWidget> error_;
     bool restoringScroll_ = false;
+    FocusMemory focus_;
 };
 
 // The root of the main window while a user is signed in. Starts fetchData
