@@ -9,6 +9,7 @@
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/password_field.h"
+#include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/response_dialog.h"
 
 #include <QApplication>
@@ -471,6 +472,61 @@ private slots:
         QCOMPARE(image.pixelColor(outside).lightness() > overlayOnly.lightness() + 2, !plain);
         dialog->reject();
         QTRY_VERIFY(*closed);
+    }
+
+    void popupPlacement_data()
+    {
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<int>("flipTop");
+        QTest::addColumn<QPoint>("placed");
+        const QSize panel(200, 120);
+        QTest::newRow("fits where wanted") << panel << QPoint(540, 60) << 0 << QPoint(540, 60);
+        QTest::newRow("past the bottom: upwards") << panel << QPoint(100, 550) << 400 << QPoint(100, 400);
+        QTest::newRow("past the right edge: moved in") << panel << QPoint(700, 60) << 0 << QPoint(600, 60);
+        QTest::newRow("upwards past the top: kept inside") << panel << QPoint(10, 520) << -50 << QPoint(10, 480);
+        QTest::newRow("taller than the window: top in view") << QSize(200, 900) << QPoint(10, 100) << 0
+                                                              << QPoint(10, 0);
+    }
+
+    // The placing rule of every pop-up, in an 800 x 600 window.
+    void popupPlacement()
+    {
+        QFETCH(QSize, panel);
+        QFETCH(QPoint, wanted);
+        QFETCH(int, flipTop);
+        QFETCH(QPoint, placed);
+        QCOMPARE(PopupLayer::placed(panel, wanted, flipTop, QSize(800, 600)), placed);
+    }
+
+    // The layer covers the window and follows it; the panel next to its anchor
+    // is placed again on resize; Escape and an outside click close it.
+    void popupLayerFollowsTheWindow()
+    {
+        window->behind->setFocus();
+        auto* panel = new QWidget;
+        panel->setFixedSize(150, 100);
+        auto* entry = new QPushButton(QStringLiteral("Entry"), panel);
+        QPointer<PopupLayer> popup = new PopupLayer(window->behind, panel);
+        popup->placeNextTo(window->behind, 2);
+        popup->open();
+        QCOMPARE(popup->geometry(), window->rect());
+        QCOMPARE(panel->pos(), QPoint(20, 62));
+        QVERIFY(entry->hasFocus());
+        // An anchor near the bottom of a shorter window: the panel opens upwards.
+        window->behind->move(20, 300);
+        window->resize(800, 350);
+        QTRY_COMPARE(popup->geometry(), window->rect());
+        QCOMPARE(panel->pos(), QPoint(20, 300 - 2 - 100));
+        QTest::keyClick(entry, Qt::Key_Escape);
+        QTRY_VERIFY(!popup);
+        QVERIFY(window->behind->hasFocus());
+
+        popup = new PopupLayer(window.get(), new QWidget);
+        popup->placeAt([] { return QPoint(10, 10); });
+        popup->open();
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(700, 300));
+        QTRY_VERIFY(!popup);
     }
 
     void loadingWidgetAnimatesOnlyWhileShown()

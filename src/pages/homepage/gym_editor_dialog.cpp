@@ -138,6 +138,7 @@ QCoro::Task<> incompleteInformationAlert(QWidget* context) {
     auto* box = new AlertBox(350, 220);
     auto* dialog = new OverlayDialog(context, box);
     dialog->setObjectName(QStringLiteral("incompleteAlert"));
+    dialog->setAccessibleName(incompleteTitle);
 
     auto* ok = new QPushButton(QStringLiteral("Ok"));
     ok->setObjectName(QStringLiteral("incompleteOkButton"));
@@ -223,6 +224,7 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
     auto* box = new DialogBox(kBoxWidth, kBoxHeight);
     auto* dialog = new OverlayDialog(screen, box);
     dialog->setObjectName(QStringLiteral("gymEditorDialog"));
+    dialog->setAccessibleName(QStringLiteral("Gym data"));
     session->dialog = dialog;
     QObject::connect(screen.data(), &QObject::destroyed, dialog, &QDialog::reject);
 

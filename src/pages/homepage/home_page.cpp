@@ -173,8 +173,9 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
 
     // 3. The heading.
     upper->addSpacing(30);
-    upper->addWidget(textLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
-                               QStringLiteral("gymsHeading"), this));
+    auto* gymsHeading = textLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
+                                  QStringLiteral("gymsHeading"), this);
+    upper->addWidget(gymsHeading);
     upper->addSpacing(30);
 
     // 4. Drop-down, "New" and "Edit".
@@ -182,6 +183,7 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     gymRow->setSpacing(0);
     auto* dropDown = new GymDropDown(state.gyms, selectedGym_->text(), this);
     dropDown->setAccessibleName(QStringLiteral("Your gyms"));
+    gymsHeading->setBuddy(dropDown); // labels the drop-down for assistive technology
     connect(dropDown, &GymDropDown::gymChosen, this, [cubit = cubit_](const QString& gymId) {
         // Choosing publishes a new state, which replaces this screen.
         cubit->setSelectedGym(gymId);
@@ -225,6 +227,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     area->setObjectName(QStringLiteral("eventsArea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to its controls, which scroll into view
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->verticalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Vertical));
     paintBlack(area->viewport());
@@ -436,6 +439,7 @@ HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* pa
     scroll_->setObjectName(QStringLiteral("homeScrollArea"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes to the screen's controls
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Horizontal));
