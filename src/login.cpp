@@ -5,6 +5,7 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/app_text_input.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +26,9 @@ public:
     LoginTextField(const QString& label, AppIcon leadingIcon, bool withEye, QWidget* parent)
         : QWidget(parent), label_(label), icon_(leadingIcon) {
         setFixedHeight(kHeight);
-        input_ = new QLineEdit(this);
+        // The cursor and selection are in the accent colour.
+        input_ = new AppTextInput(AppColors::accent, this);
+        input_->setAccessibleName(label);
         input_->setFrame(false);
         input_->setFont(appFont(QStringLiteral("Roboto"), 16));
         QPalette palette = input_->palette();
@@ -54,7 +57,7 @@ public:
         connect(input_, &QLineEdit::textChanged, this, [this] { update(); });
     }
 
-    QLineEdit* input() const { return input_; }
+    AppTextInput* input() const { return input_; }
     QToolButton* eye() const { return eye_; }
 
     void setEyeIcon(AppIcon icon) {
@@ -110,7 +113,7 @@ protected:
 private:
     QString label_;
     AppIcon icon_;
-    QLineEdit* input_ = nullptr;
+    AppTextInput* input_ = nullptr;
     QToolButton* eye_ = nullptr;
 };
 
@@ -162,7 +165,9 @@ LoginWidget::LoginWidget(std::shared_ptr<LoginCubit> cubit, QWidget* parent)
     login_ = new QPushButton(QStringLiteral("Login"), this);
     login_->setObjectName(QStringLiteral("loginButton"));
     login_->setCursor(Qt::PointingHandCursor);
-    login_->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab after the password; Enter or Space presses it.
+    login_->setFocusPolicy(Qt::TabFocus);
+    login_->setAutoDefault(true);
     login_->setFont(appFont(QStringLiteral("Roboto"), 20, QFont::Bold));
 
     fieldGap_ = gap(this);
@@ -214,6 +219,13 @@ void LoginWidget::redraw() {
     error_->setVisible(failed != nullptr);
     errorGap_->setVisible(failed != nullptr);
     error_->setText(failed ? failed->errorMessage : QString());
+    fitError();
+    password_->eye()->setAccessibleName(hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
+}
+
+void LoginWidget::fitError() {
+    // A long message wraps: the label takes the height of all its lines.
+    error_->setFixedHeight(error_->text().isEmpty() ? 0 : error_->heightForWidth(error_->width()));
 }
 
 void LoginWidget::showEvent(QShowEvent* event) {
@@ -239,13 +251,14 @@ void LoginWidget::applySizes() {
     email_->setFixedWidth(fieldWidth);
     password_->setFixedWidth(fieldWidth);
     error_->setFixedWidth(fieldWidth);
+    fitError();
     fieldGap_->setFixedHeight(qRound(h * 0.02));
     errorGap_->setFixedHeight(qRound(h * 0.015));
     buttonGap_->setFixedHeight(qRound(h * 0.02));
     const int buttonHeight = qRound(h * 0.07);
     login_->setFixedSize(fieldWidth, buttonHeight);
     login_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                                         "border-radius: %3px; }")
+                                         "border-radius: %3px; } QPushButton:focus { border: 2px solid white; }")
                               .arg(AppColors::accent.name(), AppColors::grey.name())
                               .arg(buttonHeight / 2));
 }

@@ -25,6 +25,7 @@ private:
     void redraw();
     void submit();
     void applySizes();
+    void fitError();
 
     std::shared_ptr<LoginCubit> cubit_;
     QLabel* logo_ = nullptr;

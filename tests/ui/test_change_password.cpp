@@ -201,6 +201,12 @@ private slots:
         open();
         auto* box = dialog()->box();
         QCOMPARE(box->size(), QSize(342, 392));
+        // Black, corners rounded 20, no border and no glow around it.
+        auto* dialogBox = qobject_cast<DialogBox*>(box);
+        QVERIFY(dialogBox);
+        QCOMPARE(dialogBox->cornerRadius(), 20.0);
+        QVERIFY(!dialogBox->graphicsEffect());
+        QCOMPARE(box->grab().toImage().pixelColor(box->width() - 1, box->height() / 2), QColor(Qt::black));
         QStringList labels;
         for (auto* field : box->findChildren<PasswordField*>()) {
             labels << field->findChild<QLabel*>("passwordLabel")->text();

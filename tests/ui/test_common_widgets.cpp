@@ -3,11 +3,13 @@
 #include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_text_input.h"
 #include "pages/common_widgets/confirm_dialog.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/password_field.h"
+#include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/response_dialog.h"
 
 #include <QApplication>
@@ -405,6 +407,126 @@ private slots:
         QTRY_VERIFY(first->hasFocus());
         QTest::keyClick(first, Qt::Key_Tab);
         QTRY_VERIFY(second->hasFocus());
+    }
+
+    void textInputCursorColour_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("accent (login)") << AppColors::accent;
+        QTest::newRow("light grey (gym editor)") << AppColors::lightGrey;
+    }
+
+    // The cursor is a line in the given colour, not the style's inverted one.
+    void textInputCursorColour()
+    {
+        QFETCH(QColor, colour);
+        auto* input = new AppTextInput(colour, window.get());
+        input->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: none; }"));
+        input->setGeometry(300, 300, 200, 32);
+        input->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        input->setFocus();
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClicks(input, QStringLiteral("ab"));
+        input->grab(); // the input places its text (and so its cursor) when it paints
+        const QRect line = input->cursorLine();
+        QCOMPARE(line.width(), 1);
+        QCOMPARE(input->grab().toImage().pixelColor(line.center()), colour);
+        // Without the focus there is no cursor.
+        window->behind->setFocus();
+        QTRY_VERIFY(!input->hasFocus());
+        QCOMPARE(input->grab().toImage().pixelColor(line.center()), QColor(Qt::black));
+    }
+
+    void dialogBoxLook_data()
+    {
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("common dialogs: border and glow") << false;
+        QTest::newRow("plain: neither") << true;
+    }
+
+    void dialogBoxLook()
+    {
+        QFETCH(bool, plain);
+        auto* box = plain ? new DialogBox(342, 392, DialogBox::Look{20, false, false}) : new DialogBox(300, 150);
+        QCOMPARE(box->hasBorder(), !plain);
+        QCOMPARE(box->hasGlow(), !plain);
+        QCOMPARE(box->graphicsEffect() != nullptr, !plain);
+        QCOMPARE(box->cornerRadius(), plain ? 20.0 : 15.0);
+        auto* dialog = new OverlayDialog(window.get(), box);
+        auto closed = std::make_shared<bool>(false);
+        markDone([](OverlayDialog* d) -> QCoro::Task<> { co_await showOverlayDialog(d); }(dialog), closed);
+        QTRY_VERIFY(box->isVisible());
+        const QImage image = window->grab().toImage();
+        // Mid-height on the box's right edge: the grey border, or the black fill.
+        const QPoint edge = box->mapTo(window.get(), QPoint(box->width() - 1, box->height() / 2));
+        const QColor atEdge = image.pixelColor(edge);
+        if (plain)
+            QCOMPARE(atEdge, QColor(Qt::black));
+        else
+            QVERIFY2(atEdge.lightness() > 60, qPrintable(atEdge.name()));
+        // Just outside the edge on the black half of the sample: glow or plain overlay.
+        const QPoint outside = edge + QPoint(6, 0);
+        const QColor overlayOnly = image.pixelColor(window->width() - 5, 5);
+        QCOMPARE(image.pixelColor(outside).lightness() > overlayOnly.lightness() + 2, !plain);
+        dialog->reject();
+        QTRY_VERIFY(*closed);
+    }
+
+    void popupPlacement_data()
+    {
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<int>("flipTop");
+        QTest::addColumn<QPoint>("placed");
+        const QSize panel(200, 120);
+        QTest::newRow("fits where wanted") << panel << QPoint(540, 60) << 0 << QPoint(540, 60);
+        QTest::newRow("past the bottom: upwards") << panel << QPoint(100, 550) << 400 << QPoint(100, 400);
+        QTest::newRow("past the right edge: moved in") << panel << QPoint(700, 60) << 0 << QPoint(600, 60);
+        QTest::newRow("upwards past the top: kept inside") << panel << QPoint(10, 520) << -50 << QPoint(10, 480);
+        QTest::newRow("taller than the window: top in view") << QSize(200, 900) << QPoint(10, 100) << 0
+                                                              << QPoint(10, 0);
+    }
+
+    // The placing rule of every pop-up, in an 800 x 600 window.
+    void popupPlacement()
+    {
+        QFETCH(QSize, panel);
+        QFETCH(QPoint, wanted);
+        QFETCH(int, flipTop);
+        QFETCH(QPoint, placed);
+        QCOMPARE(PopupLayer::placed(panel, wanted, flipTop, QSize(800, 600)), placed);
+    }
+
+    // The layer covers the window and follows it; the panel next to its anchor
+    // is placed again on resize; Escape and an outside click close it.
+    void popupLayerFollowsTheWindow()
+    {
+        window->behind->setFocus();
+        auto* panel = new QWidget;
+        panel->setFixedSize(150, 100);
+        auto* entry = new QPushButton(QStringLiteral("Entry"), panel);
+        QPointer<PopupLayer> popup = new PopupLayer(window->behind, panel);
+        popup->placeNextTo(window->behind, 2);
+        popup->open();
+        QCOMPARE(popup->geometry(), window->rect());
+        QCOMPARE(panel->pos(), QPoint(20, 62));
+        QVERIFY(entry->hasFocus());
+        // An anchor near the bottom of a shorter window: the panel opens upwards.
+        window->behind->move(20, 300);
+        window->resize(800, 350);
+        QTRY_COMPARE(popup->geometry(), window->rect());
+        QCOMPARE(panel->pos(), QPoint(20, 300 - 2 - 100));
+        QTest::keyClick(entry, Qt::Key_Escape);
+        QTRY_VERIFY(!popup);
+        QVERIFY(window->behind->hasFocus());
+
+        popup = new PopupLayer(window.get(), new QWidget);
+        popup->placeAt([] { return QPoint(10, 10); });
+        popup->open();
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(700, 300));
+        QTRY_VERIFY(!popup);
     }
 
     void loadingWidgetAnimatesOnlyWhileShown()

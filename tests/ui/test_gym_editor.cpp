@@ -248,6 +248,47 @@ private slots:
         QVERIFY(backend->requests().isEmpty());
     }
 
+    void smallWindowScrollsToEveryControl_data() {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("short 700 x 420") << QSize(700, 420);
+        QTest::newRow("narrow 380 x 700") << QSize(380, 700);
+    }
+    // The box keeps its size; its content scrolls, and each control that
+    // takes the focus with Tab is brought fully into the window.
+    void smallWindowScrollsToEveryControl() {
+        QFETCH(QSize, windowSize);
+        home->window->resize(windowSize);
+        openToAdd();
+        QWidget* window = home->window.get();
+        auto* box = editor()->box();
+        QCOMPARE(box->size(), QSize(430, 610));
+        QTRY_COMPARE(editor()->geometry(), window->rect());
+        const auto inWindow = [window](QWidget* widget) {
+            return window->rect().contains(QRect(widget->mapTo(window, QPoint()), widget->size()));
+        };
+        QVERIFY(inWindow(box->findChild<QLabel*>("gymDialogTitle")));
+        QVERIFY(inWindow(box->findChildren<QLabel*>("gymFieldLabel").first()));
+        snapshot(window, QString("gym_editor_%1x%2").arg(windowSize.width()).arg(windowSize.height()));
+
+        input("gymNameInput")->setFocus();
+        QTRY_VERIFY(input("gymNameInput")->hasFocus());
+        const QStringList order{"gymAddressInput", "gymCityInput",     "gymCountryInput", "gymLocationInput",
+                                "gymDeleteButton", "gymOkButton",      "gymCancelButton", "gymNameInput"};
+        for (const QString& name : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QCOMPARE(focused->objectName(), name);
+            QVERIFY2(inWindow(focused), qPrintable(name));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(inWindow(button("gymCancelButton")));
+        snapshot(window, QString("gym_editor_%1x%2_end").arg(windowSize.width()).arg(windowSize.height()));
+        // The buttons work where they scrolled to.
+        click(button("gymCancelButton"));
+        QVERIFY(!editor());
+    }
+
     void looks() {
         openToAdd();
         auto* box = editor()->box();

@@ -14,6 +14,7 @@
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
+#include "pages/common_widgets/popup_layer.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 
@@ -21,11 +22,13 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <QApplication>
 
 namespace {
 QByteArray pngOf(const QColor& color, QSize size = {120, 80}) {
@@ -493,6 +496,152 @@ private slots:
         QVERIFY(menu->isVisible());
     }
 
+    // Tab reaches every control of the loaded screen; the user menu opens
+    // with Enter, its entries take the arrow keys, and Escape closes it.
+    void keyboardReachesEveryControl() {
+        scriptAccount({gym("1", "Boulder Hall")}, {eventJson("11", "Cup", badgeUrl("blue.png"))});
+        showHome();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QStringList controls{"userButton",          "gymDropDown",         "newGymButton",
+                                   "editGymButton",       "addBlankEventButton", "openScoreboardButton",
+                                   "duplicateLastEventButton", "eventCard"};
+        find<QWidget>("userButton")->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 2 * controls.size() && reached.size() < controls.size(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (!reached.contains(focused->objectName()))
+                reached << focused->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(reached, controls);
+
+        QWidget* pill = find<QWidget>("userButton");
+        pill->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pill, Qt::Key_Return);
+        auto* menu = page->findChild<UserMenu*>("userMenu");
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("changePasswordEntry"));
+        snapshot(page.get(), "home_user_menu_keyboard");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("logoutEntry"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // Tab stays in the menu
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("changePasswordEntry"));
+        QPointer<UserMenu> closing = menu;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!closing);
+        QVERIFY(pill->hasFocus());
+
+        // Space on an entry chooses it.
+        QTest::keyClick(pill, Qt::Key_Space);
+        menu = page->findChild<UserMenu*>("userMenu");
+        QVERIFY(menu);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_COMPARE(OverlayDialog::shownIn(page.get()).size(), 1);
+        QCOMPARE(OverlayDialog::shownIn(page.get()).first()->objectName(), QString("changePasswordDialog"));
+
+        // Enter on an event card opens the event.
+        OverlayDialog::shownIn(page.get()).first()->reject();
+        QTRY_VERIFY(OverlayDialog::shownIn(page.get()).isEmpty());
+        menu->close();
+        QSignalSpy opened(page.get(), &HomePage::eventOpened);
+        EventCard* card = cards().first();
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Enter);
+        QCOMPARE(opened.size(), 1);
+    }
+
+    void gymChosenWithTheKeyboardKeepsTheFocus_data() {
+        QTest::addColumn<bool>("throughTheList");
+        QTest::newRow("Down on the closed box") << false;
+        QTest::newRow("Space, Down, Enter in the list") << true;
+    }
+    void gymChosenWithTheKeyboardKeepsTheFocus() {
+        QFETCH(bool, throughTheList);
+        scriptAccount({gym("1", "Boulder Hall"), gym("2", "Crag Gym")}, {});
+        showHome();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        auto* dropDown = find<GymDropDown>("gymDropDown");
+        dropDown->setFocus(Qt::TabFocusReason);
+        QVERIFY(dropDown->hasFocus());
+        HomeScreen* before = screen();
+        if (throughTheList) {
+            QTest::keyClick(dropDown, Qt::Key_Space);
+            QListView* list = dropDown->popupList();
+            QVERIFY(list);
+            QVERIFY(list->hasFocus());
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            QTest::keyClick(dropDown, Qt::Key_Down);
+        }
+        QTRY_VERIFY(screen() && screen() != before);
+        QTRY_COMPARE(storage->values.value("selectedGym"), QString("2"));
+        auto* rebuilt = find<GymDropDown>("gymDropDown");
+        QCOMPARE(rebuilt->currentText(), QString("Crag Gym"));
+        QTRY_VERIFY(rebuilt->hasFocus());
+        QTRY_VERIFY(!page->findChild<PopupLayer*>());
+    }
+
+    void gymListStaysInsideTheWindow_data() {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<bool>("upwards");
+        QTest::newRow("room below") << QSize(700, 800) << false;
+        QTest::newRow("short window: opens upwards") << QSize(700, 260) << true;
+    }
+    void gymListStaysInsideTheWindow() {
+        QFETCH(QSize, windowSize);
+        QFETCH(bool, upwards);
+        const QString longName = "The Very Long Named Bouldering and Lead Climbing Centre of Northern Transylvania";
+        scriptAccount({gym("1", "Boulder Hall"), gym("2", longName), gym("3", "Crag Gym")}, {});
+        showHome(windowSize);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        auto* dropDown = find<GymDropDown>("gymDropDown");
+        dropDown->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dropDown, Qt::Key_Space);
+        QListView* list = dropDown->popupList();
+        QVERIFY(list && list->isVisible());
+        QWidget* panel = list->parentWidget();
+        const QRect panelRect(panel->mapTo(page.get(), QPoint()), panel->size());
+        const QRect boxRect(dropDown->mapTo(page.get(), QPoint()), dropDown->size());
+        QVERIFY2(page->rect().contains(panelRect), qPrintable(QString("%1,%2 %3x%4").arg(panelRect.x())
+                 .arg(panelRect.y()).arg(panelRect.width()).arg(panelRect.height())));
+        // As wide as the box: it leaves "New" and "Edit" uncovered.
+        QCOMPARE(panelRect.width(), GymDropDown::kWidth);
+        QVERIFY(panelRect.right() < button("newGymButton")->mapTo(page.get(), QPoint()).x());
+        QCOMPARE(panelRect.bottom() < boxRect.top(), upwards);
+        QCOMPARE(panelRect.top() > boxRect.bottom(), !upwards);
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(list->textElideMode(), Qt::ElideRight);
+        QVERIFY(list->visualRect(list->model()->index(1, 0)).right() <= list->viewport()->width());
+        snapshot(page.get(), upwards ? "home_gym_list_up" : "home_gym_list");
+        // Escape closes the list and leaves the choice as it was.
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!dropDown->popupList());
+        QCOMPARE(dropDown->currentText(), QString("Boulder Hall"));
+        QVERIFY(dropDown->hasFocus());
+    }
+
+    // Under 800 wide the events column stays in line with the gym row: the
+    // events area has nothing to scroll sideways, even with a control at its
+    // right edge focused.
+    void eventsAreaInLineWithTheGymRow() {
+        scriptAccount({gym("1", "Boulder Hall")},
+                      {eventJson("11", "A", badgeUrl("blue.png")), eventJson("12", "B", badgeUrl("blue.png")),
+                       eventJson("13", "C", badgeUrl("blue.png"))});
+        showHome({600, 700});
+        auto* area = find<QScrollArea>("eventsArea");
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        area->ensureWidgetVisible(cards()[1]);
+        QCOMPARE(button("addBlankEventButton")->mapTo(screen(), QPoint()).x(),
+                 find<GymDropDown>("gymDropDown")->mapTo(screen(), QPoint()).x());
+        QCOMPARE(cards()[0]->mapTo(screen(), QPoint()).x(), HomeScreen::kIndent);
+    }
+
     void logoutReturnsToTheLoginScreen() {
         scriptAccount({gym("1", "Boulder Hall")}, {});
         storage->values.insert("selectedGym", "1");
@@ -505,7 +654,7 @@ private slots:
         auto* home = qobject_cast<HomePage*>(app.router()->currentRoot());
         QTRY_VERIFY(home->findChild<QWidget*>("userButton"));
         click(home->findChild<QWidget*>("userButton"));
-        click(home->findChild<QWidget*>("logoutEntry"));
+        click(app.findChild<QWidget*>("logoutEntry")); // the menu is a pop-up over the window
         QTRY_VERIFY(qobject_cast<LoginPage*>(app.router()->currentRoot()));
         QVERIFY(auth->is<LoggedOutState>());
         QTRY_VERIFY(!storage->values.contains("user"));

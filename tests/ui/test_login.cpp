@@ -6,6 +6,7 @@
 #include "pages/homepage/home_page.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_text_input.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "test_backend.h"
 
@@ -126,6 +127,48 @@ private slots:
         QCOMPARE(sent[0].field("password"), typedPassword);
         QVERIFY(auth->is<LoggedOutState>());
         snapshot(page.get(), "login_error");
+    }
+
+    void longMessagesShowWhole_data() {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("502 with a long text")
+            << QSize(1000, 800) << 502
+            << QByteArray("<html><body>Bad gateway: the upstream server did not answer in time, "
+                          "please try again in a few minutes or contact the administrator</body></html>");
+        QTest::newRow("wrong password in a narrow window")
+            << QSize(320, 700) << 200 << QByteArray(R"({"success":"false","msg":"Wrong password, try again"})");
+    }
+    // A message of several lines gets the height of all of them, and stays
+    // between the password field and the button.
+    void longMessagesShowWhole() {
+        QFETCH(QSize, windowSize);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        page->resize(windowSize);
+        reply(status, body);
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
+        QTRY_VERIFY(error()->isVisible());
+        QTRY_VERIFY(!error()->text().isEmpty());
+        const int lineHeight = error()->fontMetrics().lineSpacing();
+        QVERIFY2(error()->heightForWidth(error()->width()) >= 2 * lineHeight, qPrintable(error()->text()));
+        QTRY_VERIFY(error()->height() >= error()->heightForWidth(error()->width()));
+        QVERIFY(error()->geometry().top() > password()->parentWidget()->geometry().bottom());
+        QVERIFY(error()->geometry().bottom() < loginButton()->geometry().top());
+        snapshot(page.get(), QString("login_long_error_%1").arg(windowSize.width()));
+    }
+
+    // The text cursor is drawn in the accent colour.
+    void cursorInAccent() {
+        auto* input = qobject_cast<AppTextInput*>(email());
+        QVERIFY(input);
+        input->setFocus();
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClicks(input, "ana");
+        QCOMPARE(input->grab().toImage().pixelColor(input->cursorLine().center()), AppColors::accent);
+        QCOMPARE(email()->accessibleName(), QString("Email Address"));
+        QCOMPARE(password()->accessibleName(), QString("Password"));
     }
 
     void keyboard() {

@@ -147,15 +147,17 @@ QCoro::Task<> runPasswordChangeDialog(QPointer<QWidget> screen, PasswordChangeAc
     session->userMenu = userMenu;
     session->actions = std::move(actions);
 
-    auto* box = new DialogBox(342, 392);
-    box->setCornerRadius(20);
+    // Plain black: the border and glow belong to the common dialogs.
+    auto* box = new DialogBox(342, 392, DialogBox::Look{20, false, false});
     auto* dialog = new OverlayDialog(screen, box);
     dialog->setObjectName(QStringLiteral("changePasswordDialog"));
+    dialog->setAccessibleName(QStringLiteral("Change password"));
     session->dialog = dialog;
     QObject::connect(screen.data(), &QObject::destroyed, dialog, &QDialog::reject);
 
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("closeButton"));
+    close->setAccessibleName(QStringLiteral("Close"));
     close->setIcon(QIcon(tintedPixmap(assetPixmap(QStringLiteral("assets/icons/close.png")), Qt::white)));
     close->setIconSize(QSize(24, 24));
     close->setFixedSize(24, 24);

@@ -18,6 +18,9 @@ OverlayDialog* yesNoDialog(QWidget* context, double width, double height, const 
     auto* box = new DialogBox(width, height);
     auto* dialog = new OverlayDialog(context, box);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
+    if (!texts.isEmpty())
+        if (auto* first = qobject_cast<QLabel*>(texts.first()))
+            dialog->setAccessibleName(first->text());
 
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,10 @@
 #include "icon_text_button.h"
 
+#include "accessible_press.h"
 #include "app_assets.h"
 #include "app_fonts.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +14,8 @@ IconTextButton::IconTextButton(const QString& text, double width, double height,
                                std::optional<AppIcon> icon, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_text(text), m_color(color), m_icon(icon), m_onTap(std::move(onTap))
 {
+    makeAccessiblePressable(this, QAccessible::Button, [this] { tap(); });
+    setAccessibleName(text);
     setFixedSize(qRound(width), qRound(height));
     setFont(appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
@@ -30,6 +34,8 @@ void IconTextButton::setText(const QString& text)
 {
     if (text == m_text)
         return;
+    if (accessibleName() == m_text)
+        setAccessibleName(text);
     m_text = text;
     update();
 }
@@ -89,6 +95,11 @@ void IconTextButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(m_color, 1));
     painter.setBrush(Qt::black);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    if (hasFocus()) { // reached with Tab: a white ring inside the border
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 8, 8);
+    }
 
     const QRectF iconRect(kLeftGap, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
     if (m_icon) {
@@ -143,4 +154,16 @@ void IconTextButton::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void IconTextButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void IconTextButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

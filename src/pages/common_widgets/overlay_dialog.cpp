@@ -2,6 +2,8 @@
 
 #include "app_colors.h"
 #include "image_blur.h"
+#include "popup_layer.h"
+#include "scroll_bar_style.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -9,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,10 +28,36 @@ CustomOverlayWidget::CustomOverlayWidget(QWidget* child, QWidget* parent)
     : QWidget(parent), m_child(child)
 {
     setObjectName(QStringLiteral("overlay"));
+
+    // The child sits on a holder at least as large as the child, inside a
+    // see-through scroll area that fills the layer.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("overlayScrollArea"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false); // sized in centreChild()
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->horizontalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Horizontal, kScrollBarThickness));
+    m_scroll->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, kScrollBarThickness));
+    m_holder = new QWidget;
+    m_holder->setObjectName(QStringLiteral("overlayHolder"));
+    m_scroll->setWidget(m_holder);
+    m_holder->setAutoFillBackground(false); // setWidget turned it on
     if (m_child) {
-        m_child->setParent(this);
+        m_child->setParent(m_holder);
         m_child->installEventFilter(this);
     }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { revealFocused(now); });
+}
+
+void CustomOverlayWidget::revealFocused(QWidget* focused)
+{
+    // The whole control, not only its text cursor as ensureWidgetVisible()
+    // does for a text input.
+    if (!focused || !m_holder->isAncestorOf(focused))
+        return;
+    const QPoint centre = focused->mapTo(m_holder, focused->rect().center());
+    m_scroll->ensureVisible(centre.x(), centre.y(), focused->width() / 2 + 8, focused->height() / 2 + 8);
 }
 
 void CustomOverlayWidget::captureBackdrop(QWidget* window)
@@ -66,12 +96,14 @@ void CustomOverlayWidget::paintEvent(QPaintEvent*)
 
 void CustomOverlayWidget::resizeEvent(QResizeEvent*)
 {
+    m_scroll->setGeometry(rect());
     centreChild();
 }
 
 bool CustomOverlayWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_child && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    const bool childChanged = watched == m_child && (event->type() == QEvent::Resize || event->type() == QEvent::Show);
+    if (childChanged)
         centreChild();
     return QWidget::eventFilter(watched, event);
 }
@@ -80,8 +112,21 @@ void CustomOverlayWidget::centreChild()
 {
     if (!m_child)
         return;
-    const QSize size = m_child->size();
-    m_child->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+    // Scroll bars only where the child does not fit; each bar takes room
+    // from the other direction.
+    const QSize child = m_child->size();
+    const QSize room = size();
+    bool vertical = child.height() > room.height();
+    const bool horizontal = child.width() > room.width() - (vertical ? kScrollBarThickness : 0);
+    vertical = child.height() > room.height() - (horizontal ? kScrollBarThickness : 0);
+    m_scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const QSize viewport(room.width() - (vertical ? kScrollBarThickness : 0),
+                         room.height() - (horizontal ? kScrollBarThickness : 0));
+    const QSize area = viewport.expandedTo(child);
+    if (m_holder->size() != area)
+        m_holder->resize(area);
+    m_child->move((area.width() - child.width()) / 2, (area.height() - child.height()) / 2);
 }
 
 // Clicks that miss the child are swallowed here.
@@ -163,16 +208,22 @@ private:
 } // namespace
 
 DialogBox::DialogBox(double width, double height, QWidget* parent)
-    : QWidget(parent)
+    : DialogBox(width, height, Look{}, parent)
+{
+}
+
+DialogBox::DialogBox(double width, double height, Look look, QWidget* parent)
+    : QWidget(parent), m_look(look)
 {
     setObjectName(QStringLiteral("dialogBox"));
     setFixedSize(qRound(width), qRound(height));
-    setGraphicsEffect(new BoxGlowEffect(m_radius, this));
+    if (m_look.glow)
+        setGraphicsEffect(new BoxGlowEffect(m_look.cornerRadius, this));
 }
 
 void DialogBox::setCornerRadius(qreal radius)
 {
-    m_radius = radius;
+    m_look.cornerRadius = radius;
     if (auto* glow = dynamic_cast<BoxGlowEffect*>(graphicsEffect()))
         glow->setCornerRadius(radius);
     update();
@@ -182,9 +233,15 @@ void DialogBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppColors::grey, 1));
     painter.setBrush(Qt::black);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    const qreal radius = m_look.cornerRadius;
+    if (m_look.border) {
+        painter.setPen(QPen(AppColors::grey, 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -261,7 +318,11 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
             auto* added = static_cast<QChildEvent*>(event)->child();
             if (!qobject_cast<OverlayDialog*>(added)) {
                 QPointer<QWidget> window = m_window;
-                QTimer::singleShot(0, this, [window] {
+                QPointer<QObject> addedLater = added;
+                QTimer::singleShot(0, this, [window, addedLater] {
+                    // A pop-up opened from a dialog belongs above it.
+                    if (qobject_cast<PopupLayer*>(addedLater.data()))
+                        return;
                     for (OverlayDialog* dialog : shownIn(window))
                         dialog->raise();
                 });

@@ -6,22 +6,32 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <qcoro/qcorotask.h>
 
 // The layer under every dialog: it fills its parent, shows a blurred copy of
 // what lay beneath when it was captured (Gaussian, strength 4 in both
 // directions), tinted with white at 20 % opacity, and keeps `child` centred
 // on top. Every click that misses the child ends here and does nothing.
+//
+// The child keeps its size. When the layer is shorter or narrower than the
+// child, the child scrolls inside the layer (wheel or scroll bars), and a
+// control of the child that takes the keyboard focus is scrolled into view,
+// so every control stays reachable in a small window.
 class CustomOverlayWidget : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal kBlurX = 4;
     static constexpr qreal kBlurY = 4;
+    static constexpr int kScrollBarThickness = 10;
     static QColor tint() { return QColor(255, 255, 255, 51); }
 
     explicit CustomOverlayWidget(QWidget* child, QWidget* parent = nullptr);
 
     QWidget* child() const { return m_child; }
+    // The area the child scrolls in.
+    QScrollArea* scrollArea() const { return m_scroll; }
 
     // Takes a snapshot of `window` (as it is painted now) as the backdrop.
     void captureBackdrop(QWidget* window);
@@ -42,27 +52,40 @@ protected:
 
 private:
     void centreChild();
+    void revealFocused(QWidget* focused);
 
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_holder = nullptr;
     QPointer<QWidget> m_child;
     QImage m_blurred;
 };
 
-// The box of a dialog: black, corners rounded 15, a thin grey border and a
-// soft white glow around it. Lay the dialog's content out inside it.
+// The box of a dialog: black with rounded corners; by default corners
+// rounded 15, a thin grey border and a soft white glow around it (the look of
+// the common dialogs). Lay the dialog's content out inside it.
 class DialogBox : public QWidget {
     Q_OBJECT
 public:
+    struct Look {
+        qreal cornerRadius = 15;
+        bool border = true; // the thin grey border
+        bool glow = true;   // white at 10 %, blur 40, spread 20, offset 4 right and 4 down
+    };
+
     DialogBox(double width, double height, QWidget* parent = nullptr);
+    DialogBox(double width, double height, Look look, QWidget* parent = nullptr);
 
     // Corner radius of the box (15 unless changed).
     void setCornerRadius(qreal radius);
-    qreal cornerRadius() const { return m_radius; }
+    qreal cornerRadius() const { return m_look.cornerRadius; }
+    bool hasBorder() const { return m_look.border; }
+    bool hasGlow() const { return m_look.glow; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    qreal m_radius = 15;
+    Look m_look;
 };
 
 // A modal dialog of the application: covers the whole top-level window of

@@ -39,9 +39,10 @@ ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWid
     link->setFont(underlined);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                       " padding: 0px; }"
-                                       " QPushButton:focus { border-bottom: 1px solid %1; }")
+    link->setFocusPolicy(Qt::TabFocus);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
+                                       " border-radius: 4px; padding: 0px 4px; }"
+                                       " QPushButton:focus { border-color: white; }")
                             .arg(accent));
     connect(link, &QPushButton::clicked, this, [refresh = std::move(refresh)] {
         if (refresh)

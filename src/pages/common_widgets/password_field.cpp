@@ -52,6 +52,7 @@ PasswordField::PasswordField(const QString& label, QLineEdit* input, QWidget* pa
         m_input = new QLineEdit;
     m_input->setFont(appFont(QStringLiteral("Roboto"), 14));
     m_input->setFixedHeight(kInputHeight);
+    m_input->setAccessibleName(label);
     m_input->setStyleSheet(inputStyle());
     column->addWidget(m_input);
 
@@ -85,6 +86,7 @@ void PasswordField::updateEye()
 {
     m_eye->setIcon(appIcon(m_textHidden ? AppIcon::EyeOff : AppIcon::Eye, AppColors::grey, kEyeSize));
     m_eye->setToolTip(m_textHidden ? tr("Show password") : tr("Hide password"));
+    m_eye->setAccessibleName(m_eye->toolTip());
 }
 
 void PasswordField::placeEye()

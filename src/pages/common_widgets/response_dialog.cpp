@@ -88,6 +88,7 @@ QCoro::Task<> responseDialog(QWidget* context, QString message, double height)
     auto* content = new ResponseDialogContent(message, height);
     auto* dialog = new OverlayDialog(context, content);
     dialog->setObjectName(QStringLiteral("responseDialog"));
+    dialog->setAccessibleName(message);
     content->setDialog(dialog);
     co_await showOverlayDialog(dialog);
 }

@@ -1,5 +1,8 @@
 #include "tap_filter.h"
 
+#include "accessible_press.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -13,8 +16,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != widget_)
             return false;
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+                return false;
+            if (action_)
+                action_();
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            widget_->update(); // widgets that show the focus repaint
             return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            break;
+        default:
+            return false;
+        }
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
@@ -36,7 +56,10 @@ private:
 };
 } // namespace
 
-void onTap(QWidget* widget, std::function<void()> action) {
+void onTap(QWidget* widget, std::function<void()> action, QAccessible::Role role) {
+    makeAccessiblePressable(widget, role, action);
     widget->setCursor(Qt::PointingHandCursor);
+    if (!(widget->focusPolicy() & Qt::TabFocus))
+        widget->setFocusPolicy(Qt::TabFocus);
     widget->installEventFilter(new TapFilter(widget, std::move(action)));
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QAccessible>
+
 #include <functional>
 
 class QWidget;
 
-// Makes `widget` run `action` on a left click: a press and a release inside
-// the widget. Press and release are consumed; children that take no mouse
-// events pass theirs on to the widget as usual.
-void onTap(QWidget* widget, std::function<void()> action);
+// Makes `widget` a pressable control: `action` runs on a left click (a press
+// and a release inside the widget), on Enter or Space while the widget has
+// the keyboard focus (it joins the Tab order), and through the press action
+// of assistive technology, which sees it in `role`. Press and release are
+// consumed; children that take no mouse events pass theirs on to the widget
+// as usual. Name the widget with setAccessibleName when it shows no text of
+// its own.
+void onTap(QWidget* widget, std::function<void()> action, QAccessible::Role role = QAccessible::Button);

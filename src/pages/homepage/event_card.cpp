@@ -30,6 +30,7 @@ EventCard::EventCard(const GymEvent& event, QWidget* parent)
     : QWidget(parent), m_eventId(event.id), m_fullName(event.name) {
     setObjectName(QStringLiteral("eventCard"));
     onTap(this, [this] { emit clicked(m_eventId); });
+    setAccessibleName(event.name);
 
     m_badge = new NetworkImage(this);
     m_badge->setObjectName(QStringLiteral("eventBadge"));
@@ -59,7 +60,8 @@ void EventCard::resizeEvent(QResizeEvent*) {
 void EventCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppColors::accent, kBorder));
+    // Reached with Tab, the border is drawn thicker.
+    painter.setPen(QPen(AppColors::accent, hasFocus() ? 2 * kBorder : kBorder));
     painter.setBrush(Qt::black);
     const qreal half = kBorder / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kRadius, kRadius);

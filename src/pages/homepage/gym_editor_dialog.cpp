@@ -4,20 +4,18 @@
 #include "cubits/text_controller.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_text_input.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/response_dialog.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -60,73 +58,22 @@ private:
     QRegularExpression allowed_;
 };
 
-// The line edit draws its cursor by inverting what is under it; this style
-// turns that off so the input can draw its own in light grey.
-class NoTextCursorStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (metric == PM_TextCursorWidth)
-            return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
 // A text input of the gym editor: black, thin grey border, corners rounded 5,
 // white "Roboto" 14 text with 10 of space left and right, and a light grey
-// blinking cursor.
-class GymTextInput : public QLineEdit {
-public:
-    GymTextInput() {
-        auto* style = new NoTextCursorStyle;
-        style->setParent(this);
-        setStyle(style);
-        setFont(appFont(QStringLiteral("Roboto"), 14));
-        setFixedSize(kInputWidth, kInputHeight);
-        setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid %1;"
-                                     " border-radius: 5px; padding: 0px 10px; selection-background-color: %1;"
-                                     " selection-color: white; }")
-                          .arg(AppColors::grey.name()));
-        const int flash = QApplication::cursorFlashTime();
-        blink_.setInterval(flash > 0 ? flash / 2 : 0);
-        connect(&blink_, &QTimer::timeout, this, [this] {
-            cursorOn_ = !cursorOn_;
-            update();
-        });
-        connect(this, &QLineEdit::cursorPositionChanged, this, &GymTextInput::restartBlink);
-        connect(this, &QLineEdit::textChanged, this, &GymTextInput::restartBlink);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLineEdit::paintEvent(event);
-        if (!hasFocus() || !cursorOn_ || hasSelectedText() || isReadOnly())
-            return;
-        // cursorRect() spans 5 before and 4 after the cursor position.
-        const QRect around = cursorRect();
-        QPainter painter(this);
-        painter.fillRect(QRect(around.left() + 5, around.top(), 1, around.height()), AppColors::lightGrey);
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        restartBlink();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLineEdit::focusOutEvent(event);
-        blink_.stop();
-        update();
-    }
-
-private:
-    void restartBlink() {
-        cursorOn_ = true;
-        if (hasFocus() && blink_.interval() > 0)
-            blink_.start();
-        update();
-    }
-
-    QTimer blink_;
-    bool cursorOn_ = true;
-};
+// blinking cursor. `label` is the field's label, which also names it for
+// assistive technology.
+AppTextInput* gymTextInput(const QString& objectName, const QString& label) {
+    auto* input = new AppTextInput(AppColors::lightGrey);
+    input->setObjectName(objectName);
+    input->setAccessibleName(label);
+    input->setFont(appFont(QStringLiteral("Roboto"), 14));
+    input->setFixedSize(kInputWidth, kInputHeight);
+    input->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid %1;"
+                                        " border-radius: 5px; padding: 0px 10px; selection-background-color: %1;"
+                                        " selection-color: white; }")
+                             .arg(AppColors::grey.name()));
+    return input;
+}
 
 QLabel* textLabel(const QString& text, const QColor& color, const QFont& font, const QString& objectName) {
     auto* label = new QLabel(text);
@@ -194,6 +141,7 @@ QCoro::Task<> incompleteInformationAlert(QWidget* context) {
     auto* box = new AlertBox(350, 220);
     auto* dialog = new OverlayDialog(context, box);
     dialog->setObjectName(QStringLiteral("incompleteAlert"));
+    dialog->setAccessibleName(incompleteTitle);
 
     auto* ok = new QPushButton(QStringLiteral("Ok"));
     ok->setObjectName(QStringLiteral("incompleteOkButton"));
@@ -292,14 +240,9 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
     auto* box = new DialogBox(kBoxWidth, kBoxHeight);
     auto* dialog = new OverlayDialog(screen, box);
     dialog->setObjectName(QStringLiteral("gymEditorDialog"));
+    dialog->setAccessibleName(QStringLiteral("Gym data"));
     session->dialog = dialog;
     QObject::connect(screen.data(), &QObject::destroyed, dialog, &QDialog::reject);
-
-    auto makeInput = [](const QString& objectName) {
-        auto* input = new GymTextInput;
-        input->setObjectName(objectName);
-        return input;
-    };
 
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(70, 20, 70, 45);
@@ -319,12 +262,13 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
     const std::shared_ptr<TextController> plainControllers[] = {inputs.name, inputs.address, inputs.city,
                                                                 inputs.country};
     for (int i = 0; i < 4; ++i) {
-        auto* input = makeInput(plainFields[i].second);
+        // Named without the mark that says the field is required.
+        auto* input = gymTextInput(plainFields[i].second, QString(plainFields[i].first).remove(QStringLiteral(":*")));
         column->addWidget(inputFieldWithName(plainFields[i].first, input), 0, Qt::AlignLeft);
         bindInput(input, plainControllers[i]);
         column->addSpacing(22);
     }
-    auto* location = makeInput(QStringLiteral("gymLocationInput"));
+    auto* location = gymTextInput(QStringLiteral("gymLocationInput"), QStringLiteral("GPS Coordinates"));
     column->addWidget(inputFieldWithNameLocation(location), 0, Qt::AlignLeft);
     bindInput(location, inputs.location); // after the filter, which then applies to the given text too
     column->addSpacing(22);

@@ -8,6 +8,7 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/change_password_dialog.h"
+#include "pages/common_widgets/focus_memory.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_scaffold.h"
@@ -33,11 +34,6 @@ const QString welcomeBody = QStringLiteral(
     "provide gym\u2019s data. Although is not mandatory, it is advised to fill all the data, to help people find "
     "your gym.\n\nAfter the gym was created, this message will disappear and you can add the events here.");
 const QString emptyListText = QStringLiteral("This list is empty.\n Start adding events now!");
-
-// The user menu's panel: this far from the window's left edge and this far
-// below the top of the user button.
-constexpr int kUserMenuLeft = 540;
-constexpr int kUserMenuBelowButtonTop = 50;
 
 void paintBlack(QWidget* widget) {
     widget->setAutoFillBackground(true);
@@ -183,14 +179,17 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
 
     // 3. The heading.
     upper->addSpacing(30);
-    upper->addWidget(textLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
-                               QStringLiteral("gymsHeading"), this));
+    auto* gymsHeading = textLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
+                                  QStringLiteral("gymsHeading"), this);
+    upper->addWidget(gymsHeading);
     upper->addSpacing(30);
 
     // 4. Drop-down, "New" and "Edit".
     auto* gymRow = new QHBoxLayout;
     gymRow->setSpacing(0);
     auto* dropDown = new GymDropDown(state.gyms, selectedGym_->text(), this);
+    dropDown->setAccessibleName(QStringLiteral("Your gyms"));
+    gymsHeading->setBuddy(dropDown); // labels the drop-down for assistive technology
     connect(dropDown, &GymDropDown::gymChosen, this, [cubit = cubit_](const QString& gymId) {
         // Choosing publishes a new state, which replaces this screen.
         cubit->setSelectedGym(gymId);
@@ -230,9 +229,11 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
 
 QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     auto* area = new QScrollArea(this);
+    eventsArea_ = area;
     area->setObjectName(QStringLiteral("eventsArea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to its controls, which scroll into view
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->verticalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Vertical));
     paintBlack(area->viewport());
@@ -306,6 +307,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     column->addSpacing(5);
 
     area->setWidget(holder);
+    area->viewport()->installEventFilter(this); // the column follows the area's width
     return area;
 }
 
@@ -333,9 +335,14 @@ QWidget* HomeScreen::buildWelcome() {
 }
 
 void HomeScreen::layoutWindowRelative() {
-    // The events column is 800 wide where the screen allows it.
-    if (eventsColumn_)
-        eventsColumn_->setFixedWidth(qMax(0, qMin(kEventsWidth, width() - kIndent)));
+    // The events column is 800 wide where the screen allows it. It leaves
+    // room for the events area's vertical scroll bar, whether shown or not: a
+    // column wider than the area's inside would scroll sideways out of line
+    // with the rows above.
+    if (eventsColumn_) {
+        const int room = (eventsArea_ ? eventsArea_->width() : width()) - HomePageWidget::kScrollBarThickness;
+        eventsColumn_->setFixedWidth(qMax(0, qMin(kEventsWidth, room - kIndent)));
+    }
     if (!welcome_ || !page_)
         return;
     // The welcome column: half the window wide, indented a tenth of it,
@@ -357,7 +364,8 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 }
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == page_ && event->type() == QEvent::Resize)
+    const bool eventsViewport = eventsArea_ && watched == eventsArea_->viewport();
+    if ((watched == page_ || eventsViewport) && event->type() == QEvent::Resize)
         layoutWindowRelative();
     return QWidget::eventFilter(watched, event);
 }
@@ -365,10 +373,9 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
 void HomeScreen::openUserMenu() {
     if (!page_)
         return;
-    const int top = userButton_->mapTo(page_, QPoint(0, 0)).y() + kUserMenuBelowButtonTop;
     QPointer<QWidget> page = page_;
     new UserMenu(
-        page_, kUserMenuLeft, top,
+        page_, userButton_,
         [page, cubit = cubit_](UserMenu* menu) {
             // The dialog opens over the menu, which stays open beneath it.
             if (page)
@@ -404,6 +411,7 @@ HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* pa
     scroll_->setObjectName(QStringLiteral("homeScrollArea"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes to the screen's controls
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Horizontal));
@@ -433,6 +441,7 @@ void HomePageWidget::showScreen(const HomePageLoadedState& loaded) {
     // The old screen may be running the handler that led here: hide it now
     // and delete it later.
     restoringScroll_ = true;
+    focus_.remember(scroll_->widget());
     if (QWidget* previous = scroll_->takeWidget()) {
         previous->hide();
         previous->deleteLater();
@@ -444,6 +453,7 @@ void HomePageWidget::showScreen(const HomePageLoadedState& loaded) {
     scaffold_->showContent(scroll_);
     scroll_->horizontalScrollBar()->setValue(cubit_->horizontalScroll());
     restoringScroll_ = false;
+    focus_.restore(screen); // a gym chosen with the keyboard keeps the focus on the drop-down
 }
 
 // ---------------------------------------------------------------------------

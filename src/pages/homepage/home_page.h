@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cubits/homepage/home_page_state.h"
+#include "pages/common_widgets/focus_memory.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +55,7 @@ private:
     std::shared_ptr<TextController> editorInputs_[5];
     QWidget* userButton_ = nullptr;
     QWidget* eventsColumn_ = nullptr;
+    QScrollArea* eventsArea_ = nullptr;
     QWidget* welcome_ = nullptr;
 };
 
@@ -83,6 +85,7 @@ private:
     PageScaffold* scaffold_ = nullptr;
     QScrollArea* scroll_ = nullptr; // the loaded screen's, kept across states
     bool restoringScroll_ = false;
+    FocusMemory focus_;
 };
 
 // The root of the main window while a user is signed in. Starts fetchData

@@ -6,6 +6,7 @@
 #include "pages/common_widgets/app_icons.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,13 +23,15 @@ QLabel* iconLabel(AppIcon icon, const QColor& color, QWidget* parent) {
     return label;
 }
 
-// One entry of the menu panel: icon and text in a row; a click runs the action.
+// One entry of the menu panel: icon and text in a row; a click, Enter or
+// Space runs the action. The entry under the keyboard focus is highlighted.
 class MenuEntry : public QWidget {
 public:
     MenuEntry(AppIcon icon, const QString& text, std::function<void()> action, QWidget* parent)
         : QWidget(parent) {
         setFixedHeight(36);
-        onTap(this, std::move(action));
+        onTap(this, std::move(action), QAccessible::MenuItem);
+        setAccessibleName(text);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 0, 10, 0);
         row->setSpacing(12);
@@ -40,9 +43,20 @@ public:
         row->addWidget(label, 1);
     }
 
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppColors::darkBlueGrey);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
+    }
 };
 
-// The panel's look: dark, thin grey border, corners rounded 10.
+// The panel's look: dark, thin grey border, corners rounded 10. Up and Down
+// move the focus between its entries.
 class MenuPanel : public QWidget {
 public:
     using QWidget::QWidget;
@@ -57,6 +71,14 @@ protected:
     }
     // Clicks on the panel between the entries do nothing.
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            focusNextPrevChild(event->key() == Qt::Key_Down);
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
 };
 } // namespace
 
@@ -64,6 +86,8 @@ UserButton::UserButton(const QString& userName, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("userButton"));
     setFixedHeight(kHeight);
     onTap(this, [this] { emit clicked(); });
+    setAccessibleName(userName);
+    setAccessibleDescription(QStringLiteral("Menu"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 8, 0);
@@ -91,53 +115,50 @@ void UserButton::paintEvent(QPaintEvent*) {
     painter.setBrush(AppColors::darkBlueGrey);
     const qreal radius = height() / 2.0;
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    if (hasFocus()) { // reached with Tab
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
+    }
 }
 
-UserMenu::UserMenu(QWidget* screen, int panelLeftInWindow, int panelTop,
-                   std::function<void(UserMenu*)> onChangePassword, std::function<void(UserMenu*)> onLogout)
-    : QWidget(screen), m_screen(screen) {
+UserMenu::UserMenu(QWidget* screen, QWidget* userButton, std::function<void(UserMenu*)> onChangePassword,
+                   std::function<void(UserMenu*)> onLogout)
+    : PopupLayer(screen, new MenuPanel) {
     setObjectName(QStringLiteral("userMenu"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setGeometry(screen->rect());
-    screen->installEventFilter(this);
+    QWidget* menuPanel = panel();
+    menuPanel->setObjectName(QStringLiteral("userMenuPanel"));
+    menuPanel->setFixedSize(kPanelWidth, kPanelHeight);
+    menuPanel->setAccessibleName(QStringLiteral("User menu"));
 
-    m_panel = new MenuPanel(this);
-    m_panel->setObjectName(QStringLiteral("userMenuPanel"));
-    m_panel->setFixedSize(kPanelWidth, kPanelHeight);
-    const int screenLeftInWindow = screen->mapTo(screen->window(), QPoint(0, 0)).x();
-    m_panel->move(panelLeftInWindow - screenLeftInWindow, panelTop);
-
-    auto* column = new QVBoxLayout(m_panel);
+    auto* column = new QVBoxLayout(menuPanel);
     column->setContentsMargins(0, 2, 0, 6);
     column->setSpacing(0);
     auto* arrowRow = new QHBoxLayout;
     arrowRow->setContentsMargins(0, 0, 8, 0);
     arrowRow->addStretch(1);
-    arrowRow->addWidget(iconLabel(AppIcon::ArrowDropDown, AppColors::lightGrey, m_panel));
+    arrowRow->addWidget(iconLabel(AppIcon::ArrowDropDown, AppColors::lightGrey, menuPanel));
     column->addLayout(arrowRow);
     column->addStretch(1);
     auto* change = new MenuEntry(
-        AppIcon::Key, QStringLiteral("Change password"), [this, onChangePassword] { onChangePassword(this); }, m_panel);
+        AppIcon::Key, QStringLiteral("Change password"), [this, onChangePassword] { onChangePassword(this); },
+        menuPanel);
     change->setObjectName(QStringLiteral("changePasswordEntry"));
     column->addWidget(change);
     auto* logout =
-        new MenuEntry(AppIcon::Logout, QStringLiteral("Logout"), [this, onLogout] { onLogout(this); }, m_panel);
+        new MenuEntry(AppIcon::Logout, QStringLiteral("Logout"), [this, onLogout] { onLogout(this); }, menuPanel);
     logout->setObjectName(QStringLiteral("logoutEntry"));
     column->addWidget(logout);
     column->addStretch(1);
 
-    raise();
-    show();
-}
-
-void UserMenu::mousePressEvent(QMouseEvent* event) {
-    // The panel takes its own clicks; anything reaching the layer is outside.
-    event->accept();
-    close();
-}
-
-bool UserMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_screen && event->type() == QEvent::Resize)
-        setGeometry(m_screen->rect());
-    return QWidget::eventFilter(watched, event);
+    // The panel follows the user button; when that is rebuilt, it stays put.
+    QPointer<QWidget> button = userButton;
+    QPointer<QWidget> window = screen ? screen->window() : nullptr;
+    auto last = std::make_shared<QPoint>(kPanelLeft, 0);
+    placeAt([button, window, last] {
+        if (button && window)
+            *last = QPoint(kPanelLeft, button->mapTo(window, QPoint(0, 0)).y() + kBelowButtonTop);
+        return *last;
+    });
+    open();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common_widgets/popup_layer.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +11,8 @@ class QLabel;
 
 // The pill with the signed-in user's name: dark blue-grey, a white person
 // icon, the name (white, 14, one line, at most 300 wide, cut with an
-// ellipsis) and a white downward arrow. A click emits clicked().
+// ellipsis) and a white downward arrow. A click, or Enter or Space while it
+// has the keyboard focus, emits clicked().
 class UserButton : public QWidget {
     Q_OBJECT
 public:
@@ -30,28 +33,23 @@ private:
     QLabel* m_name = nullptr;
 };
 
-// The user menu: a transparent layer over the whole of `screen` holding a
-// panel 200 x 120 (panel colour, thin grey border, corners rounded 10) at
-// `panelLeftInWindow` from the window's left edge and `panelTop` in the
-// screen's coordinates. A click outside the panel closes the menu; closing
-// deletes it. The panel shows a downward arrow over the entries
-// "Change password" (key icon) and "Logout" (exit icon).
-class UserMenu : public QWidget {
+// The user menu: a pop-up panel 200 x 120 (panel colour, thin grey border,
+// corners rounded 10) at `kPanelLeft` from the window's left edge and
+// `kBelowButtonTop` below the top of `userButton`, over a transparent layer
+// on the whole window. A click outside the panel or Escape closes the menu;
+// closing deletes it. The panel shows a downward arrow over the entries
+// "Change password" (key icon) and "Logout" (exit icon); the arrow keys move
+// between them and Enter or Space chooses one.
+class UserMenu : public PopupLayer {
     Q_OBJECT
 public:
     static constexpr int kPanelWidth = 200;
     static constexpr int kPanelHeight = 120;
+    static constexpr int kPanelLeft = 540;
+    static constexpr int kBelowButtonTop = 50;
 
-    UserMenu(QWidget* screen, int panelLeftInWindow, int panelTop, std::function<void(UserMenu*)> onChangePassword,
+    // Opens the menu over the window of `screen`; it also closes when
+    // `screen` goes away.
+    UserMenu(QWidget* screen, QWidget* userButton, std::function<void(UserMenu*)> onChangePassword,
              std::function<void(UserMenu*)> onLogout);
-
-    QWidget* panel() const { return m_panel; }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* m_panel = nullptr;
-    QPointer<QWidget> m_screen;
 };

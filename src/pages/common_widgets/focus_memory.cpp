@@ -1,0 +1,34 @@
+#include "focus_memory.h"
+
+#include "overlay_dialog.h"
+#include "popup_layer.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+bool insideDialogOrPopup(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if ((qobject_cast<OverlayDialog*>(w) || qobject_cast<PopupLayer*>(w)) && w->isVisible())
+            return true;
+    return false;
+}
+} // namespace
+
+void FocusMemory::remember(QWidget* oldView)
+{
+    QWidget* focused = QApplication::focusWidget();
+    m_name = oldView && focused && oldView->isAncestorOf(focused) ? focused->objectName() : QString();
+}
+
+void FocusMemory::restore(QWidget* newView)
+{
+    const QString name = std::exchange(m_name, QString());
+    if (name.isEmpty() || !newView || insideDialogOrPopup(QApplication::focusWidget()))
+        return;
+    if (QWidget* control = newView->findChild<QWidget*>(name))
+        control->setFocus(Qt::OtherFocusReason);
+}

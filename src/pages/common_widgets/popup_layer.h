@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// A pop-up panel (menu, picker, list) over a window: a transparent layer
+// covering the whole window of `context` holds `panel`. A click outside the
+// panel or Escape closes the pop-up; closing deletes the layer and gives the
+// keyboard focus back to where it was. The layer follows the window's size
+// and places the panel again on every resize.
+//
+// Placement: next to an anchor widget (below it, left edges aligned) or at a
+// window point. A panel that would pass the window's bottom opens upwards
+// instead (above the anchor, or ending at the point), and the panel is always
+// kept inside the window.
+//
+// While open, the keyboard focus stays inside the panel: it starts on the
+// panel's first focusable control (or the panel itself), and Tab cycles
+// through the panel's controls. The pop-up also closes when `context` is
+// deleted.
+class PopupLayer : public QWidget {
+    Q_OBJECT
+public:
+    PopupLayer(QWidget* context, QWidget* panel);
+
+    // Below `anchor`, `gap` apart.
+    void placeNextTo(QWidget* anchor, int gap = 0);
+    // With its top-left corner at the window point `where` returns; asked
+    // again on every placing, so it may follow other widgets.
+    void placeAt(std::function<QPoint()> where);
+
+    // Shows the layer on top of the window and moves the focus into the panel.
+    void open();
+
+    QWidget* panel() const { return m_panel; }
+
+    // Where a panel of `size` goes for a wanted top-left `wanted` in a window
+    // of `window` size; `flipTop` is the panel's top when it opens upwards.
+    static QPoint placed(QSize size, QPoint wanted, int flipTop, QSize window);
+
+signals:
+    void closed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QPointer<QWidget> m_window;
+    QWidget* m_panel = nullptr;
+    QPointer<QWidget> m_anchor;
+    int m_gap = 0;
+    std::function<QPoint()> m_where;
+    QPointer<QWidget> m_previousFocus;
+};

@@ -1,0 +1,20 @@
+#include "scroll_bar_style.h"
+
+#include "app_colors.h"
+
+QString appScrollBarStyle(Qt::Orientation orientation, int thickness)
+{
+    const bool horizontal = orientation == Qt::Horizontal;
+    const QString kind = horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical");
+    const QString side = horizontal ? QStringLiteral("height") : QStringLiteral("width");
+    const QString length = horizontal ? QStringLiteral("min-width") : QStringLiteral("min-height");
+    return QStringLiteral("QScrollBar:%1 { %2: %3px; background: %4; border: none; margin: 0; }"
+                          "QScrollBar::handle:%1 { background: white; border-radius: %5px; %6: 40px; }"
+                          "QScrollBar::add-line:%1, QScrollBar::sub-line:%1 { width: 0; height: 0; border: none; }"
+                          "QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: none; }")
+        .arg(kind, side)
+        .arg(thickness)
+        .arg(AppColors::darkBlueGrey.name())
+        .arg(thickness / 2)
+        .arg(length);
+}

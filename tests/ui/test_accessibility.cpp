@@ -1,0 +1,239 @@
+// Walks the accessibility tree of the login screen, the home screen, the open
+// user menu and gym list, the gym editor and the change-password dialog:
+// every interactive control must have a name and its proper role, and the
+// custom-painted controls must be pressable through accessibility.
+#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/homepage/home_page_cubit.h"
+#include "cubits/login/login_cubit.h"
+#include "login.h"
+#include "pages/common_widgets/accessible_press.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/homepage/gym_dropdown.h"
+#include "pages/homepage/home_page.h"
+#include "pages/homepage/user_menu.h"
+#include "test_backend.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QJsonArray>
+#include <QListView>
+#include <QtTest>
+
+namespace {
+
+using Role = QAccessible::Role;
+
+QString roleName(Role role) { return QString::number(int(role), 16); }
+
+// What a control is for assistive technology.
+struct Seen {
+    Role role;
+    QString name;
+    QStringList actions;
+    QString label; // the text of a label naming it (Linux names a combo box by its current text)
+};
+
+Seen seen(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        return {Role::NoRole, {}, {}};
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    QString label;
+    const auto labels = iface->relations(QAccessible::Label);
+    if (!labels.isEmpty())
+        label = labels.first().first->text(QAccessible::Name);
+    return {iface->role(), iface->text(QAccessible::Name), actions ? actions->actionNames() : QStringList{}, label};
+}
+
+// Every shown control under `root` that a user can operate: reached with Tab,
+// a button, or pressable through accessibility. Reports the ones without a
+// name or with a role that is not a control's.
+QStringList problems(QWidget* root) {
+    static const QList<Role> controlRoles{Role::Button, Role::EditableText, Role::ComboBox, Role::ListItem,
+                                          Role::MenuItem, Role::Link,      Role::List,     Role::Dialog};
+    QStringList found;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        const Seen control = seen(widget);
+        const bool interactive = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget)
+                                 || control.actions.contains(QAccessibleActionInterface::pressAction());
+        if (!interactive)
+            continue;
+        const QString who = widget->objectName() + "(" + widget->metaObject()->className() + ")";
+        if (!controlRoles.contains(control.role))
+            found << who + ": role " + roleName(control.role);
+        if (control.name.trimmed().isEmpty() && control.label.trimmed().isEmpty())
+            found << who + ": no name";
+        if (auto* list = qobject_cast<QListView*>(widget)) { // and each entry of a list
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+            for (int i = 0; i < iface->childCount(); ++i) {
+                QAccessibleInterface* item = iface->child(i);
+                if (item->role() == Role::ListItem && item->text(QAccessible::Name).isEmpty())
+                    found << who + ": unnamed entry " + QString::number(i);
+            }
+        }
+    }
+    return found;
+}
+
+QJsonObject gym(const QString& id, const QString& name) {
+    return {{"id", id}, {"name", name}, {"adress", "Str. 1"}, {"city", "Cluj"}, {"country", "RO"},
+            {"location", "46.77,23.59"}};
+}
+
+QJsonObject eventJson(const QString& id, const QString& name) {
+    return {{"id", id}, {"event_name", name}, {"start_date", "2025-03-01"}, {"end_date", "2025-03-02"},
+            {"url", ""}, {"scoring_type", "1"}, {"published", "0"}, {"badge", ""}};
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::shared_ptr<MemorySecureStorage> storage;
+    std::shared_ptr<AuthenticationCubit> auth;
+    std::shared_ptr<HomePageCubit> cubit;
+    std::unique_ptr<QWidget> shown;
+
+    void showWindow(QWidget* window) {
+        shown.reset(window);
+        window->resize(1100, 850);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
+    void showLogin() {
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedOutState>());
+        showWindow(new LoginPage(LoginCubit::create(auth)));
+    }
+
+    void showHome() {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        cubit = HomePageCubit::create(auth, storage);
+        showWindow(new HomePage(cubit));
+        QTRY_VERIFY(shown->findChild<GymDropDown*>());
+        QTRY_VERIFY(shown->findChild<QWidget*>("eventCard"));
+    }
+
+    QWidget* control(const QString& name) const { return shown->findChild<QWidget*>(name); }
+
+    // Shows the screen a row names.
+    void showScreen(const QString& screen) {
+        if (screen == "login") {
+            showLogin();
+            return;
+        }
+        showHome();
+        if (screen == "user menu") {
+            pressAccessibly(control("userButton"));
+            QVERIFY(shown->findChild<UserMenu*>());
+        } else if (screen == "gym list") {
+            shown->findChild<GymDropDown*>()->showPopup();
+            QVERIFY(shown->findChild<GymDropDown*>()->popupList());
+        } else if (screen == "gym editor") {
+            pressAccessibly(control("newGymButton"));
+            QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
+        } else if (screen == "change password") {
+            pressAccessibly(control("userButton"));
+            pressAccessibly(control("changePasswordEntry"));
+            QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(loadApplicationFonts());
+        backend = std::make_unique<TestBackend>();
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        backend->setJson("my_gyms", {{"success", "true"}, {"data", QJsonArray{gym("1", "Boulder Hall"),
+                                                                               gym("2", "Crag Gym")}}});
+        backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{eventJson("11", "Spring Cup")}}});
+    }
+    void init() { storage = std::make_shared<MemorySecureStorage>(); }
+    void cleanup() {
+        shown.reset();
+        cubit.reset();
+        auth.reset();
+    }
+
+    void everyControlNamedWithItsRole_data() {
+        QTest::addColumn<QString>("screen");
+        for (const char* screen : {"login", "home", "user menu", "gym list", "gym editor", "change password"})
+            QTest::newRow(screen) << QString(screen);
+    }
+    void everyControlNamedWithItsRole() {
+        QFETCH(QString, screen);
+        showScreen(screen);
+        const QStringList found = problems(shown.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
+    }
+
+    void namesAndRoles_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        const int button = int(Role::Button), text = int(Role::EditableText);
+        QTest::newRow("e-mail field") << "login" << "emailInput" << text << "Email Address";
+        QTest::newRow("password field") << "login" << "passwordInput" << text << "Password";
+        QTest::newRow("login eye") << "login" << "eyeButton" << button << "Show password";
+        QTest::newRow("login button") << "login" << "loginButton" << button << "Login";
+        QTest::newRow("user button") << "home" << "userButton" << button << "Ana Pop";
+        QTest::newRow("gym drop-down") << "home" << "gymDropDown" << int(Role::ComboBox) << "Your gyms:";
+        QTest::newRow("new") << "home" << "newGymButton" << button << "New";
+        QTest::newRow("event card") << "home" << "eventCard" << button << "Spring Cup";
+        QTest::newRow("menu entry") << "user menu" << "logoutEntry" << int(Role::MenuItem) << "Logout";
+        QTest::newRow("gym name") << "gym editor" << "gymNameInput" << text << "Gym name";
+        QTest::newRow("coordinates") << "gym editor" << "gymLocationInput" << text << "GPS Coordinates";
+        QTest::newRow("old password") << "change password" << "oldPasswordInput" << text << "Old password";
+        QTest::newRow("close") << "change password" << "closeButton" << button << "Close";
+    }
+    void namesAndRoles() {
+        QFETCH(QString, screen);
+        QFETCH(QString, objectName);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        showScreen(screen);
+        QWidget* widget = control(objectName);
+        QVERIFY(widget);
+        const Seen found = seen(widget);
+        QCOMPARE(int(found.role), role);
+        QCOMPARE(found.role == Role::ComboBox ? found.label : found.name, name);
+    }
+
+    // The press action runs what a click runs.
+    void customControlsPressThroughAccessibility() {
+        int taps = 0;
+        IconTextButton button("Go", 100, 36, Qt::gray, std::nullopt, [&] { ++taps; });
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&button);
+        QVERIFY(iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(taps, 1);
+
+        showHome();
+        auto press = [](QWidget* widget) {
+            QAccessible::queryAccessibleInterface(widget)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        };
+        press(control("userButton"));
+        QVERIFY(shown->findChild<UserMenu*>());
+        QSignalSpy opened(static_cast<HomePage*>(shown.get()), &HomePage::eventOpened);
+        press(control("eventCard"));
+        QCOMPARE(opened.size(), 1);
+        press(control("logoutEntry"));
+        QTRY_VERIFY(auth->is<LoggedOutState>());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
