@@ -110,10 +110,10 @@ def main(argv):
     icons = read_table(argv[1])
     fonts_in_table = {font for _, font, _, _ in icons}
     fonts_given = set()
-    for spec in argv[2:]:
-        parts = spec.split("=")
+    for argument in argv[2:]:
+        parts = argument.split("=")
         if len(parts) != 3:
-            sys.exit(f"expected FONT=FULL.woff2=OUT.ttf, got {spec}")
+            sys.exit(f"expected FONT=FULL.woff2=OUT.ttf, got {argument}")
         font, source, output = parts
         fonts_given.add(font)
         chosen = [icon for icon in icons if icon[1] == font]
