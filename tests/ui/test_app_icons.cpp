@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kIconCount = int(AppIcon::CircleOutline) + 1;
+constexpr int kIconCount = kAppIconCount;
 
 QImage render(AppIcon icon, const QColor& color, int size)
 {

@@ -63,7 +63,7 @@ QWidget* iconSheet()
     palette.setColor(QPalette::Window, Qt::black);
     sheet->setPalette(palette);
     auto* grid = new QGridLayout(sheet);
-    const int count = int(AppIcon::CircleOutline) + 1;
+    const int count = kAppIconCount;
     for (int i = 0; i < count; ++i) {
         auto* big = new QLabel;
         big->setPixmap(appIconPixmap(AppIcon(i), AppColors::lightGrey, 48));

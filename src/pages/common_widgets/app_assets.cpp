@@ -3,7 +3,11 @@
 #include <QPainter>
 
 // Q_INIT_RESOURCE must be used outside of any namespace.
-static void initAssetsResource() { Q_INIT_RESOURCE(assets); }
+static void initAssetsResource()
+{
+    Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(icon_fonts); // built from assets/fonts, see src/CMakeLists.txt
+}
 
 void initAppAssets()
 {

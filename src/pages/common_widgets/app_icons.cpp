@@ -8,6 +8,7 @@
 
 namespace {
 
+// The fonts named in app_icon_table.h.
 const QString kFilled = QStringLiteral("Material Icons");
 const QString kOutlined = QStringLiteral("Material Icons Outlined");
 
@@ -17,8 +18,11 @@ struct IconFontFile {
 };
 
 const IconFontFile kIconFonts[] = {
-    {kFilled, ":/assets/fonts/MaterialIcons-Regular.woff2"},
-    {kOutlined, ":/assets/fonts/MaterialIconsOutlined-Regular.woff2"},
+    // Cut from assets/fonts/*.woff2 at build time to the glyphs of
+    // app_icon_table.h (src/CMakeLists.txt); uncompressed, so nothing to
+    // decode when they are registered or drawn.
+    {kFilled, ":/assets/fonts/MaterialIcons-Subset.ttf"},
+    {kOutlined, ":/assets/fonts/MaterialIconsOutlined-Subset.otf"},
 };
 
 // The glyphs are designed on a 24 unit em square that sits on the baseline
@@ -45,31 +49,10 @@ bool registerIconFonts()
 AppIconGlyph appIconGlyph(AppIcon icon)
 {
     switch (icon) {
-    case AppIcon::Check: return {kFilled, QStringLiteral("check"), 0xe5ca};
-    case AppIcon::Cross: return {kFilled, QStringLiteral("close"), 0xe5cd};
-    case AppIcon::Cancel: return {kFilled, QStringLiteral("cancel"), 0xe5c9};
-    case AppIcon::Eye: return {kFilled, QStringLiteral("visibility"), 0xe8f4};
-    case AppIcon::EyeOff: return {kFilled, QStringLiteral("visibility_off"), 0xe8f5};
-    case AppIcon::Email: return {kOutlined, QStringLiteral("mail"), 0xe158};
-    case AppIcon::Key: return {kFilled, QStringLiteral("vpn_key"), 0xe0da};
-    case AppIcon::Logout: return {kFilled, QStringLiteral("logout"), 0xe9ba};
-    case AppIcon::Person: return {kFilled, QStringLiteral("person"), 0xe7fd};
-    case AppIcon::Add: return {kFilled, QStringLiteral("add"), 0xe145};
-    case AppIcon::Edit: return {kFilled, QStringLiteral("edit"), 0xe3c9};
-    case AppIcon::Delete: return {kOutlined, QStringLiteral("delete"), 0xe872};
-    case AppIcon::Save: return {kFilled, QStringLiteral("save"), 0xe161};
-    case AppIcon::Menu: return {kFilled, QStringLiteral("menu"), 0xe5d2};
-    case AppIcon::ArrowDropDown: return {kFilled, QStringLiteral("arrow_drop_down"), 0xe5c5};
-    case AppIcon::ChevronDown: return {kFilled, QStringLiteral("expand_more"), 0xe5cf};
-    case AppIcon::Pause: return {kFilled, QStringLiteral("pause"), 0xe034};
-    case AppIcon::PlayOutline: return {kFilled, QStringLiteral("play_circle_outline"), 0xe039};
-    case AppIcon::GridView: return {kFilled, QStringLiteral("grid_view"), 0xe9b0};
-    case AppIcon::RotateLeft: return {kFilled, QStringLiteral("rotate_left"), 0xe419};
-    case AppIcon::Calendar: return {kFilled, QStringLiteral("calendar_today"), 0xe935};
-    case AppIcon::BrokenImage: return {kFilled, QStringLiteral("broken_image"), 0xe3ad};
-    case AppIcon::Flash: return {kFilled, QStringLiteral("flash_on"), 0xe3e7};
-    case AppIcon::CheckCircle: return {kFilled, QStringLiteral("check_circle"), 0xe86c};
-    case AppIcon::CircleOutline: return {kOutlined, QStringLiteral("circle"), 0xef4a};
+#define APP_ICON(name, font, glyphName, codePoint) \
+    case AppIcon::name: return {k##font, QStringLiteral(glyphName), codePoint};
+#include "app_icon_table.h"
+#undef APP_ICON
     }
     return {kFilled, QString(), 0};
 }

@@ -9,34 +9,20 @@ class QPainter;
 class QRectF;
 
 // Icons drawn from the Material Icons fonts (filled and outlined), so every
-// icon can take any colour and size. The comment names the glyph.
+// icon can take any colour and size. app_icon_table.h lists them with their
+// glyphs; only those glyphs of the two fonts are shipped.
 enum class AppIcon {
-    Check,        // check
-    Cross,        // close, also the close control
-    Cancel,       // cancel: x in a filled circle
-    Eye,          // visibility
-    EyeOff,       // visibility_off
-    Email,        // mail, outlined
-    Key,          // vpn_key
-    Logout,       // logout
-    Person,       // person
-    Add,          // add
-    Edit,         // edit: pencil
-    Delete,       // delete, outlined: bin
-    Save,         // save: floppy disk
-    Menu,         // menu: three bars
-    ArrowDropDown,// arrow_drop_down: small filled triangle
-    ChevronDown,  // expand_more
-    Pause,        // pause
-    PlayOutline,  // play_circle_outline
-    GridView,     // grid_view
-    RotateLeft,   // rotate_left
-    Calendar,     // calendar_today
-    BrokenImage,  // broken_image
-    Flash,        // flash_on: lightning bolt
-    CheckCircle,  // check_circle
-    CircleOutline,// circle, outlined: a ring
+#define APP_ICON(name, font, glyphName, codePoint) name,
+#include "app_icon_table.h"
+#undef APP_ICON
 };
+
+// How many icons there are; AppIcon(0) .. AppIcon(kAppIconCount - 1).
+inline constexpr int kAppIconCount = 0
+#define APP_ICON(name, font, glyphName, codePoint) +1
+#include "app_icon_table.h"
+#undef APP_ICON
+    ;
 
 // Which glyph draws an icon: the font family, the glyph's ligature name and
 // its code point in that font.
@@ -48,8 +34,8 @@ struct AppIconGlyph {
 AppIconGlyph appIconGlyph(AppIcon icon);
 
 // Registers the two icon fonts from the application's resources. Done on the
-// first icon drawn (decoding the fonts is not free, and the first screen has
-// no icon); call it earlier only to load them ahead of time. Returns false,
+// first icon drawn (the first screen has no icon); call it earlier only to
+// load them ahead of time. Returns false,
 // after one warning per family, when a font did not provide its family.
 bool loadIconFonts();
 

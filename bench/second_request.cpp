@@ -1,0 +1,174 @@
+// The second request to the same host: how long one cheap backend call
+// (check_user_auth_token) takes when the shared HTTP client keeps its
+// connection, beside the same call on a fresh connection (what a client per
+// service used to cost: a new TCP connection and TLS handshake), with curl's
+// two requests on one connection as the yardstick. Starts its own
+// topout-server on a temporary data dir with one account. Used by scripts/bench.
+//   second_request [RUNS]
+#include "network/http_client.h"
+#include "network/service/authentication_service.h"
+#include "global_variables.h"
+#include "server_process.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+
+namespace {
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Figures {
+    QList<double> keptMs;  // the shared client, its connection kept from the request before
+    QList<double> freshMs; // a new connection for the request
+    QList<double> curlFirstMs;
+    QList<double> curlSecondMs;
+};
+
+// One curl process sending the check twice to the same URL on one connection;
+// its own time_total of each transfer. The fields go in on stdin (-K -), so
+// the token is never on a command line.
+bool curlPair(const QString& caFile, const User& user, Figures& figures, QString* error)
+{
+    const QString url = QStringLiteral("https://%1%2check_user_auth_token").arg(backendHost(), apiPathPrefix);
+    QProcess curl;
+    // -w after each body: its time on a line of its own.
+    curl.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--show-error"),
+                                        QStringLiteral("--cacert"), caFile, QStringLiteral("-K"), QStringLiteral("-"),
+                                        QStringLiteral("-w"), QStringLiteral("\\n%{time_total}\\n"), url, url});
+    if (!curl.waitForStarted(10000)) {
+        *error = QStringLiteral("curl did not start: ") + curl.errorString();
+        return false;
+    }
+    curl.write(QStringLiteral("form = \"user_id=%1\"\nform = \"token=%2\"\n").arg(user.userId, user.authToken).toUtf8());
+    curl.closeWriteChannel();
+    if (!curl.waitForFinished(30000) || curl.exitCode() != 0) {
+        *error = QStringLiteral("curl failed: ") + QString::fromUtf8(curl.readAllStandardError()).trimmed();
+        return false;
+    }
+    // body, time, body, time; each body must be the accepted check, or curl
+    // timed something else (a refusal, a missing form).
+    const QList<QByteArray> lines = curl.readAllStandardOutput().split('\n');
+    QList<double> times;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const QJsonObject reply = QJsonDocument::fromJson(lines[i]).object();
+        if (reply.value(QStringLiteral("success")).toString() != QStringLiteral("true")) {
+            *error = QStringLiteral("curl's request was not accepted: ") + QString::fromUtf8(lines[i]);
+            return false;
+        }
+        times << lines[i + 1].toDouble() * 1000;
+    }
+    if (times.size() != 2) {
+        *error = QStringLiteral("curl made %1 requests instead of 2").arg(times.size());
+        return false;
+    }
+    figures.curlFirstMs << times[0];
+    figures.curlSecondMs << times[1];
+    return true;
+}
+QCoro::Task<double> timedCheck(AuthenticationService& service, const User& user)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool valid = co_await service.isTokenValidService(user);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!valid)
+        throw BackendError(QStringLiteral("the backend refused the token"));
+    co_return ms;
+}
+
+void printRow(QTextStream& out, const QString& label, double ms, double base)
+{
+    out << "  " << label.leftJustified(44) << QString::number(ms, 'f', 2).rightJustified(8)
+        << QString::number(ms / base, 'f', 2).rightJustified(9) << "\n";
+}
+
+QCoro::Task<> measure(int runs, int* status)
+{
+    QTextStream err(stderr);
+    // A throwaway account on a private server: the password never leaves this process.
+    const QString email = QStringLiteral("bench@topout.test");
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 36);
+    ServerProcess server(email, password);
+    if (!server.started()) {
+        err << "second_request: topout-server did not start\n" << server.output();
+        QCoreApplication::exit(*status = 1);
+        co_return;
+    }
+
+    try {
+        AuthenticationService service;
+        const EmailLoginResponse login = co_await service.loginWithEmail(email, password);
+        if (!login.user) {
+            err << "second_request: signing in failed: " << login.message << "\n";
+            QCoreApplication::exit(*status = 1);
+            co_return;
+        }
+        const User user = *login.user;
+
+        Figures figures;
+        QString curlError;
+        co_await timedCheck(service, user); // warm-up: first TLS session, server caches
+        if (!curlPair(server.caFile(), user, figures, &curlError))
+            throw BackendError(curlError);
+        figures = {};
+        for (int i = 0; i < runs; ++i) {
+            httpClient().clearConnectionCache(); // what a new client per service amounted to
+            figures.freshMs << co_await timedCheck(service, user);
+            figures.keptMs << co_await timedCheck(service, user);
+            if (!curlPair(server.caFile(), user, figures, &curlError))
+                throw BackendError(curlError);
+        }
+
+        const double base = median(figures.curlSecondMs);
+        QTextStream out(stdout);
+        out << "\nSecond request to the same host: check_user_auth_token against a local topout-server"
+            << " (median of " << runs << ")\n";
+        out << "  " << QStringLiteral("request").leftJustified(44) << QStringLiteral("ms").rightJustified(8)
+            << QStringLiteral("x curl").rightJustified(9) << "\n";
+        printRow(out, QStringLiteral("curl, second request on its connection"), base, base);
+        printRow(out, QStringLiteral("curl, first request (new connection)"), median(figures.curlFirstMs), base);
+        printRow(out, QStringLiteral("topout, shared client (connection kept)"), median(figures.keptMs), base);
+        printRow(out, QStringLiteral("topout, fresh connection per request"), median(figures.freshMs), base);
+        out.flush();
+        *status = 0;
+    } catch (const std::exception& e) {
+        err << "second_request: " << e.what() << "\n";
+        *status = 1;
+    }
+    QCoreApplication::exit(*status);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); // no line per request
+    const QStringList args = QCoreApplication::arguments();
+    bool ok = true;
+    const int runs = args.size() > 1 ? args[1].toInt(&ok) : 21;
+    if (args.size() > 2 || !ok || runs < 1) {
+        QTextStream(stderr) << "usage: second_request [RUNS]\n";
+        return 2;
+    }
+    int status = 1;
+    QTimer::singleShot(0, &app, [&] { measure(runs, &status); });
+    return app.exec();
+}
