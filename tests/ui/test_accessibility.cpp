@@ -39,7 +39,7 @@ struct Seen {
 Seen seen(QObject* object) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
     if (!iface)
-        return {Role::NoRole, {}, {}};
+        return {Role::NoRole, {}, {}, {}};
     QAccessibleActionInterface* actions = iface->actionInterface();
     QString label;
     const auto labels = iface->relations(QAccessible::Label);
