@@ -5,6 +5,7 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/widget_helpers.h"
 #include "pages/common_widgets/app_text_input.h"
 
 #include <QKeyEvent>
@@ -118,17 +119,6 @@ private:
 };
 
 namespace {
-// Keeps an input and a state's text holder showing the same text.
-void bindInput(QLineEdit* input, const std::shared_ptr<TextController>& controller) {
-    input->setText(controller->text());
-    QObject::connect(input, &QLineEdit::textChanged, controller.get(),
-                     [controller](const QString& text) { controller->setText(text); });
-    QObject::connect(controller.get(), &TextController::textChanged, input, [input](const QString& text) {
-        if (input->text() != text)
-            input->setText(text);
-    });
-}
-
 QWidget* gap(QWidget* parent) {
     auto* spacer = new QWidget(parent);
     spacer->setFixedHeight(0);
@@ -140,10 +130,7 @@ LoginWidget::LoginWidget(std::shared_ptr<LoginCubit> cubit, QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)) {
     setObjectName(QStringLiteral("loginWidget"));
     setFocusPolicy(Qt::ClickFocus);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
+    paintBlack(this);
 
     logo_ = new QLabel(this);
     logo_->setObjectName(QStringLiteral("appLogo"));

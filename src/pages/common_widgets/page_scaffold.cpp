@@ -3,6 +3,7 @@
 #include "app_colors.h"
 #include "app_fonts.h"
 #include "loading_widget.h"
+#include "widget_helpers.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,22 +13,16 @@
 ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("errorView"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
+    paintBlack(this);
     const QFont font = appFont(QStringLiteral("Schoolbell"), 25);
     const QString accent = AppColors::accent.name();
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->addStretch(1);
-    auto* text = new QLabel(message, this);
-    text->setObjectName(QStringLiteral("errorMessage"));
-    text->setFont(font);
+    auto* text = styledLabel(message, font, AppColors::accent, QStringLiteral("errorMessage"), this);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(accent));
     column->addWidget(text);
     gap_ = new QWidget(this);
     column->addWidget(gap_);

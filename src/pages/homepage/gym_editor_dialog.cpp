@@ -8,6 +8,7 @@
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/response_dialog.h"
+#include "pages/common_widgets/widget_helpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,28 +76,6 @@ AppTextInput* gymTextInput(const QString& objectName, const QString& label) {
     return input;
 }
 
-QLabel* textLabel(const QString& text, const QColor& color, const QFont& font, const QString& objectName) {
-    auto* label = new QLabel(text);
-    label->setObjectName(objectName);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-// The input shows the controller's text and writes every edit back to it,
-// in both directions for as long as both exist.
-void bindInput(QLineEdit* input, const std::shared_ptr<TextController>& controller) {
-    input->setText(controller->text());
-    controller->setText(input->text()); // as the input filter left it
-    QObject::connect(input, &QLineEdit::textChanged, controller.get(), &TextController::setText);
-    QObject::connect(controller.get(), &TextController::textChanged, input, [input](const QString& text) {
-        if (input->text() != text)
-            input->setText(text);
-    });
-}
-
 // One labelled input of the editor: the label (white, "Roboto" 14, weight
 // 600), 7 of space, the input.
 QWidget* inputFieldWithName(const QString& label, QLineEdit* input) {
@@ -104,7 +83,7 @@ QWidget* inputFieldWithName(const QString& label, QLineEdit* input) {
     auto* column = new QVBoxLayout(field);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(textLabel(label, Qt::white, appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold),
+    column->addWidget(styledLabel(label, appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold), Qt::white,
                                 QStringLiteral("gymFieldLabel")));
     column->addSpacing(7);
     column->addWidget(input);
@@ -157,10 +136,10 @@ QCoro::Task<> incompleteInformationAlert(QWidget* context) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(0);
-    column->addWidget(textLabel(incompleteTitle, AppColors::lightGrey, appFont(QStringLiteral("Roboto"), 20),
+    column->addWidget(styledLabel(incompleteTitle, appFont(QStringLiteral("Roboto"), 20), AppColors::lightGrey,
                                 QStringLiteral("incompleteTitle")));
     column->addSpacing(16);
-    auto* text = textLabel(incompleteText, AppColors::lightGrey, appFont(QStringLiteral("Roboto"), 16),
+    auto* text = styledLabel(incompleteText, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
                            QStringLiteral("incompleteText"));
     text->setWordWrap(true);
     column->addWidget(text);
@@ -247,8 +226,8 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(70, 20, 70, 45);
     column->setSpacing(0);
-    auto* title = textLabel(QStringLiteral("GYM DATA"), AppColors::lightGrey,
-                            appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold), QStringLiteral("gymDialogTitle"));
+    auto* title = styledLabel(QStringLiteral("GYM DATA"), appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold),
+                              AppColors::lightGrey, QStringLiteral("gymDialogTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(20);

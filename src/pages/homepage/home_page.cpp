@@ -12,6 +12,8 @@
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_scaffold.h"
+#include "pages/common_widgets/scroll_bar_style.h"
+#include "pages/common_widgets/widget_helpers.h"
 #include "user_menu.h"
 
 #include <QCoroTask>
@@ -34,38 +36,6 @@ const QString welcomeBody = QStringLiteral(
     "provide gym\u2019s data. Although is not mandatory, it is advised to fill all the data, to help people find "
     "your gym.\n\nAfter the gym was created, this message will disappear and you can add the events here.");
 const QString emptyListText = QStringLiteral("This list is empty.\n Start adding events now!");
-
-void paintBlack(QWidget* widget) {
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    widget->setPalette(palette);
-}
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, const QString& objectName,
-                  QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
-
-QString scrollBarStyle(Qt::Orientation orientation) {
-    const bool horizontal = orientation == Qt::Horizontal;
-    const QString kind = horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical");
-    const QString thickness = horizontal ? QStringLiteral("height") : QStringLiteral("width");
-    const QString length = horizontal ? QStringLiteral("min-width") : QStringLiteral("min-height");
-    return QStringLiteral("QScrollBar:%1 { %2: %3px; background: %4; border: none; margin: 0; }"
-                          "QScrollBar::handle:%1 { background: white; border-radius: %5px; %6: 40px; }"
-                          "QScrollBar::add-line:%1, QScrollBar::sub-line:%1 { width: 0; height: 0; border: none; }"
-                          "QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: none; }")
-        .arg(kind, thickness)
-        .arg(HomePageWidget::kScrollBarThickness)
-        .arg(AppColors::darkBlueGrey.name())
-        .arg(HomePageWidget::kScrollBarThickness / 2)
-        .arg(length);
-}
 
 // The application logo, 144.6 wide, at its own aspect ratio.
 class Logo : public QWidget {
@@ -174,12 +144,12 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     upper->addWidget(topRow, 0, Qt::AlignLeft);
 
     // 2. The version.
-    upper->addWidget(textLabel(versionText, appFont(QStringLiteral("Roboto"), 11, QFont::Bold), lightGrey,
+    upper->addWidget(styledLabel(versionText, appFont(QStringLiteral("Roboto"), 11, QFont::Bold), lightGrey,
                                QStringLiteral("versionText"), this));
 
     // 3. The heading.
     upper->addSpacing(30);
-    auto* gymsHeading = textLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
+    auto* gymsHeading = styledLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
                                   QStringLiteral("gymsHeading"), this);
     upper->addWidget(gymsHeading);
     upper->addSpacing(30);
@@ -235,7 +205,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::NoFocus); // Tab goes to its controls, which scroll into view
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->verticalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Vertical));
+    area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, HomePageWidget::kScrollBarThickness));
     paintBlack(area->viewport());
 
     auto* holder = new QWidget;
@@ -257,7 +227,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
 
     // 1. Heading.
     column->addSpacing(30);
-    column->addWidget(textLabel(QStringLiteral("Your events:"), appFont(QStringLiteral("Roboto"), 20),
+    column->addWidget(styledLabel(QStringLiteral("Your events:"), appFont(QStringLiteral("Roboto"), 20),
                                 AppColors::lightGrey, QStringLiteral("eventsHeading"), eventsColumn_));
     column->addSpacing(30);
 
@@ -297,7 +267,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     } else {
         auto* emptyRow = new QHBoxLayout;
         emptyRow->setContentsMargins(0, 0, 150, 0);
-        auto* empty = textLabel(emptyListText, appFont(QStringLiteral("Schoolbell"), 40), Qt::white,
+        auto* empty = styledLabel(emptyListText, appFont(QStringLiteral("Schoolbell"), 40), Qt::white,
                                 QStringLiteral("emptyEventsText"), eventsColumn_);
         empty->setAlignment(Qt::AlignCenter);
         emptyRow->addWidget(empty);
@@ -319,14 +289,14 @@ QWidget* HomeScreen::buildWelcome() {
     auto* topGap = new QWidget(welcome_);
     topGap->setObjectName(QStringLiteral("welcomeTopGap"));
     column->addWidget(topGap);
-    auto* title = textLabel(welcomeTitle, appFont(QStringLiteral("Roboto"), 16, QFont::Bold), AppColors::lightGrey,
+    auto* title = styledLabel(welcomeTitle, appFont(QStringLiteral("Roboto"), 16, QFont::Bold), AppColors::lightGrey,
                             QStringLiteral("welcomeTitle"), welcome_);
     title->setWordWrap(true);
     column->addWidget(title);
     auto* middleGap = new QWidget(welcome_);
     middleGap->setObjectName(QStringLiteral("welcomeMiddleGap"));
     column->addWidget(middleGap);
-    auto* body = textLabel(welcomeBody, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
+    auto* body = styledLabel(welcomeBody, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
                            QStringLiteral("welcomeBody"), welcome_);
     body->setWordWrap(true);
     column->addWidget(body);
@@ -414,7 +384,7 @@ HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* pa
     scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes to the screen's controls
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle(Qt::Horizontal));
+    scroll_->horizontalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Horizontal, kScrollBarThickness));
     paintBlack(scroll_);
     paintBlack(scroll_->viewport());
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
