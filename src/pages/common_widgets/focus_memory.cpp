@@ -21,12 +21,12 @@ bool insideDialogOrPopup(QWidget* widget)
 void FocusMemory::remember(QWidget* oldView)
 {
     QWidget* focused = QApplication::focusWidget();
-    m_name = oldView && focused && oldView->isAncestorOf(focused) ? focused->objectName() : QString();
+    name_ = oldView && focused && oldView->isAncestorOf(focused) ? focused->objectName() : QString();
 }
 
 void FocusMemory::restore(QWidget* newView)
 {
-    const QString name = std::exchange(m_name, QString());
+    const QString name = std::exchange(name_, QString());
     if (name.isEmpty() || !newView || insideDialogOrPopup(QApplication::focusWidget()))
         return;
     if (QWidget* control = newView->findChild<QWidget*>(name))

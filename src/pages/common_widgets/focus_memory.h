@@ -15,5 +15,5 @@ public:
     void restore(QWidget* newView);
 
 private:
-    QString m_name;
+    QString name_;
 };

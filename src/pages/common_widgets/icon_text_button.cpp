@@ -12,7 +12,7 @@
 
 IconTextButton::IconTextButton(const QString& text, double width, double height, const QColor& color,
                                std::optional<AppIcon> icon, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_text(text), m_color(color), m_icon(icon), m_onTap(std::move(onTap))
+    : QWidget(parent), text_(text), color_(color), icon_(icon), onTap_(std::move(onTap))
 {
     makeAccessiblePressable(this, QAccessible::Button, [this] { tap(); });
     setAccessibleName(text);
@@ -27,44 +27,44 @@ IconTextButton::IconTextButton(const QString& text, double width, double height,
                                const QPixmap& icon, std::function<void()> onTap, QWidget* parent)
     : IconTextButton(text, width, height, color, std::nullopt, std::move(onTap), parent)
 {
-    m_iconPixmap = icon;
+    iconPixmap_ = icon;
 }
 
 void IconTextButton::setText(const QString& text)
 {
-    if (text == m_text)
+    if (text == text_)
         return;
-    if (accessibleName() == m_text)
+    if (accessibleName() == text_)
         setAccessibleName(text);
-    m_text = text;
+    text_ = text;
     update();
 }
 
 void IconTextButton::setColor(const QColor& color)
 {
-    if (color == m_color)
+    if (color == color_)
         return;
-    m_color = color;
+    color_ = color;
     update();
 }
 
 void IconTextButton::setIcon(std::optional<AppIcon> icon)
 {
-    m_icon = icon;
-    m_iconPixmap = QPixmap();
+    icon_ = icon;
+    iconPixmap_ = QPixmap();
     update();
 }
 
 void IconTextButton::setIconPixmap(const QPixmap& icon)
 {
-    m_icon.reset();
-    m_iconPixmap = icon;
+    icon_.reset();
+    iconPixmap_ = icon;
     update();
 }
 
 void IconTextButton::setOnTap(std::function<void()> onTap)
 {
-    m_onTap = std::move(onTap);
+    onTap_ = std::move(onTap);
 }
 
 int IconTextButton::textLeft() const
@@ -76,8 +76,8 @@ void IconTextButton::tap()
 {
     // The action may close the dialog that holds this button.
     QPointer<IconTextButton> self(this);
-    if (m_onTap)
-        m_onTap();
+    if (onTap_)
+        onTap_();
     if (self)
         emit tapped();
 }
@@ -92,7 +92,7 @@ void IconTextButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    painter.setPen(QPen(m_color, 1));
+    painter.setPen(QPen(color_, 1));
     painter.setBrush(Qt::black);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     if (hasFocus()) { // reached with Tab: a white ring inside the border
@@ -102,11 +102,11 @@ void IconTextButton::paintEvent(QPaintEvent*)
     }
 
     const QRectF iconRect(kLeftGap, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
-    if (m_icon) {
-        paintAppIcon(painter, *m_icon, iconRect, m_color);
-    } else if (!m_iconPixmap.isNull()) {
+    if (icon_) {
+        paintAppIcon(painter, *icon_, iconRect, color_);
+    } else if (!iconPixmap_.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QPixmap tinted = tintedPixmap(m_iconPixmap, m_color);
+        const QPixmap tinted = tintedPixmap(iconPixmap_, color_);
         const QSizeF fitted = QSizeF(tinted.size()).scaled(iconRect.size(), Qt::KeepAspectRatio);
         painter.drawPixmap(QRectF(iconRect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
                            tinted, QRectF(tinted.rect()));
@@ -114,16 +114,16 @@ void IconTextButton::paintEvent(QPaintEvent*)
 
     const int left = textLeft();
     const QRect textRect(left, 0, qMax(0, width() - left - kLeftGap / 2), height());
-    painter.setPen(m_color);
+    painter.setPen(color_);
     painter.setFont(font());
-    const QString shown = painter.fontMetrics().elidedText(m_text, Qt::ElideRight, textRect.width());
+    const QString shown = painter.fontMetrics().elidedText(text_, Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 void IconTextButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
+        pressed_ = true;
         event->accept();
         return;
     }
@@ -132,8 +132,8 @@ void IconTextButton::mousePressEvent(QMouseEvent* event)
 
 void IconTextButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_pressed) {
-        m_pressed = false;
+    if (event->button() == Qt::LeftButton && pressed_) {
+        pressed_ = false;
         event->accept();
         if (rect().contains(event->position().toPoint()))
             tap();

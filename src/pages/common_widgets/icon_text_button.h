@@ -31,16 +31,16 @@ public:
     IconTextButton(const QString& text, double width, double height, const QColor& color, const QPixmap& icon,
                    std::function<void()> onTap = {}, QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
+    QString text() const { return text_; }
     void setText(const QString& text);
-    QColor color() const { return m_color; }
+    QColor color() const { return color_; }
     void setColor(const QColor& color);
-    std::optional<AppIcon> icon() const { return m_icon; }
+    std::optional<AppIcon> icon() const { return icon_; }
     void setIcon(std::optional<AppIcon> icon);
     void setIconPixmap(const QPixmap& icon);
     void setOnTap(std::function<void()> onTap);
 
-    bool hasIcon() const { return m_icon || !m_iconPixmap.isNull(); }
+    bool hasIcon() const { return icon_ || !iconPixmap_.isNull(); }
     // Left edge of the text inside the box: 19 without an icon.
     int textLeft() const;
 
@@ -61,10 +61,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    QString m_text;
-    QColor m_color;
-    std::optional<AppIcon> m_icon;
-    QPixmap m_iconPixmap;
-    std::function<void()> m_onTap;
-    bool m_pressed = false;
+    QString text_;
+    QColor color_;
+    std::optional<AppIcon> icon_;
+    QPixmap iconPixmap_;
+    std::function<void()> onTap_;
+    bool pressed_ = false;
 };

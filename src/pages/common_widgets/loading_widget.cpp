@@ -25,21 +25,21 @@ LoadingWidget::LoadingWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("loadingWidget"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_frameTimer.setInterval(16);
-    connect(&m_frameTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    m_clock.start();
+    frameTimer_.setInterval(16);
+    connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    clock_.start();
 }
 
 void LoadingWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_frameTimer.start();
+    frameTimer_.start();
 }
 
 void LoadingWidget::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_frameTimer.stop();
+    frameTimer_.stop();
 }
 
 void LoadingWidget::paintEvent(QPaintEvent*)
@@ -50,7 +50,7 @@ void LoadingWidget::paintEvent(QPaintEvent*)
 
     // The head of the arc runs ahead during the first half of a cycle and
     // the tail catches up during the second; the whole arc also turns.
-    const qint64 elapsed = m_clock.elapsed();
+    const qint64 elapsed = clock_.elapsed();
     const qint64 cycle = elapsed / kCycleMs;
     const qreal phase = qreal(elapsed % kCycleMs) / kCycleMs;
     const qreal head = phase < 0.5 ? kGrowth * easeInOut(phase * 2) : kGrowth;

@@ -15,7 +15,7 @@ public:
 
     explicit LoadingWidget(QWidget* parent = nullptr);
 
-    bool isAnimating() const { return m_frameTimer.isActive(); }
+    bool isAnimating() const { return frameTimer_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,6 +23,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QTimer m_frameTimer;
-    QElapsedTimer m_clock;
+    QTimer frameTimer_;
+    QElapsedTimer clock_;
 };

@@ -63,8 +63,8 @@ NetworkImage::NetworkImage(QWidget* parent) : QWidget(parent) {
 }
 
 void NetworkImage::setUrl(const QUrl& url) {
-    m_url = url;
-    m_image = QImage();
+    url_ = url;
+    image_ = QImage();
     if (!ImageLoader::isAllowed(url)) {
         setStatus(Status::failed);
         update();
@@ -76,41 +76,41 @@ void NetworkImage::setUrl(const QUrl& url) {
 }
 
 void NetworkImage::finish(const QUrl& url, const QImage& image) {
-    if (url != m_url) // asked for another picture meanwhile
+    if (url != url_) // asked for another picture meanwhile
         return;
-    m_image = image;
+    image_ = image;
     setStatus(image.isNull() ? Status::failed : Status::loaded);
     update();
 }
 
 void NetworkImage::setStatus(Status status) {
-    if (status == m_status)
+    if (status == status_)
         return;
-    m_status = status;
+    status_ = status;
     emit statusChanged(status);
 }
 
 void NetworkImage::setFit(Fit fit) {
-    m_fit = fit;
+    fit_ = fit;
     update();
 }
 
 void NetworkImage::setCornerRadius(qreal radius, bool roundTop, bool roundBottom) {
-    m_radius = radius;
-    m_roundTop = roundTop;
-    m_roundBottom = roundBottom;
+    radius_ = radius;
+    roundTop_ = roundTop;
+    roundBottom_ = roundBottom;
     update();
 }
 
 void NetworkImage::setFallbackColor(const QColor& color) {
-    m_fallbackColor = color;
+    fallbackColor_ = color;
     update();
 }
 
 void NetworkImage::setFallbackIcon(std::optional<AppIcon> icon, int size, const QColor& color) {
-    m_fallbackIcon = icon;
-    m_fallbackIconSize = size;
-    m_fallbackIconColor = color;
+    fallbackIcon_ = icon;
+    fallbackIconSize_ = size;
+    fallbackIconColor_ = color;
     update();
 }
 
@@ -160,22 +160,22 @@ QRectF placed(const QSizeF& picture, const QRectF& area, NetworkImage::Fit fit) 
 } // namespace
 
 void NetworkImage::paintEvent(QPaintEvent*) {
-    if (m_status == Status::loading || m_status == Status::none)
+    if (status_ == Status::loading || status_ == Status::none)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF area = rect();
-    painter.setClipPath(outline(area, m_radius, m_roundTop, m_roundBottom));
-    if (m_status == Status::loaded) {
-        painter.drawImage(placed(m_image.deviceIndependentSize(), area, m_fit), m_image);
+    painter.setClipPath(outline(area, radius_, roundTop_, roundBottom_));
+    if (status_ == Status::loaded) {
+        painter.drawImage(placed(image_.deviceIndependentSize(), area, fit_), image_);
         return;
     }
-    if (m_fallbackColor.alpha() > 0)
-        painter.fillRect(area, m_fallbackColor);
-    if (m_fallbackIcon) {
-        const qreal s = m_fallbackIconSize;
-        paintAppIcon(painter, *m_fallbackIcon, QRectF(area.center() - QPointF(s / 2, s / 2), QSizeF(s, s)),
-                     m_fallbackIconColor);
+    if (fallbackColor_.alpha() > 0)
+        painter.fillRect(area, fallbackColor_);
+    if (fallbackIcon_) {
+        const qreal s = fallbackIconSize_;
+        paintAppIcon(painter, *fallbackIcon_, QRectF(area.center() - QPointF(s / 2, s / 2), QSizeF(s, s)),
+                     fallbackIconColor_);
     }
 }

@@ -30,7 +30,7 @@ public:
 
     // Starts loading `url` (unless cached). An empty or refused URL fails at once.
     void setUrl(const QUrl& url);
-    QUrl url() const { return m_url; }
+    QUrl url() const { return url_; }
 
     void setFit(Fit fit);
     // Corner radius of the two top and/or the two bottom corners.
@@ -38,8 +38,8 @@ public:
     void setFallbackColor(const QColor& color);
     void setFallbackIcon(std::optional<AppIcon> icon, int size = 50, const QColor& color = Qt::gray);
 
-    Status status() const { return m_status; }
-    QImage image() const { return m_image; }
+    Status status() const { return status_; }
+    QImage image() const { return image_; }
 
     // Forgets every cached picture.
     static void clearCache();
@@ -55,15 +55,15 @@ private:
     void finish(const QUrl& url, const QImage& image);
     void setStatus(Status status);
 
-    QUrl m_url;
-    Status m_status = Status::none;
-    QImage m_image;
-    Fit m_fit = Fit::fitWidth;
-    qreal m_radius = 0;
-    bool m_roundTop = true;
-    bool m_roundBottom = true;
-    QColor m_fallbackColor = Qt::transparent;
-    std::optional<AppIcon> m_fallbackIcon;
-    int m_fallbackIconSize = 50;
-    QColor m_fallbackIconColor = Qt::gray;
+    QUrl url_;
+    Status status_ = Status::none;
+    QImage image_;
+    Fit fit_ = Fit::fitWidth;
+    qreal radius_ = 0;
+    bool roundTop_ = true;
+    bool roundBottom_ = true;
+    QColor fallbackColor_ = Qt::transparent;
+    std::optional<AppIcon> fallbackIcon_;
+    int fallbackIconSize_ = 50;
+    QColor fallbackIconColor_ = Qt::gray;
 };

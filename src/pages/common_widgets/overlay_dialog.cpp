@@ -25,27 +25,27 @@
 // CustomOverlayWidget
 
 CustomOverlayWidget::CustomOverlayWidget(QWidget* child, QWidget* parent)
-    : QWidget(parent), m_child(child)
+    : QWidget(parent), child_(child)
 {
     setObjectName(QStringLiteral("overlay"));
 
     // The child sits on a holder at least as large as the child, inside a
     // see-through scroll area that fills the layer.
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("overlayScrollArea"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(false); // sized in centreChild()
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->horizontalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Horizontal, kScrollBarThickness));
-    m_scroll->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, kScrollBarThickness));
-    m_holder = new QWidget;
-    m_holder->setObjectName(QStringLiteral("overlayHolder"));
-    m_scroll->setWidget(m_holder);
-    m_holder->setAutoFillBackground(false); // setWidget turned it on
-    if (m_child) {
-        m_child->setParent(m_holder);
-        m_child->installEventFilter(this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("overlayScrollArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false); // sized in centreChild()
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->horizontalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Horizontal, kScrollBarThickness));
+    scroll_->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, kScrollBarThickness));
+    holder_ = new QWidget;
+    holder_->setObjectName(QStringLiteral("overlayHolder"));
+    scroll_->setWidget(holder_);
+    holder_->setAutoFillBackground(false); // setWidget turned it on
+    if (child_) {
+        child_->setParent(holder_);
+        child_->installEventFilter(this);
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { revealFocused(now); });
 }
@@ -54,10 +54,10 @@ void CustomOverlayWidget::revealFocused(QWidget* focused)
 {
     // The whole control, not only its text cursor as ensureWidgetVisible()
     // does for a text input.
-    if (!focused || !m_holder->isAncestorOf(focused))
+    if (!focused || !holder_->isAncestorOf(focused))
         return;
-    const QPoint centre = focused->mapTo(m_holder, focused->rect().center());
-    m_scroll->ensureVisible(centre.x(), centre.y(), focused->width() / 2 + 8, focused->height() / 2 + 8);
+    const QPoint centre = focused->mapTo(holder_, focused->rect().center());
+    scroll_->ensureVisible(centre.x(), centre.y(), focused->width() / 2 + 8, focused->height() / 2 + 8);
 }
 
 void CustomOverlayWidget::captureBackdrop(QWidget* window)
@@ -70,7 +70,7 @@ void CustomOverlayWidget::captureBackdrop(QWidget* window)
 void CustomOverlayWidget::setBackdrop(const QImage& snapshot)
 {
     if (snapshot.isNull()) {
-        m_blurred = QImage();
+        blurred_ = QImage();
     } else {
         // Blurring a reduced copy looks the same and costs a fraction: the
         // result is smooth anyway and is scaled back up when painted.
@@ -79,7 +79,7 @@ void CustomOverlayWidget::setBackdrop(const QImage& snapshot)
         const QImage reduced = factor == 1 ? snapshot
                                            : snapshot.scaled(snapshot.size() / factor, Qt::IgnoreAspectRatio,
                                                              Qt::SmoothTransformation);
-        m_blurred = gaussianBlur(reduced, kBlurX * ratio / factor, kBlurY * ratio / factor);
+        blurred_ = gaussianBlur(reduced, kBlurX * ratio / factor, kBlurY * ratio / factor);
     }
     update();
 }
@@ -87,22 +87,22 @@ void CustomOverlayWidget::setBackdrop(const QImage& snapshot)
 void CustomOverlayWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!m_blurred.isNull()) {
+    if (!blurred_.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(rect()), m_blurred);
+        painter.drawImage(QRectF(rect()), blurred_);
     }
     painter.fillRect(rect(), tint());
 }
 
 void CustomOverlayWidget::resizeEvent(QResizeEvent*)
 {
-    m_scroll->setGeometry(rect());
+    scroll_->setGeometry(rect());
     centreChild();
 }
 
 bool CustomOverlayWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool childChanged = watched == m_child && (event->type() == QEvent::Resize || event->type() == QEvent::Show);
+    const bool childChanged = watched == child_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show);
     if (childChanged)
         centreChild();
     return QWidget::eventFilter(watched, event);
@@ -110,23 +110,23 @@ bool CustomOverlayWidget::eventFilter(QObject* watched, QEvent* event)
 
 void CustomOverlayWidget::centreChild()
 {
-    if (!m_child)
+    if (!child_)
         return;
     // Scroll bars only where the child does not fit; each bar takes room
     // from the other direction.
-    const QSize child = m_child->size();
+    const QSize child = child_->size();
     const QSize room = size();
     bool vertical = child.height() > room.height();
     const bool horizontal = child.width() > room.width() - (vertical ? kScrollBarThickness : 0);
     vertical = child.height() > room.height() - (horizontal ? kScrollBarThickness : 0);
-    m_scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const QSize viewport(room.width() - (vertical ? kScrollBarThickness : 0),
                          room.height() - (horizontal ? kScrollBarThickness : 0));
     const QSize area = viewport.expandedTo(child);
-    if (m_holder->size() != area)
-        m_holder->resize(area);
-    m_child->move((area.width() - child.width()) / 2, (area.height() - child.height()) / 2);
+    if (holder_->size() != area)
+        holder_->resize(area);
+    child_->move((area.width() - child.width()) / 2, (area.height() - child.height()) / 2);
 }
 
 // Clicks that miss the child are swallowed here.
@@ -145,14 +145,14 @@ namespace {
 class BoxGlowEffect : public QGraphicsEffect {
 public:
     BoxGlowEffect(qreal cornerRadius, QObject* parent)
-        : QGraphicsEffect(parent), m_cornerRadius(cornerRadius)
+        : QGraphicsEffect(parent), cornerRadius_(cornerRadius)
     {
     }
 
     void setCornerRadius(qreal radius)
     {
-        m_cornerRadius = radius;
-        m_glow = QImage();
+        cornerRadius_ = radius;
+        glow_ = QImage();
         update();
     }
 
@@ -166,10 +166,10 @@ protected:
     void draw(QPainter* painter) override
     {
         const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
-        if (m_glow.isNull() || m_glowFor != source.size())
+        if (glow_.isNull() || glowFor_ != source.size())
             rebuild(source.size());
         const qreal reach = kSpread + padding();
-        painter->drawImage(source.topLeft() + kOffset - QPointF(reach, reach), m_glow);
+        painter->drawImage(source.topLeft() + kOffset - QPointF(reach, reach), glow_);
         drawSource(painter);
     }
 
@@ -194,15 +194,15 @@ private:
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 26));
             const QRectF grown(padding(), padding(), size.width() + 2 * kSpread, size.height() + 2 * kSpread);
-            p.drawRoundedRect(grown, m_cornerRadius + kSpread, m_cornerRadius + kSpread);
+            p.drawRoundedRect(grown, cornerRadius_ + kSpread, cornerRadius_ + kSpread);
         }
-        m_glow = gaussianBlur(image, sigma(), sigma());
-        m_glowFor = size;
+        glow_ = gaussianBlur(image, sigma(), sigma());
+        glowFor_ = size;
     }
 
-    qreal m_cornerRadius;
-    QImage m_glow;
-    QSizeF m_glowFor;
+    qreal cornerRadius_;
+    QImage glow_;
+    QSizeF glowFor_;
 };
 
 } // namespace
@@ -213,17 +213,17 @@ DialogBox::DialogBox(double width, double height, QWidget* parent)
 }
 
 DialogBox::DialogBox(double width, double height, Look look, QWidget* parent)
-    : QWidget(parent), m_look(look)
+    : QWidget(parent), look_(look)
 {
     setObjectName(QStringLiteral("dialogBox"));
     setFixedSize(qRound(width), qRound(height));
-    if (m_look.glow)
-        setGraphicsEffect(new BoxGlowEffect(m_look.cornerRadius, this));
+    if (look_.glow)
+        setGraphicsEffect(new BoxGlowEffect(look_.cornerRadius, this));
 }
 
 void DialogBox::setCornerRadius(qreal radius)
 {
-    m_look.cornerRadius = radius;
+    look_.cornerRadius = radius;
     if (auto* glow = dynamic_cast<BoxGlowEffect*>(graphicsEffect()))
         glow->setCornerRadius(radius);
     update();
@@ -234,8 +234,8 @@ void DialogBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::black);
-    const qreal radius = m_look.cornerRadius;
-    if (m_look.border) {
+    const qreal radius = look_.cornerRadius;
+    if (look_.border) {
         painter.setPen(QPen(AppColors::grey, 1));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     } else {
@@ -253,17 +253,17 @@ quint64 nextOpenOrder = 1;
 } // namespace
 
 OverlayDialog::OverlayDialog(QWidget* context, QWidget* box)
-    : QDialog(context ? context->window() : nullptr), m_window(context ? context->window() : nullptr), m_box(box)
+    : QDialog(context ? context->window() : nullptr), window_(context ? context->window() : nullptr), box_(box)
 {
     setObjectName(QStringLiteral("overlayDialog"));
-    if (m_window)
+    if (window_)
         setWindowFlags(Qt::Widget); // a layer inside the window, not a window of its own
     setFocusPolicy(Qt::StrongFocus);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_overlay = new CustomOverlayWidget(box, this);
-    layout->addWidget(m_overlay);
+    overlay_ = new CustomOverlayWidget(box, this);
+    layout->addWidget(overlay_);
 }
 
 QList<OverlayDialog*> OverlayDialog::shownIn(QWidget* window)
@@ -284,18 +284,18 @@ QList<OverlayDialog*> OverlayDialog::shownIn(QWidget* window)
 
 void OverlayDialog::showOverlay()
 {
-    if (!m_window) {
+    if (!window_) {
         show();
         return;
     }
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->window() == m_window)
-        m_previousFocus = focused;
+    if (focused && focused->window() == window_)
+        previousFocus_ = focused;
 
-    m_overlay->captureBackdrop(m_window);
+    overlay_->captureBackdrop(window_);
     setProperty(kOpenOrderProperty, nextOpenOrder++);
     coverWindow();
-    m_window->installEventFilter(this);
+    window_->installEventFilter(this);
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
@@ -303,13 +303,13 @@ void OverlayDialog::showOverlay()
 
 void OverlayDialog::coverWindow()
 {
-    if (m_window)
-        setGeometry(m_window->rect());
+    if (window_)
+        setGeometry(window_->rect());
 }
 
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window) {
+    if (watched == window_) {
         if (event->type() == QEvent::Resize) {
             coverWindow();
         } else if (event->type() == QEvent::ChildAdded) {
@@ -317,7 +317,7 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
             // dialogs: put them back on top, oldest first.
             auto* added = static_cast<QChildEvent*>(event)->child();
             if (!qobject_cast<OverlayDialog*>(added)) {
-                QPointer<QWidget> window = m_window;
+                QPointer<QWidget> window = window_;
                 QPointer<QObject> addedLater = added;
                 QTimer::singleShot(0, this, [window, addedLater] {
                     // A pop-up opened from a dialog belongs above it.
@@ -355,10 +355,10 @@ bool OverlayDialog::focusNextPrevChild(bool next)
 void OverlayDialog::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    if (m_window)
-        m_window->removeEventFilter(this);
-    if (m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    if (window_)
+        window_->removeEventFilter(this);
+    if (previousFocus_ && previousFocus_->isVisible())
+        previousFocus_->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,9 +372,9 @@ class DialogWatcher : public QObject {
 public:
     void finish(int result)
     {
-        if (m_done)
+        if (done_)
             return;
-        m_done = true;
+        done_ = true;
         emit done(result);
     }
 
@@ -382,7 +382,7 @@ signals:
     void done(int result);
 
 private:
-    bool m_done = false;
+    bool done_ = false;
 };
 
 } // namespace

@@ -29,9 +29,9 @@ public:
 
     explicit CustomOverlayWidget(QWidget* child, QWidget* parent = nullptr);
 
-    QWidget* child() const { return m_child; }
+    QWidget* child() const { return child_; }
     // The area the child scrolls in.
-    QScrollArea* scrollArea() const { return m_scroll; }
+    QScrollArea* scrollArea() const { return scroll_; }
 
     // Takes a snapshot of `window` (as it is painted now) as the backdrop.
     void captureBackdrop(QWidget* window);
@@ -39,7 +39,7 @@ public:
     void setBackdrop(const QImage& snapshot);
     // The blurred backdrop before the tint, at a reduced resolution; null
     // until one is set.
-    QImage blurredBackdrop() const { return m_blurred; }
+    QImage blurredBackdrop() const { return blurred_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,10 +54,10 @@ private:
     void centreChild();
     void revealFocused(QWidget* focused);
 
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_holder = nullptr;
-    QPointer<QWidget> m_child;
-    QImage m_blurred;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* holder_ = nullptr;
+    QPointer<QWidget> child_;
+    QImage blurred_;
 };
 
 // The box of a dialog: black with rounded corners; by default corners
@@ -77,15 +77,15 @@ public:
 
     // Corner radius of the box (15 unless changed).
     void setCornerRadius(qreal radius);
-    qreal cornerRadius() const { return m_look.cornerRadius; }
-    bool hasBorder() const { return m_look.border; }
-    bool hasGlow() const { return m_look.glow; }
+    qreal cornerRadius() const { return look_.cornerRadius; }
+    bool hasBorder() const { return look_.border; }
+    bool hasGlow() const { return look_.glow; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Look m_look;
+    Look look_;
 };
 
 // A modal dialog of the application: covers the whole top-level window of
@@ -98,8 +98,8 @@ class OverlayDialog : public QDialog {
 public:
     OverlayDialog(QWidget* context, QWidget* box);
 
-    CustomOverlayWidget* overlay() const { return m_overlay; }
-    QWidget* box() const { return m_box; }
+    CustomOverlayWidget* overlay() const { return overlay_; }
+    QWidget* box() const { return box_; }
 
     // Captures the backdrop, covers the window and shows the dialog without
     // blocking.
@@ -116,10 +116,10 @@ protected:
 private:
     void coverWindow();
 
-    QPointer<QWidget> m_window;
-    CustomOverlayWidget* m_overlay = nullptr;
-    QWidget* m_box = nullptr;
-    QPointer<QWidget> m_previousFocus;
+    QPointer<QWidget> window_;
+    CustomOverlayWidget* overlay_ = nullptr;
+    QWidget* box_ = nullptr;
+    QPointer<QWidget> previousFocus_;
 };
 
 // Shows `dialog` (non-blocking) and completes when it finishes, with its

@@ -31,41 +31,41 @@ QString inputStyle()
 } // namespace
 
 PasswordField::PasswordField(const QString& label, QLineEdit* input, QWidget* parent)
-    : QWidget(parent), m_input(input)
+    : QWidget(parent), input_(input)
 {
     setFixedSize(kWidth, kHeight);
 
-    m_label = new QLabel(label, this);
-    m_label->setObjectName(QStringLiteral("passwordLabel"));
-    m_label->setFont(appFont(QStringLiteral("Roboto"), 14));
-    QPalette palette = m_label->palette();
+    label_ = new QLabel(label, this);
+    label_->setObjectName(QStringLiteral("passwordLabel"));
+    label_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
-    m_label->setPalette(palette);
+    label_->setPalette(palette);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(m_label);
+    column->addWidget(label_);
     column->addSpacing(7);
 
-    if (!m_input)
-        m_input = new QLineEdit;
-    m_input->setFont(appFont(QStringLiteral("Roboto"), 14));
-    m_input->setFixedHeight(kInputHeight);
-    m_input->setAccessibleName(label);
-    m_input->setStyleSheet(inputStyle());
-    column->addWidget(m_input);
+    if (!input_)
+        input_ = new QLineEdit;
+    input_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    input_->setFixedHeight(kInputHeight);
+    input_->setAccessibleName(label);
+    input_->setStyleSheet(inputStyle());
+    column->addWidget(input_);
 
-    m_eye = new QToolButton(m_input);
-    m_eye->setObjectName(QStringLiteral("eyeButton"));
-    m_eye->setFocusPolicy(Qt::NoFocus);
-    m_eye->setCursor(Qt::PointingHandCursor);
-    m_eye->setAutoRaise(true);
-    m_eye->setIconSize(QSize(kEyeSize, kEyeSize));
-    m_eye->setFixedSize(kEyeSize + 4, kEyeSize + 4);
-    m_eye->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
-    connect(m_eye, &QToolButton::clicked, this, &PasswordField::toggleTextHidden);
-    m_input->installEventFilter(this);
+    eye_ = new QToolButton(input_);
+    eye_->setObjectName(QStringLiteral("eyeButton"));
+    eye_->setFocusPolicy(Qt::NoFocus);
+    eye_->setCursor(Qt::PointingHandCursor);
+    eye_->setAutoRaise(true);
+    eye_->setIconSize(QSize(kEyeSize, kEyeSize));
+    eye_->setFixedSize(kEyeSize + 4, kEyeSize + 4);
+    eye_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    connect(eye_, &QToolButton::clicked, this, &PasswordField::toggleTextHidden);
+    input_->installEventFilter(this);
 
     setTextHidden(true);
     placeEye();
@@ -73,10 +73,10 @@ PasswordField::PasswordField(const QString& label, QLineEdit* input, QWidget* pa
 
 void PasswordField::setTextHidden(bool hidden)
 {
-    const bool changed = hidden != m_textHidden;
-    m_textHidden = hidden;
-    if (m_input)
-        m_input->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    const bool changed = hidden != textHidden_;
+    textHidden_ = hidden;
+    if (input_)
+        input_->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
     updateEye();
     if (changed)
         emit textHiddenChanged(hidden);
@@ -84,21 +84,21 @@ void PasswordField::setTextHidden(bool hidden)
 
 void PasswordField::updateEye()
 {
-    m_eye->setIcon(appIcon(m_textHidden ? AppIcon::EyeOff : AppIcon::Eye, AppColors::grey, kEyeSize));
-    m_eye->setToolTip(m_textHidden ? tr("Show password") : tr("Hide password"));
-    m_eye->setAccessibleName(m_eye->toolTip());
+    eye_->setIcon(appIcon(textHidden_ ? AppIcon::EyeOff : AppIcon::Eye, AppColors::grey, kEyeSize));
+    eye_->setToolTip(textHidden_ ? tr("Show password") : tr("Hide password"));
+    eye_->setAccessibleName(eye_->toolTip());
 }
 
 void PasswordField::placeEye()
 {
-    if (!m_input)
+    if (!input_)
         return;
-    m_eye->move(m_input->width() - kEyeRightSpace - m_eye->width() + 2, (m_input->height() - m_eye->height()) / 2);
+    eye_->move(input_->width() - kEyeRightSpace - eye_->width() + 2, (input_->height() - eye_->height()) / 2);
 }
 
 bool PasswordField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_input && event->type() == QEvent::Resize)
+    if (watched == input_ && event->type() == QEvent::Resize)
         placeEye();
     return QWidget::eventFilter(watched, event);
 }

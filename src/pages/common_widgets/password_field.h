@@ -27,12 +27,12 @@ public:
     PasswordField(const QString& label, QLineEdit* input, QWidget* parent = nullptr);
 
     // True while the text shows as "•" (named so as not to hide QWidget::isHidden).
-    bool isTextHidden() const { return m_textHidden; }
+    bool isTextHidden() const { return textHidden_; }
     void setTextHidden(bool hidden);
-    void toggleTextHidden() { setTextHidden(!m_textHidden); }
+    void toggleTextHidden() { setTextHidden(!textHidden_); }
 
-    QLineEdit* input() const { return m_input; }
-    QToolButton* eyeButton() const { return m_eye; }
+    QLineEdit* input() const { return input_; }
+    QToolButton* eyeButton() const { return eye_; }
 
 signals:
     void textHiddenChanged(bool hidden);
@@ -44,8 +44,8 @@ private:
     void placeEye();
     void updateEye();
 
-    QLabel* m_label = nullptr;
-    QPointer<QLineEdit> m_input;
-    QToolButton* m_eye = nullptr;
-    bool m_textHidden = true;
+    QLabel* label_ = nullptr;
+    QPointer<QLineEdit> input_;
+    QToolButton* eye_ = nullptr;
+    bool textHidden_ = true;
 };

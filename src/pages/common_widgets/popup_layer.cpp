@@ -7,35 +7,35 @@
 #include <algorithm>
 
 PopupLayer::PopupLayer(QWidget* context, QWidget* panel)
-    : QWidget(context ? context->window() : nullptr), m_window(context ? context->window() : nullptr),
-      m_panel(panel)
+    : QWidget(context ? context->window() : nullptr), window_(context ? context->window() : nullptr),
+      panel_(panel)
 {
     setObjectName(QStringLiteral("popupLayer"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
-    if (m_panel)
-        m_panel->setParent(this);
-    if (m_window) {
-        setGeometry(m_window->rect());
-        m_window->installEventFilter(this);
+    if (panel_)
+        panel_->setParent(this);
+    if (window_) {
+        setGeometry(window_->rect());
+        window_->installEventFilter(this);
     }
-    if (context && context != m_window)
+    if (context && context != window_)
         connect(context, &QObject::destroyed, this, &QWidget::close);
     hide();
 }
 
 void PopupLayer::placeNextTo(QWidget* anchor, int gap)
 {
-    m_anchor = anchor;
-    m_gap = gap;
-    m_where = {};
+    anchor_ = anchor;
+    gap_ = gap;
+    where_ = {};
     place();
 }
 
 void PopupLayer::placeAt(std::function<QPoint()> where)
 {
-    m_anchor = nullptr;
-    m_where = std::move(where);
+    anchor_ = nullptr;
+    where_ = std::move(where);
     place();
 }
 
@@ -53,43 +53,43 @@ QPoint PopupLayer::placed(QSize size, QPoint wanted, int flipTop, QSize window)
 
 void PopupLayer::place()
 {
-    if (!m_panel || !m_window)
+    if (!panel_ || !window_)
         return;
-    const QSize size = m_panel->size();
+    const QSize size = panel_->size();
     QPoint wanted;
     int flipTop = -1;
-    if (m_anchor) {
-        const QPoint anchorTop = m_anchor->mapTo(m_window, QPoint(0, 0));
-        wanted = QPoint(anchorTop.x(), anchorTop.y() + m_anchor->height() + m_gap);
-        flipTop = anchorTop.y() - m_gap - size.height();
-    } else if (m_where) {
-        wanted = m_where();
+    if (anchor_) {
+        const QPoint anchorTop = anchor_->mapTo(window_, QPoint(0, 0));
+        wanted = QPoint(anchorTop.x(), anchorTop.y() + anchor_->height() + gap_);
+        flipTop = anchorTop.y() - gap_ - size.height();
+    } else if (where_) {
+        wanted = where_();
         flipTop = wanted.y() - size.height();
     }
-    m_panel->move(placed(size, wanted, flipTop, m_window->size()));
+    panel_->move(placed(size, wanted, flipTop, window_->size()));
 }
 
 void PopupLayer::open()
 {
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->window() == m_window)
-        m_previousFocus = focused;
+    if (focused && focused->window() == window_)
+        previousFocus_ = focused;
     place();
     show();
     raise();
-    if (!m_panel)
+    if (!panel_)
         return;
     QWidget* first = nullptr;
-    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
-        if (m_panel->isAncestorOf(w) && w->isVisibleTo(m_panel) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+    for (QWidget* w = panel_->nextInFocusChain(); w && w != panel_; w = w->nextInFocusChain()) {
+        if (panel_->isAncestorOf(w) && w->isVisibleTo(panel_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
             first = w;
             break;
         }
     }
     if (!first) {
-        if (m_panel->focusPolicy() == Qt::NoFocus)
-            m_panel->setFocusPolicy(Qt::StrongFocus);
-        first = m_panel;
+        if (panel_->focusPolicy() == Qt::NoFocus)
+            panel_->setFocusPolicy(Qt::StrongFocus);
+        first = panel_;
     }
     first->setFocus(Qt::PopupFocusReason);
 }
@@ -115,30 +115,30 @@ void PopupLayer::keyPressEvent(QKeyEvent* event)
 void PopupLayer::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (m_window)
-        m_window->removeEventFilter(this);
+    if (window_)
+        window_->removeEventFilter(this);
     const QWidget* focused = QApplication::focusWidget();
     const bool focusWasHere = !focused || isAncestorOf(focused);
     hide();
-    if (focusWasHere && m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(Qt::PopupFocusReason);
+    if (focusWasHere && previousFocus_ && previousFocus_->isVisible())
+        previousFocus_->setFocus(Qt::PopupFocusReason);
     emit closed();
 }
 
 bool PopupLayer::focusNextPrevChild(bool next)
 {
     // Tab and Shift+Tab cycle through the panel's controls only.
-    if (!m_panel)
+    if (!panel_)
         return QWidget::focusNextPrevChild(next);
     QWidget* start = QApplication::focusWidget();
-    if (!start || !m_panel->isAncestorOf(start))
-        start = m_panel;
+    if (!start || !panel_->isAncestorOf(start))
+        start = panel_;
     QWidget* candidate = start;
     while (true) {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == start)
             break;
-        if (m_panel->isAncestorOf(candidate) && candidate->isVisibleTo(m_panel) && candidate->isEnabled()
+        if (panel_->isAncestorOf(candidate) && candidate->isVisibleTo(panel_) && candidate->isEnabled()
             && (candidate->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
@@ -149,8 +149,8 @@ bool PopupLayer::focusNextPrevChild(bool next)
 
 bool PopupLayer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize) {
-        setGeometry(m_window->rect());
+    if (watched == window_ && event->type() == QEvent::Resize) {
+        setGeometry(window_->rect());
         place();
     }
     return QWidget::eventFilter(watched, event);

@@ -34,7 +34,7 @@ public:
     // Shows the layer on top of the window and moves the focus into the panel.
     void open();
 
-    QWidget* panel() const { return m_panel; }
+    QWidget* panel() const { return panel_; }
 
     // Where a panel of `size` goes for a wanted top-left `wanted` in a window
     // of `window` size; `flipTop` is the panel's top when it opens upwards.
@@ -53,10 +53,10 @@ protected:
 private:
     void place();
 
-    QPointer<QWidget> m_window;
-    QWidget* m_panel = nullptr;
-    QPointer<QWidget> m_anchor;
-    int m_gap = 0;
-    std::function<QPoint()> m_where;
-    QPointer<QWidget> m_previousFocus;
+    QPointer<QWidget> window_;
+    QWidget* panel_ = nullptr;
+    QPointer<QWidget> anchor_;
+    int gap_ = 0;
+    std::function<QPoint()> where_;
+    QPointer<QWidget> previousFocus_;
 };

@@ -21,8 +21,8 @@ public:
     ResponseDialogContent(const QString& message, double height)
         : DialogBox(kWidth, height)
     {
-        m_button = new IconTextButton(buttonText(), 100, 36, AppColors::grey, AppIcon::Check, [this] { close(); });
-        m_button->setObjectName(QStringLiteral("okButton"));
+        button_ = new IconTextButton(buttonText(), 100, 36, AppColors::grey, AppIcon::Check, [this] { close(); });
+        button_->setObjectName(QStringLiteral("okButton"));
 
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -30,35 +30,35 @@ public:
         column->addStretch(1);
         column->addWidget(dialogText(message, Qt::white, 16, 20, QStringLiteral("responseText")));
         column->addStretch(1);
-        column->addWidget(m_button, 0, Qt::AlignHCenter);
+        column->addWidget(button_, 0, Qt::AlignHCenter);
         column->addStretch(1);
 
-        m_timer.setInterval(1000);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        timer_.setInterval(1000);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     }
 
-    void setDialog(OverlayDialog* dialog) { m_dialog = dialog; }
+    void setDialog(OverlayDialog* dialog) { dialog_ = dialog; }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         DialogBox::showEvent(event);
-        if (!m_started) {
-            m_started = true;
-            m_timer.start();
+        if (!started_) {
+            started_ = true;
+            timer_.start();
         }
     }
 
 private:
-    QString buttonText() const { return QStringLiteral("OK (%1)").arg(m_secondsRemaining); }
+    QString buttonText() const { return QStringLiteral("OK (%1)").arg(secondsRemaining_); }
 
     void tick()
     {
-        if (!m_dialog || !m_dialog->isVisible())
+        if (!dialog_ || !dialog_->isVisible())
             return;
-        if (m_secondsRemaining > 1) {
-            --m_secondsRemaining;
-            m_button->setText(buttonText());
+        if (secondsRemaining_ > 1) {
+            --secondsRemaining_;
+            button_->setText(buttonText());
         } else {
             close();
         }
@@ -66,16 +66,16 @@ private:
 
     void close()
     {
-        m_timer.stop();
-        if (m_dialog)
-            m_dialog->accept();
+        timer_.stop();
+        if (dialog_)
+            dialog_->accept();
     }
 
-    QPointer<OverlayDialog> m_dialog;
-    IconTextButton* m_button = nullptr;
-    QTimer m_timer;
-    int m_secondsRemaining = 2;
-    bool m_started = false;
+    QPointer<OverlayDialog> dialog_;
+    IconTextButton* button_ = nullptr;
+    QTimer timer_;
+    int secondsRemaining_ = 2;
+    bool started_ = false;
 };
 
 } // namespace

@@ -27,34 +27,34 @@ QLabel* cardText(const QString& objectName, const QFont& font, const QColor& col
 } // namespace
 
 EventCard::EventCard(const GymEvent& event, QWidget* parent)
-    : QWidget(parent), m_eventId(event.id), m_fullName(event.name) {
+    : QWidget(parent), eventId_(event.id), fullName_(event.name) {
     setObjectName(QStringLiteral("eventCard"));
-    onTap(this, [this] { emit clicked(m_eventId); });
+    onTap(this, [this] { emit clicked(eventId_); });
     setAccessibleName(event.name);
 
-    m_badge = new NetworkImage(this);
-    m_badge->setObjectName(QStringLiteral("eventBadge"));
-    m_badge->setFit(NetworkImage::Fit::fitWidth);
-    m_badge->setCornerRadius(kRadius - kBorder, true, false);
-    m_badge->setUrl(QUrl(event.badge));
+    badge_ = new NetworkImage(this);
+    badge_->setObjectName(QStringLiteral("eventBadge"));
+    badge_->setFit(NetworkImage::Fit::fitWidth);
+    badge_->setCornerRadius(kRadius - kBorder, true, false);
+    badge_->setUrl(QUrl(event.badge));
 
-    m_name = cardText(QStringLiteral("eventName"), appFont(QStringLiteral("Roboto"), 18, QFont::Bold), Qt::white,
+    name_ = cardText(QStringLiteral("eventName"), appFont(QStringLiteral("Roboto"), 18, QFont::Bold), Qt::white,
                       this);
-    m_date = cardText(QStringLiteral("eventDate"), appFont(QStringLiteral("Roboto"), 14, QFont::Bold),
+    date_ = cardText(QStringLiteral("eventDate"), appFont(QStringLiteral("Roboto"), 14, QFont::Bold),
                       AppColors::lightGrey, this);
-    m_date->setText(event.startDate);
+    date_->setText(event.startDate);
 }
 
 void EventCard::resizeEvent(QResizeEvent*) {
     const int inset = qCeil(kBorder);
     const int textWidth = width() - 2 * inset;
-    const int dateTop = height() - kGapBelowDate - m_date->height();
-    const int nameTop = dateTop - kGapAboveDate - m_name->height();
+    const int dateTop = height() - kGapBelowDate - date_->height();
+    const int nameTop = dateTop - kGapAboveDate - name_->height();
     const int badgeBottom = nameTop - kGapAboveName;
-    m_badge->setGeometry(inset, inset, textWidth, qMax(0, badgeBottom - inset));
-    m_name->setGeometry(inset, nameTop, textWidth, m_name->height());
-    m_date->setGeometry(inset, dateTop, textWidth, m_date->height());
-    m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, textWidth));
+    badge_->setGeometry(inset, inset, textWidth, qMax(0, badgeBottom - inset));
+    name_->setGeometry(inset, nameTop, textWidth, name_->height());
+    date_->setGeometry(inset, dateTop, textWidth, date_->height());
+    name_->setText(name_->fontMetrics().elidedText(fullName_, Qt::ElideRight, textWidth));
 }
 
 void EventCard::paintEvent(QPaintEvent*) {
@@ -72,7 +72,7 @@ EventGrid::EventGrid(const QList<GymEvent>& events, QWidget* parent) : QWidget(p
     for (const GymEvent& event : events) {
         auto* card = new EventCard(event, this);
         connect(card, &EventCard::clicked, this, &EventGrid::eventClicked);
-        m_cards.append(card);
+        cards_.append(card);
     }
 }
 
@@ -91,10 +91,10 @@ int EventGrid::heightFor(int width, int count) {
 void EventGrid::resizeEvent(QResizeEvent*) {
     const qreal cardWidth = cardWidthAt(width());
     const qreal cardHeight = cardHeightAt(width());
-    for (int i = 0; i < m_cards.size(); ++i) {
+    for (int i = 0; i < cards_.size(); ++i) {
         const qreal left = (i % 2) * (cardWidth + kSpacing);
         const qreal top = (i / 2) * (cardHeight + kSpacing);
-        m_cards[i]->setGeometry(QRectF(left, top, cardWidth, cardHeight).toRect());
+        cards_[i]->setGeometry(QRectF(left, top, cardWidth, cardHeight).toRect());
     }
-    setFixedHeight(heightFor(width(), int(m_cards.size())));
+    setFixedHeight(heightFor(width(), int(cards_.size())));
 }

@@ -22,10 +22,10 @@ public:
 
     explicit EventCard(const GymEvent& event, QWidget* parent = nullptr);
 
-    QString eventId() const { return m_eventId; }
-    NetworkImage* badge() const { return m_badge; }
-    QLabel* nameLabel() const { return m_name; }
-    QLabel* dateLabel() const { return m_date; }
+    QString eventId() const { return eventId_; }
+    NetworkImage* badge() const { return badge_; }
+    QLabel* nameLabel() const { return name_; }
+    QLabel* dateLabel() const { return date_; }
 
 signals:
     void clicked(const QString& eventId);
@@ -35,11 +35,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QString m_eventId;
-    QString m_fullName;
-    NetworkImage* m_badge = nullptr;
-    QLabel* m_name = nullptr;
-    QLabel* m_date = nullptr;
+    QString eventId_;
+    QString fullName_;
+    NetworkImage* badge_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* date_ = nullptr;
 };
 
 // The cards two per row, 30 apart in both directions, each 30 wide for every
@@ -51,7 +51,7 @@ public:
 
     explicit EventGrid(const QList<GymEvent>& events, QWidget* parent = nullptr);
 
-    QList<EventCard*> cards() const { return m_cards; }
+    QList<EventCard*> cards() const { return cards_; }
     // The grid's height at `width`.
     static int heightFor(int width, int count);
 
@@ -62,5 +62,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QList<EventCard*> m_cards;
+    QList<EventCard*> cards_;
 };

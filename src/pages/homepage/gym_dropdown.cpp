@@ -53,11 +53,11 @@ GymDropDown::GymDropDown(const QList<Gym>& gyms, const QString& selectedId, QWid
 QString GymDropDown::selectedId() const { return currentIndex() < 0 ? QString() : currentData().toString(); }
 
 QListView* GymDropDown::popupList() const {
-    return m_popup ? m_popup->findChild<QListView*>(QStringLiteral("gymDropDownList")) : nullptr;
+    return popup_ ? popup_->findChild<QListView*>(QStringLiteral("gymDropDownList")) : nullptr;
 }
 
 void GymDropDown::showPopup() {
-    if (m_popup || count() == 0)
+    if (popup_ || count() == 0)
         return;
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("gymDropDownPanel"));
@@ -90,17 +90,17 @@ void GymDropDown::showPopup() {
     connect(list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
     list->installEventFilter(new ChooseKeys([this, list] { choose(list->currentIndex().row()); }, list));
 
-    m_popup = new PopupLayer(this, panel);
-    m_popup->setObjectName(QStringLiteral("gymDropDownPopup"));
-    m_popup->placeNextTo(this, 2);
-    m_popup->open();
+    popup_ = new PopupLayer(this, panel);
+    popup_->setObjectName(QStringLiteral("gymDropDownPopup"));
+    popup_->placeNextTo(this, 2);
+    popup_->open();
     list->setFocus(Qt::PopupFocusReason);
     list->scrollTo(list->currentIndex());
 }
 
 void GymDropDown::hidePopup() {
-    if (m_popup)
-        m_popup->close();
+    if (popup_)
+        popup_->close();
 }
 
 void GymDropDown::choose(int row) {

@@ -45,5 +45,5 @@ protected:
 private:
     void choose(int row);
 
-    QPointer<PopupLayer> m_popup;
+    QPointer<PopupLayer> popup_;
 };

@@ -42,23 +42,23 @@ class Logo : public QWidget {
 public:
     static constexpr qreal kWidth = 144.6;
 
-    explicit Logo(QWidget* parent) : QWidget(parent), m_pixmap(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))) {
+    explicit Logo(QWidget* parent) : QWidget(parent), pixmap_(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))) {
         setObjectName(QStringLiteral("appLogo"));
-        const qreal height = m_pixmap.isNull() ? 0 : kWidth * m_pixmap.height() / m_pixmap.width();
-        m_size = QSizeF(kWidth, height);
-        setFixedSize(qCeil(m_size.width()), qCeil(m_size.height()));
+        const qreal height = pixmap_.isNull() ? 0 : kWidth * pixmap_.height() / pixmap_.width();
+        size_ = QSizeF(kWidth, height);
+        setFixedSize(qCeil(size_.width()), qCeil(size_.height()));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRectF(QPointF(0, 0), m_size), m_pixmap, QRectF(m_pixmap.rect()));
+        painter.drawPixmap(QRectF(QPointF(0, 0), size_), pixmap_, QRectF(pixmap_.rect()));
     }
 
 private:
-    QPixmap m_pixmap;
-    QSizeF m_size;
+    QPixmap pixmap_;
+    QSizeF size_;
 };
 
 // A full-width line in the divider colour.

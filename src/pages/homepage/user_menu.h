@@ -21,7 +21,7 @@ public:
 
     explicit UserButton(const QString& userName, QWidget* parent = nullptr);
 
-    QLabel* nameLabel() const { return m_name; }
+    QLabel* nameLabel() const { return name_; }
 
 signals:
     void clicked();
@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* m_name = nullptr;
+    QLabel* name_ = nullptr;
 };
 
 // The user menu: a pop-up panel 200 x 120 (panel colour, thin grey border,
