@@ -10,8 +10,7 @@ namespace {
 
 class FirstFrameQuitter : public QObject {
 public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (!quitting_ && event->type() == QEvent::Paint && watched->isWidgetType()) {
             quitting_ = true;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -25,8 +24,7 @@ private:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     FirstFrameQuitter quitter;
     if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-frame")))

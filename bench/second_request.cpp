@@ -5,9 +5,9 @@
 // two requests on one connection as the yardstick. Starts its own
 // topout-server on a temporary data dir with one account. Used by scripts/bench.
 //   second_request [RUNS]
+#include "global_variables.h"
 #include "network/http_client.h"
 #include "network/service/authentication_service.h"
-#include "global_variables.h"
 #include "server_process.h"
 
 #include <QCoreApplication>
@@ -27,8 +27,7 @@
 
 namespace {
 
-double median(QList<double> values)
-{
+double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
     return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -44,8 +43,7 @@ struct Figures {
 // One curl process sending the check twice to the same URL on one connection;
 // its own time_total of each transfer. The fields go in on stdin (-K -), so
 // the token is never on a command line.
-bool curlPair(const QString& caFile, const User& user, Figures& figures, QString* error)
-{
+bool curlPair(const QString& caFile, const User& user, Figures& figures, QString* error) {
     const QString url = QStringLiteral("https://%1%2check_user_auth_token").arg(backendHost(), apiPathPrefix);
     QProcess curl;
     // -w after each body: its time on a line of its own.
@@ -56,7 +54,8 @@ bool curlPair(const QString& caFile, const User& user, Figures& figures, QString
         *error = QStringLiteral("curl did not start: ") + curl.errorString();
         return false;
     }
-    curl.write(QStringLiteral("form = \"user_id=%1\"\nform = \"token=%2\"\n").arg(user.userId, user.authToken).toUtf8());
+    curl.write(
+        QStringLiteral("form = \"user_id=%1\"\nform = \"token=%2\"\n").arg(user.userId, user.authToken).toUtf8());
     curl.closeWriteChannel();
     if (!curl.waitForFinished(30000) || curl.exitCode() != 0) {
         *error = QStringLiteral("curl failed: ") + QString::fromUtf8(curl.readAllStandardError()).trimmed();
@@ -82,8 +81,7 @@ bool curlPair(const QString& caFile, const User& user, Figures& figures, QString
     figures.curlSecondMs << times[1];
     return true;
 }
-QCoro::Task<double> timedCheck(AuthenticationService& service, const User& user)
-{
+QCoro::Task<double> timedCheck(AuthenticationService& service, const User& user) {
     QElapsedTimer timer;
     timer.start();
     const bool valid = co_await service.isTokenValidService(user);
@@ -93,14 +91,12 @@ QCoro::Task<double> timedCheck(AuthenticationService& service, const User& user)
     co_return ms;
 }
 
-void printRow(QTextStream& out, const QString& label, double ms, double base)
-{
+void printRow(QTextStream& out, const QString& label, double ms, double base) {
     out << "  " << label.leftJustified(44) << QString::number(ms, 'f', 2).rightJustified(8)
         << QString::number(ms / base, 'f', 2).rightJustified(9) << "\n";
 }
 
-QCoro::Task<> measure(int runs, int* status)
-{
+QCoro::Task<> measure(int runs, int* status) {
     QTextStream err(stderr);
     // A throwaway account on a private server: the password never leaves this process.
     const QString email = QStringLiteral("bench@topout.test");
@@ -157,8 +153,7 @@ QCoro::Task<> measure(int runs, int* status)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); // no line per request
     const QStringList args = QCoreApplication::arguments();

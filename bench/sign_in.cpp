@@ -13,8 +13,7 @@
 
 namespace {
 
-QCoro::Task<> signIn(QString email, QString password, int* status)
-{
+QCoro::Task<> signIn(QString email, QString password, int* status) {
     auto cubit = AuthenticationCubit::authCubit();
     const QString answer = co_await cubit->emailSignInAuth(email, password);
     if (std::holds_alternative<LoggedInState>(cubit->state())) {
@@ -28,8 +27,7 @@ QCoro::Task<> signIn(QString email, QString password, int* status)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const int hostAt = args.indexOf(QStringLiteral("--backend-host"));

@@ -25,8 +25,7 @@ QString writeDate(const QDateTime& value, const QString& pattern) {
 
 QLocale resolveLocale(const QLocale& system, const QList<QLocale>& supported) {
     for (const QLocale& candidate : supported) {
-        if (candidate.language() == system.language() &&
-            candidate.territory() == system.territory())
+        if (candidate.language() == system.language() && candidate.territory() == system.territory())
             return candidate;
     }
     return globalLocale();
@@ -39,9 +38,13 @@ QString& hostSetting() {
 }
 } // namespace
 
-QString backendHost() { return hostSetting(); }
+QString backendHost() {
+    return hostSetting();
+}
 
-void setBackendHost(const QString& host) { hostSetting() = host.trimmed(); }
+void setBackendHost(const QString& host) {
+    hostSetting() = host.trimmed();
+}
 
 bool addTrustedCaFile(const QString& path) {
     const auto certificates = QSslCertificate::fromPath(path, QSsl::Pem);

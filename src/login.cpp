@@ -5,8 +5,8 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
-#include "pages/common_widgets/widget_helpers.h"
 #include "pages/common_widgets/app_text_input.h"
+#include "pages/common_widgets/widget_helpers.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -250,8 +250,7 @@ void LoginWidget::applySizes() {
                               .arg(buttonHeight / 2));
 }
 
-LoginPage::LoginPage(std::shared_ptr<LoginCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
+LoginPage::LoginPage(std::shared_ptr<LoginCubit> cubit, QWidget* parent) : QWidget(parent), cubit_(std::move(cubit)) {
     setObjectName(QStringLiteral("loginPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -86,8 +86,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Topout"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Topout: administration of climbing-gym competitions."));
+    parser.setApplicationDescription(QStringLiteral("Topout: administration of climbing-gym competitions."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption hostOption(

@@ -17,15 +17,13 @@ namespace {
 
 const QColor kGold(0xE7, 0xB4, 0x01);
 
-QImage canvas(int width, int height)
-{
+QImage canvas(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QImage iconImage(AppIcon icon, const QColor& color, int size)
-{
+QImage iconImage(AppIcon icon, const QColor& color, int size) {
     QImage image = canvas(size, size);
     QPainter painter(&image);
     paintAppIcon(painter, icon, QRectF(0, 0, size, size), color);
@@ -33,8 +31,7 @@ QImage iconImage(AppIcon icon, const QColor& color, int size)
 }
 
 // Crops away fully transparent rows and columns, keeping `margin` pixels.
-QImage trimmed(const QImage& image, int margin)
-{
+QImage trimmed(const QImage& image, int margin) {
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -51,8 +48,7 @@ QImage trimmed(const QImage& image, int margin)
 }
 
 // The logo: a two-peak mountain with a flag on the summit, then "TOPOUT".
-QImage logo(const QString& fontFamily)
-{
+QImage logo(const QString& fontFamily) {
     QImage image = canvas(800, 300);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -114,8 +110,7 @@ QImage logo(const QString& fontFamily)
     return image;
 }
 
-bool save(const QImage& image, const QString& path)
-{
+bool save(const QImage& image, const QString& path) {
     if (!image.save(path)) {
         qWarning() << "could not write" << path;
         return false;
@@ -126,11 +121,11 @@ bool save(const QImage& image, const QString& path)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    const QString icons = (argc > 2 ? QString::fromLocal8Bit(argv[2]) : root + QStringLiteral("/assets/icons")) + QLatin1Char('/');
+    const QString icons =
+        (argc > 2 ? QString::fromLocal8Bit(argv[2]) : root + QStringLiteral("/assets/icons")) + QLatin1Char('/');
 
     const int fontId = QFontDatabase::addApplicationFont(root + QStringLiteral("/assets/fonts/Antonio-700.woff2"));
     const QStringList families = fontId >= 0 ? QFontDatabase::applicationFontFamilies(fontId) : QStringList();
@@ -148,7 +143,8 @@ int main(int argc, char** argv)
     ok &= save(trimmed(iconImage(AppIcon::ChevronDown, QColor(0xCB, 0xCB, 0xCB), 96), 4),
                icons + QStringLiteral("chevron-down.png"));
     ok &= save(iconImage(AppIcon::Flash, kGold, 96), icons + QStringLiteral("IconFlashed.png"));
-    ok &= save(iconImage(AppIcon::CheckCircle, QColor(0x4C, 0xAF, 0x50), 96), icons + QStringLiteral("IconCompleted.png"));
+    ok &= save(iconImage(AppIcon::CheckCircle, QColor(0x4C, 0xAF, 0x50), 96),
+               icons + QStringLiteral("IconCompleted.png"));
     ok &= save(iconImage(AppIcon::CircleOutline, QColor(0x71, 0x79, 0x7E), 96),
                icons + QStringLiteral("IconNotCompleted.png"));
     return ok ? 0 : 1;

@@ -21,14 +21,12 @@
 using namespace topout::server;
 using Clock = std::chrono::steady_clock;
 
-static double medianMs(std::vector<double> v)
-{
+static double medianMs(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     const int participants = 2000, routes = 80, runs = argc > 2 ? std::atoi(argv[2]) : 51;
     const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path() / "topout-bench";
     std::filesystem::remove_all(dir);
@@ -48,7 +46,7 @@ int main(int argc, char **argv)
                "'2030-01-01 09:00', '2030-01-01 18:00', 'points')",
                db.lastInsertId());
         event = db.lastInsertId();
-        for (const char *name : {"Open", "Youth", "Masters"})
+        for (const char* name : {"Open", "Youth", "Masters"})
             db.run("INSERT INTO categories (event_id, name) VALUES (?, ?)", event, name);
         category = *db.queryInt("SELECT MIN(id) FROM categories WHERE event_id = ?", event);
         std::vector<int64_t> routeIds;
@@ -60,7 +58,8 @@ int main(int argc, char **argv)
         }
         std::mt19937 rng(42);
         Stmt p(db, "INSERT INTO participants (name, email, phone) VALUES (?, ?, '')");
-        Stmt r(db, "INSERT INTO registrations (event_id, participant_id, category_id, disqualified) VALUES (?, ?, ?, ?)");
+        Stmt r(db,
+               "INSERT INTO registrations (event_id, participant_id, category_id, disqualified) VALUES (?, ?, ?, ?)");
         Stmt a(db, "INSERT INTO ascents (participant_id, route_id, status, logged_at) VALUES (?, ?, ?, ?)");
         for (int i = 0; i < participants; ++i) {
             p.reset();
@@ -75,7 +74,8 @@ int main(int argc, char **argv)
                 char at[32];
                 std::snprintf(at, sizeof at, "2030-01-01 %02d:%02d:00", 9 + k / 10, (k * 6) % 60);
                 a.reset();
-                a.with(pid, mine[static_cast<size_t>(k)], rng() % 4 == 0 ? "flashed" : "completed", std::string(at)).run();
+                a.with(pid, mine[static_cast<size_t>(k)], rng() % 4 == 0 ? "flashed" : "completed", std::string(at))
+                    .run();
                 ++ascents;
             }
         }
@@ -109,9 +109,9 @@ int main(int argc, char **argv)
     httplib::SSLClient client("127.0.0.1", port);
     client.set_ca_cert_path((dir / "tls" / topout::tls::kCaFileName).string().c_str());
     client.enable_server_certificate_verification(true);
-    auto login = client.Post("/app/index.php/AdminApi/email_login",
-                             httplib::MultipartFormDataItems{{"email", "bench@example.com", "", ""},
-                                                             {"password", password, "", ""}});
+    auto login = client.Post(
+        "/app/index.php/AdminApi/email_login",
+        httplib::MultipartFormDataItems{{"email", "bench@example.com", "", ""}, {"password", password, "", ""}});
     if (!login || login->status != 200) {
         std::fprintf(stderr, "login failed\n");
         return 1;
@@ -147,7 +147,7 @@ int main(int argc, char **argv)
     for (auto [param, value] : {std::pair{"?1", event}, std::pair{"?2", category}})
         for (size_t pos; (pos = shellSql.find(param)) != std::string::npos;)
             shellSql.replace(pos, 2, std::to_string(value));
-    FILE *out = std::fopen((dir / "standings.sql").c_str(), "w");
+    FILE* out = std::fopen((dir / "standings.sql").c_str(), "w");
     std::fprintf(out, ".timer on\n.output /dev/null\n");
     for (int i = 0; i < 5; ++i)
         std::fprintf(out, "%s;\n", shellSql.c_str());

@@ -13,8 +13,7 @@ namespace topout::server {
 
 namespace {
 
-const OperationTable &operations()
-{
+const OperationTable& operations() {
     static const OperationTable table = [] {
         OperationTable t;
         addAccountOperations(t);
@@ -27,15 +26,15 @@ const OperationTable &operations()
     return table;
 }
 
-std::string body(const json &j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string body(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
-ApiReply errorReply(int status, const std::string &msg)
-{
+ApiReply errorReply(int status, const std::string& msg) {
     return ApiReply{status, body(json{{"success", "false"}, {"msg", msg}})};
 }
 
-bool isDigits(std::string_view s)
-{
+bool isDigits(std::string_view s) {
     if (s.empty())
         return false;
     for (char ch : s)
@@ -45,8 +44,7 @@ bool isDigits(std::string_view s)
 }
 
 // Number of code points, or -1 for invalid UTF-8 (overlong forms and surrogates included).
-long utf8Length(std::string_view s)
-{
+long utf8Length(std::string_view s) {
     long count = 0;
     for (size_t i = 0; i < s.size(); ++count) {
         auto c = static_cast<unsigned char>(s[i]);
@@ -87,29 +85,25 @@ long utf8Length(std::string_view s)
 
 // ---- request fields ------------------------------------------------------
 
-const std::string *Ctx::field(std::string_view name) const
-{
-    for (const auto &[k, v] : req.fields)
+const std::string* Ctx::field(std::string_view name) const {
+    for (const auto& [k, v] : req.fields)
         if (k == name)
             return &v;
     return nullptr;
 }
 
-std::string Ctx::need(std::string_view name) const
-{
-    if (const auto *v = field(name))
+std::string Ctx::need(std::string_view name) const {
+    if (const auto* v = field(name))
         return *v;
     throw ApiError{400, "Missing field: " + std::string(name)};
 }
 
-std::string Ctx::opt(std::string_view name, std::string fallback) const
-{
-    const auto *v = field(name);
+std::string Ctx::opt(std::string_view name, std::string fallback) const {
+    const auto* v = field(name);
     return v ? *v : std::move(fallback);
 }
 
-int64_t Ctx::id(std::string_view name) const
-{
+int64_t Ctx::id(std::string_view name) const {
     std::string v = need(name);
     int64_t out = 0;
     auto r = std::from_chars(v.data(), v.data() + v.size(), out);
@@ -118,12 +112,13 @@ int64_t Ctx::id(std::string_view name) const
     return out;
 }
 
-std::string str(int64_t v) { return std::to_string(v); }
+std::string str(int64_t v) {
+    return std::to_string(v);
+}
 
 // ---- value checks --------------------------------------------------------
 
-void checkText(const std::string &value, std::string_view label, size_t maxChars, bool required, bool multiline)
-{
+void checkText(const std::string& value, std::string_view label, size_t maxChars, bool required, bool multiline) {
     long n = utf8Length(value);
     if (n < 0)
         throw Invalid{std::string(label) + " is not valid UTF-8 text."};
@@ -137,16 +132,14 @@ void checkText(const std::string &value, std::string_view label, size_t maxChars
         throw Invalid{std::string(label) + " must not be empty."};
 }
 
-std::string checkedText(const Ctx &c, std::string_view field, std::string_view label, size_t maxChars,
-                        bool required, bool multiline)
-{
+std::string checkedText(const Ctx& c, std::string_view field, std::string_view label, size_t maxChars, bool required,
+                        bool multiline) {
     std::string v = c.need(field);
     checkText(v, label, maxChars, required, multiline);
     return v;
 }
 
-int64_t checkedNumber(const std::string &value, std::string_view label, int64_t max)
-{
+int64_t checkedNumber(const std::string& value, std::string_view label, int64_t max) {
     int64_t out = 0;
     auto r = std::from_chars(value.data(), value.data() + value.size(), out);
     if (!isDigits(value) || value.size() > 12 || r.ec != std::errc() || out > max)
@@ -154,8 +147,7 @@ int64_t checkedNumber(const std::string &value, std::string_view label, int64_t 
     return out;
 }
 
-std::string checkedDate(const std::string &v, std::string_view label)
-{
+std::string checkedDate(const std::string& v, std::string_view label) {
     auto bad = [&]() -> Invalid { return Invalid{std::string(label) + " must be a date as yyyy-MM-dd HH:mm."}; };
     if (v.size() != 16 && v.size() != 19)
         throw bad();
@@ -173,14 +165,13 @@ std::string checkedDate(const std::string &v, std::string_view label)
     int s = v.size() == 19 ? num(17, 2) : 0;
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > days[mo - 1] + (mo == 2 && leap ? 1 : 0) || h > 23
-        || mi > 59 || s > 59)
+    if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > days[mo - 1] + (mo == 2 && leap ? 1 : 0) || h > 23 || mi > 59 ||
+        s > 59)
         throw bad();
     return v.substr(0, 16);
 }
 
-std::pair<double, double> checkedLocation(const std::string &v)
-{
+std::pair<double, double> checkedLocation(const std::string& v) {
     const Invalid bad{"Location must be two numbers, latitude and longitude, separated by a comma."};
     auto comma = v.find(',');
     if (comma == std::string::npos || v.find(',', comma + 1) != std::string::npos || v.size() > 100)
@@ -207,8 +198,7 @@ std::pair<double, double> checkedLocation(const std::string &v)
     return {lat, lng};
 }
 
-std::string formatLocation(double lat, double lng)
-{
+std::string formatLocation(double lat, double lng) {
     auto fmt = [](double d) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.7f", d == 0 ? 0.0 : d);
@@ -220,21 +210,25 @@ std::string formatLocation(double lat, double lng)
     return fmt(lat) + "," + fmt(lng);
 }
 
-std::string minutes(const std::string &stored) { return stored.size() >= 16 ? stored.substr(0, 16) : stored; }
+std::string minutes(const std::string& stored) {
+    return stored.size() >= 16 ? stored.substr(0, 16) : stored;
+}
 
-json ok(std::string msg) { return json{{"success", "true"}, {"msg", std::move(msg)}}; }
-json refuse(std::string msg) { return json{{"success", "false"}, {"msg", std::move(msg)}}; }
+json ok(std::string msg) {
+    return json{{"success", "true"}, {"msg", std::move(msg)}};
+}
+json refuse(std::string msg) {
+    return json{{"success", "false"}, {"msg", std::move(msg)}};
+}
 
 // ---- ownership -----------------------------------------------------------
 
-void ownGym(Ctx &c, int64_t gymId)
-{
+void ownGym(Ctx& c, int64_t gymId) {
     if (!c.db.queryInt("SELECT 1 FROM gyms WHERE id = ? AND user_id = ?", gymId, c.userId))
         forbidden();
 }
 
-int64_t eventGym(Ctx &c, int64_t eventId)
-{
+int64_t eventGym(Ctx& c, int64_t eventId) {
     auto gym = c.db.queryInt("SELECT e.gym_id FROM events e JOIN gyms g ON g.id = e.gym_id "
                              "WHERE e.id = ? AND g.user_id = ?",
                              eventId, c.userId);
@@ -244,8 +238,7 @@ int64_t eventGym(Ctx &c, int64_t eventId)
 }
 
 namespace {
-int64_t ownedEventOf(Ctx &c, const char *sql, int64_t id)
-{
+int64_t ownedEventOf(Ctx& c, const char* sql, int64_t id) {
     auto ev = c.db.queryInt(sql, id, c.userId);
     if (!ev)
         forbidden();
@@ -253,35 +246,31 @@ int64_t ownedEventOf(Ctx &c, const char *sql, int64_t id)
 }
 } // namespace
 
-int64_t routeEvent(Ctx &c, int64_t routeId)
-{
+int64_t routeEvent(Ctx& c, int64_t routeId) {
     return ownedEventOf(c,
                         "SELECT r.event_id FROM routes r JOIN events e ON e.id = r.event_id "
                         "JOIN gyms g ON g.id = e.gym_id WHERE r.id = ? AND g.user_id = ?",
                         routeId);
 }
 
-int64_t categoryEvent(Ctx &c, int64_t categoryId)
-{
+int64_t categoryEvent(Ctx& c, int64_t categoryId) {
     return ownedEventOf(c,
                         "SELECT x.event_id FROM categories x JOIN events e ON e.id = x.event_id "
                         "JOIN gyms g ON g.id = e.gym_id WHERE x.id = ? AND g.user_id = ?",
                         categoryId);
 }
 
-int64_t milestoneEvent(Ctx &c, int64_t milestoneId)
-{
+int64_t milestoneEvent(Ctx& c, int64_t milestoneId) {
     return ownedEventOf(c,
                         "SELECT m.event_id FROM milestones m JOIN events e ON e.id = m.event_id "
                         "JOIN gyms g ON g.id = e.gym_id WHERE m.id = ? AND g.user_id = ?",
                         milestoneId);
 }
 
-int64_t registration(Ctx &c, int64_t eventId, int64_t participantId)
-{
+int64_t registration(Ctx& c, int64_t eventId, int64_t participantId) {
     eventGym(c, eventId);
-    auto reg = c.db.queryInt("SELECT id FROM registrations WHERE event_id = ? AND participant_id = ?", eventId,
-                             participantId);
+    auto reg =
+        c.db.queryInt("SELECT id FROM registrations WHERE event_id = ? AND participant_id = ?", eventId, participantId);
     if (!reg)
         forbidden();
     return *reg;
@@ -289,29 +278,29 @@ int64_t registration(Ctx &c, int64_t eventId, int64_t participantId)
 
 // ---- dispatch ------------------------------------------------------------
 
-Api::Api(Db &db, std::filesystem::path uploadsDir) : db_(db), uploads_(std::move(uploadsDir))
-{
+Api::Api(Db& db, std::filesystem::path uploadsDir) : db_(db), uploads_(std::move(uploadsDir)) {
     migrate(db_);
     std::filesystem::create_directories(uploads_ / "events");
     std::filesystem::create_directories(uploads_ / "milestones");
 }
 
-bool Api::knows(const std::string &operation) { return operations().count(operation) != 0; }
+bool Api::knows(const std::string& operation) {
+    return operations().count(operation) != 0;
+}
 
-ApiReply Api::handle(const std::string &operation, const ApiRequest &request)
-{
+ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
     auto it = operations().find(operation);
     if (it == operations().end())
         return errorReply(404, "Unknown operation");
-    const Operation &op = it->second;
+    const Operation& op = it->second;
 
     std::lock_guard lock(mutex_);
     Ctx c{*this, db_, request};
     try {
         Transaction tx(db_);
         if (op.authenticated) {
-            const auto *token = c.field("token");
-            const auto *user = c.field("user_id");
+            const auto* token = c.field("token");
+            const auto* user = c.field("user_id");
             int64_t uid = 0;
             if (!token || !user || !isDigits(*user) || user->size() > 18 || token->size() > 200)
                 return errorReply(401, "Not authorized");
@@ -325,13 +314,13 @@ ApiReply Api::handle(const std::string &operation, const ApiRequest &request)
         json out = op.fn(c);
         tx.commit();
         return ApiReply{200, body(out)};
-    } catch (const ApiError &e) {
+    } catch (const ApiError& e) {
         return errorReply(e.status, e.msg);
-    } catch (const Invalid &e) {
+    } catch (const Invalid& e) {
         if (op.answersSuccess)
             return ApiReply{200, body(refuse(e.msg))};
         return errorReply(400, e.msg);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "error in %s: %s\n", operation.c_str(), e.what());
         return errorReply(500, "Server error");
     }
@@ -339,20 +328,19 @@ ApiReply Api::handle(const std::string &operation, const ApiRequest &request)
 
 // ---- accounts ------------------------------------------------------------
 
-int64_t Api::createUser(const std::string &email, const std::string &name, const std::string &password)
-{
+int64_t Api::createUser(const std::string& email, const std::string& name, const std::string& password) {
     std::lock_guard lock(mutex_);
     try {
         checkText(email, "E-mail", 254, true);
         checkText(name, "Name", 200, false);
-    } catch (const Invalid &e) {
+    } catch (const Invalid& e) {
         throw std::invalid_argument(e.msg);
     }
     if (email.find('@') == std::string::npos || email.find(' ') != std::string::npos)
         throw std::invalid_argument("not an e-mail address: " + email);
     if (password.size() < kMinPasswordLength)
-        throw std::invalid_argument("the password needs at least " + std::to_string(kMinPasswordLength)
-                                    + " characters");
+        throw std::invalid_argument("the password needs at least " + std::to_string(kMinPasswordLength) +
+                                    " characters");
     if (db_.queryInt("SELECT id FROM users WHERE email = ?", email))
         throw std::invalid_argument("an account with this e-mail exists: " + email);
     db_.run("INSERT INTO users (email, name, password_hash) VALUES (?, ?, ?)", email, name,
@@ -360,19 +348,17 @@ int64_t Api::createUser(const std::string &email, const std::string &name, const
     return db_.lastInsertId();
 }
 
-void Api::setPassword(int64_t userId, const std::string &password, bool endSessions)
-{
+void Api::setPassword(int64_t userId, const std::string& password, bool endSessions) {
     if (password.size() < kMinPasswordLength)
-        throw std::invalid_argument("the password needs at least " + std::to_string(kMinPasswordLength)
-                                    + " characters");
+        throw std::invalid_argument("the password needs at least " + std::to_string(kMinPasswordLength) +
+                                    " characters");
     std::lock_guard lock(mutex_);
     db_.run("UPDATE users SET password_hash = ? WHERE id = ?", crypto::hashPassword(password), userId);
     if (endSessions)
         db_.run("DELETE FROM auth_tokens WHERE user_id = ?", userId);
 }
 
-std::optional<int64_t> Api::findUser(const std::string &email)
-{
+std::optional<int64_t> Api::findUser(const std::string& email) {
     std::lock_guard lock(mutex_);
     return db_.queryInt("SELECT id FROM users WHERE email = ?", email);
 }
@@ -380,18 +366,16 @@ std::optional<int64_t> Api::findUser(const std::string &email)
 // ---- pictures ------------------------------------------------------------
 
 namespace {
-void writeIfMissing(const std::filesystem::path &path, const std::string &content)
-{
+void writeIfMissing(const std::filesystem::path& path, const std::string& content) {
     if (!std::filesystem::exists(path))
         tls::writeFile(path, content);
 }
 } // namespace
 
-void Api::ensureBuiltinPictures()
-{
+void Api::ensureBuiltinPictures() {
     writeIfMissing(uploads_ / "events" / "default_badge.png", images::makeEmblemPng(256, 0xE7B401));
     struct Kind {
-        const char *strId;
+        const char* strId;
         uint32_t rgb;
     };
     for (Kind k : {Kind{"points", 0xE7B401}, Kind{"tops", 0x2EA043}, Kind{"flashes", 0x1E64DC}}) {

@@ -35,30 +35,30 @@ struct ApiReply {
 class Api {
 public:
     // uploadsDir holds "events" (badges, event pictures) and "milestones".
-    Api(Db &db, std::filesystem::path uploadsDir);
+    Api(Db& db, std::filesystem::path uploadsDir);
 
-    ApiReply handle(const std::string &operation, const ApiRequest &request);
-    static bool knows(const std::string &operation);
+    ApiReply handle(const std::string& operation, const ApiRequest& request);
+    static bool knows(const std::string& operation);
 
     // Account administration (command line and tests). createUser throws
     // std::invalid_argument for an invalid or taken e-mail or a short password.
-    int64_t createUser(const std::string &email, const std::string &name, const std::string &password);
+    int64_t createUser(const std::string& email, const std::string& name, const std::string& password);
     // endSessions: also sign out every session of the account.
-    void setPassword(int64_t userId, const std::string &password, bool endSessions = true);
-    std::optional<int64_t> findUser(const std::string &email);
+    void setPassword(int64_t userId, const std::string& password, bool endSessions = true);
+    std::optional<int64_t> findUser(const std::string& email);
 
     // Writes the built-in badge and milestone pictures that are missing.
     void ensureBuiltinPictures();
 
-    const std::filesystem::path &uploadsDir() const { return uploads_; }
-    Db &db() { return db_; }
-    std::mutex &mutex() { return mutex_; }
+    const std::filesystem::path& uploadsDir() const { return uploads_; }
+    Db& db() { return db_; }
+    std::mutex& mutex() { return mutex_; }
 
     static constexpr size_t kMaxUploadBytes = 2 * 1024 * 1024;
     static constexpr size_t kMinPasswordLength = 8;
 
 private:
-    Db &db_;
+    Db& db_;
     std::filesystem::path uploads_;
     std::mutex mutex_;
 };

@@ -7,8 +7,7 @@ namespace {
 
 constexpr int kTokenDays = 30;
 
-json emailLogin(Ctx &c)
-{
+json emailLogin(Ctx& c) {
     const std::string email = c.opt("email");
     const std::string password = c.opt("password");
     const json refused = {{"success", "false"}, {"msg", "Wrong e-mail or password."}, {"data", nullptr}};
@@ -33,21 +32,19 @@ json emailLogin(Ctx &c)
     c.db.run("INSERT INTO auth_tokens (token_hash, user_id, expires_at) "
              "VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%S', 'now', ?))",
              crypto::sha256Hex(token), userId, "+" + std::to_string(kTokenDays) + " days");
-    return json{{"success", "true"},
-                {"msg", "Signed in."},
-                {"data",
-                 {{"auth_token", token}, {"user_id", str(userId)}, {"user_name", name}, {"email", storedEmail}}}};
+    return json{
+        {"success", "true"},
+        {"msg", "Signed in."},
+        {"data", {{"auth_token", token}, {"user_id", str(userId)}, {"user_name", name}, {"email", storedEmail}}}};
 }
 
-json checkToken(Ctx &c)
-{
-    const auto *token = c.field("token");
-    const auto *user = c.field("user_id");
+json checkToken(Ctx& c) {
+    const auto* token = c.field("token");
+    const auto* user = c.field("user_id");
     bool valid = false;
-    if (token && user && user->size() < 19 && !user->empty()
-        && user->find_first_not_of("0123456789") == std::string::npos) {
-        valid = c.db
-                    .queryInt("SELECT 1 FROM auth_tokens WHERE token_hash = ? AND user_id = ? "
+    if (token && user && user->size() < 19 && !user->empty() &&
+        user->find_first_not_of("0123456789") == std::string::npos) {
+        valid = c.db.queryInt("SELECT 1 FROM auth_tokens WHERE token_hash = ? AND user_id = ? "
                               "AND expires_at > strftime('%Y-%m-%d %H:%M:%S', 'now')",
                               crypto::sha256Hex(*token), std::stoll(*user))
                     .has_value();
@@ -55,8 +52,7 @@ json checkToken(Ctx &c)
     return valid ? ok("Token valid.") : refuse("Token not valid.");
 }
 
-json changePassword(Ctx &c)
-{
+json changePassword(Ctx& c) {
     const std::string oldPassword = c.need("old_password");
     const std::string newPassword = c.need("new_password");
     auto hash = c.db.queryText("SELECT password_hash FROM users WHERE id = ?", c.userId);
@@ -75,8 +71,7 @@ json changePassword(Ctx &c)
 
 } // namespace
 
-void addAccountOperations(OperationTable &t)
-{
+void addAccountOperations(OperationTable& t) {
     t.emplace("email_login", Operation{emailLogin, false, true});
     t.emplace("check_user_auth_token", Operation{checkToken, false, true});
     t.emplace("change_password", Operation{changePassword, true, true});

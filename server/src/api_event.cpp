@@ -10,8 +10,7 @@ namespace {
 constexpr size_t kEventNameMax = 200, kLongTextMax = 20000, kUrlMax = 2000;
 constexpr int64_t kMaxBadgesPerUser = 500;
 
-json eventSummary(Ctx &c)
-{
+json eventSummary(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     Stmt e(c.db, "SELECT e.name, e.start_date, e.end_date, e.requires_checkin, e.published, e.scoring_type, "
@@ -46,8 +45,7 @@ json eventSummary(Ctx &c)
     return json{{"success", "true"}, {"data", data}};
 }
 
-json publishEvent(Ctx &c)
-{
+json publishEvent(Ctx& c) {
     const int64_t eventId = c.id("id");
     eventGym(c, eventId);
     const std::string status = c.need("published_status");
@@ -57,8 +55,7 @@ json publishEvent(Ctx &c)
     return ok(status == "1" ? "Event published." : "Event unpublished.");
 }
 
-json recalculateEvent(Ctx &c)
-{
+json recalculateEvent(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     // Standings, scoreboards and milestones are computed from the logged ascents on
@@ -71,8 +68,7 @@ json recalculateEvent(Ctx &c)
     return ok("Scores recalculated.");
 }
 
-json deleteEvent(Ctx &c)
-{
+json deleteEvent(Ctx& c) {
     const int64_t eventId = c.id("id");
     eventGym(c, eventId);
     if (c.db.queryInt("SELECT 1 FROM registrations WHERE event_id = ? LIMIT 1", eventId))
@@ -81,8 +77,7 @@ json deleteEvent(Ctx &c)
     return ok("Event deleted.");
 }
 
-json eventFull(Ctx &c)
-{
+json eventFull(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     Stmt s(c.db, "SELECT e.id, e.name, e.start_date, e.end_date, e.url, e.scoring_type, e.description, "
@@ -109,8 +104,7 @@ json eventFull(Ctx &c)
     return json{{"success", "true"}, {"data", data}};
 }
 
-json saveEvent(Ctx &c)
-{
+json saveEvent(Ctx& c) {
     const int64_t eventId = c.id("id");
     int64_t gymId = eventGym(c, eventId);
 
@@ -121,8 +115,7 @@ json saveEvent(Ctx &c)
         return refuse("The event ends before it starts.");
     const std::string url = checkedText(c, "url", "Web page", kUrlMax, false);
     const std::string description = checkedText(c, "description", "Description", kLongTextMax, false, true);
-    const std::string terms =
-        checkedText(c, "terms_and_conditions", "Terms and conditions", kLongTextMax, false, true);
+    const std::string terms = checkedText(c, "terms_and_conditions", "Terms and conditions", kLongTextMax, false, true);
 
     std::string badge = c.opt("badge");
     if (badge.empty())
@@ -153,20 +146,16 @@ json saveEvent(Ctx &c)
     return json{{"success", "true"}, {"msg", "Event saved."}, {"data", {{"id", str(eventId)}}}};
 }
 
-json scoringTypes(Ctx &c)
-{
+json scoringTypes(Ctx& c) {
     json list = json::array();
     Stmt s(c.db, "SELECT id, str_id, name, description FROM scoring_types ORDER BY id");
     while (s.step())
-        list.push_back(json{{"id", str(s.integer(0))},
-                            {"str_id", s.text(1)},
-                            {"name", s.text(2)},
-                            {"description", s.text(3)}});
+        list.push_back(
+            json{{"id", str(s.integer(0))}, {"str_id", s.text(1)}, {"name", s.text(2)}, {"description", s.text(3)}});
     return json{{"success", "true"}, {"data", list}};
 }
 
-json badges(Ctx &c)
-{
+json badges(Ctx& c) {
     json list = json::array();
     Stmt s(c.db, "SELECT file_name FROM badges WHERE user_id IS NULL OR user_id = ? "
                  "ORDER BY user_id IS NOT NULL, id DESC");
@@ -176,13 +165,12 @@ json badges(Ctx &c)
     return json{{"success", "true"}, {"data", list}};
 }
 
-json uploadEventImage(Ctx &c)
-{
+json uploadEventImage(Ctx& c) {
     auto failed = [](std::string msg) {
         return json{{"success", false}, {"msg", std::move(msg)}, {"data", json::array()}};
     };
-    const UploadedFile *file = nullptr;
-    for (const auto &f : c.req.files)
+    const UploadedFile* file = nullptr;
+    for (const auto& f : c.req.files)
         if (f.field == "eventImage")
             file = &f;
     if (!file)
@@ -206,8 +194,7 @@ json uploadEventImage(Ctx &c)
 
 } // namespace
 
-void addEventOperations(OperationTable &t)
-{
+void addEventOperations(OperationTable& t) {
     t.emplace("get_event_summary", Operation{eventSummary, true, false});
     t.emplace("publish_event", Operation{publishEvent, true, true});
     t.emplace("recalculate_event", Operation{recalculateEvent, true, true});

@@ -7,16 +7,14 @@ namespace {
 
 constexpr size_t kGymNameMax = 200, kAddressMax = 500, kPlaceMax = 200;
 
-json gymJson(Stmt &s)
-{
+json gymJson(Stmt& s) {
     return json{{"id", str(s.integer(0))}, {"name", s.text(1)},    {"adress", s.text(2)},
                 {"city", s.text(3)},       {"country", s.text(4)}, {"location", formatLocation(s.real(5), s.real(6))}};
 }
 
-constexpr const char *kGymColumns = "SELECT id, name, address, city, country, latitude, longitude FROM gyms ";
+constexpr const char* kGymColumns = "SELECT id, name, address, city, country, latitude, longitude FROM gyms ";
 
-json myGyms(Ctx &c)
-{
+json myGyms(Ctx& c) {
     json list = json::array();
     Stmt s(c.db, std::string(kGymColumns) + "WHERE user_id = ? ORDER BY id");
     s.with(c.userId);
@@ -25,8 +23,7 @@ json myGyms(Ctx &c)
     return json{{"success", "true"}, {"data", list}};
 }
 
-json gymEvents(Ctx &c)
-{
+json gymEvents(Ctx& c) {
     json list = json::array();
     const std::string raw = c.need("gym_id");
     // An account without gyms asks with an empty id; a gym deleted meanwhile has no events either.
@@ -51,8 +48,7 @@ json gymEvents(Ctx &c)
     return json{{"success", "true"}, {"data", list}};
 }
 
-json getGym(Ctx &c)
-{
+json getGym(Ctx& c) {
     const int64_t gymId = c.id("gym_id");
     ownGym(c, gymId);
     Stmt s(c.db, std::string(kGymColumns) + "WHERE id = ?");
@@ -66,8 +62,7 @@ struct GymFields {
     double lat, lng;
 };
 
-GymFields gymFields(Ctx &c)
-{
+GymFields gymFields(Ctx& c) {
     GymFields f;
     f.name = checkedText(c, "name", "Name", kGymNameMax, true);
     f.address = checkedText(c, "address", "Address", kAddressMax, false);
@@ -77,8 +72,7 @@ GymFields gymFields(Ctx &c)
     return f;
 }
 
-json saveGym(Ctx &c)
-{
+json saveGym(Ctx& c) {
     const int64_t gymId = c.id("gym_id");
     ownGym(c, gymId);
     GymFields f = gymFields(c);
@@ -88,8 +82,7 @@ json saveGym(Ctx &c)
     return ok("Gym saved.");
 }
 
-json addNewGym(Ctx &c)
-{
+json addNewGym(Ctx& c) {
     GymFields f = gymFields(c);
     if (c.db.queryInt("SELECT COUNT(*) FROM gyms WHERE user_id = ?", c.userId).value_or(0) >= 1000)
         throw Invalid{"This account has too many gyms."};
@@ -99,8 +92,7 @@ json addNewGym(Ctx &c)
     return json{{"success", "true"}, {"msg", "Gym added."}, {"data", {{"gym_id", str(c.db.lastInsertId())}}}};
 }
 
-json deleteGym(Ctx &c)
-{
+json deleteGym(Ctx& c) {
     const int64_t gymId = c.id("gym_id");
     ownGym(c, gymId);
     if (c.db.queryInt("SELECT 1 FROM registrations r JOIN events e ON e.id = r.event_id WHERE e.gym_id = ? LIMIT 1",
@@ -110,8 +102,7 @@ json deleteGym(Ctx &c)
     return ok("Gym deleted.");
 }
 
-json createNewEvent(Ctx &c)
-{
+json createNewEvent(Ctx& c) {
     const int64_t gymId = c.id("gym_id");
     ownGym(c, gymId);
     c.db.run("INSERT INTO events (gym_id, name, start_date, end_date, scoring_type) VALUES "
@@ -122,8 +113,7 @@ json createNewEvent(Ctx &c)
     return json{{"success", "true"}, {"msg", "Event created."}, {"data", {{"event_id", eventId}}}};
 }
 
-json duplicateLastEvent(Ctx &c)
-{
+json duplicateLastEvent(Ctx& c) {
     const int64_t gymId = c.id("gym_id");
     ownGym(c, gymId);
     auto last = c.db.queryInt("SELECT id FROM events WHERE gym_id = ? ORDER BY id DESC LIMIT 1", gymId);
@@ -176,8 +166,7 @@ json duplicateLastEvent(Ctx &c)
 
 } // namespace
 
-void addHomeOperations(OperationTable &t)
-{
+void addHomeOperations(OperationTable& t) {
     t.emplace("my_gyms", Operation{myGyms, true, false});
     t.emplace("gym_events", Operation{gymEvents, true, false});
     t.emplace("get_gym", Operation{getGym, true, false});

@@ -25,15 +25,17 @@ struct Invalid {
     std::string msg;
 };
 
-[[noreturn]] inline void forbidden() { throw ApiError{403, "Not authorized"}; }
+[[noreturn]] inline void forbidden() {
+    throw ApiError{403, "Not authorized"};
+}
 
 struct Ctx {
-    Api &api;
-    Db &db;
-    const ApiRequest &req;
+    Api& api;
+    Db& db;
+    const ApiRequest& req;
     int64_t userId = 0;
 
-    const std::string *field(std::string_view name) const;
+    const std::string* field(std::string_view name) const;
     // The field's value; 400 when missing.
     std::string need(std::string_view name) const;
     std::string opt(std::string_view name, std::string fallback = {}) const;
@@ -43,35 +45,35 @@ struct Ctx {
 
 // Text checks: valid UTF-8, no control characters (line breaks and tabs only
 // where multiline), at most maxChars characters, not blank when required.
-std::string checkedText(const Ctx &c, std::string_view field, std::string_view label, size_t maxChars,
-                        bool required, bool multiline = false);
-void checkText(const std::string &value, std::string_view label, size_t maxChars, bool required,
+std::string checkedText(const Ctx& c, std::string_view field, std::string_view label, size_t maxChars, bool required,
+                        bool multiline = false);
+void checkText(const std::string& value, std::string_view label, size_t maxChars, bool required,
                bool multiline = false);
 // A whole number 0..max written in decimal digits.
-int64_t checkedNumber(const std::string &value, std::string_view label, int64_t max);
+int64_t checkedNumber(const std::string& value, std::string_view label, int64_t max);
 // "yyyy-MM-dd HH:mm" (seconds allowed and dropped); returns the normalised form.
-std::string checkedDate(const std::string &value, std::string_view label);
+std::string checkedDate(const std::string& value, std::string_view label);
 // "lat,lng" in range; returns both.
-std::pair<double, double> checkedLocation(const std::string &value);
+std::pair<double, double> checkedLocation(const std::string& value);
 std::string formatLocation(double lat, double lng);
 // "yyyy-MM-dd HH:mm" of a stored "yyyy-MM-dd HH:mm:ss".
-std::string minutes(const std::string &stored);
+std::string minutes(const std::string& stored);
 
 json ok(std::string msg = {});
 json refuse(std::string msg);
 
 // Ownership: each returns the row's event or gym id, or ends the call with 403.
-void ownGym(Ctx &c, int64_t gymId);
-int64_t eventGym(Ctx &c, int64_t eventId); // 403 unless the event is in one of the user's gyms
-int64_t routeEvent(Ctx &c, int64_t routeId);
-int64_t categoryEvent(Ctx &c, int64_t categoryId);
-int64_t milestoneEvent(Ctx &c, int64_t milestoneId);
+void ownGym(Ctx& c, int64_t gymId);
+int64_t eventGym(Ctx& c, int64_t eventId); // 403 unless the event is in one of the user's gyms
+int64_t routeEvent(Ctx& c, int64_t routeId);
+int64_t categoryEvent(Ctx& c, int64_t categoryId);
+int64_t milestoneEvent(Ctx& c, int64_t milestoneId);
 // The registration of participantId in eventId (which must be the user's); 403 when none.
-int64_t registration(Ctx &c, int64_t eventId, int64_t participantId);
+int64_t registration(Ctx& c, int64_t eventId, int64_t participantId);
 
 std::string str(int64_t v);
 
-using Handler = json (*)(Ctx &);
+using Handler = json (*)(Ctx&);
 struct Operation {
     Handler fn;
     bool authenticated;  // checks "token" and "user_id"
@@ -79,15 +81,15 @@ struct Operation {
 };
 using OperationTable = std::map<std::string, Operation, std::less<>>;
 
-void addAccountOperations(OperationTable &t);
-void addHomeOperations(OperationTable &t);
-void addEventOperations(OperationTable &t);
-void addRouteOperations(OperationTable &t);
-void addResultOperations(OperationTable &t);
+void addAccountOperations(OperationTable& t);
+void addHomeOperations(OperationTable& t);
+void addEventOperations(OperationTable& t);
+void addRouteOperations(OperationTable& t);
+void addResultOperations(OperationTable& t);
 
 // JSON of records shared by several operations.
-json routeJson(Db &db, int64_t routeId);
-json categoryJson(Db &db, int64_t categoryId);
-json milestoneJson(Db &db, int64_t milestoneId);
+json routeJson(Db& db, int64_t routeId);
+json categoryJson(Db& db, int64_t categoryId);
+json milestoneJson(Db& db, int64_t milestoneId);
 
 } // namespace topout::server

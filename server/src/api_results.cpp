@@ -7,7 +7,9 @@
 namespace topout::server {
 namespace {
 
-std::string pointsText(int64_t n) { return str(n) + (n == 1 ? " point" : " points"); }
+std::string pointsText(int64_t n) {
+    return str(n) + (n == 1 ? " point" : " points");
+}
 
 struct MilestoneRule {
     int64_t id;
@@ -17,8 +19,7 @@ struct MilestoneRule {
     std::string kind; // str_id of the rule, names its pictures
 };
 
-std::vector<MilestoneRule> milestonesOf(Db &db, int64_t eventId, std::optional<int64_t> only = std::nullopt)
-{
+std::vector<MilestoneRule> milestonesOf(Db& db, int64_t eventId, std::optional<int64_t> only = std::nullopt) {
     std::vector<MilestoneRule> out;
     Stmt s(db, "SELECT m.id, COALESCE(m.milestone_type_id, 1), m.parameter, m.name, COALESCE(t.str_id, 'points') "
                "FROM milestones m LEFT JOIN milestone_types t ON t.id = COALESCE(m.milestone_type_id, 1) "
@@ -34,9 +35,8 @@ std::vector<MilestoneRule> milestonesOf(Db &db, int64_t eventId, std::optional<i
 }
 
 // Participant id → when the milestone was reached.
-std::vector<std::pair<int64_t, std::string>> reached(Db &db, int64_t eventId, const MilestoneRule &m,
-                                                     std::optional<int64_t> participant = std::nullopt)
-{
+std::vector<std::pair<int64_t, std::string>> reached(Db& db, int64_t eventId, const MilestoneRule& m,
+                                                     std::optional<int64_t> participant = std::nullopt) {
     std::vector<std::pair<int64_t, std::string>> out;
     Stmt s(db, sql::kMilestoneReached);
     s.bind(1, eventId).bind(2, m.type).bind(3, m.parameter);
@@ -49,8 +49,7 @@ std::vector<std::pair<int64_t, std::string>> reached(Db &db, int64_t eventId, co
     return out;
 }
 
-json standings(Ctx &c)
-{
+json standings(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     const int64_t categoryId = c.id("category_id");
@@ -70,8 +69,7 @@ json standings(Ctx &c)
     return json{{"success", "true"}, {"data", list}};
 }
 
-json milestoneStandings(Ctx &c)
-{
+json milestoneStandings(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     const int64_t milestoneId = c.id("milestone_id");
@@ -79,7 +77,7 @@ json milestoneStandings(Ctx &c)
         throw Invalid{"The milestone is not one of this event."};
     auto rules = milestonesOf(c.db, eventId, milestoneId);
     auto list = reached(c.db, eventId, rules.at(0));
-    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
 
     json out = json::array();
     Stmt p(c.db, "SELECT name, email, phone FROM participants WHERE id = ?");
@@ -102,8 +100,7 @@ json milestoneStandings(Ctx &c)
     return json{{"success", "true"}, {"data", out}};
 }
 
-json participantDetails(Ctx &c)
-{
+json participantDetails(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     const int64_t participantId = c.id("participant_id");
     const int64_t reg = registration(c, eventId, participantId);
@@ -166,7 +163,7 @@ ORDER BY rt.id)SQL");
     }
 
     json milestones = json::array();
-    for (const auto &m : milestonesOf(c.db, eventId)) {
+    for (const auto& m : milestonesOf(c.db, eventId)) {
         auto hit = disqualified ? decltype(reached(c.db, eventId, m)){} : reached(c.db, eventId, m, participantId);
         const bool done = !hit.empty();
         milestones.push_back(json{{"milestone_id", str(m.id)},
@@ -184,16 +181,14 @@ ORDER BY rt.id)SQL");
     return json{{"success", "true"}, {"data", data}};
 }
 
-json disqualify(Ctx &c)
-{
+json disqualify(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     const int64_t reg = registration(c, eventId, c.id("participant_id"));
     c.db.run("UPDATE registrations SET disqualified = 1 WHERE id = ?", reg);
     return ok("Participant disqualified.");
 }
 
-json updateCategory(Ctx &c)
-{
+json updateCategory(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     const int64_t reg = registration(c, eventId, c.id("participant_user_id"));
     const int64_t categoryId = c.id("category_id");
@@ -204,8 +199,7 @@ json updateCategory(Ctx &c)
     return ok("Category changed.");
 }
 
-json rejectRoute(Ctx &c)
-{
+json rejectRoute(Ctx& c) {
     const int64_t routeId = c.id("route_id");
     const int64_t eventId = routeEvent(c, routeId);
     const int64_t participantId = c.id("participant_id");
@@ -217,8 +211,7 @@ json rejectRoute(Ctx &c)
 
 } // namespace
 
-void addResultOperations(OperationTable &t)
-{
+void addResultOperations(OperationTable& t) {
     t.emplace("standings", Operation{standings, true, false});
     t.emplace("milestone_standings", Operation{milestoneStandings, true, false});
     t.emplace("participant_details", Operation{participantDetails, true, false});

@@ -11,15 +11,13 @@ constexpr size_t kNameMax = 200, kCategoryDescriptionMax = 2000, kShortMax = 100
 constexpr int64_t kPointsMax = 1000000;
 constexpr int64_t kMaxRowsPerEvent = 2000;
 
-std::string rgbText(Stmt &s, int col)
-{
+std::string rgbText(Stmt& s, int col) {
     if (s.isNull(col))
         return "128,128,128";
     return str(s.integer(col)) + "," + str(s.integer(col + 1)) + "," + str(s.integer(col + 2));
 }
 
-void limitRows(Ctx &c, const char *table, int64_t eventId)
-{
+void limitRows(Ctx& c, const char* table, int64_t eventId) {
     auto n = c.db.queryInt(std::string("SELECT COUNT(*) FROM ") + table + " WHERE event_id = ?", eventId);
     if (n.value_or(0) >= kMaxRowsPerEvent)
         throw Invalid{"The event has too many entries of this kind."};
@@ -28,8 +26,7 @@ void limitRows(Ctx &c, const char *table, int64_t eventId)
 
 // ---- records -------------------------------------------------------------
 
-json routeJson(Db &db, int64_t routeId)
-{
+json routeJson(Db& db, int64_t routeId) {
     Stmt s(db, "SELECT id, event_id, name, difficulty, color_name, v_scale, font_scale, points, "
                "points_when_flashed, picture FROM routes WHERE id = ?");
     s.with(routeId);
@@ -42,31 +39,24 @@ json routeJson(Db &db, int64_t routeId)
     rc.with(routeId);
     while (rc.step())
         categories.push_back(json{{"id", str(rc.integer(0))}, {"name", rc.text(1)}});
-    return json{{"id", str(s.integer(0))},
-                {"event_id", str(s.integer(1))},
-                {"name", s.text(2)},
-                {"difficulty", optional(3)},
-                {"color_name", s.text(4)},
-                {"v_scale", optional(5)},
-                {"font_scale", optional(6)},
-                {"points", str(s.integer(7))},
-                {"points_when_flashed", str(s.integer(8))},
-                {"picture", optional(9)},
-                {"categories", categories}};
+    return json{
+        {"id", str(s.integer(0))},   {"event_id", str(s.integer(1))}, {"name", s.text(2)},
+        {"difficulty", optional(3)}, {"color_name", s.text(4)},       {"v_scale", optional(5)},
+        {"font_scale", optional(6)}, {"points", str(s.integer(7))},   {"points_when_flashed", str(s.integer(8))},
+        {"picture", optional(9)},    {"categories", categories}};
 }
 
-json categoryJson(Db &db, int64_t categoryId)
-{
+json categoryJson(Db& db, int64_t categoryId) {
     Stmt s(db, "SELECT id, event_id, name, description, fee, seats FROM categories WHERE id = ?");
     s.with(categoryId);
     if (!s.step())
         return nullptr;
-    return json{{"id", str(s.integer(0))},  {"event_id", str(s.integer(1))}, {"name", s.text(2)},
-                {"description", s.text(3)}, {"fee", s.text(4)},               {"seats", s.text(5)}};
+    return json{{"id", str(s.integer(0))}, {"event_id", str(s.integer(1))},
+                {"name", s.text(2)},       {"description", s.text(3)},
+                {"fee", s.text(4)},        {"seats", s.text(5)}};
 }
 
-json milestoneJson(Db &db, int64_t milestoneId)
-{
+json milestoneJson(Db& db, int64_t milestoneId) {
     Stmt s(db, "SELECT id, event_id, milestone_type_id, name, parameter FROM milestones WHERE id = ?");
     s.with(milestoneId);
     if (!s.step())
@@ -82,21 +72,20 @@ namespace {
 
 // ---- colours and routes --------------------------------------------------
 
-json colors(Ctx &c)
-{
+json colors(Ctx& c) {
     json list = json::array();
     Stmt s(c.db, "SELECT name, red, green, blue, color_order FROM hold_colors ORDER BY color_order, id");
     while (s.step()) {
         char hex[8];
-        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", static_cast<int>(s.integer(1)),
-                      static_cast<int>(s.integer(2)), static_cast<int>(s.integer(3)));
-        list.push_back(json{{"name", s.text(0)}, {"rgb", rgbText(s, 1)}, {"hex", hex}, {"color_order", str(s.integer(4))}});
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", static_cast<int>(s.integer(1)), static_cast<int>(s.integer(2)),
+                      static_cast<int>(s.integer(3)));
+        list.push_back(
+            json{{"name", s.text(0)}, {"rgb", rgbText(s, 1)}, {"hex", hex}, {"color_order", str(s.integer(4))}});
     }
     return json{{"success", "true"}, {"data", list}};
 }
 
-json routesOf(Db &db, int64_t eventId, const std::string &colorName = {})
-{
+json routesOf(Db& db, int64_t eventId, const std::string& colorName = {}) {
     json list = json::array();
     Stmt s(db, colorName.empty() ? "SELECT id FROM routes WHERE event_id = ? ORDER BY id"
                                  : "SELECT id FROM routes WHERE event_id = ? AND color_name = ? COLLATE NOCASE "
@@ -109,15 +98,13 @@ json routesOf(Db &db, int64_t eventId, const std::string &colorName = {})
     return list;
 }
 
-json getRoutes(Ctx &c)
-{
+json getRoutes(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     return json{{"success", "true"}, {"data", routesOf(c.db, eventId)}};
 }
 
-json addRoute(Ctx &c)
-{
+json addRoute(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     limitRows(c, "routes", eventId);
@@ -129,16 +116,14 @@ json addRoute(Ctx &c)
     return json{{"success", "true"}, {"msg", "Route added."}, {"data", routeJson(c.db, c.db.lastInsertId())}};
 }
 
-std::string knownColor(Ctx &c, const std::string &name)
-{
+std::string knownColor(Ctx& c, const std::string& name) {
     auto canonical = c.db.queryText("SELECT name FROM hold_colors WHERE name = ?", name);
     if (!canonical)
         throw Invalid{"Unknown hold colour."};
     return *canonical;
 }
 
-json saveRoute(Ctx &c)
-{
+json saveRoute(Ctx& c) {
     const int64_t routeId = c.id("id");
     const int64_t eventId = routeEvent(c, routeId);
     if (c.opt("event_id", str(eventId)) != str(eventId))
@@ -164,8 +149,8 @@ json saveRoute(Ctx &c)
     }
 
     // The table sends these four empty on every save; empty keeps what is stored.
-    std::vector<std::pair<const char *, std::string>> extras;
-    for (const char *key : {"difficulty", "v_scale", "font_scale", "picture"}) {
+    std::vector<std::pair<const char*, std::string>> extras;
+    for (const char* key : {"difficulty", "v_scale", "font_scale", "picture"}) {
         std::string v = c.opt(key);
         checkText(v, key, kShortMax * 10, false);
         if (!v.empty())
@@ -173,7 +158,7 @@ json saveRoute(Ctx &c)
     }
     c.db.run("UPDATE routes SET name = ?, color_name = ?, points = ?, points_when_flashed = ? WHERE id = ?", name,
              color, points, flash, routeId);
-    for (const auto &[key, v] : extras)
+    for (const auto& [key, v] : extras)
         c.db.run(std::string("UPDATE routes SET ") + key + " = ? WHERE id = ?", v, routeId);
     c.db.run("DELETE FROM route_categories WHERE route_id = ?", routeId);
     for (size_t i = 0; i < categories.size(); ++i)
@@ -182,8 +167,7 @@ json saveRoute(Ctx &c)
     return ok("Route saved.");
 }
 
-json deleteRoute(Ctx &c)
-{
+json deleteRoute(Ctx& c) {
     const int64_t routeId = c.id("id");
     routeEvent(c, routeId);
     if (c.db.queryInt("SELECT 1 FROM ascents WHERE route_id = ? LIMIT 1", routeId))
@@ -192,8 +176,7 @@ json deleteRoute(Ctx &c)
     return ok("Route deleted.");
 }
 
-json routePointsForColor(Ctx &c)
-{
+json routePointsForColor(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     const std::string color = knownColor(c, c.need("color"));
@@ -206,8 +189,7 @@ json routePointsForColor(Ctx &c)
 
 // ---- categories ----------------------------------------------------------
 
-json getCategories(Ctx &c)
-{
+json getCategories(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     json list = json::array();
@@ -218,8 +200,7 @@ json getCategories(Ctx &c)
     return json{{"success", "true"}, {"data", list}};
 }
 
-json addCategory(Ctx &c)
-{
+json addCategory(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     limitRows(c, "categories", eventId);
@@ -229,26 +210,23 @@ json addCategory(Ctx &c)
     return json{{"success", "true"}, {"msg", "Category added."}, {"data", categoryJson(c.db, c.db.lastInsertId())}};
 }
 
-json saveCategory(Ctx &c)
-{
+json saveCategory(Ctx& c) {
     const int64_t categoryId = c.id("id");
     const int64_t eventId = categoryEvent(c, categoryId);
     if (c.opt("event_id", str(eventId)) != str(eventId))
         forbidden();
     const std::string name = checkedText(c, "name", "Name", kNameMax, true);
-    const std::string description =
-        checkedText(c, "description", "Description", kCategoryDescriptionMax, false, true);
+    const std::string description = checkedText(c, "description", "Description", kCategoryDescriptionMax, false, true);
     const std::string fee = checkedText(c, "fee", "Fee", kShortMax, false);
     const std::string seats = c.need("seats");
     if (!seats.empty())
         checkedNumber(seats, "Seats", 1000000);
-    c.db.run("UPDATE categories SET name = ?, description = ?, fee = ?, seats = ? WHERE id = ?", name, description,
-             fee, seats, categoryId);
+    c.db.run("UPDATE categories SET name = ?, description = ?, fee = ?, seats = ? WHERE id = ?", name, description, fee,
+             seats, categoryId);
     return ok("Category saved.");
 }
 
-json deleteCategory(Ctx &c)
-{
+json deleteCategory(Ctx& c) {
     const int64_t categoryId = c.id("id");
     categoryEvent(c, categoryId);
     if (c.db.queryInt("SELECT 1 FROM route_categories WHERE category_id = ? LIMIT 1", categoryId))
@@ -261,8 +239,7 @@ json deleteCategory(Ctx &c)
 
 // ---- milestones ----------------------------------------------------------
 
-json milestoneTypes(Ctx &c)
-{
+json milestoneTypes(Ctx& c) {
     json list = json::array();
     Stmt s(c.db, "SELECT id, str_id, name FROM milestone_types ORDER BY id");
     while (s.step())
@@ -270,8 +247,7 @@ json milestoneTypes(Ctx &c)
     return json{{"success", "true"}, {"data", list}};
 }
 
-json getMilestones(Ctx &c)
-{
+json getMilestones(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     json list = json::array();
@@ -282,8 +258,7 @@ json getMilestones(Ctx &c)
     return json{{"success", "true"}, {"data", list}};
 }
 
-json addMilestone(Ctx &c)
-{
+json addMilestone(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     limitRows(c, "milestones", eventId);
@@ -293,8 +268,7 @@ json addMilestone(Ctx &c)
     return json{{"success", "true"}, {"msg", "Milestone added."}, {"data", milestoneJson(c.db, c.db.lastInsertId())}};
 }
 
-json saveMilestone(Ctx &c)
-{
+json saveMilestone(Ctx& c) {
     const int64_t milestoneId = c.id("milestone_id");
     milestoneEvent(c, milestoneId);
     std::string type = c.need("milestone_type_id");
@@ -311,8 +285,7 @@ json saveMilestone(Ctx &c)
     return ok("Milestone saved.");
 }
 
-json deleteMilestone(Ctx &c)
-{
+json deleteMilestone(Ctx& c) {
     const int64_t milestoneId = c.id("milestone_id");
     milestoneEvent(c, milestoneId);
     c.db.run("DELETE FROM milestones WHERE id = ?", milestoneId);
@@ -321,8 +294,7 @@ json deleteMilestone(Ctx &c)
 
 } // namespace
 
-void addRouteOperations(OperationTable &t)
-{
+void addRouteOperations(OperationTable& t) {
     t.emplace("get_colors", Operation{colors, true, false});
     t.emplace("get_routes", Operation{getRoutes, true, false});
     t.emplace("add_route", Operation{addRoute, true, false});

@@ -8,7 +8,7 @@ namespace topout::server::crypto {
 // "scrypt$N$r$p$<salt hex>$<hash hex>" with a random 16-byte salt.
 std::string hashPassword(std::string_view password);
 // Constant-time comparison against a stored hash; false for a malformed hash.
-bool verifyPassword(std::string_view password, const std::string &stored);
+bool verifyPassword(std::string_view password, const std::string& stored);
 
 // Lower-case hex of n random bytes from the OpenSSL CSPRNG.
 std::string randomHex(size_t bytes);

@@ -4,44 +4,40 @@
 
 namespace topout::server {
 
-Stmt::Stmt(Db &db, std::string_view sql) : db_(db)
-{
+Stmt::Stmt(Db& db, std::string_view sql) : db_(db) {
     if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
         db.raise("prepare");
 }
 
-Stmt::~Stmt() { sqlite3_finalize(stmt_); }
+Stmt::~Stmt() {
+    sqlite3_finalize(stmt_);
+}
 
-Stmt &Stmt::bind(int index, std::string_view value)
-{
+Stmt& Stmt::bind(int index, std::string_view value) {
     if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         db_.raise("bind");
     return *this;
 }
 
-Stmt &Stmt::bindInt(int index, int64_t value)
-{
+Stmt& Stmt::bindInt(int index, int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK)
         db_.raise("bind");
     return *this;
 }
 
-Stmt &Stmt::bind(int index, double value)
-{
+Stmt& Stmt::bind(int index, double value) {
     if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK)
         db_.raise("bind");
     return *this;
 }
 
-Stmt &Stmt::bindNull(int index)
-{
+Stmt& Stmt::bindNull(int index) {
     if (sqlite3_bind_null(stmt_, index) != SQLITE_OK)
         db_.raise("bind");
     return *this;
 }
 
-bool Stmt::step()
-{
+bool Stmt::step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -50,42 +46,42 @@ bool Stmt::step()
     db_.raise("step");
 }
 
-void Stmt::run()
-{
+void Stmt::run() {
     while (step()) {
     }
 }
 
-void Stmt::reset()
-{
+void Stmt::reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
-bool Stmt::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+bool Stmt::isNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
 
-std::string Stmt::text(int col) const
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
+std::string Stmt::text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     int n = sqlite3_column_bytes(stmt_, col);
     return p ? std::string(p, static_cast<size_t>(n)) : std::string();
 }
 
-std::optional<std::string> Stmt::optText(int col) const
-{
+std::optional<std::string> Stmt::optText(int col) const {
     if (isNull(col))
         return std::nullopt;
     return text(col);
 }
 
-int64_t Stmt::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
-double Stmt::real(int col) const { return sqlite3_column_double(stmt_, col); }
+int64_t Stmt::integer(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
+double Stmt::real(int col) const {
+    return sqlite3_column_double(stmt_, col);
+}
 
-Db::Db(const std::string &path)
-{
+Db::Db(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr)
-        != SQLITE_OK) {
+                        nullptr) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw DbError("cannot open database " + path + ": " + msg);
@@ -94,12 +90,13 @@ Db::Db(const std::string &path)
     exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
 }
 
-Db::~Db() { sqlite3_close(db_); }
+Db::~Db() {
+    sqlite3_close(db_);
+}
 
-void Db::exec(std::string_view sql)
-{
+void Db::exec(std::string_view sql) {
     std::string s(sql);
-    char *err = nullptr;
+    char* err = nullptr;
     if (sqlite3_exec(db_, s.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : "unknown error";
         sqlite3_free(err);
@@ -107,18 +104,22 @@ void Db::exec(std::string_view sql)
     }
 }
 
-int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-int Db::changes() const { return sqlite3_changes(db_); }
+int64_t Db::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+int Db::changes() const {
+    return sqlite3_changes(db_);
+}
 
-void Db::raise(const char *what) const
-{
+void Db::raise(const char* what) const {
     throw DbError(std::string("SQLite ") + what + ": " + sqlite3_errmsg(db_));
 }
 
-Transaction::Transaction(Db &db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Db& db) : db_(db) {
+    db_.exec("BEGIN IMMEDIATE");
+}
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (!done_) {
         try {
             db_.exec("ROLLBACK");
@@ -127,15 +128,14 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     db_.exec("COMMIT");
     done_ = true;
 }
 
 namespace {
 
-const char *const kSchemaV1 = R"SQL(
+const char* const kSchemaV1 = R"SQL(
 CREATE TABLE users (
   id            INTEGER PRIMARY KEY,
   email         TEXT NOT NULL UNIQUE COLLATE NOCASE,
@@ -282,15 +282,14 @@ INSERT INTO badges (user_id, file_name) VALUES (NULL, 'default_badge.png');
 
 } // namespace
 
-void migrate(Db &db)
-{
+void migrate(Db& db) {
     db.exec("CREATE TABLE IF NOT EXISTS schema_info (version INTEGER NOT NULL)");
     auto version = db.queryInt("SELECT version FROM schema_info");
     if (version && *version == kSchemaVersion)
         return;
     if (version && *version > kSchemaVersion)
-        throw DbError("database schema version " + std::to_string(*version) + " is newer than this server ("
-                      + std::to_string(kSchemaVersion) + ")");
+        throw DbError("database schema version " + std::to_string(*version) + " is newer than this server (" +
+                      std::to_string(kSchemaVersion) + ")");
     Transaction tx(db);
     if (!version) {
         db.exec(kSchemaV1);

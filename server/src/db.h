@@ -22,30 +22,23 @@ class Db;
 // order given to bind(); values are never spliced into SQL text.
 class Stmt {
 public:
-    Stmt(Db &db, std::string_view sql);
+    Stmt(Db& db, std::string_view sql);
     ~Stmt();
-    Stmt(const Stmt &) = delete;
-    Stmt &operator=(const Stmt &) = delete;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
 
-    Stmt &bind(int index, std::string_view value);
-    Stmt &bind(int index, const char *value) { return bind(index, std::string_view(value)); }
-    Stmt &bind(int index, const std::string &value) { return bind(index, std::string_view(value)); }
-    template <std::integral T>
-    Stmt &bind(int index, T value)
-    {
-        return bindInt(index, static_cast<int64_t>(value));
-    }
-    Stmt &bindInt(int index, int64_t value);
-    Stmt &bind(int index, double value);
-    Stmt &bindNull(int index);
-    Stmt &bind(int index, const std::optional<std::string> &value)
-    {
+    Stmt& bind(int index, std::string_view value);
+    Stmt& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
+    Stmt& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+    template <std::integral T> Stmt& bind(int index, T value) { return bindInt(index, static_cast<int64_t>(value)); }
+    Stmt& bindInt(int index, int64_t value);
+    Stmt& bind(int index, double value);
+    Stmt& bindNull(int index);
+    Stmt& bind(int index, const std::optional<std::string>& value) {
         return value ? bind(index, *value) : bindNull(index);
     }
     // Binds all arguments in order, starting at position 1.
-    template <typename... Args>
-    Stmt &with(const Args &...args)
-    {
+    template <typename... Args> Stmt& with(const Args&... args) {
         int i = 1;
         (bind(i++, args), ...);
         return *this;
@@ -62,70 +55,64 @@ public:
     double real(int col) const;
 
 private:
-    Db &db_;
-    sqlite3_stmt *stmt_ = nullptr;
+    Db& db_;
+    sqlite3_stmt* stmt_ = nullptr;
 };
 
 class Db {
 public:
-    explicit Db(const std::string &path);
+    explicit Db(const std::string& path);
     ~Db();
-    Db(const Db &) = delete;
-    Db &operator=(const Db &) = delete;
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
 
     void exec(std::string_view sql); // statements without parameters only
     int64_t lastInsertId() const;
     int changes() const;
-    sqlite3 *handle() const { return db_; }
+    sqlite3* handle() const { return db_; }
 
     // First column of the first row, or nothing when there is no row.
-    template <typename... Args>
-    std::optional<int64_t> queryInt(std::string_view sql, const Args &...args)
-    {
+    template <typename... Args> std::optional<int64_t> queryInt(std::string_view sql, const Args&... args) {
         Stmt s(*this, sql);
         s.with(args...);
         if (!s.step() || s.isNull(0))
             return std::nullopt;
         return s.integer(0);
     }
-    template <typename... Args>
-    std::optional<std::string> queryText(std::string_view sql, const Args &...args)
-    {
+    template <typename... Args> std::optional<std::string> queryText(std::string_view sql, const Args&... args) {
         Stmt s(*this, sql);
         s.with(args...);
         if (!s.step() || s.isNull(0))
             return std::nullopt;
         return s.text(0);
     }
-    template <typename... Args>
-    int run(std::string_view sql, const Args &...args)
-    {
+    template <typename... Args> int run(std::string_view sql, const Args&... args) {
         Stmt s(*this, sql);
         s.with(args...);
         s.run();
         return changes();
     }
 
-    [[noreturn]] void raise(const char *what) const;
+    [[noreturn]] void raise(const char* what) const;
 
 private:
-    sqlite3 *db_ = nullptr;
+    sqlite3* db_ = nullptr;
 };
 
 // Commits at commit(); rolls back when destroyed without it.
 class Transaction {
 public:
-    explicit Transaction(Db &db);
+    explicit Transaction(Db& db);
     ~Transaction();
     void commit();
 
 private:
-    Db &db_;
+    Db& db_;
     bool done_ = false;
 };
 
 // Creates or upgrades the schema to the current version.
-void migrate(Db &db);
+void migrate(Db& db);
 inline constexpr int kSchemaVersion = 1;
 
 } // namespace topout::server

@@ -12,11 +12,11 @@ class Api;
 class HttpServer {
 public:
     // certFile is the PEM certificate (chain), keyFile its private key. Throws when unusable.
-    HttpServer(Api &api, const std::string &certFile, const std::string &keyFile);
+    HttpServer(Api& api, const std::string& certFile, const std::string& keyFile);
     ~HttpServer();
 
     // Binds host:port (port 0 picks a free one); returns the bound port. Throws on failure.
-    int bind(const std::string &host, int port);
+    int bind(const std::string& host, int port);
     void run();  // serves until stop()
     void stop(); // callable from any thread
 

@@ -6,9 +6,10 @@
 
 namespace topout::server::images {
 
-std::optional<std::string> sniffType(std::string_view b)
-{
-    auto starts = [&](std::string_view magic) { return b.size() >= magic.size() && b.substr(0, magic.size()) == magic; };
+std::optional<std::string> sniffType(std::string_view b) {
+    auto starts = [&](std::string_view magic) {
+        return b.size() >= magic.size() && b.substr(0, magic.size()) == magic;
+    };
     if (starts(std::string_view("\x89PNG\r\n\x1a\n", 8)))
         return "png";
     if (starts(std::string_view("\xff\xd8\xff", 3)))
@@ -20,9 +21,10 @@ std::optional<std::string> sniffType(std::string_view b)
     return std::nullopt;
 }
 
-std::string contentTypeFor(std::string_view name)
-{
-    auto ends = [&](std::string_view ext) { return name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext; };
+std::string contentTypeFor(std::string_view name) {
+    auto ends = [&](std::string_view ext) {
+        return name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext;
+    };
     if (ends(".png"))
         return "image/png";
     if (ends(".jpg") || ends(".jpeg"))
@@ -36,8 +38,7 @@ std::string contentTypeFor(std::string_view name)
 
 namespace {
 
-uint32_t crc32(const unsigned char *p, size_t n, uint32_t crc = 0)
-{
+uint32_t crc32(const unsigned char* p, size_t n, uint32_t crc = 0) {
     static const auto table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
@@ -54,25 +55,22 @@ uint32_t crc32(const unsigned char *p, size_t n, uint32_t crc = 0)
     return ~crc;
 }
 
-void put32(std::string &out, uint32_t v)
-{
+void put32(std::string& out, uint32_t v) {
     out += static_cast<char>(v >> 24);
     out += static_cast<char>(v >> 16);
     out += static_cast<char>(v >> 8);
     out += static_cast<char>(v);
 }
 
-void chunk(std::string &out, const char *type, const std::string &data)
-{
+void chunk(std::string& out, const char* type, const std::string& data) {
     put32(out, static_cast<uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     out += body;
-    put32(out, crc32(reinterpret_cast<const unsigned char *>(body.data()), body.size()));
+    put32(out, crc32(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
 }
 
 // zlib stream of stored (uncompressed) deflate blocks; the pictures are tiny.
-std::string zlibStored(const std::string &raw)
-{
+std::string zlibStored(const std::string& raw) {
     std::string out = "\x78\x01";
     size_t pos = 0;
     do {
@@ -97,8 +95,7 @@ std::string zlibStored(const std::string &raw)
 
 } // namespace
 
-std::string makeEmblemPng(int size, uint32_t rgb, bool disabled)
-{
+std::string makeEmblemPng(int size, uint32_t rgb, bool disabled) {
     int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, bl = rgb & 0xff;
     if (disabled) {
         int grey = (r * 30 + g * 59 + bl * 11) / 100;
@@ -137,7 +134,7 @@ std::string makeEmblemPng(int size, uint32_t rgb, bool disabled)
                     px[i] = static_cast<unsigned char>(std::lround(sum[i] / sum[3] * 255.0));
                 px[3] = static_cast<unsigned char>(std::lround(alpha));
             }
-            raw.append(reinterpret_cast<char *>(px), 4);
+            raw.append(reinterpret_cast<char*>(px), 4);
         }
     }
     std::string out("\x89PNG\r\n\x1a\n", 8);

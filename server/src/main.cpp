@@ -23,7 +23,7 @@ using namespace topout::server;
 
 namespace {
 
-const char *const kUsage = R"(Usage: topout-server [options]
+const char* const kUsage = R"(Usage: topout-server [options]
 
 The Topout backend over HTTPS, keeping its data in an SQLite database.
 
@@ -60,17 +60,15 @@ Lines printed on standard output, one each, before serving:
 Log lines (method, path, status) go to standard error.
 )";
 
-[[noreturn]] void usageError(const std::string &msg)
-{
+[[noreturn]] void usageError(const std::string& msg) {
     std::cerr << "topout-server: " << msg << "\nTry 'topout-server --help'.\n";
     std::exit(2);
 }
 
-fs::path defaultDataDir()
-{
-    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+fs::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return fs::path(xdg) / "topout-server";
-    if (const char *home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local" / "share" / "topout-server";
     return fs::path("topout-server-data");
 }
@@ -86,17 +84,16 @@ struct Options {
     bool serve = true;
 };
 
-Options parse(int argc, char **argv)
-{
+Options parse(int argc, char** argv) {
     Options o;
     std::vector<std::string> args(argv + 1, argv + argc);
-    auto value = [&](size_t &i) -> std::string {
+    auto value = [&](size_t& i) -> std::string {
         if (i + 1 >= args.size())
             usageError(args[i] + " needs a value");
         return args[++i];
     };
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
+        const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -115,7 +112,7 @@ Options parse(int argc, char **argv)
                 o.port = std::stoi(v.substr(colon + 1), &used);
                 if (used != v.size() - colon - 1 || o.port < 0 || o.port > 65535)
                     throw std::out_of_range("port");
-            } catch (const std::exception &) {
+            } catch (const std::exception&) {
                 usageError("invalid port in --listen " + v);
             }
         } else if (a == "--cert") {
@@ -139,15 +136,14 @@ Options parse(int argc, char **argv)
     if (o.certFile.empty() != o.keyFile.empty())
         usageError("--cert and --key go together");
     if (!o.demoPassword)
-        if (const char *env = std::getenv("TOPOUT_DEMO_PASSWORD"); env && *env)
+        if (const char* env = std::getenv("TOPOUT_DEMO_PASSWORD"); env && *env)
             o.demoPassword = env;
     return o;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const Options o = parse(argc, argv);
 
@@ -184,12 +180,12 @@ int main(int argc, char **argv)
             std::cout << "demo-password: " << demo.password << std::endl;
         }
         if (!o.addUser.empty()) {
-            const char *env = std::getenv("TOPOUT_USER_PASSWORD");
+            const char* env = std::getenv("TOPOUT_USER_PASSWORD");
             const bool generated = !(env && *env);
             const std::string password = generated ? crypto::generatePassword() : std::string(env);
             try {
                 api.createUser(o.addUser, o.userName, password);
-            } catch (const std::invalid_argument &e) {
+            } catch (const std::invalid_argument& e) {
                 std::cerr << "topout-server: cannot add the account: " << e.what() << "\n";
                 return 1;
             }
@@ -216,7 +212,7 @@ int main(int argc, char **argv)
         waiter.join();
         std::cerr << "topout-server stopped\n";
         return 0;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::cerr << "topout-server: " << e.what() << "\n";
         return 1;
     }

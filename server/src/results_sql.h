@@ -8,7 +8,7 @@ namespace topout::server::sql {
 // participant id, name, e-mail, phone, total points. Totals count every route of
 // the event the participant logged: a flash earns the route's flash points, a top
 // its points. Ties share a rank; disqualified participants are left out.
-inline constexpr const char *kStandings = R"SQL(
+inline constexpr const char* kStandings = R"SQL(
 WITH scores AS (
   SELECT a.participant_id,
          SUM(CASE a.status WHEN 'flashed' THEN rt.points_when_flashed ELSE rt.points END) AS total
@@ -30,7 +30,7 @@ ORDER BY total DESC, p.name COLLATE NOCASE, p.id
 // NULL for all. Progress runs over the ascents in the order they were logged;
 // the milestone is reached with the ascent that brings it to the threshold.
 // Columns: participant id, time reached.
-inline constexpr const char *kMilestoneReached = R"SQL(
+inline constexpr const char* kMilestoneReached = R"SQL(
 WITH steps AS (
   SELECT a.participant_id, a.logged_at,
          SUM(CASE ?2

@@ -15,32 +15,30 @@ namespace {
 // Deterministic pseudo-random numbers, so every demo database looks alike.
 struct Lcg {
     uint64_t state;
-    uint32_t next()
-    {
+    uint32_t next() {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<uint32_t>(state >> 33);
     }
     int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
 };
 
-const std::array<const char *, 30> kFirstNames = {
-    "Ana", "Mihai", "Ioana", "Andrei", "Elena", "Radu", "Maria", "Vlad", "Sofia", "Tudor",
-    "Irina", "Paul", "Clara", "Dan", "Bianca", "Luca", "Eva", "Matei", "Lena", "Victor",
-    "Nora", "Sergiu", "Alina", "Ilie", "Daria", "Emil", "Oana", "Petru", "Raluca", "Toma"};
-const std::array<const char *, 20> kLastNames = {
-    "Popescu", "Ionescu", "Muller", "Novak", "Horvat", "Kowalski", "Rossi", "Dumitru", "Marin", "Stan",
-    "Berger", "Szabo", "Lupu", "Petrov", "Varga", "Ilies", "Costa", "Nagy", "Weber", "Toth"};
+const std::array<const char*, 30> kFirstNames = {
+    "Ana",   "Mihai",  "Ioana", "Andrei", "Elena",  "Radu", "Maria", "Vlad",  "Sofia",  "Tudor",
+    "Irina", "Paul",   "Clara", "Dan",    "Bianca", "Luca", "Eva",   "Matei", "Lena",   "Victor",
+    "Nora",  "Sergiu", "Alina", "Ilie",   "Daria",  "Emil", "Oana",  "Petru", "Raluca", "Toma"};
+const std::array<const char*, 20> kLastNames = {
+    "Popescu", "Ionescu", "Muller", "Novak",  "Horvat", "Kowalski", "Rossi", "Dumitru", "Marin", "Stan",
+    "Berger",  "Szabo",   "Lupu",   "Petrov", "Varga",  "Ilies",    "Costa", "Nagy",    "Weber", "Toth"};
 
 struct Color {
-    const char *name;
+    const char* name;
     int points;
 };
-const std::array<Color, 6> kColors = {
-    Color{"Yellow", 100}, {"Green", 200}, {"Blue", 300}, {"Red", 400}, {"Black", 500}, {"White", 600}};
+const std::array<Color, 6> kColors = {Color{"Yellow", 100}, {"Green", 200}, {"Blue", 300},
+                                      {"Red", 400},         {"Black", 500}, {"White", 600}};
 
-int64_t addEvent(Db &db, int64_t gymId, const std::string &name, const char *startOffset, const char *endOffset,
-                 int published, const std::string &badge, const std::string &description)
-{
+int64_t addEvent(Db& db, int64_t gymId, const std::string& name, const char* startOffset, const char* endOffset,
+                 int published, const std::string& badge, const std::string& description) {
     db.run("INSERT INTO events (gym_id, name, description, terms_and_conditions, url, start_date, end_date, "
            "scoring_type, requires_checkin, published, badge) VALUES (?, ?, ?, ?, ?, "
            "strftime('%Y-%m-%d %H:%M', 'now', 'localtime', ?), strftime('%Y-%m-%d %H:%M', 'now', 'localtime', ?), "
@@ -53,8 +51,7 @@ int64_t addEvent(Db &db, int64_t gymId, const std::string &name, const char *sta
 
 } // namespace
 
-DemoAccount seedDemo(Api &api, std::optional<std::string> password)
-{
+DemoAccount seedDemo(Api& api, std::optional<std::string> password) {
     DemoAccount out{kDemoEmail, password.value_or(crypto::generatePassword()), false};
     if (auto existing = api.findUser(kDemoEmail)) {
         // A new password for this run; the application's stored sign-in stays valid.
@@ -64,7 +61,7 @@ DemoAccount seedDemo(Api &api, std::optional<std::string> password)
     const int64_t user = api.createUser(kDemoEmail, "Demo Gym Admin", out.password);
     out.created = true;
 
-    Db &db = api.db();
+    Db& db = api.db();
     std::lock_guard lock(api.mutex());
     Transaction tx(db);
 
@@ -72,7 +69,7 @@ DemoAccount seedDemo(Api &api, std::optional<std::string> password)
     std::array<std::string, 2> badges = {"demo_spring_cup.png", "demo_summer_open.png"};
     tls::writeFile(api.uploadsDir() / "events" / badges[0], images::makeEmblemPng(256, 0x2EA043));
     tls::writeFile(api.uploadsDir() / "events" / badges[1], images::makeEmblemPng(256, 0xF58220));
-    for (const auto &b : badges)
+    for (const auto& b : badges)
         db.run("INSERT OR IGNORE INTO badges (user_id, file_name) VALUES (?, ?)", user, b);
 
     db.run("INSERT INTO gyms (user_id, name, address, city, country, latitude, longitude) VALUES "
@@ -88,9 +85,9 @@ DemoAccount seedDemo(Api &api, std::optional<std::string> password)
                                    "A friendly bouldering competition for all levels.\nForty boulders, three "
                                    "categories, finals at six.");
     std::array<int64_t, 3> categories{};
-    const std::array<std::array<const char *, 4>, 3> categoryRows = {{{"Women", "Open category for women", "60", "40"},
-                                                                      {"Men", "Open category for men", "60", "40"},
-                                                                      {"Youth", "Climbers under 16", "30", "25"}}};
+    const std::array<std::array<const char*, 4>, 3> categoryRows = {{{"Women", "Open category for women", "60", "40"},
+                                                                     {"Men", "Open category for men", "60", "40"},
+                                                                     {"Youth", "Climbers under 16", "30", "25"}}};
     for (size_t i = 0; i < 3; ++i) {
         db.run("INSERT INTO categories (event_id, name, description, fee, seats) VALUES (?, ?, ?, ?, ?)", event,
                categoryRows[i][0], categoryRows[i][1], categoryRows[i][2], categoryRows[i][3]);
@@ -99,7 +96,7 @@ DemoAccount seedDemo(Api &api, std::optional<std::string> password)
     std::array<int64_t, 40> routes{};
     std::array<int, 40> routePoints{};
     for (int i = 0; i < 40; ++i) {
-        const Color &color = kColors[static_cast<size_t>(i % 6)];
+        const Color& color = kColors[static_cast<size_t>(i % 6)];
         routePoints[i] = color.points;
         db.run("INSERT INTO routes (event_id, name, color_name, points, points_when_flashed) VALUES (?, ?, ?, ?, ?)",
                event, "Boulder " + std::to_string(i + 1), color.name, color.points, color.points + color.points / 5);
@@ -123,7 +120,7 @@ DemoAccount seedDemo(Api &api, std::optional<std::string> password)
         const std::string first = kFirstNames[static_cast<size_t>(i % 30)];
         const std::string last = kLastNames[static_cast<size_t>((i * 7) % 20)];
         std::string mail = first + "." + last + std::to_string(i + 1) + "@example.com";
-        for (auto &ch : mail)
+        for (auto& ch : mail)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         db.run("INSERT INTO participants (name, email, phone) VALUES (?, ?, ?)", first + " " + last, mail,
                "+40 7" + std::to_string(10000000 + rng.below(89999999)));

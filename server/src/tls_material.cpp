@@ -18,17 +18,15 @@
 namespace topout::tls {
 namespace {
 
-template <typename T, void (*F)(T *)>
-struct Deleter {
-    void operator()(T *p) const { F(p); }
+template <typename T, void (*F)(T*)> struct Deleter {
+    void operator()(T* p) const { F(p); }
 };
 using PkeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
 using X509Ptr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
 using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
 using ExtPtr = std::unique_ptr<X509_EXTENSION, Deleter<X509_EXTENSION, X509_EXTENSION_free>>;
 
-[[noreturn]] void fail(const char *what)
-{
+[[noreturn]] void fail(const char* what) {
     unsigned long code = ERR_get_error();
     char buf[256] = {0};
     if (code != 0)
@@ -37,22 +35,19 @@ using ExtPtr = std::unique_ptr<X509_EXTENSION, Deleter<X509_EXTENSION, X509_EXTE
     throw std::runtime_error(std::string("TLS material: ") + what + (code ? std::string(": ") + buf : ""));
 }
 
-void check(int ok, const char *what)
-{
+void check(int ok, const char* what) {
     if (ok != 1)
         fail(what);
 }
 
-PkeyPtr newKey()
-{
+PkeyPtr newKey() {
     PkeyPtr key(EVP_EC_gen("P-256"));
     if (!key)
         fail("key generation");
     return key;
 }
 
-void setRandomSerial(X509 *cert)
-{
+void setRandomSerial(X509* cert) {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1)
         fail("random serial");
@@ -62,18 +57,16 @@ void setRandomSerial(X509 *cert)
         fail("serial number");
 }
 
-void setName(X509_NAME *name, const char *commonName)
-{
+void setName(X509_NAME* name, const char* commonName) {
     check(X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                                     reinterpret_cast<const unsigned char *>("Topout local server"), -1, -1, 0),
+                                     reinterpret_cast<const unsigned char*>("Topout local server"), -1, -1, 0),
           "subject O");
-    check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                     reinterpret_cast<const unsigned char *>(commonName), -1, -1, 0),
+    check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
+                                     -1, 0),
           "subject CN");
 }
 
-void addExt(X509 *cert, X509 *issuer, int nid, const char *value)
-{
+void addExt(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
@@ -83,45 +76,41 @@ void addExt(X509 *cert, X509 *issuer, int nid, const char *value)
     check(X509_add_ext(cert, ext.get(), -1), "add extension");
 }
 
-X509Ptr newCert(EVP_PKEY *key, const char *commonName, int validDays, long backdateSeconds)
-{
+X509Ptr newCert(EVP_PKEY* key, const char* commonName, int validDays, long backdateSeconds) {
     X509Ptr cert(X509_new());
     if (!cert)
         fail("X509_new");
     check(X509_set_version(cert.get(), 2), "version");
     setRandomSerial(cert.get());
-    if (!X509_gmtime_adj(X509_getm_notBefore(cert.get()), -backdateSeconds)
-        || !X509_gmtime_adj(X509_getm_notAfter(cert.get()), static_cast<long>(validDays) * 24 * 3600))
+    if (!X509_gmtime_adj(X509_getm_notBefore(cert.get()), -backdateSeconds) ||
+        !X509_gmtime_adj(X509_getm_notAfter(cert.get()), static_cast<long>(validDays) * 24 * 3600))
         fail("validity");
     check(X509_set_pubkey(cert.get(), key), "public key");
     setName(X509_get_subject_name(cert.get()), commonName);
     return cert;
 }
 
-std::string certPem(X509 *cert)
-{
+std::string certPem(X509* cert) {
     BioPtr bio(BIO_new(BIO_s_mem()));
     if (!bio || PEM_write_bio_X509(bio.get(), cert) != 1)
         fail("write certificate");
-    char *data = nullptr;
+    char* data = nullptr;
     long len = BIO_get_mem_data(bio.get(), &data);
     return std::string(data, static_cast<size_t>(len));
 }
 
-std::string keyPem(EVP_PKEY *key)
-{
+std::string keyPem(EVP_PKEY* key) {
     BioPtr bio(BIO_new(BIO_s_mem()));
     if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
         fail("write key");
-    char *data = nullptr;
+    char* data = nullptr;
     long len = BIO_get_mem_data(bio.get(), &data);
     return std::string(data, static_cast<size_t>(len));
 }
 
 } // namespace
 
-Material generateLocal(int validDays)
-{
+Material generateLocal(int validDays) {
     // Clocks of clients may lag a little; start validity an hour back.
     constexpr long backdate = 3600;
 
@@ -150,8 +139,7 @@ Material generateLocal(int validDays)
     return Material{certPem(ca.get()), certPem(leaf.get()), keyPem(key.get())};
 }
 
-std::string readFile(const std::filesystem::path &path)
-{
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path.string());
@@ -160,8 +148,7 @@ std::string readFile(const std::filesystem::path &path)
     return ss.str();
 }
 
-void writeFile(const std::filesystem::path &path, const std::string &content, bool ownerOnly)
-{
+void writeFile(const std::filesystem::path& path, const std::string& content, bool ownerOnly) {
     namespace fs = std::filesystem;
     fs::path tmp = path;
     tmp += ".tmp";
@@ -181,8 +168,7 @@ void writeFile(const std::filesystem::path &path, const std::string &content, bo
     fs::rename(tmp, path);
 }
 
-Material loadOrCreate(const std::filesystem::path &dir, int validDays)
-{
+Material loadOrCreate(const std::filesystem::path& dir, int validDays) {
     namespace fs = std::filesystem;
     const fs::path ca = dir / kCaFileName, cert = dir / kCertFileName, key = dir / kKeyFileName;
     if (fs::exists(ca) && fs::exists(cert) && fs::exists(key))

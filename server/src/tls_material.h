@@ -18,17 +18,17 @@ struct Material {
 Material generateLocal(int validDays = 825);
 
 // File names used inside a data directory.
-inline constexpr const char *kCaFileName = "ca.pem";
-inline constexpr const char *kCertFileName = "server-cert.pem";
-inline constexpr const char *kKeyFileName = "server-key.pem";
+inline constexpr const char* kCaFileName = "ca.pem";
+inline constexpr const char* kCertFileName = "server-cert.pem";
+inline constexpr const char* kKeyFileName = "server-key.pem";
 
 // Reads the three files from dir when all exist; otherwise generates new
 // material and writes it there (the key file with mode 0600). Returns the material.
-Material loadOrCreate(const std::filesystem::path &dir, int validDays = 825);
+Material loadOrCreate(const std::filesystem::path& dir, int validDays = 825);
 
 // Whole-file helpers; readFile throws std::runtime_error when the file cannot be read.
-std::string readFile(const std::filesystem::path &path);
+std::string readFile(const std::filesystem::path& path);
 // Writes atomically (temporary file + rename); ownerOnly restricts the mode to 0600.
-void writeFile(const std::filesystem::path &path, const std::string &content, bool ownerOnly = false);
+void writeFile(const std::filesystem::path& path, const std::string& content, bool ownerOnly = false);
 
 } // namespace topout::tls

@@ -3,21 +3,17 @@
 #include "BO/json_read.h"
 #include "global_variables.h"
 
-
 EventRoute EventRoute::fromJson(const QJsonObject& json) {
     return {stringOr(json, QStringLiteral("color")),
             stringOr(json, QStringLiteral("route_count"), QStringLiteral("0"))};
 }
 
 OrderedJsonObject EventRoute::toJson() const {
-    return OrderedJsonObject()
-        .add(QStringLiteral("color"), color)
-        .add(QStringLiteral("route_count"), routeCount);
+    return OrderedJsonObject().add(QStringLiteral("color"), color).add(QStringLiteral("route_count"), routeCount);
 }
 
 EventCategory EventCategory::fromJson(const QJsonObject& json) {
-    return {stringOr(json, QStringLiteral("category_name")),
-            stringOr(json, QStringLiteral("participant_count"))};
+    return {stringOr(json, QStringLiteral("category_name")), stringOr(json, QStringLiteral("participant_count"))};
 }
 
 OrderedJsonObject EventCategory::toJson() const {
@@ -35,8 +31,8 @@ EventDetails EventDetails::fromJson(const QJsonObject& json) {
     details.published = requireString(json, QStringLiteral("published"));
     details.categories = readObjectList<EventCategory>(requireArray(json, QStringLiteral("categories")),
                                                        QStringLiteral("categories"), &EventCategory::fromJson);
-    details.routes = readObjectList<EventRoute>(requireArray(json, QStringLiteral("routes")),
-                                                QStringLiteral("routes"), &EventRoute::fromJson);
+    details.routes = readObjectList<EventRoute>(requireArray(json, QStringLiteral("routes")), QStringLiteral("routes"),
+                                                &EventRoute::fromJson);
     details.scoringType = requireString(json, QStringLiteral("scoring_type"));
     details.scoringTypeName = stringOr(json, QStringLiteral("scoring_type_name"));
     return details;

@@ -26,8 +26,7 @@ Gym Gym::fromJson(const QJsonObject& json) {
     gym.country = stringOr(json, QStringLiteral("country"));
     const QString location = stringOr(json, QStringLiteral("location"), QStringLiteral("0.0 ,0.0 "));
     if (!parseLocation(location, gym.latitude, gym.longitude))
-        throw FormatError(QStringLiteral("\"location\" is not two numbers separated by a comma: ") +
-                          location);
+        throw FormatError(QStringLiteral("\"location\" is not two numbers separated by a comma: ") + location);
     return gym;
 }
 

@@ -46,8 +46,8 @@ QDateTime requireDate(const QJsonObject& object, const QString& key) {
     const QString text = requireString(object, key);
     QDateTime date = readDate(text);
     if (!date.isValid())
-        throw FormatError(QStringLiteral("\"%1\" is not a date of the form %2: %3")
-                              .arg(key, QLatin1String(dateFormat), text));
+        throw FormatError(
+            QStringLiteral("\"%1\" is not a date of the form %2: %3").arg(key, QLatin1String(dateFormat), text));
     return date;
 }
 

@@ -21,8 +21,7 @@ QDateTime requireDate(const QJsonObject& object, const QString& key);
 QString valueText(const QJsonValue& value);
 
 // Every element must be an object; one bad element fails the whole list.
-template <class T, class Reader>
-QList<T> readObjectList(const QJsonArray& array, const QString& what, Reader read) {
+template <class T, class Reader> QList<T> readObjectList(const QJsonArray& array, const QString& what, Reader read) {
     QList<T> records;
     records.reserve(array.size());
     for (const QJsonValue& element : array) {

@@ -41,4 +41,6 @@ OrderedJsonObject& OrderedJsonObject::add(const QString& key, const QList<Ordere
     return addText(key, text, array);
 }
 
-QString OrderedJsonObject::toText() const { return QString::fromUtf8('{' + text_ + '}'); }
+QString OrderedJsonObject::toText() const {
+    return QString::fromUtf8('{' + text_ + '}');
+}

@@ -16,9 +16,7 @@ signals:
     void stateChanged();
 
 protected:
-    template <class T> std::shared_ptr<T> sharedFromThis() {
-        return std::static_pointer_cast<T>(shared_from_this());
-    }
+    template <class T> std::shared_ptr<T> sharedFromThis() { return std::static_pointer_cast<T>(shared_from_this()); }
 };
 
 // Holds one state value; `emit` replaces it and signals unless it is equal

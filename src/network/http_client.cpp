@@ -17,4 +17,6 @@ QNetworkAccessManager& httpClient() {
     return *client;
 }
 
-void ReplyLaterDeleter::operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+void ReplyLaterDeleter::operator()(QNetworkReply* reply) const {
+    reply->deleteLater();
+}

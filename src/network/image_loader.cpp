@@ -14,7 +14,6 @@
 #include <chrono>
 #include <memory>
 
-
 namespace {
 // A segment that names no file: empty, "." or "..". Percent-encoding cannot
 // keep the dots (URLs decode encoded unreserved characters), so such a name
@@ -30,8 +29,8 @@ QUrl uploadsUrl(const QString& folder, const QString& name) {
     // Every character outside the unreserved set is escaped, "/" included,
     // so each text stays one path segment.
     const auto segment = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    return QUrl(QStringLiteral("https://") + backendHost() + QStringLiteral("/app/uploads/") + segment(folder) +
-                    u'/' + segment(name),
+    return QUrl(QStringLiteral("https://") + backendHost() + QStringLiteral("/app/uploads/") + segment(folder) + u'/' +
+                    segment(name),
                 QUrl::StrictMode);
 }
 

@@ -77,9 +77,8 @@ std::pair<Status, QString> mapFailureStatus(int statusCode, const QUrl& url) {
     case 500:
         return {Status::noData, QStringLiteral("Server error")};
     default:
-        return {Status::generic,
-                QStringLiteral("Error occured while Communication with Server with StatusCode : ") +
-                    QString::number(statusCode)};
+        return {Status::generic, QStringLiteral("Error occured while Communication with Server with StatusCode : ") +
+                                     QString::number(statusCode)};
     }
 }
 
@@ -113,9 +112,9 @@ QHttpMultiPart* buildMultiPart(const OutgoingHttpRequest& httpRequest) {
     }
     for (const FileData& file : httpRequest.files) {
         QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QByteArray("form-data; name=") + quotedParameter(file.fieldName) +
-                           "; filename=" + quotedParameter(file.fileName));
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=") +
+                                                                      quotedParameter(file.fieldName) +
+                                                                      "; filename=" + quotedParameter(file.fileName));
         part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
         part.setBody(file.bytes);
         multiPart->append(part);
@@ -192,8 +191,7 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     const OutgoingHttpRequest httpRequest = request.createHttpRequest(url);
     QNetworkRequest networkRequest(url);
     // A redirect is an outcome of its own, never followed.
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QHttpMultiPart* multiPart = buildMultiPart(httpRequest);
     // HTTP method names are case-sensitive and servers know only the upper-case form.
     OwnedReply reply(httpClient().sendCustomRequest(
@@ -222,8 +220,7 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     HttpReply result;
     result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.url = url;
-    result.body =
-        decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    result.body = decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     co_return result;
 }
 

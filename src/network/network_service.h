@@ -133,8 +133,7 @@ class NetworkService {
 public:
     static constexpr std::chrono::milliseconds defaultBodyTimeout{60'000};
 
-    explicit NetworkService(QString host = {},
-                            std::chrono::milliseconds bodyTimeout = defaultBodyTimeout);
+    explicit NetworkService(QString host = {}, std::chrono::milliseconds bodyTimeout = defaultBodyTimeout);
 
     const QString& host() const { return host_; }
     QUrl urlFor(const QString& path) const;

@@ -7,8 +7,8 @@
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
-#include "pages/homepage/home_page.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/homepage/home_page.h"
 #include "queued_memory_storage.h"
 #include "server_process.h"
 

@@ -12,14 +12,15 @@ struct World {
 };
 
 // A fingerprint of everything an operation could change.
-const char *kState = "SELECT (SELECT group_concat(name||address||city||latitude) FROM gyms) || '|' || "
-                     "(SELECT group_concat(name||start_date||end_date||published||badge||gym_id) FROM events) || '|' || "
-                     "(SELECT group_concat(name||fee||seats) FROM categories) || '|' || "
-                     "(SELECT group_concat(name||points||points_when_flashed||color_name) FROM routes) || '|' || "
-                     "(SELECT group_concat(name||parameter||milestone_type_id) FROM milestones) || '|' || "
-                     "(SELECT group_concat(category_id||disqualified) FROM registrations) || '|' || "
-                     "(SELECT count(*) FROM ascents) || (SELECT count(*) FROM route_categories) || "
-                     "(SELECT count(*) FROM users) || (SELECT group_concat(password_hash) FROM users)";
+const char* kState =
+    "SELECT (SELECT group_concat(name||address||city||latitude) FROM gyms) || '|' || "
+    "(SELECT group_concat(name||start_date||end_date||published||badge||gym_id) FROM events) || '|' || "
+    "(SELECT group_concat(name||fee||seats) FROM categories) || '|' || "
+    "(SELECT group_concat(name||points||points_when_flashed||color_name) FROM routes) || '|' || "
+    "(SELECT group_concat(name||parameter||milestone_type_id) FROM milestones) || '|' || "
+    "(SELECT group_concat(category_id||disqualified) FROM registrations) || '|' || "
+    "(SELECT count(*) FROM ascents) || (SELECT count(*) FROM route_categories) || "
+    "(SELECT count(*) FROM users) || (SELECT group_concat(password_hash) FROM users)";
 
 } // namespace
 
@@ -30,12 +31,13 @@ class ServerAccessTest : public QObject {
     Account owner, intruder;
     World mine, theirs;
 
-    World build(const Account &a)
-    {
+    World build(const Account& a) {
         World w;
-        w.gym = f->postAs(a, "add_new_gym", {{"name", "G"}, {"address", ""}, {"city", ""}, {"country", ""},
-                                             {"location", "1,2"}})
-                    .json["data"].toObject()["gym_id"].toString();
+        w.gym = f->postAs(a, "add_new_gym",
+                          {{"name", "G"}, {"address", ""}, {"city", ""}, {"country", ""}, {"location", "1,2"}})
+                    .json["data"]
+                    .toObject()["gym_id"]
+                    .toString();
         w.event = QString::number(
             f->postAs(a, "create_new_event", {{"gym_id", w.gym}}).json["data"].toObject()["event_id"].toInteger());
         w.category = f->postAs(a, "add_category", {{"event_id", w.event}}).json["data"].toObject()["id"].toString();
@@ -52,9 +54,9 @@ class ServerAccessTest : public QObject {
 
     // The operations that name something, with their fields; "$x" is replaced by
     // the owner's identifier x, "@x" by the intruder's own.
-    static QList<QPair<QString, Fields>> namingOperations()
-    {
-        const Fields gymFields = {{"name", "X"}, {"address", "X"}, {"city", "X"}, {"country", "X"}, {"location", "0,0"}};
+    static QList<QPair<QString, Fields>> namingOperations() {
+        const Fields gymFields = {
+            {"name", "X"}, {"address", "X"}, {"city", "X"}, {"country", "X"}, {"location", "0,0"}};
         return {
             {"gym_events", {{"gym_id", "$gym"}}},
             {"get_gym", {{"gym_id", "$gym"}}},
@@ -67,37 +69,84 @@ class ServerAccessTest : public QObject {
             {"recalculate_event", {{"event_id", "$event"}}},
             {"delete_event", {{"id", "$event"}}},
             {"get_event_full", {{"event_id", "$event"}}},
-            {"save_event", {{"id", "$event"}, {"name", "X"}, {"gym_id", ""}, {"gym", ""}, {"address", ""},
-                            {"city", ""}, {"country", ""}, {"location", ""}, {"start_date", "2030-01-01 10:00"},
-                            {"end_date", "2030-01-01 12:00"}, {"url", ""}, {"description", ""},
-                            {"terms_and_conditions", ""}, {"badge", ""}, {"scoring_type", ""},
-                            {"requires_checkin", "0"}}},
+            {"save_event",
+             {{"id", "$event"},
+              {"name", "X"},
+              {"gym_id", ""},
+              {"gym", ""},
+              {"address", ""},
+              {"city", ""},
+              {"country", ""},
+              {"location", ""},
+              {"start_date", "2030-01-01 10:00"},
+              {"end_date", "2030-01-01 12:00"},
+              {"url", ""},
+              {"description", ""},
+              {"terms_and_conditions", ""},
+              {"badge", ""},
+              {"scoring_type", ""},
+              {"requires_checkin", "0"}}},
             {"save_event (into their gym)",
-             {{"id", "@event"}, {"name", "X"}, {"gym_id", "$gym"}, {"gym", ""}, {"address", ""}, {"city", ""},
-              {"country", ""}, {"location", ""}, {"start_date", "2030-01-01 10:00"}, {"end_date", "2030-01-01 12:00"},
-              {"url", ""}, {"description", ""}, {"terms_and_conditions", ""}, {"badge", ""}, {"scoring_type", ""},
+             {{"id", "@event"},
+              {"name", "X"},
+              {"gym_id", "$gym"},
+              {"gym", ""},
+              {"address", ""},
+              {"city", ""},
+              {"country", ""},
+              {"location", ""},
+              {"start_date", "2030-01-01 10:00"},
+              {"end_date", "2030-01-01 12:00"},
+              {"url", ""},
+              {"description", ""},
+              {"terms_and_conditions", ""},
+              {"badge", ""},
+              {"scoring_type", ""},
               {"requires_checkin", "0"}}},
             {"get_routes", {{"event_id", "$event"}}},
             {"add_route", {{"event_id", "$event"}}},
-            {"save_route", {{"id", "$route"}, {"event_id", "$event"}, {"name", "X"}, {"difficulty", ""},
-                            {"color_name", "Red"}, {"v_scale", ""}, {"font_scale", ""}, {"points", "1"},
-                            {"points_when_flashed", "1"}, {"picture", ""}, {"categories", ""}}},
+            {"save_route",
+             {{"id", "$route"},
+              {"event_id", "$event"},
+              {"name", "X"},
+              {"difficulty", ""},
+              {"color_name", "Red"},
+              {"v_scale", ""},
+              {"font_scale", ""},
+              {"points", "1"},
+              {"points_when_flashed", "1"},
+              {"picture", ""},
+              {"categories", ""}}},
             {"save_route (their category on my route)",
-             {{"id", "@route"}, {"event_id", "@event"}, {"name", "X"}, {"difficulty", ""}, {"color_name", "Red"},
-              {"v_scale", ""}, {"font_scale", ""}, {"points", "1"}, {"points_when_flashed", "1"}, {"picture", ""},
+             {{"id", "@route"},
+              {"event_id", "@event"},
+              {"name", "X"},
+              {"difficulty", ""},
+              {"color_name", "Red"},
+              {"v_scale", ""},
+              {"font_scale", ""},
+              {"points", "1"},
+              {"points_when_flashed", "1"},
+              {"picture", ""},
               {"categories", "$category"}}},
             {"delete_route", {{"id", "$route"}}},
             {"update_route_points_for_color",
              {{"event_id", "$event"}, {"color", "Yellow"}, {"points_top", "5"}, {"points_flash", "6"}}},
             {"get_categories", {{"event_id", "$event"}}},
             {"add_category", {{"event_id", "$event"}}},
-            {"save_category", {{"id", "$category"}, {"name", "X"}, {"description", ""}, {"fee", "1"},
-                               {"id", "$category"}, {"seats", "1"}, {"event_id", "$event"}}},
+            {"save_category",
+             {{"id", "$category"},
+              {"name", "X"},
+              {"description", ""},
+              {"fee", "1"},
+              {"id", "$category"},
+              {"seats", "1"},
+              {"event_id", "$event"}}},
             {"delete_category", {{"id", "$category"}}},
             {"get_milestones", {{"event_id", "$event"}}},
             {"add_milestone", {{"event_id", "$event"}}},
-            {"save_milestone", {{"milestone_id", "$milestone"}, {"milestone_type_id", "1"}, {"name", "X"},
-                                {"parameter", "1"}}},
+            {"save_milestone",
+             {{"milestone_id", "$milestone"}, {"milestone_type_id", "1"}, {"name", "X"}, {"parameter", "1"}}},
             {"standings", {{"event_id", "$event"}, {"category_id", "$category"}}},
             {"standings (their category in my event)", {{"event_id", "@event"}, {"category_id", "$category"}}},
             {"milestone_standings", {{"event_id", "$event"}, {"milestone_id", "$milestone"}}},
@@ -115,17 +164,23 @@ class ServerAccessTest : public QObject {
         };
     }
 
-    Fields resolve(const Fields &fields) const
-    {
+    Fields resolve(const Fields& fields) const {
         Fields out;
         for (auto [k, v] : fields) {
-            for (const auto &[w, prefix] : {std::pair{&mine, QStringLiteral("$")}, std::pair{&theirs, QStringLiteral("@")}}) {
-                if (v == prefix + "gym") v = w->gym;
-                else if (v == prefix + "event") v = w->event;
-                else if (v == prefix + "category") v = w->category;
-                else if (v == prefix + "route") v = w->route;
-                else if (v == prefix + "milestone") v = w->milestone;
-                else if (v == prefix + "participant") v = w->participant;
+            for (const auto& [w, prefix] :
+                 {std::pair{&mine, QStringLiteral("$")}, std::pair{&theirs, QStringLiteral("@")}}) {
+                if (v == prefix + "gym")
+                    v = w->gym;
+                else if (v == prefix + "event")
+                    v = w->event;
+                else if (v == prefix + "category")
+                    v = w->category;
+                else if (v == prefix + "route")
+                    v = w->route;
+                else if (v == prefix + "milestone")
+                    v = w->milestone;
+                else if (v == prefix + "participant")
+                    v = w->participant;
             }
             out.append({k, v});
         }
@@ -133,8 +188,7 @@ class ServerAccessTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         f = std::make_unique<ServerFixture>();
         owner = f->account("owner@example.com");
         intruder = f->account("intruder@example.com");
@@ -143,15 +197,13 @@ private slots:
     }
     void cleanupTestCase() { f.reset(); }
 
-    void otherAccountsIdentifiersRefused_data()
-    {
+    void otherAccountsIdentifiersRefused_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<Fields>("fields");
-        for (const auto &[name, fields] : namingOperations())
+        for (const auto& [name, fields] : namingOperations())
             QTest::newRow(qPrintable(name)) << name.section(' ', 0, 0) << fields;
     }
-    void otherAccountsIdentifiersRefused()
-    {
+    void otherAccountsIdentifiersRefused() {
         QFETCH(QString, operation);
         QFETCH(Fields, fields);
         const QString before = f->scalar(kState);
@@ -164,28 +216,55 @@ private slots:
             QVERIFY(f->postAs(owner, operation, resolve(fields)).status == 200);
     }
 
-    void tokenRequired_data()
-    {
+    void tokenRequired_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("how");
-        const QStringList ops = {"my_gyms", "gym_events", "get_gym", "save_gym", "add_new_gym", "delete_gym",
-                                 "create_new_event", "duplicate_last_event", "change_password", "get_event_summary",
-                                 "publish_event", "recalculate_event", "delete_event", "get_event_full", "save_event",
-                                 "get_scoring_types", "upload_event_image", "get_gym_event_badges", "get_colors",
-                                 "get_routes", "add_route", "save_route", "delete_route",
-                                 "update_route_points_for_color", "get_categories", "add_category", "save_category",
-                                 "delete_category", "get_milestone_types", "get_milestones", "add_milestone",
-                                 "save_milestone", "delete_milestone", "standings", "milestone_standings",
-                                 "participant_details", "disqualify_participant", "reject_route",
+        const QStringList ops = {"my_gyms",
+                                 "gym_events",
+                                 "get_gym",
+                                 "save_gym",
+                                 "add_new_gym",
+                                 "delete_gym",
+                                 "create_new_event",
+                                 "duplicate_last_event",
+                                 "change_password",
+                                 "get_event_summary",
+                                 "publish_event",
+                                 "recalculate_event",
+                                 "delete_event",
+                                 "get_event_full",
+                                 "save_event",
+                                 "get_scoring_types",
+                                 "upload_event_image",
+                                 "get_gym_event_badges",
+                                 "get_colors",
+                                 "get_routes",
+                                 "add_route",
+                                 "save_route",
+                                 "delete_route",
+                                 "update_route_points_for_color",
+                                 "get_categories",
+                                 "add_category",
+                                 "save_category",
+                                 "delete_category",
+                                 "get_milestone_types",
+                                 "get_milestones",
+                                 "add_milestone",
+                                 "save_milestone",
+                                 "delete_milestone",
+                                 "standings",
+                                 "milestone_standings",
+                                 "participant_details",
+                                 "disqualify_participant",
+                                 "reject_route",
                                  "update_participant_category"};
-        for (const auto &op : ops) {
+        for (const auto& op : ops) {
             QTest::newRow(qPrintable(op + " without token")) << op << 0;
             QTest::newRow(qPrintable(op + " wrong token")) << op << 1;
             QTest::newRow(qPrintable(op + " another user's token")) << op << 2;
         }
     }
-    void tokenRequired()
-    {
+    void tokenRequired() {
         QFETCH(QString, operation);
         QFETCH(int, how);
         Fields fields = {{"gym_id", mine.gym}, {"event_id", mine.event}, {"id", mine.event}};

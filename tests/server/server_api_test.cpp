@@ -8,9 +8,8 @@
 namespace {
 
 // Every key of obj that the application reads as text must be a JSON string.
-bool allStrings(const QJsonObject &obj, const QStringList &keys)
-{
-    for (const auto &k : keys)
+bool allStrings(const QJsonObject& obj, const QStringList& keys) {
+    for (const auto& k : keys)
         if (!obj.value(k).isString()) {
             qWarning() << "not a string:" << k << obj.value(k);
             return false;
@@ -26,34 +25,29 @@ class ServerApiTest : public QObject {
     std::unique_ptr<ServerFixture> f;
     Account owner;
 
-    QString addGym(const QString &name = "Crux")
-    {
-        Reply r = f->postAs(owner, "add_new_gym",
-                            {{"name", name}, {"address", "Main 1"}, {"city", "Cluj"}, {"country", "RO"},
-                             {"location", "46.77, 23.59"}});
+    QString addGym(const QString& name = "Crux") {
+        Reply r = f->postAs(
+            owner, "add_new_gym",
+            {{"name", name}, {"address", "Main 1"}, {"city", "Cluj"}, {"country", "RO"}, {"location", "46.77, 23.59"}});
         return r.json["data"].toObject()["gym_id"].toString();
     }
-    QString addEvent(const QString &gym)
-    {
+    QString addEvent(const QString& gym) {
         Reply r = f->postAs(owner, "create_new_event", {{"gym_id", gym}});
         return QString::number(r.json["data"].toObject()["event_id"].toInteger());
     }
-    QJsonObject added(const QString &op, const QString &event)
-    {
+    QJsonObject added(const QString& op, const QString& event) {
         return f->postAs(owner, op, {{"event_id", event}}).json["data"].toObject();
     }
-    QString insert(const QString &sql, const QList<QVariant> &args) { return f->scalar(sql + " RETURNING id", args); }
+    QString insert(const QString& sql, const QList<QVariant>& args) { return f->scalar(sql + " RETURNING id", args); }
 
 private slots:
-    void init()
-    {
+    void init() {
         f = std::make_unique<ServerFixture>();
         owner = f->account("owner@example.com");
     }
     void cleanup() { f.reset(); }
 
-    void signInAndTokenCheck()
-    {
+    void signInAndTokenCheck() {
         Reply bad = f->post("email_login", {{"email", owner.email}, {"password", "wrong password"}});
         QCOMPARE(bad.status, 200);
         QCOMPARE(bad.text("success"), "false");
@@ -76,38 +70,42 @@ private slots:
 
         QCOMPARE(f->post("check_user_auth_token", {{"user_id", owner.userId}, {"token", owner.token}}).text("success"),
                  "true");
-        QCOMPARE(f->post("check_user_auth_token", {{"user_id", owner.userId}, {"token", owner.token + "0"}})
-                     .text("success"),
-                 "false");
+        QCOMPARE(
+            f->post("check_user_auth_token", {{"user_id", owner.userId}, {"token", owner.token + "0"}}).text("success"),
+            "false");
         QCOMPARE(f->post("check_user_auth_token", {{"user_id", "999"}, {"token", owner.token}}).text("success"),
                  "false");
     }
 
-    void changePassword()
-    {
+    void changePassword() {
         const Account other = [&] {
             Reply r = f->post("email_login", {{"email", owner.email}, {"password", owner.password}});
             Account a = owner;
             a.token = r.json["data"].toObject()["auth_token"].toString();
             return a;
         }();
-        Reply wrong = f->post("change_password", {{"user_id", owner.userId}, {"token", owner.token},
-                                                  {"old_password", "nope"}, {"new_password", "a new password"}});
+        Reply wrong = f->post("change_password", {{"user_id", owner.userId},
+                                                  {"token", owner.token},
+                                                  {"old_password", "nope"},
+                                                  {"new_password", "a new password"}});
         QCOMPARE(wrong.text("success"), "false");
         QVERIFY(!wrong.text("msg").isEmpty());
 
-        Reply done = f->post("change_password", {{"user_id", owner.userId}, {"token", owner.token},
-                                                 {"old_password", owner.password}, {"new_password", "a new password"}});
+        Reply done = f->post("change_password", {{"user_id", owner.userId},
+                                                 {"token", owner.token},
+                                                 {"old_password", owner.password},
+                                                 {"new_password", "a new password"}});
         QCOMPARE(done.text("success"), "true");
-        QCOMPARE(f->post("email_login", {{"email", owner.email}, {"password", owner.password}}).text("success"), "false");
-        QCOMPARE(f->post("email_login", {{"email", owner.email}, {"password", "a new password"}}).text("success"), "true");
+        QCOMPARE(f->post("email_login", {{"email", owner.email}, {"password", owner.password}}).text("success"),
+                 "false");
+        QCOMPARE(f->post("email_login", {{"email", owner.email}, {"password", "a new password"}}).text("success"),
+                 "true");
         // The session that changed it stays; the other one ends.
         QCOMPARE(f->postAs(owner, "my_gyms").status, 200);
         QCOMPARE(f->postAs(other, "my_gyms").status, 401);
     }
 
-    void gyms()
-    {
+    void gyms() {
         QCOMPARE(f->postAs(owner, "my_gyms").json["data"].toArray().size(), 0);
         // An account without gyms asks for the events of gym "".
         Reply none = f->postAs(owner, "gym_events", {{"gym_id", ""}});
@@ -125,8 +123,12 @@ private slots:
         QCOMPARE(g["location"].toString(), "46.77,23.59");
 
         Reply saved = f->postAs(owner, "save_gym",
-                                {{"gym_id", gym}, {"name", "Crux Hall"}, {"address", "Side 2"}, {"city", "Iasi"},
-                                 {"country", "Romania"}, {"location", "-33.5,151.25"}});
+                                {{"gym_id", gym},
+                                 {"name", "Crux Hall"},
+                                 {"address", "Side 2"},
+                                 {"city", "Iasi"},
+                                 {"country", "Romania"},
+                                 {"location", "-33.5,151.25"}});
         QCOMPARE(saved.text("success"), "true");
         const QJsonObject one = f->postAs(owner, "get_gym", {{"gym_id", gym}}).json["data"].toObject();
         QCOMPARE(one["name"].toString(), "Crux Hall");
@@ -137,8 +139,7 @@ private slots:
         QCOMPARE(f->postAs(owner, "my_gyms").json["data"].toArray().size(), 0);
     }
 
-    void eventsOfAGym()
-    {
+    void eventsOfAGym() {
         const QString gym = addGym();
         Reply created = f->postAs(owner, "create_new_event", {{"gym_id", gym}});
         const QJsonValue id = created.json["data"].toObject()["event_id"];
@@ -148,7 +149,8 @@ private slots:
         const QJsonArray events = f->postAs(owner, "gym_events", {{"gym_id", gym}}).json["data"].toArray();
         QCOMPARE(events.size(), 1);
         const QJsonObject e = events[0].toObject();
-        QVERIFY(allStrings(e, {"id", "event_name", "start_date", "end_date", "url", "scoring_type", "published", "badge"}));
+        QVERIFY(
+            allStrings(e, {"id", "event_name", "start_date", "end_date", "url", "scoring_type", "published", "badge"}));
         QCOMPARE(e["id"].toString(), event);
         QCOMPARE(e["published"].toString(), "0");
         QCOMPARE(e["badge"].toString(), f->baseUrl() + "/app/uploads/events/default_badge.png");
@@ -170,12 +172,22 @@ private slots:
         QVERIFY(!types.isEmpty());
         QVERIFY(allStrings(types[0].toObject(), {"id", "str_id", "name", "description"}));
 
-        Fields save = {{"id", event}, {"name", "Spring Cup"}, {"gym_id", gym}, {"gym", "Spring Cup"},
-                       {"address", ""}, {"city", ""}, {"country", ""}, {"location", ""},
-                       {"start_date", "2030-04-01 09:00:00"}, {"end_date", "2030-04-01 18:30"},
-                       {"url", "https://example.com/cup"}, {"description", "Line one\nline two"},
-                       {"terms_and_conditions", "Be nice."}, {"badge", "default_badge.png"},
-                       {"scoring_type", types[0].toObject()["str_id"].toString()}, {"requires_checkin", "1"}};
+        Fields save = {{"id", event},
+                       {"name", "Spring Cup"},
+                       {"gym_id", gym},
+                       {"gym", "Spring Cup"},
+                       {"address", ""},
+                       {"city", ""},
+                       {"country", ""},
+                       {"location", ""},
+                       {"start_date", "2030-04-01 09:00:00"},
+                       {"end_date", "2030-04-01 18:30"},
+                       {"url", "https://example.com/cup"},
+                       {"description", "Line one\nline two"},
+                       {"terms_and_conditions", "Be nice."},
+                       {"badge", "default_badge.png"},
+                       {"scoring_type", types[0].toObject()["str_id"].toString()},
+                       {"requires_checkin", "1"}};
         Reply saved = f->postAs(owner, "save_event", save);
         QCOMPARE(saved.text("success"), "true");
         const QJsonObject after = f->postAs(owner, "get_event_full", {{"event_id", event}}).json["data"].toObject();
@@ -187,23 +199,29 @@ private slots:
 
         save[9] = {"end_date", "2030-03-31 18:30"};
         QCOMPARE(f->postAs(owner, "save_event", save).text("success"), "false");
-        QCOMPARE(f->postAs(owner, "get_event_full", {{"event_id", event}}).json["data"].toObject()["end_date"].toString(),
-                 "2030-04-01 18:30");
+        QCOMPARE(
+            f->postAs(owner, "get_event_full", {{"event_id", event}}).json["data"].toObject()["end_date"].toString(),
+            "2030-04-01 18:30");
 
         // Publish, recalculate, delete.
         QCOMPARE(f->postAs(owner, "publish_event", {{"id", event}, {"published_status", "1"}}).text("success"), "true");
-        QCOMPARE(f->postAs(owner, "get_event_summary", {{"event_id", event}}).json["data"].toObject()["published"].toString(),
+        QCOMPARE(f->postAs(owner, "get_event_summary", {{"event_id", event}})
+                     .json["data"]
+                     .toObject()["published"]
+                     .toString(),
                  "1");
         QCOMPARE(f->postAs(owner, "publish_event", {{"id", event}, {"published_status", "0"}}).text("success"), "true");
-        QCOMPARE(f->postAs(owner, "get_event_summary", {{"event_id", event}}).json["data"].toObject()["published"].toString(),
+        QCOMPARE(f->postAs(owner, "get_event_summary", {{"event_id", event}})
+                     .json["data"]
+                     .toObject()["published"]
+                     .toString(),
                  "0");
         QCOMPARE(f->postAs(owner, "recalculate_event", {{"event_id", event}}).text("success"), "true");
         QCOMPARE(f->postAs(owner, "delete_event", {{"id", event}}).text("success"), "true");
         QCOMPARE(f->postAs(owner, "gym_events", {{"gym_id", gym}}).json["data"].toArray().size(), 0);
     }
 
-    void routesCategoriesAndMilestones()
-    {
+    void routesCategoriesAndMilestones() {
         const QString event = addEvent(addGym());
         const QJsonObject youth = added("add_category", event);
         const QJsonObject adults = added("add_category", event);
@@ -212,8 +230,13 @@ private slots:
 
         // The form names "id" twice, as the application sends it.
         Reply cat = f->postAs(owner, "save_category",
-                              {{"id", youth["id"].toString()}, {"name", "Youth"}, {"description", "Under 16"},
-                               {"fee", "30"}, {"id", youth["id"].toString()}, {"seats", "25"}, {"event_id", event}});
+                              {{"id", youth["id"].toString()},
+                               {"name", "Youth"},
+                               {"description", "Under 16"},
+                               {"fee", "30"},
+                               {"id", youth["id"].toString()},
+                               {"seats", "25"},
+                               {"event_id", event}});
         QCOMPARE(cat.text("success"), "true");
         const QJsonArray cats = f->postAs(owner, "get_categories", {{"event_id", event}}).json["data"].toArray();
         QCOMPARE(cats.size(), 2);
@@ -228,12 +251,20 @@ private slots:
         QVERIFY(allStrings(route, {"id", "event_id", "name", "color_name", "points", "points_when_flashed"}));
         QVERIFY(route["categories"].isArray());
         const QString routeId = route["id"].toString();
-        Fields save = {{"id", routeId}, {"event_id", event}, {"name", "Slab"}, {"difficulty", ""},
-                       {"color_name", "blue"}, {"v_scale", ""}, {"font_scale", ""}, {"points", "300"},
-                       {"points_when_flashed", "360"}, {"picture", ""},
+        Fields save = {{"id", routeId},
+                       {"event_id", event},
+                       {"name", "Slab"},
+                       {"difficulty", ""},
+                       {"color_name", "blue"},
+                       {"v_scale", ""},
+                       {"font_scale", ""},
+                       {"points", "300"},
+                       {"points_when_flashed", "360"},
+                       {"picture", ""},
                        {"categories", adults["id"].toString() + "," + youth["id"].toString()}};
         QCOMPARE(f->postAs(owner, "save_route", save).text("success"), "true");
-        const QJsonObject r = f->postAs(owner, "get_routes", {{"event_id", event}}).json["data"].toArray()[0].toObject();
+        const QJsonObject r =
+            f->postAs(owner, "get_routes", {{"event_id", event}}).json["data"].toArray()[0].toObject();
         QCOMPARE(r["name"].toString(), "Slab");
         QCOMPARE(r["color_name"].toString(), "Blue");
         QCOMPARE(r["points"].toString(), "300");
@@ -243,11 +274,11 @@ private slots:
         QCOMPARE(rc[0].toObject()["id"].toString(), adults["id"].toString()); // the order sent
         QCOMPARE(rc[1].toObject()["name"].toString(), "Youth");
 
-        const QJsonArray batch = f->postAs(owner, "update_route_points_for_color",
-                                           {{"event_id", event}, {"color", "Blue"}, {"points_top", "350"},
-                                            {"points_flash", "400"}})
-                                     .json["data"]
-                                     .toArray();
+        const QJsonArray batch =
+            f->postAs(owner, "update_route_points_for_color",
+                      {{"event_id", event}, {"color", "Blue"}, {"points_top", "350"}, {"points_flash", "400"}})
+                .json["data"]
+                .toArray();
         QCOMPARE(batch.size(), 1);
         QCOMPARE(batch[0].toObject()["points"].toString(), "350");
         QCOMPARE(batch[0].toObject()["points_when_flashed"].toString(), "400");
@@ -263,31 +294,46 @@ private slots:
         QVERIFY(allStrings(kinds[0].toObject(), {"id", "str_id", "name"}));
         const QJsonObject m = added("add_milestone", event);
         QVERIFY(allStrings(m, {"id", "event_id", "name"}));
-        Reply ms = f->postAs(owner, "save_milestone", {{"milestone_id", m["id"].toString()}, {"milestone_type_id", "2"},
-                                                       {"name", "Ten tops"}, {"parameter", "10"}});
+        Reply ms = f->postAs(owner, "save_milestone",
+                             {{"milestone_id", m["id"].toString()},
+                              {"milestone_type_id", "2"},
+                              {"name", "Ten tops"},
+                              {"parameter", "10"}});
         QCOMPARE(ms.text("success"), "true");
-        const QJsonObject got = f->postAs(owner, "get_milestones", {{"event_id", event}}).json["data"].toArray()[0].toObject();
+        const QJsonObject got =
+            f->postAs(owner, "get_milestones", {{"event_id", event}}).json["data"].toArray()[0].toObject();
         QCOMPARE(got["milestone_type_id"].toString(), "2");
         QCOMPARE(got["name"].toString(), "Ten tops");
         QCOMPARE(got["parameter"].toString(), "10");
-        QCOMPARE(f->postAs(owner, "save_milestone", {{"milestone_id", m["id"].toString()}, {"milestone_type_id", "2"},
-                                                     {"name", "Too many"}, {"parameter", "150"}})
+        QCOMPARE(f->postAs(owner, "save_milestone",
+                           {{"milestone_id", m["id"].toString()},
+                            {"milestone_type_id", "2"},
+                            {"name", "Too many"},
+                            {"parameter", "150"}})
                      .text("success"),
                  "false");
         QCOMPARE(f->postAs(owner, "delete_milestone", {{"milestone_id", m["id"].toString()}}).text("success"), "true");
         QCOMPARE(f->postAs(owner, "get_milestones", {{"event_id", event}}).json["data"].toArray().size(), 0);
     }
 
-    void duplicateLastEvent()
-    {
+    void duplicateLastEvent() {
         const QString gym = addGym();
         QCOMPARE(f->postAs(owner, "duplicate_last_event", {{"gym_id", gym}}).status, 400); // nothing to copy
         const QString event = addEvent(gym);
         const QString cat = added("add_category", event)["id"].toString();
         const QString route = added("add_route", event)["id"].toString();
-        f->postAs(owner, "save_route", {{"id", route}, {"event_id", event}, {"name", "Arete"}, {"difficulty", ""},
-                                        {"color_name", "Red"}, {"v_scale", ""}, {"font_scale", ""}, {"points", "400"},
-                                        {"points_when_flashed", "480"}, {"picture", ""}, {"categories", cat}});
+        f->postAs(owner, "save_route",
+                  {{"id", route},
+                   {"event_id", event},
+                   {"name", "Arete"},
+                   {"difficulty", ""},
+                   {"color_name", "Red"},
+                   {"v_scale", ""},
+                   {"font_scale", ""},
+                   {"points", "400"},
+                   {"points_when_flashed", "480"},
+                   {"picture", ""},
+                   {"categories", cat}});
         added("add_milestone", event);
         f->postAs(owner, "publish_event", {{"id", event}, {"published_status", "1"}});
 
@@ -307,12 +353,12 @@ private slots:
         QCOMPARE(routes[0].toObject()["categories"].toArray()[0].toObject()["id"].toString(),
                  cats[0].toObject()["id"].toString());
         QCOMPARE(f->postAs(owner, "get_milestones", {{"event_id", copy}}).json["data"].toArray().size(), 1);
-        QCOMPARE(f->postAs(owner, "get_event_summary", {{"event_id", copy}}).json["data"].toObject()["published"].toString(),
-                 "0");
+        QCOMPARE(
+            f->postAs(owner, "get_event_summary", {{"event_id", copy}}).json["data"].toObject()["published"].toString(),
+            "0");
     }
 
-    void pictures()
-    {
+    void pictures() {
         QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(200, 'x');
         Reply up = f->postAs(owner, "upload_event_image", {}, {{"eventImage", "my badge.png", png}});
         QCOMPARE(up.status, 200);
@@ -333,8 +379,7 @@ private slots:
 
     // Standings, milestones and the participant actions over a small event:
     // four participants in one category, one in another, one disqualified.
-    void results()
-    {
+    void results() {
         const QString gym = addGym();
         const QString event = addEvent(gym);
         const QString open = added("add_category", event)["id"].toString();
@@ -342,18 +387,25 @@ private slots:
         QStringList routes;
         for (int i = 0; i < 3; ++i) {
             const QString id = added("add_route", event)["id"].toString();
-            f->postAs(owner, "save_route", {{"id", id}, {"event_id", event}, {"name", "R" + QString::number(i)},
-                                            {"difficulty", ""}, {"color_name", "Yellow"}, {"v_scale", ""},
-                                            {"font_scale", ""}, {"points", QString::number(100 * (i + 1))},
-                                            {"points_when_flashed", QString::number(150 * (i + 1))}, {"picture", ""},
-                                            {"categories", ""}});
+            f->postAs(owner, "save_route",
+                      {{"id", id},
+                       {"event_id", event},
+                       {"name", "R" + QString::number(i)},
+                       {"difficulty", ""},
+                       {"color_name", "Yellow"},
+                       {"v_scale", ""},
+                       {"font_scale", ""},
+                       {"points", QString::number(100 * (i + 1))},
+                       {"points_when_flashed", QString::number(150 * (i + 1))},
+                       {"picture", ""},
+                       {"categories", ""}});
             routes << id;
         }
         const QString pointsMs = added("add_milestone", event)["id"].toString();
-        f->postAs(owner, "save_milestone", {{"milestone_id", pointsMs}, {"milestone_type_id", "1"}, {"name", "300"},
-                                            {"parameter", "300"}});
+        f->postAs(owner, "save_milestone",
+                  {{"milestone_id", pointsMs}, {"milestone_type_id", "1"}, {"name", "300"}, {"parameter", "300"}});
 
-        auto participant = [&](const QString &name, const QString &category, bool dq = false) {
+        auto participant = [&](const QString& name, const QString& category, bool dq = false) {
             const QString p = insert("INSERT INTO participants (name, email, phone) VALUES (?, ?, '')",
                                      {name, name.toLower() + "@example.com"});
             f->scalar("INSERT INTO registrations (event_id, participant_id, category_id, disqualified) "
@@ -361,7 +413,7 @@ private slots:
                       {event.toLongLong(), p.toLongLong(), category.toLongLong(), dq ? 1 : 0});
             return p;
         };
-        auto ascent = [&](const QString &p, int route, const char *status, const char *at) {
+        auto ascent = [&](const QString& p, int route, const char* status, const char* at) {
             f->scalar("INSERT INTO ascents (participant_id, route_id, status, logged_at) VALUES (?, ?, ?, ?)",
                       {p.toLongLong(), routes[route].toLongLong(), QString(status), QString(at)});
         };
@@ -380,20 +432,21 @@ private slots:
             f->postAs(owner, "standings", {{"event_id", event}, {"category_id", open}}).json["data"].toArray();
         QCOMPARE(standings.size(), 3);
         QStringList got;
-        for (const auto &v : standings) {
+        for (const auto& v : standings) {
             const QJsonObject o = v.toObject();
             QVERIFY(allStrings(o, {"ranking", "user_id", "participant_name", "participant_email", "participant_phone",
                                    "total_points_verbose"}));
-            got << o["ranking"].toString() + ":" + o["participant_name"].toString() + ":"
-                    + o["total_points_verbose"].toString();
+            got << o["ranking"].toString() + ":" + o["participant_name"].toString() + ":" +
+                       o["total_points_verbose"].toString();
         }
         QCOMPARE(got, (QStringList{"1:Bob:400 points", "2:Ann:350 points", "2:Cid:350 points"}));
 
-        const QJsonArray reached = f->postAs(owner, "milestone_standings", {{"event_id", event}, {"milestone_id", pointsMs}})
-                                       .json["data"]
-                                       .toArray();
+        const QJsonArray reached =
+            f->postAs(owner, "milestone_standings", {{"event_id", event}, {"milestone_id", pointsMs}})
+                .json["data"]
+                .toArray();
         QStringList who;
-        for (const auto &v : reached) {
+        for (const auto& v : reached) {
             const QJsonObject o = v.toObject();
             QVERIFY(allStrings(o, {"ranking", "user_id", "participant_name", "participant_email", "participant_phone",
                                    "milestone_id", "timestamp"}));
@@ -429,7 +482,9 @@ private slots:
         QCOMPARE(f->postAs(owner, "reject_route", {{"participant_id", ann}, {"route_id", routes[1]}}).text("success"),
                  "false");
         const QJsonObject after =
-            f->postAs(owner, "participant_details", {{"event_id", event}, {"participant_id", ann}}).json["data"].toObject();
+            f->postAs(owner, "participant_details", {{"event_id", event}, {"participant_id", ann}})
+                .json["data"]
+                .toObject();
         QCOMPARE(after["scoreboard"].toObject()["total_points"].toString(), "150");
         QCOMPARE(after["milestones"].toArray()[0].toObject()["image"].toString(), "points_disabled.png");
 
@@ -443,16 +498,19 @@ private slots:
         QCOMPARE(youthStandings[0].toObject()["participant_name"].toString(), "Bob");
         QCOMPARE(youthStandings[0].toObject()["total_points_verbose"].toString(), "400 points");
 
-        QCOMPARE(f->postAs(owner, "disqualify_participant", {{"event_id", event}, {"participant_id", cid}}).text("success"),
-                 "true");
-        QCOMPARE(f->postAs(owner, "standings", {{"event_id", event}, {"category_id", open}}).json["data"].toArray().size(),
-                 1);
+        QCOMPARE(
+            f->postAs(owner, "disqualify_participant", {{"event_id", event}, {"participant_id", cid}}).text("success"),
+            "true");
+        QCOMPARE(
+            f->postAs(owner, "standings", {{"event_id", event}, {"category_id", open}}).json["data"].toArray().size(),
+            1);
 
         // Categories with participants and events with participants stay.
         QCOMPARE(f->postAs(owner, "delete_category", {{"id", youth}}).text("success"), "false");
         QCOMPARE(f->postAs(owner, "delete_event", {{"id", event}}).text("success"), "false");
         QCOMPARE(f->postAs(owner, "delete_gym", {{"gym_id", gym}}).text("success"), "false");
-        const QJsonObject summary = f->postAs(owner, "get_event_summary", {{"event_id", event}}).json["data"].toObject();
+        const QJsonObject summary =
+            f->postAs(owner, "get_event_summary", {{"event_id", event}}).json["data"].toObject();
         QCOMPARE(summary["categories"].toArray()[0].toObject()["participant_count"].toString(), "3");
         QCOMPARE(summary["routes"].toArray()[0].toObject()["route_count"].toString(), "3");
     }

@@ -14,115 +14,143 @@ class ServerBadInputTest : public QObject {
     Account owner;
     QString gym, event, category, route, milestone;
 
-    QString state()
-    {
+    QString state() {
         return f->scalar("SELECT (SELECT group_concat(name||address||city||country||latitude||longitude) FROM gyms) "
                          "|| (SELECT group_concat(name||description||url||start_date||end_date) FROM events) "
                          "|| (SELECT group_concat(name||description||fee||seats) FROM categories) "
                          "|| (SELECT group_concat(name||points||points_when_flashed) FROM routes) "
                          "|| (SELECT group_concat(name||parameter) FROM milestones)");
     }
-    Fields eventFields(const QString &key, const QString &value)
-    {
-        Fields fl = {{"id", event}, {"name", "Cup"}, {"gym_id", gym}, {"gym", ""}, {"address", ""}, {"city", ""},
-                     {"country", ""}, {"location", ""}, {"start_date", "2030-01-01 10:00"},
-                     {"end_date", "2030-01-01 12:00"}, {"url", ""}, {"description", ""},
-                     {"terms_and_conditions", ""}, {"badge", ""}, {"scoring_type", ""}, {"requires_checkin", "0"}};
-        for (auto &[k, v] : fl)
+    Fields eventFields(const QString& key, const QString& value) {
+        Fields fl = {{"id", event},
+                     {"name", "Cup"},
+                     {"gym_id", gym},
+                     {"gym", ""},
+                     {"address", ""},
+                     {"city", ""},
+                     {"country", ""},
+                     {"location", ""},
+                     {"start_date", "2030-01-01 10:00"},
+                     {"end_date", "2030-01-01 12:00"},
+                     {"url", ""},
+                     {"description", ""},
+                     {"terms_and_conditions", ""},
+                     {"badge", ""},
+                     {"scoring_type", ""},
+                     {"requires_checkin", "0"}};
+        for (auto& [k, v] : fl)
             if (k == key)
                 v = value;
         return fl;
     }
-    Fields gymFields(const QString &key, const QString &value)
-    {
-        Fields fl = {{"gym_id", gym}, {"name", "G"}, {"address", "A"}, {"city", "C"}, {"country", "R"}, {"location", "1,2"}};
-        for (auto &[k, v] : fl)
+    Fields gymFields(const QString& key, const QString& value) {
+        Fields fl = {{"gym_id", gym}, {"name", "G"},    {"address", "A"},
+                     {"city", "C"},   {"country", "R"}, {"location", "1,2"}};
+        for (auto& [k, v] : fl)
             if (k == key)
                 v = value;
         return fl;
     }
-    Fields routeFields(const QString &key, const QString &value)
-    {
-        Fields fl = {{"id", route}, {"event_id", event}, {"name", "R"}, {"difficulty", ""}, {"color_name", "Red"},
-                     {"v_scale", ""}, {"font_scale", ""}, {"points", "10"}, {"points_when_flashed", "12"},
-                     {"picture", ""}, {"categories", category}};
-        for (auto &[k, v] : fl)
+    Fields routeFields(const QString& key, const QString& value) {
+        Fields fl = {{"id", route},      {"event_id", event},     {"name", "R"},
+                     {"difficulty", ""}, {"color_name", "Red"},   {"v_scale", ""},
+                     {"font_scale", ""}, {"points", "10"},        {"points_when_flashed", "12"},
+                     {"picture", ""},    {"categories", category}};
+        for (auto& [k, v] : fl)
             if (k == key)
                 v = value;
         return fl;
     }
-    Fields categoryFields(const QString &key, const QString &value)
-    {
-        Fields fl = {{"id", category}, {"name", "C"}, {"description", "D"}, {"fee", "1"}, {"id", category},
-                     {"seats", "5"}, {"event_id", event}};
-        for (auto &[k, v] : fl)
+    Fields categoryFields(const QString& key, const QString& value) {
+        Fields fl = {{"id", category}, {"name", "C"},  {"description", "D"}, {"fee", "1"},
+                     {"id", category}, {"seats", "5"}, {"event_id", event}};
+        for (auto& [k, v] : fl)
             if (k == key)
                 v = value;
         return fl;
     }
-    Fields milestoneFields(const QString &key, const QString &value)
-    {
+    Fields milestoneFields(const QString& key, const QString& value) {
         Fields fl = {{"milestone_id", milestone}, {"milestone_type_id", "1"}, {"name", "M"}, {"parameter", "5"}};
-        for (auto &[k, v] : fl)
+        for (auto& [k, v] : fl)
             if (k == key)
                 v = value;
         return fl;
     }
-    Fields fieldsFor(const QString &op, const QString &key, const QString &value)
-    {
-        if (op == "save_event") return eventFields(key, value);
-        if (op == "save_gym") return gymFields(key, value);
-        if (op == "save_route") return routeFields(key, value);
-        if (op == "save_category") return categoryFields(key, value);
+    Fields fieldsFor(const QString& op, const QString& key, const QString& value) {
+        if (op == "save_event")
+            return eventFields(key, value);
+        if (op == "save_gym")
+            return gymFields(key, value);
+        if (op == "save_route")
+            return routeFields(key, value);
+        if (op == "save_category")
+            return categoryFields(key, value);
         return milestoneFields(key, value);
     }
     // Reads back the stored text of a saved field.
-    QString readBack(const QString &op, const QString &key)
-    {
+    QString readBack(const QString& op, const QString& key) {
         if (op == "save_gym")
-            return f->postAs(owner, "get_gym", {{"gym_id", gym}}).json["data"].toObject()[key == "address" ? "adress" : key].toString();
+            return f->postAs(owner, "get_gym", {{"gym_id", gym}})
+                .json["data"]
+                .toObject()[key == "address" ? "adress" : key]
+                .toString();
         if (op == "save_event")
             return f->postAs(owner, "get_event_full", {{"event_id", event}}).json["data"].toObject()[key].toString();
         if (op == "save_route")
-            return f->postAs(owner, "get_routes", {{"event_id", event}}).json["data"].toArray()[0].toObject()[key].toString();
+            return f->postAs(owner, "get_routes", {{"event_id", event}})
+                .json["data"]
+                .toArray()[0]
+                .toObject()[key]
+                .toString();
         if (op == "save_category")
-            return f->postAs(owner, "get_categories", {{"event_id", event}}).json["data"].toArray()[0].toObject()[key].toString();
-        return f->postAs(owner, "get_milestones", {{"event_id", event}}).json["data"].toArray()[0].toObject()[key].toString();
+            return f->postAs(owner, "get_categories", {{"event_id", event}})
+                .json["data"]
+                .toArray()[0]
+                .toObject()[key]
+                .toString();
+        return f->postAs(owner, "get_milestones", {{"event_id", event}})
+            .json["data"]
+            .toArray()[0]
+            .toObject()[key]
+            .toString();
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         f = std::make_unique<ServerFixture>();
         owner = f->account("owner@example.com");
-        gym = f->postAs(owner, "add_new_gym", {{"name", "G"}, {"address", ""}, {"city", ""}, {"country", ""}, {"location", "1,2"}})
-                  .json["data"].toObject()["gym_id"].toString();
-        event = QString::number(f->postAs(owner, "create_new_event", {{"gym_id", gym}}).json["data"].toObject()["event_id"].toInteger());
+        gym = f->postAs(owner, "add_new_gym",
+                        {{"name", "G"}, {"address", ""}, {"city", ""}, {"country", ""}, {"location", "1,2"}})
+                  .json["data"]
+                  .toObject()["gym_id"]
+                  .toString();
+        event = QString::number(
+            f->postAs(owner, "create_new_event", {{"gym_id", gym}}).json["data"].toObject()["event_id"].toInteger());
         category = f->postAs(owner, "add_category", {{"event_id", event}}).json["data"].toObject()["id"].toString();
         route = f->postAs(owner, "add_route", {{"event_id", event}}).json["data"].toObject()["id"].toString();
         milestone = f->postAs(owner, "add_milestone", {{"event_id", event}}).json["data"].toObject()["id"].toString();
     }
     void cleanupTestCase() { f.reset(); }
 
-    void textStoredVerbatim_data()
-    {
+    void textStoredVerbatim_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         const QStringList hostile = {"Robert'); DROP TABLE gyms;--", "\" OR 1=1 --", "100% _wild_ \\ back",
                                      QString::fromUtf8("Émilie 登山 🧗‍♀️"), "  padded  "};
-        const QList<QPair<QString, QString>> fields = {{"save_gym", "name"}, {"save_gym", "address"},
-                                                       {"save_gym", "city"}, {"save_event", "name"},
-                                                       {"save_event", "description"}, {"save_event", "url"},
-                                                       {"save_route", "name"}, {"save_category", "name"},
-                                                       {"save_category", "fee"}, {"save_milestone", "name"}};
-        for (const auto &[op, field] : fields)
+        const QList<QPair<QString, QString>> fields = {
+            {"save_gym", "name"},          {"save_gym", "address"},   {"save_gym", "city"},   {"save_event", "name"},
+            {"save_event", "description"}, {"save_event", "url"},     {"save_route", "name"}, {"save_category", "name"},
+            {"save_category", "fee"},      {"save_milestone", "name"}};
+        for (const auto& [op, field] : fields)
             for (int i = 0; i < hostile.size(); ++i)
-                QTest::newRow(qPrintable(QStringLiteral("%1.%2 #%3").arg(op, field).arg(i))) << op << field << hostile[i];
-        QTest::newRow("multi-line description") << "save_event" << "description" << "one\ntwo\r\n\tthree";
+                QTest::newRow(qPrintable(QStringLiteral("%1.%2 #%3").arg(op, field).arg(i)))
+                    << op << field << hostile[i];
+        QTest::newRow("multi-line description") << "save_event"
+                                                << "description"
+                                                << "one\ntwo\r\n\tthree";
     }
-    void textStoredVerbatim()
-    {
+    void textStoredVerbatim() {
         QFETCH(QString, operation);
         QFETCH(QString, field);
         QFETCH(QString, value);
@@ -132,36 +160,72 @@ private slots:
         QCOMPARE(f->scalar("SELECT count(*) FROM gyms"), "1");
     }
 
-    void refusedValues_data()
-    {
+    void refusedValues_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         const QString longName = QString(201, 'n');
-        QTest::newRow("gym name too long") << "save_gym" << "name" << longName;
-        QTest::newRow("gym name blank") << "save_gym" << "name" << "   ";
-        QTest::newRow("location without comma") << "save_gym" << "location" << "46.77";
-        QTest::newRow("location not numbers") << "save_gym" << "location" << "north,east";
-        QTest::newRow("location out of range") << "save_gym" << "location" << "91,10";
-        QTest::newRow("location three parts") << "save_gym" << "location" << "1,2,3";
-        QTest::newRow("control character") << "save_gym" << "city" << QString("a\x01b");
-        QTest::newRow("event name too long") << "save_event" << "name" << longName;
-        QTest::newRow("description too long") << "save_event" << "description" << QString(20001, 'd');
-        QTest::newRow("date not a date") << "save_event" << "start_date" << "tomorrow";
-        QTest::newRow("date 31 February") << "save_event" << "start_date" << "2030-02-31 10:00";
-        QTest::newRow("unknown badge") << "save_event" << "badge" << "../../topout.sqlite3";
-        QTest::newRow("unknown scoring") << "save_event" << "scoring_type" << "speed";
-        QTest::newRow("check-in not 0/1") << "save_event" << "requires_checkin" << "yes";
-        QTest::newRow("points not a number") << "save_route" << "points" << "10; DELETE FROM routes";
-        QTest::newRow("negative points") << "save_route" << "points_when_flashed" << "-5";
-        QTest::newRow("unknown colour") << "save_route" << "color_name" << "Ultraviolet";
-        QTest::newRow("categories garbage") << "save_route" << "categories" << "1 OR 1=1";
-        QTest::newRow("seats not a number") << "save_category" << "seats" << "many";
-        QTest::newRow("parameter over cap") << "save_milestone" << "parameter" << "1000000";
-        QTest::newRow("unknown rule") << "save_milestone" << "milestone_type_id" << "9";
+        QTest::newRow("gym name too long") << "save_gym"
+                                           << "name" << longName;
+        QTest::newRow("gym name blank") << "save_gym"
+                                        << "name"
+                                        << "   ";
+        QTest::newRow("location without comma") << "save_gym"
+                                                << "location"
+                                                << "46.77";
+        QTest::newRow("location not numbers") << "save_gym"
+                                              << "location"
+                                              << "north,east";
+        QTest::newRow("location out of range") << "save_gym"
+                                               << "location"
+                                               << "91,10";
+        QTest::newRow("location three parts") << "save_gym"
+                                              << "location"
+                                              << "1,2,3";
+        QTest::newRow("control character") << "save_gym"
+                                           << "city" << QString("a\x01b");
+        QTest::newRow("event name too long") << "save_event"
+                                             << "name" << longName;
+        QTest::newRow("description too long") << "save_event"
+                                              << "description" << QString(20001, 'd');
+        QTest::newRow("date not a date") << "save_event"
+                                         << "start_date"
+                                         << "tomorrow";
+        QTest::newRow("date 31 February") << "save_event"
+                                          << "start_date"
+                                          << "2030-02-31 10:00";
+        QTest::newRow("unknown badge") << "save_event"
+                                       << "badge"
+                                       << "../../topout.sqlite3";
+        QTest::newRow("unknown scoring") << "save_event"
+                                         << "scoring_type"
+                                         << "speed";
+        QTest::newRow("check-in not 0/1") << "save_event"
+                                          << "requires_checkin"
+                                          << "yes";
+        QTest::newRow("points not a number") << "save_route"
+                                             << "points"
+                                             << "10; DELETE FROM routes";
+        QTest::newRow("negative points") << "save_route"
+                                         << "points_when_flashed"
+                                         << "-5";
+        QTest::newRow("unknown colour") << "save_route"
+                                        << "color_name"
+                                        << "Ultraviolet";
+        QTest::newRow("categories garbage") << "save_route"
+                                            << "categories"
+                                            << "1 OR 1=1";
+        QTest::newRow("seats not a number") << "save_category"
+                                            << "seats"
+                                            << "many";
+        QTest::newRow("parameter over cap") << "save_milestone"
+                                            << "parameter"
+                                            << "1000000";
+        QTest::newRow("unknown rule") << "save_milestone"
+                                      << "milestone_type_id"
+                                      << "9";
     }
-    void refusedValues()
-    {
+    void refusedValues() {
         QFETCH(QString, operation);
         QFETCH(QString, field);
         QFETCH(QString, value);
@@ -173,23 +237,25 @@ private slots:
         QCOMPARE(state(), before);
     }
 
-    void malformedRequests_data()
-    {
+    void malformedRequests_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<Fields>("fields");
         QTest::addColumn<int>("status");
         QTest::newRow("missing event_id") << "get_routes" << Fields{} << 400;
-        QTest::newRow("missing name") << "add_new_gym" << Fields{{"address", ""}, {"city", ""}, {"country", ""}, {"location", "1,2"}} << 400;
+        QTest::newRow("missing name") << "add_new_gym"
+                                      << Fields{{"address", ""}, {"city", ""}, {"country", ""}, {"location", "1,2"}}
+                                      << 400;
         QTest::newRow("id not a number") << "get_gym" << Fields{{"gym_id", "1 OR 1=1"}} << 400;
         QTest::newRow("id negative") << "get_event_summary" << Fields{{"event_id", "-1"}} << 400;
         QTest::newRow("id empty") << "get_categories" << Fields{{"event_id", ""}} << 400;
         QTest::newRow("id huge") << "get_milestones" << Fields{{"event_id", "99999999999999999999999"}} << 400;
         QTest::newRow("unknown id") << "get_event_full" << Fields{{"event_id", "987654"}} << 403;
-        QTest::newRow("add gym bad location") << "add_new_gym" << Fields{{"name", "X"}, {"address", ""}, {"city", ""}, {"country", ""}, {"location", "x"}} << 400;
+        QTest::newRow("add gym bad location")
+            << "add_new_gym" << Fields{{"name", "X"}, {"address", ""}, {"city", ""}, {"country", ""}, {"location", "x"}}
+            << 400;
         QTest::newRow("unknown operation") << "drop_everything" << Fields{} << 404;
     }
-    void malformedRequests()
-    {
+    void malformedRequests() {
         QFETCH(QString, operation);
         QFETCH(Fields, fields);
         QFETCH(int, status);
@@ -201,8 +267,7 @@ private slots:
         QCOMPARE(state(), before);
     }
 
-    void badUploads_data()
-    {
+    void badUploads_data() {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("content");
         const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a");
@@ -211,8 +276,7 @@ private slots:
         QTest::newRow("script with picture name") << "x.php.png" << QByteArray("<?php echo 1; ?>");
         QTest::newRow("empty") << "empty.png" << QByteArray();
     }
-    void badUploads()
-    {
+    void badUploads() {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, content);
         const auto files = QDir(f->dataDir() + "/uploads/events").entryList(QDir::Files);
@@ -224,10 +288,9 @@ private slots:
         QCOMPARE(QDir(f->dataDir() + "/uploads/events").entryList(QDir::Files), files);
     }
 
-    void uploadNamesAreOurs()
-    {
+    void uploadNamesAreOurs() {
         const QByteArray gif = "GIF89a" + QByteArray(50, '\0');
-        for (const char *name : {"../../evil.gif", "..\\..\\evil.gif", ".hidden.gif", "a/b/c.gif"}) {
+        for (const char* name : {"../../evil.gif", "..\\..\\evil.gif", ".hidden.gif", "a/b/c.gif"}) {
             Reply r = f->postAs(owner, "upload_event_image", {}, {{"eventImage", name, gif}});
             QCOMPARE(r.json["success"], QJsonValue(true));
             const QString stored = r.json["data"].toArray()[0].toString();

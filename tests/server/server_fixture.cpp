@@ -18,8 +18,7 @@
 
 using namespace topout::server;
 
-ServerFixture::ServerFixture()
-{
+ServerFixture::ServerFixture() {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary dir");
     const std::filesystem::path root = dir_.path().toStdString();
@@ -35,16 +34,14 @@ ServerFixture::ServerFixture()
     thread_ = std::thread([this] { http_->run(); });
 }
 
-ServerFixture::~ServerFixture()
-{
+ServerFixture::~ServerFixture() {
     nam_.clearConnectionCache(); // open keep-alive connections would hold the stop up
     http_->stop();
     thread_.join();
 }
 
 namespace {
-Reply finish(QNetworkReply *reply)
-{
+Reply finish(QNetworkReply* reply) {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
@@ -60,20 +57,19 @@ Reply finish(QNetworkReply *reply)
 }
 } // namespace
 
-Reply ServerFixture::post(const QString &operation, const Fields &fields, const QList<FilePart> &files)
-{
+Reply ServerFixture::post(const QString& operation, const Fields& fields, const QList<FilePart>& files) {
     QNetworkRequest req(QUrl(base_ + "/app/index.php/AdminApi/" + operation));
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.setCaCertificates(QSslCertificate::fromData(caPem_));
     req.setSslConfiguration(conf);
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto &[name, value] : fields) {
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : fields) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
         part.setBody(value.toUtf8());
         multi->append(part);
     }
-    for (const auto &f : files) {
+    for (const auto& f : files) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
@@ -81,19 +77,17 @@ Reply ServerFixture::post(const QString &operation, const Fields &fields, const 
         part.setBody(f.content);
         multi->append(part);
     }
-    QNetworkReply *reply = nam_.post(req, multi);
+    QNetworkReply* reply = nam_.post(req, multi);
     multi->setParent(reply);
     return finish(reply);
 }
 
-Reply ServerFixture::postAs(const Account &a, const QString &operation, const Fields &fields,
-                            const QList<FilePart> &files)
-{
+Reply ServerFixture::postAs(const Account& a, const QString& operation, const Fields& fields,
+                            const QList<FilePart>& files) {
     return post(operation, a.auth() + fields, files);
 }
 
-Reply ServerFixture::get(const QString &path)
-{
+Reply ServerFixture::get(const QString& path) {
     QNetworkRequest req(QUrl(base_ + path));
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.setCaCertificates(QSslCertificate::fromData(caPem_));
@@ -101,20 +95,18 @@ Reply ServerFixture::get(const QString &path)
     return finish(nam_.get(req));
 }
 
-Account ServerFixture::account(const QString &email, const QString &password)
-{
+Account ServerFixture::account(const QString& email, const QString& password) {
     api_->createUser(email.toStdString(), "", password.toStdString());
     Reply r = post("email_login", {{"email", email}, {"password", password}});
     const QJsonObject data = r.json.value("data").toObject();
     return Account{email, password, data.value("user_id").toString(), data.value("auth_token").toString()};
 }
 
-QString ServerFixture::scalar(const QString &sql, const QList<QVariant> &args)
-{
+QString ServerFixture::scalar(const QString& sql, const QList<QVariant>& args) {
     std::lock_guard lock(api_->mutex());
     Stmt s(*db_, sql.toStdString());
     int i = 1;
-    for (const auto &a : args) {
+    for (const auto& a : args) {
         if (a.typeId() == QMetaType::QString)
             s.bind(i++, a.toString().toStdString());
         else

@@ -19,7 +19,7 @@ namespace topout::server {
 class Api;
 class Db;
 class HttpServer;
-}
+} // namespace topout::server
 
 using Fields = QList<QPair<QString, QString>>;
 
@@ -34,7 +34,7 @@ struct Reply {
     QByteArray raw;
     QJsonObject json;
     QString contentType;
-    QString text(const char *key) const { return json.value(key).toString(); }
+    QString text(const char* key) const { return json.value(key).toString(); }
 };
 
 struct Account {
@@ -50,19 +50,19 @@ public:
     ServerFixture();
     ~ServerFixture();
 
-    Reply post(const QString &operation, const Fields &fields, const QList<FilePart> &files = {});
+    Reply post(const QString& operation, const Fields& fields, const QList<FilePart>& files = {});
     // post() with the account's "token" and "user_id" first.
-    Reply postAs(const Account &a, const QString &operation, const Fields &fields = {},
-                 const QList<FilePart> &files = {});
-    Reply get(const QString &path);
+    Reply postAs(const Account& a, const QString& operation, const Fields& fields = {},
+                 const QList<FilePart>& files = {});
+    Reply get(const QString& path);
 
     // A new account, signed in through email_login.
-    Account account(const QString &email, const QString &password = "correct horse 42");
+    Account account(const QString& email, const QString& password = "correct horse 42");
 
     // A value read straight from the database (first column of the first row), for stored effects.
-    QString scalar(const QString &sql, const QList<QVariant> &args = {});
+    QString scalar(const QString& sql, const QList<QVariant>& args = {});
 
-    topout::server::Api &api() { return *api_; }
+    topout::server::Api& api() { return *api_; }
     QString baseUrl() const { return base_; }
     QString dataDir() const { return dir_.path(); }
 

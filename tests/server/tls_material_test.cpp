@@ -25,14 +25,13 @@ class TlsMaterialTest : public QObject {
     int port_ = 0;
 
     // GET / from url with caPem as the only trusted CA; returns the reply's error.
-    QNetworkReply::NetworkError get(const QString &host, const std::string &caPem, QString *body = nullptr)
-    {
+    QNetworkReply::NetworkError get(const QString& host, const std::string& caPem, QString* body = nullptr) {
         QNetworkAccessManager nam;
         QNetworkRequest req(QUrl(QStringLiteral("https://%1:%2/ping").arg(host).arg(port_)));
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
         conf.setCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(caPem), QSsl::Pem));
         req.setSslConfiguration(conf);
-        QNetworkReply *reply = nam.get(req);
+        QNetworkReply* reply = nam.get(req);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
@@ -45,33 +44,29 @@ class TlsMaterialTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(dir_.isValid());
         material_ = topout::tls::loadOrCreate(dir_.path().toStdString());
         const auto certPath = (dir_.path() + "/" + topout::tls::kCertFileName).toStdString();
         const auto keyPath = (dir_.path() + "/" + topout::tls::kKeyFileName).toStdString();
         server_ = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
         QVERIFY(server_->is_valid());
-        server_->Get("/ping", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content("pong", "text/plain");
-        });
+        server_->Get("/ping",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
         port_ = server_->bind_to_any_port("::", AF_UNSPEC);
         QVERIFY(port_ > 0);
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         // The socket already listens; connections queue until the loop runs.
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         if (server_)
             server_->stop();
         if (thread_.joinable())
             thread_.join();
     }
 
-    void pemShapes()
-    {
+    void pemShapes() {
         QVERIFY(material_.caCertPem.starts_with("-----BEGIN CERTIFICATE-----"));
         QVERIFY(material_.certPem.starts_with("-----BEGIN CERTIFICATE-----"));
         QVERIFY(material_.keyPem.starts_with("-----BEGIN PRIVATE KEY-----"));
@@ -84,15 +79,13 @@ private slots:
         QCOMPARE(again.keyPem, material_.keyPem);
     }
 
-    void trustedByQt_data()
-    {
+    void trustedByQt_data() {
         QTest::addColumn<QString>("host");
         QTest::newRow("localhost") << "localhost";
         QTest::newRow("ipv4") << "127.0.0.1";
         QTest::newRow("ipv6") << "[::1]";
     }
-    void trustedByQt()
-    {
+    void trustedByQt() {
         QFETCH(QString, host);
         QString body;
         const auto err = get(host, material_.caCertPem, &body);
@@ -102,8 +95,7 @@ private slots:
         QCOMPARE(body, QStringLiteral("pong"));
     }
 
-    void otherCaRefused()
-    {
+    void otherCaRefused() {
         const auto other = topout::tls::generateLocal(30);
         QCOMPARE(get("127.0.0.1", other.caCertPem), QNetworkReply::SslHandshakeFailedError);
     }

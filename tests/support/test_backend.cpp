@@ -44,8 +44,7 @@ struct TestBackend::Impl {
         return Reply{404, "{}", "application/json", 0, 0};
     }
 
-    void handle(const httplib::Request& req, httplib::Response& res,
-                const httplib::ContentReader* reader) {
+    void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
         Request request;
         request.method = QString::fromStdString(req.method);
         request.path = QString::fromStdString(req.path);
@@ -66,11 +65,9 @@ struct TestBackend::Impl {
             for (const auto& item : items) {
                 if (item.filename.empty()) {
                     request.fields.append({QString::fromStdString(item.name),
-                                           QString::fromUtf8(item.content.data(),
-                                                             qsizetype(item.content.size()))});
+                                           QString::fromUtf8(item.content.data(), qsizetype(item.content.size()))});
                 } else {
-                    request.files.append({QString::fromStdString(item.name),
-                                          QString::fromStdString(item.filename),
+                    request.files.append({QString::fromStdString(item.name), QString::fromStdString(item.filename),
                                           QString::fromStdString(item.content_type),
                                           QByteArray(item.content.data(), qsizetype(item.content.size()))});
                 }
@@ -93,16 +90,16 @@ struct TestBackend::Impl {
             return;
         }
         const int delay = reply.bodyDelayMs;
-        res.set_content_provider(body.size(), contentType.c_str(),
-                                 [body, delay, first = true](size_t offset, size_t length,
-                                                             httplib::DataSink& sink) mutable {
-                                     if (first) {
-                                         first = false;
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-                                     }
-                                     sink.write(body.data() + offset, length);
-                                     return true;
-                                 });
+        res.set_content_provider(
+            body.size(), contentType.c_str(),
+            [body, delay, first = true](size_t offset, size_t length, httplib::DataSink& sink) mutable {
+                if (first) {
+                    first = false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                }
+                sink.write(body.data() + offset, length);
+                return true;
+            });
     }
 };
 
@@ -127,18 +124,14 @@ TestBackend::TestBackend(bool trustCa) : impl_(std::make_unique<Impl>()) {
     topout::tls::writeFile(dir / "cert.pem", material.certPem);
     topout::tls::writeFile(dir / "key.pem", material.keyPem, true);
 
-    impl_->server = std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(),
-                                                         (dir / "key.pem").c_str());
+    impl_->server = std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
     if (!impl_->server->is_valid())
         throw std::runtime_error("test backend: TLS server could not be set up");
     Impl* impl = impl_.get();
     impl_->server->Post(".*", [impl](const httplib::Request& req, httplib::Response& res,
-                                     const httplib::ContentReader& reader) {
-        impl->handle(req, res, &reader);
-    });
-    impl_->server->Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
-        impl->handle(req, res, nullptr);
-    });
+                                     const httplib::ContentReader& reader) { impl->handle(req, res, &reader); });
+    impl_->server->Get(
+        ".*", [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res, nullptr); });
     impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0)
         throw std::runtime_error("test backend: no port to listen on");
@@ -158,9 +151,13 @@ TestBackend::~TestBackend() {
         impl_->thread.join();
 }
 
-QString TestBackend::host() const { return QStringLiteral("127.0.0.1:%1").arg(impl_->port); }
+QString TestBackend::host() const {
+    return QStringLiteral("127.0.0.1:%1").arg(impl_->port);
+}
 
-int TestBackend::port() const { return impl_->port; }
+int TestBackend::port() const {
+    return impl_->port;
+}
 
 void TestBackend::setReply(const QString& operation, Reply reply) {
     std::lock_guard lock(impl_->mutex);

@@ -25,8 +25,8 @@ struct SignedInHome {
     // Scripts the sign-in check and the first load, then loads.
     explicit SignedInHome(TestBackend& backend) {
         backend.setJson("check_user_auth_token", {{"success", "true"}});
-        const QJsonObject gym{{"id", "1"},         {"name", "Boulder Hall"}, {"adress", "Str. 1"},
-                              {"city", "Cluj"},    {"country", "RO"},        {"location", "46.77,23.59"}};
+        const QJsonObject gym{{"id", "1"},      {"name", "Boulder Hall"}, {"adress", "Str. 1"},
+                              {"city", "Cluj"}, {"country", "RO"},        {"location", "46.77,23.59"}};
         backend.setJson("my_gyms", {{"success", "true"}, {"data", QJsonArray{gym}}});
         backend.setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{}}});
         storage = std::make_shared<QueuedMemoryStorage>();

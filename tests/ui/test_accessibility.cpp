@@ -26,7 +26,9 @@ namespace {
 
 using Role = QAccessible::Role;
 
-QString roleName(Role role) { return QString::number(int(role), 16); }
+QString roleName(Role role) {
+    return QString::number(int(role), 16);
+}
 
 // What a control is for assistive technology.
 struct Seen {
@@ -52,15 +54,15 @@ Seen seen(QObject* object) {
 // a button, or pressable through accessibility. Reports the ones without a
 // name or with a role that is not a control's.
 QStringList problems(QWidget* root) {
-    static const QList<Role> controlRoles{Role::Button, Role::EditableText, Role::ComboBox, Role::ListItem,
-                                          Role::MenuItem, Role::Link,      Role::List,     Role::Dialog};
+    static const QList<Role> controlRoles{Role::Button,   Role::EditableText, Role::ComboBox, Role::ListItem,
+                                          Role::MenuItem, Role::Link,         Role::List,     Role::Dialog};
     QStringList found;
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!widget->isVisible())
             continue;
         const Seen control = seen(widget);
-        const bool interactive = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget)
-                                 || control.actions.contains(QAccessibleActionInterface::pressAction());
+        const bool interactive = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget) ||
+                                 control.actions.contains(QAccessibleActionInterface::pressAction());
         if (!interactive)
             continue;
         const QString who = widget->objectName() + "(" + widget->metaObject()->className() + ")";
@@ -81,13 +83,13 @@ QStringList problems(QWidget* root) {
 }
 
 QJsonObject gym(const QString& id, const QString& name) {
-    return {{"id", id}, {"name", name}, {"adress", "Str. 1"}, {"city", "Cluj"}, {"country", "RO"},
-            {"location", "46.77,23.59"}};
+    return {{"id", id},       {"name", name},    {"adress", "Str. 1"},
+            {"city", "Cluj"}, {"country", "RO"}, {"location", "46.77,23.59"}};
 }
 
 QJsonObject eventJson(const QString& id, const QString& name) {
-    return {{"id", id}, {"event_name", name}, {"start_date", "2025-03-01"}, {"end_date", "2025-03-02"},
-            {"url", ""}, {"scoring_type", "1"}, {"published", "0"}, {"badge", ""}};
+    return {{"id", id},  {"event_name", name},  {"start_date", "2025-03-01"}, {"end_date", "2025-03-02"},
+            {"url", ""}, {"scoring_type", "1"}, {"published", "0"},           {"badge", ""}};
 }
 
 } // namespace
@@ -155,8 +157,8 @@ private slots:
         QVERIFY(loadApplicationFonts());
         backend = std::make_unique<TestBackend>();
         backend->setJson("check_user_auth_token", {{"success", "true"}});
-        backend->setJson("my_gyms", {{"success", "true"}, {"data", QJsonArray{gym("1", "Boulder Hall"),
-                                                                               gym("2", "Crag Gym")}}});
+        backend->setJson("my_gyms",
+                         {{"success", "true"}, {"data", QJsonArray{gym("1", "Boulder Hall"), gym("2", "Crag Gym")}}});
         backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{eventJson("11", "Spring Cup")}}});
     }
     void init() { storage = std::make_shared<MemorySecureStorage>(); }
@@ -184,19 +186,32 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
         const int button = int(Role::Button), text = int(Role::EditableText);
-        QTest::newRow("e-mail field") << "login" << "emailInput" << text << "Email Address";
-        QTest::newRow("password field") << "login" << "passwordInput" << text << "Password";
-        QTest::newRow("login eye") << "login" << "eyeButton" << button << "Show password";
-        QTest::newRow("login button") << "login" << "loginButton" << button << "Login";
-        QTest::newRow("user button") << "home" << "userButton" << button << "Ana Pop";
-        QTest::newRow("gym drop-down") << "home" << "gymDropDown" << int(Role::ComboBox) << "Your gyms:";
-        QTest::newRow("new") << "home" << "newGymButton" << button << "New";
-        QTest::newRow("event card") << "home" << "eventCard" << button << "Spring Cup";
-        QTest::newRow("menu entry") << "user menu" << "logoutEntry" << int(Role::MenuItem) << "Logout";
-        QTest::newRow("gym name") << "gym editor" << "gymNameInput" << text << "Gym name";
-        QTest::newRow("coordinates") << "gym editor" << "gymLocationInput" << text << "GPS Coordinates";
-        QTest::newRow("old password") << "change password" << "oldPasswordInput" << text << "Old password";
-        QTest::newRow("close") << "change password" << "closeButton" << button << "Close";
+        QTest::newRow("e-mail field") << "login"
+                                      << "emailInput" << text << "Email Address";
+        QTest::newRow("password field") << "login"
+                                        << "passwordInput" << text << "Password";
+        QTest::newRow("login eye") << "login"
+                                   << "eyeButton" << button << "Show password";
+        QTest::newRow("login button") << "login"
+                                      << "loginButton" << button << "Login";
+        QTest::newRow("user button") << "home"
+                                     << "userButton" << button << "Ana Pop";
+        QTest::newRow("gym drop-down") << "home"
+                                       << "gymDropDown" << int(Role::ComboBox) << "Your gyms:";
+        QTest::newRow("new") << "home"
+                             << "newGymButton" << button << "New";
+        QTest::newRow("event card") << "home"
+                                    << "eventCard" << button << "Spring Cup";
+        QTest::newRow("menu entry") << "user menu"
+                                    << "logoutEntry" << int(Role::MenuItem) << "Logout";
+        QTest::newRow("gym name") << "gym editor"
+                                  << "gymNameInput" << text << "Gym name";
+        QTest::newRow("coordinates") << "gym editor"
+                                     << "gymLocationInput" << text << "GPS Coordinates";
+        QTest::newRow("old password") << "change password"
+                                      << "oldPasswordInput" << text << "Old password";
+        QTest::newRow("close") << "change password"
+                               << "closeButton" << button << "Close";
     }
     void namesAndRoles() {
         QFETCH(QString, screen);

@@ -13,15 +13,13 @@ namespace {
 
 constexpr int kIconCount = kAppIconCount;
 
-QImage render(AppIcon icon, const QColor& color, int size)
-{
+QImage render(AppIcon icon, const QColor& color, int size) {
     return appIconPixmap(icon, color, size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // The glyph reached through the font's ligature (the icon's name typed as
 // text), painted the same way, so a wrong code point in the table shows.
-QImage renderLigature(const AppIconGlyph& glyph, const QColor& color, int size)
-{
+QImage renderLigature(const AppIconGlyph& glyph, const QColor& color, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -37,8 +35,7 @@ QImage renderLigature(const AppIconGlyph& glyph, const QColor& color, int size)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QRect inkBox(const QImage& image)
-{
+QRect inkBox(const QImage& image) {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -55,8 +52,7 @@ class TestAppIcons : public QObject {
 private slots:
     // First, while nothing has drawn an icon: the text fonts must not bring
     // the icon fonts along (they are decoded on the first icon, after start-up).
-    void iconFontsLoadOnFirstIcon()
-    {
+    void iconFontsLoadOnFirstIcon() {
         QVERIFY(loadApplicationFonts());
         const QStringList before = QFontDatabase::families();
         QVERIFY(!before.contains(QStringLiteral("Material Icons")));
@@ -69,8 +65,7 @@ private slots:
         QVERIFY(loadIconFonts());
     }
 
-    void eachIcon_data()
-    {
+    void eachIcon_data() {
         QTest::addColumn<int>("icon");
         for (int i = 0; i < kIconCount; ++i)
             QTest::addRow("%s", qPrintable(appIconGlyph(AppIcon(i)).ligature)) << i;
@@ -78,8 +73,7 @@ private slots:
 
     // Ink in the asked colour only (edges only lighter, never another hue),
     // a solid core, the glyph of the icon's name, centred in its square.
-    void eachIcon()
-    {
+    void eachIcon() {
         QFETCH(int, icon);
         const AppIconGlyph glyph = appIconGlyph(AppIcon(icon));
         const QColor color(0xE7, 0xB4, 0x01);
@@ -96,8 +90,8 @@ private slots:
                     ++solid;
                     QCOMPARE(QColor(px), color);
                 } else if (qAlpha(px) >= 64) { // unpremultiplied edge pixels keep the hue within rounding
-                    QVERIFY2(qAbs(qRed(px) - color.red()) <= 8 && qAbs(qGreen(px) - color.green()) <= 8
-                                 && qAbs(qBlue(px) - color.blue()) <= 8,
+                    QVERIFY2(qAbs(qRed(px) - color.red()) <= 8 && qAbs(qGreen(px) - color.green()) <= 8 &&
+                                 qAbs(qBlue(px) - color.blue()) <= 8,
                              qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(QColor(px).name())));
                 }
             }
@@ -111,25 +105,25 @@ private slots:
         // on most sides; none is pushed into a corner).
         const QRect box = inkBox(image);
         QVERIFY(QRect(0, 0, size, size).contains(box));
-        QVERIFY2(qAbs(box.center().x() - size / 2) <= size / 6 && qAbs(box.center().y() - size / 2) <= size / 6,
-                 qPrintable(QStringLiteral("ink box %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        QVERIFY2(
+            qAbs(box.center().x() - size / 2) <= size / 6 && qAbs(box.center().y() - size / 2) <= size / 6,
+            qPrintable(
+                QStringLiteral("ink box %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
     }
 
-    void iconsDiffer()
-    {
+    void iconsDiffer() {
         QList<QImage> images;
         for (int i = 0; i < kIconCount; ++i)
             images << render(AppIcon(i), Qt::white, 32);
         for (int i = 0; i < kIconCount; ++i)
             for (int j = i + 1; j < kIconCount; ++j)
-                QVERIFY2(images[i] != images[j], qPrintable(appIconGlyph(AppIcon(i)).ligature + QStringLiteral(" = ")
-                                                            + appIconGlyph(AppIcon(j)).ligature));
+                QVERIFY2(images[i] != images[j], qPrintable(appIconGlyph(AppIcon(i)).ligature + QStringLiteral(" = ") +
+                                                            appIconGlyph(AppIcon(j)).ligature));
     }
 
     // A rectangle that is not square: the icon fills the centred square and
     // scales with it; the pixmap honours the device pixel ratio.
-    void placementAndScale()
-    {
+    void placementAndScale() {
         QImage wide(96, 48, QImage::Format_ARGB32_Premultiplied);
         wide.fill(Qt::transparent);
         {

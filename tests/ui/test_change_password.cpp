@@ -4,9 +4,9 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/change_password_dialog.h"
-#include "pages/homepage/home_page.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/password_field.h"
+#include "pages/homepage/home_page.h"
 #include "signed_in_home.h"
 
 #include <QLineEdit>
@@ -60,15 +60,28 @@ private slots:
         QTest::addColumn<QString>("newPassword");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("all empty") << "" << "" << "" << QStringList{"Provide the old password!"};
-        QTest::newRow("only blanks count as empty") << "  " << " " << "" << QStringList{"Provide the old password!"};
-        QTest::newRow("new missing") << "old1" << "" << "" << QStringList{"Provide the new password!"};
-        QTest::newRow("new missing, confirmation given")
-            << "old1" << "" << "new2" << QStringList{"Provide the new password!"};
-        QTest::newRow("mismatch") << "old1" << "new2" << "new3" << QStringList{"The two passwords not match!"};
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << QStringList{"Provide the old password!"};
+        QTest::newRow("only blanks count as empty") << "  "
+                                                    << " "
+                                                    << "" << QStringList{"Provide the old password!"};
+        QTest::newRow("new missing") << "old1"
+                                     << ""
+                                     << "" << QStringList{"Provide the new password!"};
+        QTest::newRow("new missing, confirmation given") << "old1"
+                                                         << ""
+                                                         << "new2" << QStringList{"Provide the new password!"};
+        QTest::newRow("mismatch") << "old1"
+                                  << "new2"
+                                  << "new3" << QStringList{"The two passwords not match!"};
         QTest::newRow("old missing, mismatch")
-            << "" << "new2" << "new3" << QStringList{"The two passwords not match!", "Provide the old password!"};
-        QTest::newRow("old missing, new matches") << "" << "new2" << "new2" << QStringList{"Provide the old password!"};
+            << ""
+            << "new2"
+            << "new3" << QStringList{"The two passwords not match!", "Provide the old password!"};
+        QTest::newRow("old missing, new matches") << ""
+                                                  << "new2"
+                                                  << "new2" << QStringList{"Provide the old password!"};
     }
     void inputProblemsSendNothing() {
         QFETCH(QString, oldPassword);

@@ -30,13 +30,11 @@
 namespace {
 
 // Keeps the outcome of a dialog coroutine for the test to look at.
-QCoro::Task<> storeResult(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out)
-{
+QCoro::Task<> storeResult(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out) {
     *out = co_await task;
 }
 
-QCoro::Task<> markDone(QCoro::Task<> task, std::shared_ptr<bool> done)
-{
+QCoro::Task<> markDone(QCoro::Task<> task, std::shared_ptr<bool> done) {
     co_await task;
     *done = true;
 }
@@ -45,8 +43,7 @@ QCoro::Task<> markDone(QCoro::Task<> task, std::shared_ptr<bool> done)
 // that must not receive clicks while a dialog covers it.
 class SampleWindow : public QWidget {
 public:
-    SampleWindow()
-    {
+    SampleWindow() {
         resize(800, 600);
         setAutoFillBackground(true);
         QPalette p = palette();
@@ -57,8 +54,7 @@ public:
         behind->setGeometry(20, 20, 120, 40);
     }
 
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::white);
     }
@@ -74,50 +70,40 @@ class TestCommonWidgets : public QObject {
 private:
     std::unique_ptr<SampleWindow> window;
 
-    void openWindow()
-    {
+    void openWindow() {
         window = std::make_unique<SampleWindow>();
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    OverlayDialog* openDialog() const
-    {
+    OverlayDialog* openDialog() const {
         const auto dialogs = OverlayDialog::shownIn(window.get());
         return dialogs.isEmpty() ? nullptr : dialogs.last();
     }
 
-    template<typename T>
-    T* find(const QString& name) const
-    {
+    template <typename T> T* find(const QString& name) const {
         OverlayDialog* dialog = openDialog();
         return dialog ? dialog->findChild<T*>(name) : nullptr;
     }
 
-    static void click(QWidget* widget)
-    {
+    static void click(QWidget* widget) {
         QVERIFY(widget);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
-    QString okText() const
-    {
+    QString okText() const {
         auto* ok = find<IconTextButton>(QStringLiteral("okButton"));
         return ok ? ok->text() : QString();
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(loadApplicationFonts());
-    }
+    void initTestCase() { QVERIFY(loadApplicationFonts()); }
 
     void init() { openWindow(); }
     void cleanup() { window.reset(); }
 
-    void fontsResolve_data()
-    {
+    void fontsResolve_data() {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("weight");
         QTest::newRow("Roboto") << QStringLiteral("Roboto") << int(QFont::DemiBold);
@@ -125,25 +111,22 @@ private slots:
         QTest::newRow("Antonio") << QStringLiteral("Antonio") << int(QFont::Light);
     }
 
-    void fontsResolve()
-    {
+    void fontsResolve() {
         QFETCH(QString, family);
         QFETCH(int, weight);
         QCOMPARE(QFontInfo(appFont(family, 16, weight)).family(), family);
     }
 
-    void assetImagesAreShipped()
-    {
-        const QStringList names = {"app_logo", "close", "chevron-down", "IconFlashed", "IconCompleted",
-                                   "IconNotCompleted"};
+    void assetImagesAreShipped() {
+        const QStringList names = {"app_logo",    "close",         "chevron-down",
+                                   "IconFlashed", "IconCompleted", "IconNotCompleted"};
         for (const QString& name : names)
             QVERIFY2(!assetPixmap(QStringLiteral("assets/icons/%1.png").arg(name)).isNull(), qPrintable(name));
     }
 
     // Yes/No end the wait; a click beside the box (right over a button of the
     // screen) and a click on the box itself do nothing. Escape counts as No.
-    void confirmDialogAnswers_data()
-    {
+    void confirmDialogAnswers_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("expected");
         QTest::newRow("yes") << QStringLiteral("yesButton") << true;
@@ -151,8 +134,7 @@ private slots:
         QTest::newRow("escape") << QString() << false;
     }
 
-    void confirmDialogAnswers()
-    {
+    void confirmDialogAnswers() {
         QFETCH(QString, answer);
         QFETCH(bool, expected);
 
@@ -181,11 +163,10 @@ private slots:
         QTRY_VERIFY(!openDialog());
     }
 
-    void confirmDialogDoubleTextLayout()
-    {
+    void confirmDialogDoubleTextLayout() {
         auto result = std::make_shared<std::optional<bool>>();
-        storeResult(confirmDialogDoubleText(window.get(), QStringLiteral("Publish?"), QStringLiteral("Everyone will see it."),
-                                            420, 230),
+        storeResult(confirmDialogDoubleText(window.get(), QStringLiteral("Publish?"),
+                                            QStringLiteral("Everyone will see it."), 420, 230),
                     result);
         QVERIFY(openDialog());
         QCOMPARE(openDialog()->box()->size(), QSize(420, 230));
@@ -196,15 +177,13 @@ private slots:
         QTRY_COMPARE(*result, std::optional<bool>(true));
     }
 
-    void confirmDialogDoubleTextForClosedScreen_data()
-    {
+    void confirmDialogDoubleTextForClosedScreen_data() {
         QTest::addColumn<bool>("deleted");
         QTest::newRow("hidden") << false;
         QTest::newRow("deleted") << true;
     }
 
-    void confirmDialogDoubleTextForClosedScreen()
-    {
+    void confirmDialogDoubleTextForClosedScreen() {
         QFETCH(bool, deleted);
         QPointer<QWidget> page = new QWidget(window.get());
         page->hide();
@@ -219,8 +198,7 @@ private slots:
     }
 
     // The window going away under an open dialog ends the caller's wait.
-    void closingTheWindowEndsTheWait()
-    {
+    void closingTheWindowEndsTheWait() {
         auto result = std::make_shared<std::optional<bool>>();
         storeResult(confirmDialog(window.get(), QStringLiteral("Still there?")), result);
         QVERIFY(openDialog());
@@ -228,8 +206,7 @@ private slots:
         QTRY_COMPARE(*result, std::optional<bool>(false));
     }
 
-    void responseDialogClosesItselfAfterTwoSeconds()
-    {
+    void responseDialogClosesItselfAfterTwoSeconds() {
         auto done = std::make_shared<bool>(false);
         QElapsedTimer clock;
         clock.start();
@@ -250,8 +227,7 @@ private slots:
 
     // OK while it reads "OK (2)" closes at once, and its timer does not close
     // the next dialog.
-    void responseDialogOkClosesAtOnce()
-    {
+    void responseDialogOkClosesAtOnce() {
         auto done = std::make_shared<bool>(false);
         markDone(responseDialog(window.get(), QStringLiteral("Saved"), 150), done);
         QCOMPARE(okText(), QStringLiteral("OK (2)"));
@@ -269,8 +245,7 @@ private slots:
 
     // Blur of strength 4 and a white 20 % tint: black far from any edge turns
     // to 51 grey, and the sharp white/black edge becomes a ramp.
-    void overlayBlursAndTints()
-    {
+    void overlayBlursAndTints() {
         storeResult(confirmDialog(window.get(), QStringLiteral("Look")), std::make_shared<std::optional<bool>>());
         OverlayDialog* dialog = openDialog();
         QVERIFY(dialog);
@@ -291,8 +266,7 @@ private slots:
     }
 
     // A widget added to the window later (a new page) stays beneath the dialog.
-    void dialogStaysOnTopOfNewWidgets()
-    {
+    void dialogStaysOnTopOfNewWidgets() {
         storeResult(confirmDialog(window.get(), QStringLiteral("Top?")), std::make_shared<std::optional<bool>>());
         auto* page = new QWidget(window.get());
         page->setGeometry(window->rect());
@@ -302,8 +276,7 @@ private slots:
         QVERIFY(openDialog()->isAncestorOf(window->childAt(5, 5)));
     }
 
-    void iconTextButtonLayout_data()
-    {
+    void iconTextButtonLayout_data() {
         QTest::addColumn<QString>("icon");
         QTest::addColumn<int>("textLeft");
         QTest::newRow("no icon") << QString() << 19;
@@ -313,8 +286,7 @@ private slots:
 
     // The first text pixel lies at the text's left edge (12 + 7, plus the
     // icon when there is one); the icon takes the button's colour.
-    void iconTextButtonLayout()
-    {
+    void iconTextButtonLayout() {
         QFETCH(QString, icon);
         QFETCH(int, textLeft);
         const bool withIcon = !icon.isEmpty();
@@ -350,8 +322,7 @@ private slots:
         QCOMPARE(QColor(image.pixel(60, 0)).red(), colour.red()); // the border
     }
 
-    void iconTextButtonClickRunsAction()
-    {
+    void iconTextButtonClickRunsAction() {
         int taps = 0;
         IconTextButton button(QStringLiteral("Go"), 100, 36, AppColors::grey, AppIcon::Check, [&] { ++taps; });
         QSignalSpy tapped(&button, &IconTextButton::tapped);
@@ -365,8 +336,7 @@ private slots:
         QCOMPARE(taps, 1);
     }
 
-    void passwordFieldToggle()
-    {
+    void passwordFieldToggle() {
         auto* input = new QLineEdit;
         PasswordField field(QStringLiteral("Current password"), input);
         field.show();
@@ -392,8 +362,7 @@ private slots:
         QCOMPARE(input->displayText(), QString(6, QChar(0x2022)));
     }
 
-    void passwordFieldTabSkipsEye()
-    {
+    void passwordFieldTabSkipsEye() {
         QWidget form;
         auto* first = new QLineEdit;
         auto* second = new QLineEdit;
@@ -409,16 +378,14 @@ private slots:
         QTRY_VERIFY(second->hasFocus());
     }
 
-    void textInputCursorColour_data()
-    {
+    void textInputCursorColour_data() {
         QTest::addColumn<QColor>("colour");
         QTest::newRow("accent (login)") << AppColors::accent;
         QTest::newRow("light grey (gym editor)") << AppColors::lightGrey;
     }
 
     // The cursor is a line in the given colour, not the style's inverted one.
-    void textInputCursorColour()
-    {
+    void textInputCursorColour() {
         QFETCH(QColor, colour);
         auto* input = new AppTextInput(colour, window.get());
         input->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: none; }"));
@@ -439,15 +406,13 @@ private slots:
         QCOMPARE(input->grab().toImage().pixelColor(line.center()), QColor(Qt::black));
     }
 
-    void dialogBoxLook_data()
-    {
+    void dialogBoxLook_data() {
         QTest::addColumn<bool>("plain");
         QTest::newRow("common dialogs: border and glow") << false;
         QTest::newRow("plain: neither") << true;
     }
 
-    void dialogBoxLook()
-    {
+    void dialogBoxLook() {
         QFETCH(bool, plain);
         auto* box = plain ? new DialogBox(342, 392, DialogBox::Look{20, false, false}) : new DialogBox(300, 150);
         QCOMPARE(box->hasBorder(), !plain);
@@ -474,8 +439,7 @@ private slots:
         QTRY_VERIFY(*closed);
     }
 
-    void popupPlacement_data()
-    {
+    void popupPlacement_data() {
         QTest::addColumn<QSize>("panel");
         QTest::addColumn<QPoint>("wanted");
         QTest::addColumn<int>("flipTop");
@@ -485,13 +449,12 @@ private slots:
         QTest::newRow("past the bottom: upwards") << panel << QPoint(100, 550) << 400 << QPoint(100, 400);
         QTest::newRow("past the right edge: moved in") << panel << QPoint(700, 60) << 0 << QPoint(600, 60);
         QTest::newRow("upwards past the top: kept inside") << panel << QPoint(10, 520) << -50 << QPoint(10, 480);
-        QTest::newRow("taller than the window: top in view") << QSize(200, 900) << QPoint(10, 100) << 0
-                                                              << QPoint(10, 0);
+        QTest::newRow("taller than the window: top in view")
+            << QSize(200, 900) << QPoint(10, 100) << 0 << QPoint(10, 0);
     }
 
     // The placing rule of every pop-up, in an 800 x 600 window.
-    void popupPlacement()
-    {
+    void popupPlacement() {
         QFETCH(QSize, panel);
         QFETCH(QPoint, wanted);
         QFETCH(int, flipTop);
@@ -501,8 +464,7 @@ private slots:
 
     // The layer covers the window and follows it; the panel next to its anchor
     // is placed again on resize; Escape and an outside click close it.
-    void popupLayerFollowsTheWindow()
-    {
+    void popupLayerFollowsTheWindow() {
         window->behind->setFocus();
         auto* panel = new QWidget;
         panel->setFixedSize(150, 100);
@@ -529,8 +491,7 @@ private slots:
         QTRY_VERIFY(!popup);
     }
 
-    void loadingWidgetAnimatesOnlyWhileShown()
-    {
+    void loadingWidgetAnimatesOnlyWhileShown() {
         LoadingWidget loading;
         loading.resize(300, 200);
         loading.show();

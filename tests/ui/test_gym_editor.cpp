@@ -72,17 +72,28 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("prefilled 0.0, 0.0") << "Boulder Hall" << "0.0, 0.0" << true;
-        QTest::newRow("no blanks") << "Boulder Hall" << "46.77,23.59" << true;
-        QTest::newRow("negative, blanks around the comma") << "Boulder Hall" << "-33.9 , 18.4" << true;
-        QTest::newRow("whole numbers") << "Boulder Hall" << "46,23" << true;
-        QTest::newRow("a name of one blank") << " " << "0.0, 0.0" << true;
-        QTest::newRow("one number") << "Boulder Hall" << "46.77" << false;
-        QTest::newRow("three numbers") << "Boulder Hall" << "46,77,23" << false;
-        QTest::newRow("empty coordinates") << "Boulder Hall" << "" << false;
-        QTest::newRow("point without decimals") << "Boulder Hall" << "46., 23.5" << false;
-        QTest::newRow("blank before the minus") << "Boulder Hall" << " -1, 2" << false;
-        QTest::newRow("empty name") << "" << "0.0, 0.0" << false;
+        QTest::newRow("prefilled 0.0, 0.0") << "Boulder Hall"
+                                            << "0.0, 0.0" << true;
+        QTest::newRow("no blanks") << "Boulder Hall"
+                                   << "46.77,23.59" << true;
+        QTest::newRow("negative, blanks around the comma") << "Boulder Hall"
+                                                           << "-33.9 , 18.4" << true;
+        QTest::newRow("whole numbers") << "Boulder Hall"
+                                       << "46,23" << true;
+        QTest::newRow("a name of one blank") << " "
+                                             << "0.0, 0.0" << true;
+        QTest::newRow("one number") << "Boulder Hall"
+                                    << "46.77" << false;
+        QTest::newRow("three numbers") << "Boulder Hall"
+                                       << "46,77,23" << false;
+        QTest::newRow("empty coordinates") << "Boulder Hall"
+                                           << "" << false;
+        QTest::newRow("point without decimals") << "Boulder Hall"
+                                                << "46., 23.5" << false;
+        QTest::newRow("blank before the minus") << "Boulder Hall"
+                                                << " -1, 2" << false;
+        QTest::newRow("empty name") << ""
+                                    << "0.0, 0.0" << false;
     }
     void checksBeforeSending() {
         QFETCH(QString, name);
@@ -182,7 +193,7 @@ private slots:
         QCOMPARE(sent.field("gym_id"), QString("1"));
         QCOMPARE(sent.field("city"), QString("Cluj-Napoca"));
         QCOMPARE(sent.field("location"), QString("46.77, 23.59"));
-        QVERIFY(editor()); // waits for the save
+        QVERIFY(editor());            // waits for the save
         click(button("gymOkButton")); // a second press while saving sends nothing more
         QTRY_VERIFY(!editor());
         QCOMPARE(backend->requests("save_gym").size(), 1);
@@ -272,8 +283,8 @@ private slots:
 
         input("gymNameInput")->setFocus();
         QTRY_VERIFY(input("gymNameInput")->hasFocus());
-        const QStringList order{"gymAddressInput", "gymCityInput",     "gymCountryInput", "gymLocationInput",
-                                "gymDeleteButton", "gymOkButton",      "gymCancelButton", "gymNameInput"};
+        const QStringList order{"gymAddressInput", "gymCityInput", "gymCountryInput", "gymLocationInput",
+                                "gymDeleteButton", "gymOkButton",  "gymCancelButton", "gymNameInput"};
         for (const QString& name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focused = QApplication::focusWidget();

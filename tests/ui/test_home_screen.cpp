@@ -3,21 +3,22 @@
 // welcome and error views, and the user menu.
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
-#include "main_app.h"
 #include "login.h"
+#include "main_app.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/network_image.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/popup_layer.h"
 #include "pages/homepage/event_card.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
-#include "pages/common_widgets/popup_layer.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QJsonArray>
 #include <QLabel>
@@ -28,7 +29,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
-#include <QApplication>
 
 namespace {
 QByteArray pngOf(const QColor& color, QSize size = {120, 80}) {
@@ -42,13 +42,18 @@ QByteArray pngOf(const QColor& color, QSize size = {120, 80}) {
 }
 
 QJsonObject gym(const QString& id, const QString& name, const QString& location = "46.77,23.59") {
-    return {{"id", id}, {"name", name}, {"adress", "Str. Lunga 1"}, {"city", "Cluj"}, {"country", "RO"},
-            {"location", location}};
+    return {{"id", id},       {"name", name},    {"adress", "Str. Lunga 1"},
+            {"city", "Cluj"}, {"country", "RO"}, {"location", location}};
 }
 
 QJsonObject eventJson(const QString& id, const QString& name, const QString& badge) {
-    return {{"id", id},           {"event_name", name}, {"start_date", "2025-03-01 10:00"},
-            {"end_date", "2025-03-02 18:00"}, {"url", ""}, {"scoring_type", "1"}, {"published", "0"},
+    return {{"id", id},
+            {"event_name", name},
+            {"start_date", "2025-03-01 10:00"},
+            {"end_date", "2025-03-02 18:00"},
+            {"url", ""},
+            {"scoring_type", "1"},
+            {"published", "0"},
             {"badge", badge}};
 }
 
@@ -85,8 +90,8 @@ class TestHomeScreen : public QObject {
         backend->setJson("check_user_auth_token", {{"success", "true"}});
         backend->setJson("my_gyms", {{"success", "true"}, {"data", gyms}});
         backend->setJson("gym_events", {{"success", "true"}, {"data", events}});
-        storage->values.insert("user", QString(R"({"auth_token":"tok-9","user_id":"17","user_name":"%1"})")
-                                           .arg(userName));
+        storage->values.insert("user",
+                               QString(R"({"auth_token":"tok-9","user_id":"17","user_name":"%1"})").arg(userName));
     }
 
     // Signs in from the store and shows the home page at `size`, loaded.
@@ -135,7 +140,8 @@ private slots:
         backend->clearRequests();
         NetworkImage::clearCache();
         storage = std::make_shared<QueuedMemoryStorage>();
-        backend->setReply("/app/uploads/events/blue.png", {200, pngOf(QColor(40, 90, 200), {200, 200}), "image/png", 0, 0});
+        backend->setReply("/app/uploads/events/blue.png",
+                          {200, pngOf(QColor(40, 90, 200), {200, 200}), "image/png", 0, 0});
         backend->setReply("/app/uploads/events/green.png", {200, pngOf(QColor(30, 160, 60)), "image/png", 0, 0});
     }
     void cleanup() {
@@ -187,8 +193,7 @@ private slots:
         QCOMPARE(button("editGymButton")->size(), QSize(110, 36));
         QCOMPARE(button("newGymButton")->color(), AppColors::grey);
         QCOMPARE(button("editGymButton")->color(), AppColors::grey);
-        QCOMPARE(button("newGymButton")->mapTo(home, QPoint()).x(),
-                 dropDown->mapTo(home, QPoint()).x() + 240 + 30);
+        QCOMPARE(button("newGymButton")->mapTo(home, QPoint()).x(), dropDown->mapTo(home, QPoint()).x() + 240 + 30);
         QCOMPARE(find<QWidget>("homeDivider")->width(), home->width());
 
         for (const char* name : {"addBlankEventButton", "openScoreboardButton", "duplicateLastEventButton"})
@@ -476,8 +481,7 @@ private slots:
         QCOMPARE(menu->geometry(), page->rect());
         QWidget* panel = menu->panel();
         QCOMPARE(panel->size(), QSize(200, 120));
-        QCOMPARE(panel->mapTo(page.get(), QPoint()),
-                 QPoint(540, pill->mapTo(page.get(), QPoint()).y() + 50));
+        QCOMPARE(panel->mapTo(page.get(), QPoint()), QPoint(540, pill->mapTo(page.get(), QPoint()).y() + 50));
         snapshot(page.get(), "home_user_menu");
 
         // A click on the panel keeps it; a click beside it closes it.
@@ -503,9 +507,14 @@ private slots:
         showHome();
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        const QStringList controls{"userButton",          "gymDropDown",         "newGymButton",
-                                   "editGymButton",       "addBlankEventButton", "openScoreboardButton",
-                                   "duplicateLastEventButton", "eventCard"};
+        const QStringList controls{"userButton",
+                                   "gymDropDown",
+                                   "newGymButton",
+                                   "editGymButton",
+                                   "addBlankEventButton",
+                                   "openScoreboardButton",
+                                   "duplicateLastEventButton",
+                                   "eventCard"};
         find<QWidget>("userButton")->setFocus(Qt::TabFocusReason);
         QStringList reached;
         for (int i = 0; i < 2 * controls.size() && reached.size() < controls.size(); ++i) {
@@ -607,8 +616,11 @@ private slots:
         QWidget* panel = list->parentWidget();
         const QRect panelRect(panel->mapTo(page.get(), QPoint()), panel->size());
         const QRect boxRect(dropDown->mapTo(page.get(), QPoint()), dropDown->size());
-        QVERIFY2(page->rect().contains(panelRect), qPrintable(QString("%1,%2 %3x%4").arg(panelRect.x())
-                 .arg(panelRect.y()).arg(panelRect.width()).arg(panelRect.height())));
+        QVERIFY2(page->rect().contains(panelRect), qPrintable(QString("%1,%2 %3x%4")
+                                                                  .arg(panelRect.x())
+                                                                  .arg(panelRect.y())
+                                                                  .arg(panelRect.width())
+                                                                  .arg(panelRect.height())));
         // As wide as the box: it leaves "New" and "Edit" uncovered.
         QCOMPARE(panelRect.width(), GymDropDown::kWidth);
         QVERIFY(panelRect.right() < button("newGymButton")->mapTo(page.get(), QPoint()).x());

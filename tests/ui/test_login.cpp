@@ -3,11 +3,11 @@
 #include "cubits/login/login_cubit.h"
 #include "login.h"
 #include "main_app.h"
-#include "pages/homepage/home_page.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_text_input.h"
 #include "pages/common_widgets/loading_widget.h"
+#include "pages/homepage/home_page.h"
 #include "test_backend.h"
 
 #include <QApplication>
@@ -90,15 +90,17 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("401") << "ana@gym.test" << "pw" << 401 << QByteArray("{}")
-                             << "Error: Exception: Not authorized";
-        QTest::newRow("no user, empty msg") << "ana@gym.test" << "pw" << 200 << QByteArray(R"({"msg":""})")
-                                            << "An unknown error occurred.";
+        QTest::newRow("401") << "ana@gym.test"
+                             << "pw" << 401 << QByteArray("{}") << "Error: Exception: Not authorized";
+        QTest::newRow("no user, empty msg")
+            << "ana@gym.test"
+            << "pw" << 200 << QByteArray(R"({"msg":""})") << "An unknown error occurred.";
         QTest::newRow("empty fields are still sent")
-            << "" << "" << 200 << QByteArray(R"({"success":"false","msg":"Email and password are required"})")
+            << ""
+            << "" << 200 << QByteArray(R"({"success":"false","msg":"Email and password are required"})")
             << "Email and password are required";
-        QTest::newRow("untrimmed texts") << " ana@gym.test " << " pw " << 200
-                                         << QByteArray(R"({"success":"false","msg":"Wrong password"})")
+        QTest::newRow("untrimmed texts") << " ana@gym.test "
+                                         << " pw " << 200 << QByteArray(R"({"success":"false","msg":"Wrong password"})")
                                          << "Wrong password";
     }
     void failuresShowInRedUnderTheFields() {

@@ -25,8 +25,7 @@ namespace {
 
 QString outDir;
 
-void save(QWidget* widget, const QString& name)
-{
+void save(QWidget* widget, const QString& name) {
     QTest::qWait(100);
     const QString path = outDir + QLatin1Char('/') + name + QStringLiteral(".png");
     widget->grab().save(path);
@@ -37,16 +36,15 @@ void save(QWidget* widget, const QString& name)
 class SampleScreen : public QWidget {
 public:
     SampleScreen() { resize(1000, 650); }
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::black);
         p.drawPixmap(QRect(40, 30, 300, 112), assetPixmap(QStringLiteral("assets/icons/app_logo.png")));
         p.setFont(appFont(QStringLiteral("Roboto"), 24));
         p.setPen(AppColors::lightGrey);
         p.drawText(40, 200, QStringLiteral("Spring bouldering cup 2024 — Categories"));
-        const QColor bands[] = {AppColors::accent, AppColors::grey, AppColors::darkBlueGrey, AppColors::red,
-                                AppColors::panel, Qt::white};
+        const QColor bands[] = {AppColors::accent, AppColors::grey,  AppColors::darkBlueGrey,
+                                AppColors::red,    AppColors::panel, Qt::white};
         for (int i = 0; i < 6; ++i)
             p.fillRect(40 + i * 150, 260, 130, 300, bands[i]);
         p.setFont(appFont(QStringLiteral("Schoolbell"), 30));
@@ -55,8 +53,7 @@ public:
     }
 };
 
-QWidget* iconSheet()
-{
+QWidget* iconSheet() {
     auto* sheet = new QWidget;
     sheet->setAutoFillBackground(true);
     QPalette palette = sheet->palette();
@@ -72,7 +69,8 @@ QWidget* iconSheet()
         grid->addWidget(big, (i / 9) * 2, i % 9);
         grid->addWidget(small, (i / 9) * 2 + 1, i % 9);
     }
-    const QStringList assets = {"app_logo", "close", "chevron-down", "IconFlashed", "IconCompleted", "IconNotCompleted"};
+    const QStringList assets = {"app_logo",    "close",         "chevron-down",
+                                "IconFlashed", "IconCompleted", "IconNotCompleted"};
     const int widths[] = {240, 15, 30, 17, 21, 25};
     for (int i = 0; i < assets.size(); ++i) {
         auto* label = new QLabel;
@@ -83,8 +81,7 @@ QWidget* iconSheet()
     return sheet;
 }
 
-QWidget* controls()
-{
+QWidget* controls() {
     auto* panel = new QWidget;
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
@@ -93,11 +90,17 @@ QWidget* controls()
     auto* grid = new QGridLayout(panel);
     grid->addWidget(new IconTextButton(QStringLiteral("New"), 110, 36, AppColors::grey, AppIcon::Add), 0, 0);
     grid->addWidget(new IconTextButton(QStringLiteral("Edit"), 110, 36, AppColors::grey, AppIcon::Edit), 0, 1);
-    grid->addWidget(new IconTextButton(QStringLiteral("Delete this gym"), 290, 36, AppColors::red, AppIcon::Delete), 0, 2);
-    grid->addWidget(new IconTextButton(QStringLiteral("Publish event"), 180, 36, AppColors::darkBlueGrey, AppIcon::PlayOutline), 1, 0, 1, 2);
+    grid->addWidget(new IconTextButton(QStringLiteral("Delete this gym"), 290, 36, AppColors::red, AppIcon::Delete), 0,
+                    2);
+    grid->addWidget(
+        new IconTextButton(QStringLiteral("Publish event"), 180, 36, AppColors::darkBlueGrey, AppIcon::PlayOutline), 1,
+        0, 1, 2);
     grid->addWidget(new IconTextButton(QStringLiteral("Cancel"), 80, 36, AppColors::grey), 1, 2);
-    grid->addWidget(new IconTextButton(QStringLiteral("Display check-in QR code"), 240, 36, AppColors::grey, AppIcon::GridView), 2, 0, 1, 2);
-    grid->addWidget(new IconTextButton(QStringLiteral("Recalculate event"), 180, 36, AppColors::grey, AppIcon::RotateLeft), 2, 2);
+    grid->addWidget(
+        new IconTextButton(QStringLiteral("Display check-in QR code"), 240, 36, AppColors::grey, AppIcon::GridView), 2,
+        0, 1, 2);
+    grid->addWidget(
+        new IconTextButton(QStringLiteral("Recalculate event"), 180, 36, AppColors::grey, AppIcon::RotateLeft), 2, 2);
     auto* hidden = new QLineEdit(QStringLiteral("secret"));
     grid->addWidget(new PasswordField(QStringLiteral("Current password"), hidden), 3, 0, 1, 2);
     auto* shown = new QLineEdit(QStringLiteral("secret"));
@@ -109,8 +112,7 @@ QWidget* controls()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(outDir);

@@ -13,15 +13,21 @@ namespace {
 const QString storedUser = R"({"auth_token":"tok-9","user_id":"17","user_name":"Ana"})";
 
 QJsonObject gym(const QString& id, const QString& name) {
-    return {{"id", id}, {"name", name}, {"adress", "Str. 1"}, {"city", "Cluj"}, {"country", "RO"},
-            {"location", "46.77,23.59"}};
+    return {{"id", id},       {"name", name},    {"adress", "Str. 1"},
+            {"city", "Cluj"}, {"country", "RO"}, {"location", "46.77,23.59"}};
 }
 QJsonObject eventJson(const QString& id, const QString& name) {
-    return {{"id", id}, {"event_name", name}, {"start_date", "2024-06-01 09:00:00"},
-            {"end_date", "2024-06-02 18:00:00"}, {"scoring_type", "1"}, {"published", "0"},
+    return {{"id", id},
+            {"event_name", name},
+            {"start_date", "2024-06-01 09:00:00"},
+            {"end_date", "2024-06-02 18:00:00"},
+            {"scoring_type", "1"},
+            {"published", "0"},
             {"badge", "https://h/b.png"}};
 }
-QJsonObject list(const QJsonArray& data) { return {{"success", "true"}, {"data", data}}; }
+QJsonObject list(const QJsonArray& data) {
+    return {{"success", "true"}, {"data", data}};
+}
 
 TestBackend::Reply raw(int status, QByteArray body) {
     TestBackend::Reply reply;
@@ -96,9 +102,12 @@ private slots:
         QTest::addColumn<bool>("withGyms");
         QTest::addColumn<QString>("requestedGym");
         QTest::addColumn<QString>("storedAfter");
-        QTest::newRow("account without gyms") << "" << false << "" << "";
-        QTest::newRow("stored choice kept") << "2" << true << "2" << "2";
-        QTest::newRow("gym deleted elsewhere") << "99" << true << "99" << "99";
+        QTest::newRow("account without gyms") << "" << false << ""
+                                              << "";
+        QTest::newRow("stored choice kept") << "2" << true << "2"
+                                            << "2";
+        QTest::newRow("gym deleted elsewhere") << "99" << true << "99"
+                                               << "99";
     }
     void chosenGymEdgeCases() {
         QFETCH(QString, stored);
@@ -174,8 +183,7 @@ private slots:
         else
             awaitTask(home->deleteGym("1"));
         QCOMPARE(published.last(), QString("error"));
-        QCOMPARE(home->as<HomePageErrorState>()->errorMessage,
-                 QString("We are sorry,\n our server is not responding"));
+        QCOMPARE(home->as<HomePageErrorState>()->errorMessage, QString("We are sorry,\n our server is not responding"));
         QVERIFY(auth->is<LoggedInState>());
     }
 

@@ -1,8 +1,8 @@
 // The picture loader: upload URLs built from backend names, https only, and
 // fetching against the scripted HTTPS backend.
+#include "await_task.h"
 #include "global_variables.h"
 #include "network/image_loader.h"
-#include "await_task.h"
 #include "test_backend.h"
 
 #include <QTcpServer>
@@ -33,16 +33,26 @@ private slots:
     void uploadsUrlKeepsTheNameOneSegment_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("encodedPath"); // "" = no URL
-        QTest::newRow("plain") << "badge_1.png" << "/app/uploads/events/badge_1.png";
-        QTest::newRow("blank and accent") << "my badge é.png" << "/app/uploads/events/my%20badge%20%C3%A9.png";
-        QTest::newRow("slash") << "a/b.png" << "/app/uploads/events/a%2Fb.png";
-        QTest::newRow("climbing out") << "../../index.php" << "/app/uploads/events/..%2F..%2Findex.php";
-        QTest::newRow("backslash") << "..\\x.png" << "/app/uploads/events/..%5Cx.png";
-        QTest::newRow("query and fragment") << "a.png?x=1#y" << "/app/uploads/events/a.png%3Fx%3D1%23y";
-        QTest::newRow("already encoded") << "%2E%2E" << "/app/uploads/events/%252E%252E";
-        QTest::newRow("dot dot") << ".." << "";
-        QTest::newRow("dot") << "." << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "badge_1.png"
+                               << "/app/uploads/events/badge_1.png";
+        QTest::newRow("blank and accent") << "my badge é.png"
+                                          << "/app/uploads/events/my%20badge%20%C3%A9.png";
+        QTest::newRow("slash") << "a/b.png"
+                               << "/app/uploads/events/a%2Fb.png";
+        QTest::newRow("climbing out") << "../../index.php"
+                                      << "/app/uploads/events/..%2F..%2Findex.php";
+        QTest::newRow("backslash") << "..\\x.png"
+                                   << "/app/uploads/events/..%5Cx.png";
+        QTest::newRow("query and fragment") << "a.png?x=1#y"
+                                            << "/app/uploads/events/a.png%3Fx%3D1%23y";
+        QTest::newRow("already encoded") << "%2E%2E"
+                                         << "/app/uploads/events/%252E%252E";
+        QTest::newRow("dot dot") << ".."
+                                 << "";
+        QTest::newRow("dot") << "."
+                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void uploadsUrlKeepsTheNameOneSegment() {
         QFETCH(QString, name);

@@ -1,8 +1,8 @@
 // The backend client against the scripted HTTPS backend: URL and form,
 // status mapping, reply decoding, time-outs and transport failures.
+#include "await_task.h"
 #include "network/network_service.h"
 #include "network/service/base_service.h"
-#include "await_task.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -149,9 +149,10 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("name");
-        QTest::newRow("no charset is UTF-8")
-            << QByteArray("application/json") << QByteArray("{\"name\":\"Sala \xc8\x98" "ef\"}")
-            << QString("Sala Șef");
+        QTest::newRow("no charset is UTF-8") << QByteArray("application/json")
+                                             << QByteArray("{\"name\":\"Sala \xc8\x98"
+                                                           "ef\"}")
+                                             << QString("Sala Șef");
         QTest::newRow("named UTF-8") << QByteArray("application/json; charset=utf-8")
                                      << QByteArray("{\"name\":\"K\xc3\xb6ln\"}") << QString("Köln");
         QTest::newRow("named ISO-8859-1") << QByteArray("application/json; charset=ISO-8859-1")
@@ -201,8 +202,7 @@ private slots:
             awaitTask(refused.execute(ProbeRequest("my_gyms")));
             QFAIL("a refused connection must fail");
         } catch (const TransportError& error) {
-            QVERIFY2(error.toString().contains("refused", Qt::CaseInsensitive),
-                     qPrintable(error.toString()));
+            QVERIFY2(error.toString().contains("refused", Qt::CaseInsensitive), qPrintable(error.toString()));
         }
 
         // A server whose certificate chains to a CA nobody trusts.

@@ -12,7 +12,9 @@
 #include <QtTest>
 
 namespace {
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parse(const char* json) {
+    return QJsonDocument::fromJson(json).object();
+}
 
 QJsonObject eventSummary() {
     return QJsonObject{
@@ -25,8 +27,7 @@ QJsonObject eventSummary() {
         {"scoring_type_name", "Points"},
         {"categories", QJsonArray{QJsonObject{{"category_name", "Women"}, {"participant_count", "12"}},
                                   QJsonObject{{"category_name", "Men"}}}},
-        {"routes", QJsonArray{QJsonObject{{"color", "red"}, {"route_count", "5"}},
-                              QJsonObject{{"color", "blue"}}}}};
+        {"routes", QJsonArray{QJsonObject{{"color", "red"}, {"route_count", "5"}}, QJsonObject{{"color", "blue"}}}}};
 }
 } // namespace
 
@@ -56,13 +57,12 @@ private slots:
         QTest::addColumn<double>("longitude");
         QTest::newRow("absent") << QByteArray(R"({"id":"3"})") << true << 0.0 << 0.0;
         QTest::newRow("null") << QByteArray(R"({"id":"3","location":null})") << true << 0.0 << 0.0;
-        QTest::newRow("blank after comma") << QByteArray(R"({"id":"3","location":"46.77, 23.59"})") << true
-                                           << 46.77 << 23.59;
+        QTest::newRow("blank after comma")
+            << QByteArray(R"({"id":"3","location":"46.77, 23.59"})") << true << 46.77 << 23.59;
         QTest::newRow("extra pieces ignored")
             << QByteArray(R"({"id":"3","location":"-1.5,2.25,9"})") << true << -1.5 << 2.25;
         QTest::newRow("no comma") << QByteArray(R"({"id":"3","location":"46.77"})") << false << 0.0 << 0.0;
-        QTest::newRow("not a number") << QByteArray(R"({"id":"3","location":"north,23"})") << false << 0.0
-                                      << 0.0;
+        QTest::newRow("not a number") << QByteArray(R"({"id":"3","location":"north,23"})") << false << 0.0 << 0.0;
         QTest::newRow("numeric id") << QByteArray(R"({"id":7})") << false << 0.0 << 0.0;
         QTest::newRow("numeric name") << QByteArray(R"({"id":"3","name":5})") << false << 0.0 << 0.0;
     }
@@ -84,10 +84,13 @@ private slots:
     }
 
     void gymEvent() {
-        const QJsonObject json{{"id", "9"},           {"event_name", "Night Boulder"},
+        const QJsonObject json{{"id", "9"},
+                               {"event_name", "Night Boulder"},
                                {"start_date", "2024-06-01 09:00:00"},
-                               {"end_date", "x"},     {"scoring_type", "1"},
-                               {"published", "1"},    {"badge", "https://h/app/uploads/events/b.png"}};
+                               {"end_date", "x"},
+                               {"scoring_type", "1"},
+                               {"published", "1"},
+                               {"badge", "https://h/app/uploads/events/b.png"}};
         const GymEvent event = GymEvent::fromJson(json);
         QCOMPARE(event.startDate, QString("2024-06-01 09:00:00")); // kept as sent
         QCOMPARE(event.endDate, QString("x"));
@@ -133,11 +136,9 @@ private slots:
         QTest::newRow("date dotted") << "end_date" << QJsonValue("01.06.2024 09:00") << false << false;
         QTest::newRow("published number") << "published" << QJsonValue(1) << false << false;
         QTest::newRow("routes not a list") << "routes" << QJsonValue("red") << false << false;
-        QTest::newRow("route element not an object") << "routes" << QJsonValue(QJsonArray{1}) << false
-                                                     << false;
+        QTest::newRow("route element not an object") << "routes" << QJsonValue(QJsonArray{1}) << false << false;
         QTest::newRow("count not a string")
-            << "categories" << QJsonValue(QJsonArray{QJsonObject{{"participant_count", 3}}}) << false
-            << false;
+            << "categories" << QJsonValue(QJsonArray{QJsonObject{{"participant_count", 3}}}) << false << false;
     }
     void eventDetailsRejects() {
         QFETCH(QString, key);
@@ -169,7 +170,8 @@ private slots:
     }
 
     void userReadingAndStoredForm() {
-        const User user = User::fromJson(parse(R"({"auth_token":"tok","user_id":5,"user_name":"   ","email":"a@b.c"})"));
+        const User user =
+            User::fromJson(parse(R"({"auth_token":"tok","user_id":5,"user_name":"   ","email":"a@b.c"})"));
         QCOMPARE(user.userId, QString("5"));
         QCOMPARE(user.userName, QString("a@b.c"));
         QCOMPARE(User::deserialize(user.serialize()), user);

@@ -50,9 +50,8 @@ struct LogCapture {
     QtMessageHandler previous;
     LogCapture() {
         lines.clear();
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            lines.append(message);
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { lines.append(message); });
     }
     ~LogCapture() { qInstallMessageHandler(previous); }
     bool mentions(const QString& secret) const {
@@ -89,19 +88,19 @@ private slots:
         QTest::addColumn<int>("finalState");
         QTest::addColumn<bool>("userKept");
         QTest::newRow("accepted") << storedUser << 200 << QByteArray(R"({"success":"true"})") << loggedIn << true;
-        QTest::newRow("accepted upper case") << storedUser << 200 << QByteArray(R"({"success":"TRUE","msg":"ok"})")
-                                             << loggedIn << true;
-        QTest::newRow("accepted mixed case") << storedUser << 200 << QByteArray(R"({"success":"tRuE"})") << loggedIn
-                                             << true;
+        QTest::newRow("accepted upper case")
+            << storedUser << 200 << QByteArray(R"({"success":"TRUE","msg":"ok"})") << loggedIn << true;
+        QTest::newRow("accepted mixed case")
+            << storedUser << 200 << QByteArray(R"({"success":"tRuE"})") << loggedIn << true;
         QTest::newRow("refused") << storedUser << 200 << QByteArray(R"({"success":"false"})") << loggedOut << false;
-        QTest::newRow("success as JSON true") << storedUser << 200 << QByteArray(R"({"success":true})") << loggedOut
-                                              << true;
-        QTest::newRow("msg not a string") << storedUser << 200 << QByteArray(R"({"success":"true","msg":3})")
-                                          << loggedOut << true;
+        QTest::newRow("success as JSON true")
+            << storedUser << 200 << QByteArray(R"({"success":true})") << loggedOut << true;
+        QTest::newRow("msg not a string")
+            << storedUser << 200 << QByteArray(R"({"success":"true","msg":3})") << loggedOut << true;
         QTest::newRow("server error") << storedUser << 500 << QByteArray("{}") << loggedOut << true;
         QTest::newRow("reply is a list") << storedUser << 200 << QByteArray("[]") << loggedOut << true;
-        QTest::newRow("stored text not JSON") << QString("garbage") << 200 << QByteArray(R"({"success":"true"})")
-                                              << loggedOut << true;
+        QTest::newRow("stored text not JSON")
+            << QString("garbage") << 200 << QByteArray(R"({"success":"true"})") << loggedOut << true;
         QTest::newRow("stored without token") << QString(R"({"user_id":"1","user_name":"A"})") << 200
                                               << QByteArray(R"({"success":"true"})") << loggedOut << true;
     }
@@ -147,19 +146,21 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("finalState");
-        QTest::newRow("success") << 200
-                                 << QByteArray(R"({"success":"true","msg":"Login successful","data":{"auth_token":"fresh-token-2b7d","user_id":5,"user_name":" ","email":"ana@gym.test"}})")
-                                 << "Login successful" << loggedIn;
-        QTest::newRow("refused with message") << 200 << QByteArray(R"({"success":"false","msg":"Wrong password"})")
-                                              << "Wrong password" << loggedOut;
-        QTest::newRow("empty data object, empty msg") << 200 << QByteArray(R"({"msg":"","data":{}})")
-                                                      << "An unknown error occurred." << loggedOut;
-        QTest::newRow("empty list, no msg") << 200 << QByteArray(R"({"data":[]})") << "An unknown error occurred."
-                                            << loggedOut;
+        QTest::newRow("success")
+            << 200
+            << QByteArray(
+                   R"({"success":"true","msg":"Login successful","data":{"auth_token":"fresh-token-2b7d","user_id":5,"user_name":" ","email":"ana@gym.test"}})")
+            << "Login successful" << loggedIn;
+        QTest::newRow("refused with message")
+            << 200 << QByteArray(R"({"success":"false","msg":"Wrong password"})") << "Wrong password" << loggedOut;
+        QTest::newRow("empty data object, empty msg")
+            << 200 << QByteArray(R"({"msg":"","data":{}})") << "An unknown error occurred." << loggedOut;
+        QTest::newRow("empty list, no msg")
+            << 200 << QByteArray(R"({"data":[]})") << "An unknown error occurred." << loggedOut;
         QTest::newRow("401") << 401 << QByteArray("{}") << "Error: Exception: Not authorized" << loggedOut;
-        QTest::newRow("data without token") << 200 << QByteArray(R"({"data":{"user_id":"1","email":"a@b"}})")
-                                            << "Error: FormatException: required key \"auth_token\" is missing"
-                                            << loggedOut;
+        QTest::newRow("data without token")
+            << 200 << QByteArray(R"({"data":{"user_id":"1","email":"a@b"}})")
+            << "Error: FormatException: required key \"auth_token\" is missing" << loggedOut;
     }
     void signIn() {
         QFETCH(int, status);

@@ -31,10 +31,9 @@ AuthenticationCubit::AuthenticationCubit(std::shared_ptr<AuthenticationService> 
                                          std::shared_ptr<SecureStorageService> storage)
     : Cubit(LoggedOutState{}), service_(std::move(service)), storage_(std::move(storage)) {}
 
-std::shared_ptr<AuthenticationCubit> AuthenticationCubit::create(
-    std::shared_ptr<AuthenticationService> service, std::shared_ptr<SecureStorageService> storage) {
-    std::shared_ptr<AuthenticationCubit> cubit(
-        new AuthenticationCubit(std::move(service), std::move(storage)));
+std::shared_ptr<AuthenticationCubit> AuthenticationCubit::create(std::shared_ptr<AuthenticationService> service,
+                                                                 std::shared_ptr<SecureStorageService> storage) {
+    std::shared_ptr<AuthenticationCubit> cubit(new AuthenticationCubit(std::move(service), std::move(storage)));
     cubit->checkIfLoggedin(); // runs on; the holder keeps itself alive
     return cubit;
 }
@@ -46,7 +45,9 @@ std::shared_ptr<AuthenticationCubit> AuthenticationCubit::authCubit() {
     return instance;
 }
 
-void AuthenticationCubit::resetForTesting() { instanceSlot().reset(); }
+void AuthenticationCubit::resetForTesting() {
+    instanceSlot().reset();
+}
 
 QCoro::Task<> AuthenticationCubit::checkIfLoggedin() {
     auto self = sharedFromThis<AuthenticationCubit>();

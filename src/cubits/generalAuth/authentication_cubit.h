@@ -28,8 +28,7 @@ public:
     void signOut();
 
 private:
-    AuthenticationCubit(std::shared_ptr<AuthenticationService> service,
-                        std::shared_ptr<SecureStorageService> storage);
+    AuthenticationCubit(std::shared_ptr<AuthenticationService> service, std::shared_ptr<SecureStorageService> storage);
 
     std::shared_ptr<AuthenticationService> service_;
     std::shared_ptr<SecureStorageService> storage_;

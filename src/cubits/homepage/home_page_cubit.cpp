@@ -6,12 +6,13 @@
 namespace {
 const QString selectedGymKey = QStringLiteral("selectedGym");
 
-bool accepted(const QString& success) { return success == QLatin1String("true"); }
+bool accepted(const QString& success) {
+    return success == QLatin1String("true");
+}
 } // namespace
 
 HomePageCubit::HomePageCubit(std::shared_ptr<AuthenticationCubit> authCubit,
-                             std::shared_ptr<SecureStorageService> storage,
-                             std::shared_ptr<HomePageService> service)
+                             std::shared_ptr<SecureStorageService> storage, std::shared_ptr<HomePageService> service)
     : PageCubit(HomePageInitialState{}, std::move(authCubit)), storage_(std::move(storage)),
       service_(service ? std::move(service) : std::make_shared<HomePageService>()) {}
 
@@ -22,8 +23,8 @@ std::shared_ptr<HomePageCubit> HomePageCubit::create(std::shared_ptr<Authenticat
         new HomePageCubit(std::move(authCubit), std::move(storage), std::move(service)));
 }
 
-HomePageLoadedState HomePageCubit::freshLoadedState(std::shared_ptr<TextController> selectedGym,
-                                                    QList<Gym> gyms, QList<GymEvent> events) const {
+HomePageLoadedState HomePageCubit::freshLoadedState(std::shared_ptr<TextController> selectedGym, QList<Gym> gyms,
+                                                    QList<GymEvent> events) const {
     return {std::move(selectedGym),
             authCubit_->getUser().userName,
             std::move(gyms),
@@ -54,8 +55,7 @@ QCoro::Task<> HomePageCubit::fetchData() {
             co_await storage_->save(selectedGymKey, chosen);
         }
         QList<GymEvent> events = co_await service_->getSelectedGymEventsList(user, chosen);
-        emitState(freshLoadedState(std::make_shared<TextController>(chosen), std::move(gyms),
-                                   std::move(events)));
+        emitState(freshLoadedState(std::make_shared<TextController>(chosen), std::move(gyms), std::move(events)));
     });
     // A home that cannot load ends signed out.
     if (!loaded)
@@ -162,9 +162,13 @@ QCoro::Task<> HomePageCubit::createEvent(bool duplicate) {
     });
 }
 
-QCoro::Task<> HomePageCubit::addBlankEvent() { return createEvent(false); }
+QCoro::Task<> HomePageCubit::addBlankEvent() {
+    return createEvent(false);
+}
 
-QCoro::Task<> HomePageCubit::duplicateLastEvent() { return createEvent(true); }
+QCoro::Task<> HomePageCubit::duplicateLastEvent() {
+    return createEvent(true);
+}
 
 QCoro::Task<PasswordChange> HomePageCubit::changePassword(QString oldPassword, QString newPassword) {
     auto self = sharedFromThis<HomePageCubit>();
@@ -189,6 +193,6 @@ void HomePageCubit::clearTextFields() {
     const auto* loaded = as<HomePageLoadedState>();
     if (!loaded)
         return;
-    emitState(freshLoadedState(std::make_shared<TextController>(loaded->selectedGymController->text()),
-                               loaded->gyms, loaded->events));
+    emitState(freshLoadedState(std::make_shared<TextController>(loaded->selectedGymController->text()), loaded->gyms,
+                               loaded->events));
 }

@@ -14,8 +14,7 @@ class SecureStorageService;
 class HomePageCubit : public PageCubit<HomePageState> {
     Q_OBJECT
 public:
-    static inline const QString serverNotResponding =
-        QStringLiteral("We are sorry,\n our server is not responding");
+    static inline const QString serverNotResponding = QStringLiteral("We are sorry,\n our server is not responding");
 
     static std::shared_ptr<HomePageCubit> create(std::shared_ptr<AuthenticationCubit> authCubit,
                                                  std::shared_ptr<SecureStorageService> storage,
@@ -46,8 +45,8 @@ protected:
     void publishFailure(const std::exception& error) override;
 
 private:
-    HomePageCubit(std::shared_ptr<AuthenticationCubit> authCubit,
-                  std::shared_ptr<SecureStorageService> storage, std::shared_ptr<HomePageService> service);
+    HomePageCubit(std::shared_ptr<AuthenticationCubit> authCubit, std::shared_ptr<SecureStorageService> storage,
+                  std::shared_ptr<HomePageService> service);
 
     HomePageLoadedState freshLoadedState(std::shared_ptr<TextController> selectedGym, QList<Gym> gyms,
                                          QList<GymEvent> events) const;

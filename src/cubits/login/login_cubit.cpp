@@ -7,8 +7,7 @@ const QString loginSuccessful = QStringLiteral("Login successful");
 }
 
 LoginCubit::LoginCubit(std::shared_ptr<AuthenticationCubit> authCubit)
-    : Cubit(LoginInitialState{std::make_shared<TextController>(),
-                              std::make_shared<TextController>(), true}),
+    : Cubit(LoginInitialState{std::make_shared<TextController>(), std::make_shared<TextController>(), true}),
       authCubit_(std::move(authCubit)) {}
 
 std::shared_ptr<LoginCubit> LoginCubit::create(std::shared_ptr<AuthenticationCubit> authCubit) {

@@ -5,8 +5,7 @@
 EmailLoginResponse EmailLoginResponse::fromJson(const QJsonObject& json) {
     EmailLoginResponse response;
     const QJsonValue data = json.value(QStringLiteral("data"));
-    const bool empty = data.isUndefined() || data.isNull() ||
-                       (data.isObject() && data.toObject().isEmpty()) ||
+    const bool empty = data.isUndefined() || data.isNull() || (data.isObject() && data.toObject().isEmpty()) ||
                        (data.isArray() && data.toArray().isEmpty());
     if (!empty) {
         if (!data.isObject())
@@ -33,8 +32,7 @@ CheckAuthTokenRequest::CheckAuthTokenRequest(const User& user)
                      {{QStringLiteral("user_id"), user.userId}, {QStringLiteral("token"), user.authToken}},
                      &CheckAuthTokenResponse::fromJson) {}
 
-QCoro::Task<EmailLoginResponse> AuthenticationService::loginWithEmail(const QString& email,
-                                                                      const QString& password) {
+QCoro::Task<EmailLoginResponse> AuthenticationService::loginWithEmail(const QString& email, const QString& password) {
     return execute(EmailLoginRequest(email, password));
 }
 
@@ -44,9 +42,8 @@ QCoro::Task<CheckAuthTokenResponse> AuthenticationService::checkAuthToken(const 
 
 QCoro::Task<UserResponse> AuthenticationService::emailSignInService(QString email, QString password) {
     const EmailLoginResponse reply = co_await loginWithEmail(email, password);
-    co_return UserResponse{reply.user, reply.message.isEmpty()
-                                           ? QStringLiteral("An unknown error occurred.")
-                                           : reply.message};
+    co_return UserResponse{reply.user,
+                           reply.message.isEmpty() ? QStringLiteral("An unknown error occurred.") : reply.message};
 }
 
 QCoro::Task<bool> AuthenticationService::isTokenValidService(const User& user) {

@@ -9,8 +9,7 @@
 class BaseService {
 public:
     explicit BaseService(std::shared_ptr<NetworkService> networkService = {})
-        : networkService_(networkService ? std::move(networkService)
-                                         : std::make_shared<NetworkService>()) {}
+        : networkService_(networkService ? std::move(networkService) : std::make_shared<NetworkService>()) {}
     virtual ~BaseService() = default;
 
     NetworkService& networkService() const { return *networkService_; }
@@ -32,7 +31,6 @@ private:
 };
 
 // The one field of a reply that the caller wants.
-template <class Reply, class Field>
-QCoro::Task<Field> replyField(QCoro::Task<Reply> reply, Field Reply::*field) {
+template <class Reply, class Field> QCoro::Task<Field> replyField(QCoro::Task<Reply> reply, Field Reply::*field) {
     co_return (co_await std::move(reply)).*field;
 }

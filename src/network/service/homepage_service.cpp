@@ -16,8 +16,7 @@ QString wholeNumber(const QJsonObject& object, const QString& key) {
 } // namespace
 
 MyGymsResponse MyGymsResponse::fromJson(const QJsonObject& json) {
-    return {readObjectList<Gym>(requireArray(json, QStringLiteral("data")), QStringLiteral("data"),
-                                &Gym::fromJson)};
+    return {readObjectList<Gym>(requireArray(json, QStringLiteral("data")), QStringLiteral("data"), &Gym::fromJson)};
 }
 
 SelectedGymEventsResponse SelectedGymEventsResponse::fromJson(const QJsonObject& json) {
@@ -83,17 +82,13 @@ SelectedGymEventsRequest::SelectedGymEventsRequest(const User& user, const QStri
                      &SelectedGymEventsResponse::fromJson) {}
 
 GetGymDataRequest::GetGymDataRequest(const User& user, const QString& gymId)
-    : NetworkRequest(QStringLiteral("get_gym"), signedIn(user, {{gymIdField, gymId}}),
-                     &GetGymDataResponse::fromJson) {}
+    : NetworkRequest(QStringLiteral("get_gym"), signedIn(user, {{gymIdField, gymId}}), &GetGymDataResponse::fromJson) {}
 
-UpdateGymRequest::UpdateGymRequest(const User& user, const QString& gymId,
-                                   const GymInput& gym)
-    : NetworkRequest(QStringLiteral("save_gym"), gymFields(user, &gymId, gym),
-                     &SuccessTextResponse::fromJson) {}
+UpdateGymRequest::UpdateGymRequest(const User& user, const QString& gymId, const GymInput& gym)
+    : NetworkRequest(QStringLiteral("save_gym"), gymFields(user, &gymId, gym), &SuccessTextResponse::fromJson) {}
 
 AddNewGymRequest::AddNewGymRequest(const User& user, const GymInput& gym)
-    : NetworkRequest(QStringLiteral("add_new_gym"), gymFields(user, nullptr, gym),
-                     &AddNewGymResponse::fromJson) {}
+    : NetworkRequest(QStringLiteral("add_new_gym"), gymFields(user, nullptr, gym), &AddNewGymResponse::fromJson) {}
 
 DeleteGymRequest::DeleteGymRequest(const User& user, const QString& gymId)
     : NetworkRequest(QStringLiteral("delete_gym"), signedIn(user, {{gymIdField, gymId}}),
@@ -104,12 +99,10 @@ AddBlankEventRequest::AddBlankEventRequest(const User& user, const QString& gymI
                      &AddBlankEventResponse::fromJson) {}
 
 DuplicateLastEventRequest::DuplicateLastEventRequest(const User& user, const QString& gymId)
-    : NetworkRequest(QStringLiteral("duplicate_last_event"),
-                     signedIn(user, {{gymIdField, gymId}}),
+    : NetworkRequest(QStringLiteral("duplicate_last_event"), signedIn(user, {{gymIdField, gymId}}),
                      &DuplicateLastEventResponse::fromJson) {}
 
-ChangePasswordRequest::ChangePasswordRequest(const User& user, const QString& oldPassword,
-                                             const QString& newPassword)
+ChangePasswordRequest::ChangePasswordRequest(const User& user, const QString& oldPassword, const QString& newPassword)
     : NetworkRequest(QStringLiteral("change_password"),
                      {{QStringLiteral("user_id"), user.userId},
                       {QStringLiteral("token"), user.authToken},
@@ -132,8 +125,7 @@ QCoro::Task<Gym> HomePageService::getMyGymData(const User& user, const QString& 
     return replyField(execute(GetGymDataRequest(user, gymId)), &GetGymDataResponse::gym);
 }
 
-QCoro::Task<QString> HomePageService::updateGymResponse(const User& user, const QString& gymId,
-                                                        const GymInput& gym) {
+QCoro::Task<QString> HomePageService::updateGymResponse(const User& user, const QString& gymId, const GymInput& gym) {
     return replyField(execute(UpdateGymRequest(user, gymId, gym)), &SuccessTextResponse::success);
 }
 

@@ -5,7 +5,6 @@
 #include "BO/user.h"
 #include "network/service/base_service.h"
 
-
 // Reply records of the home screen's operations.
 struct MyGymsResponse {
     QList<Gym> gyms;

@@ -50,8 +50,7 @@ QCoro::Task<> MemorySecureStorage::deleteValue(QString key) {
     co_return;
 }
 
-KeychainSecureStorage::KeychainSecureStorage(QString serviceName)
-    : serviceName_(std::move(serviceName)) {}
+KeychainSecureStorage::KeychainSecureStorage(QString serviceName) : serviceName_(std::move(serviceName)) {}
 
 bool KeychainSecureStorage::noteOutcome(int error) {
     if (error == QKeychain::NoError || error == QKeychain::EntryNotFound) {
@@ -95,8 +94,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStorage::getValue(QString key)
         switchToMemory(job->errorString());
         co_return co_await fallback_->getValue(key);
     }
-    throw AppError(QStringLiteral("Reading \"%1\" from the protected store failed: %2")
-                       .arg(key, job->errorString()));
+    throw AppError(QStringLiteral("Reading \"%1\" from the protected store failed: %2").arg(key, job->errorString()));
 }
 
 QCoro::Task<> KeychainSecureStorage::save(QString key, QString value) {
@@ -117,8 +115,7 @@ QCoro::Task<> KeychainSecureStorage::save(QString key, QString value) {
         co_await fallback_->save(key, value);
         co_return;
     }
-    throw AppError(QStringLiteral("Writing \"%1\" to the protected store failed: %2")
-                       .arg(key, job->errorString()));
+    throw AppError(QStringLiteral("Writing \"%1\" to the protected store failed: %2").arg(key, job->errorString()));
 }
 
 QCoro::Task<> KeychainSecureStorage::deleteValue(QString key) {
@@ -138,6 +135,5 @@ QCoro::Task<> KeychainSecureStorage::deleteValue(QString key) {
         co_await fallback_->deleteValue(key);
         co_return;
     }
-    throw AppError(QStringLiteral("Removing \"%1\" from the protected store failed: %2")
-                       .arg(key, job->errorString()));
+    throw AppError(QStringLiteral("Removing \"%1\" from the protected store failed: %2").arg(key, job->errorString()));
 }

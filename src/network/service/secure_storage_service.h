@@ -37,8 +37,7 @@ public:
 };
 
 // The OS store through QtKeychain (Secret Service, Credential Manager, Keychain).
-class KeychainSecureStorage : public SecureStorageService,
-                              public std::enable_shared_from_this<KeychainSecureStorage> {
+class KeychainSecureStorage : public SecureStorageService, public std::enable_shared_from_this<KeychainSecureStorage> {
 public:
     explicit KeychainSecureStorage(QString serviceName = QStringLiteral("topout"));
 

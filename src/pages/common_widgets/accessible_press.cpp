@@ -13,8 +13,7 @@ const QString handlerName = QStringLiteral("_topout_accessible_press");
 class PressHandler : public QObject {
 public:
     PressHandler(QWidget* widget, QAccessible::Role role, std::function<void()> press)
-        : QObject(widget), role(role), press(std::move(press))
-    {
+        : QObject(widget), role(role), press(std::move(press)) {
         setObjectName(handlerName);
     }
 
@@ -22,8 +21,7 @@ public:
     std::function<void()> press;
 };
 
-PressHandler* handlerOf(QObject* object)
-{
+PressHandler* handlerOf(QObject* object) {
     return object ? object->findChild<PressHandler*>(handlerName, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
@@ -31,19 +29,14 @@ class PressableAccessible : public QAccessibleWidget {
 public:
     explicit PressableAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
 
-    QAccessible::Role role() const override
-    {
+    QAccessible::Role role() const override {
         const PressHandler* handler = handlerOf(object());
         return handler ? handler->role : QAccessibleWidget::role();
     }
 
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
 
-    void doAction(const QString& actionName) override
-    {
+    void doAction(const QString& actionName) override {
         if (actionName == pressAction())
             pressAccessibly(widget());
         else
@@ -51,16 +44,14 @@ public:
     }
 };
 
-QAccessibleInterface* pressableFactory(const QString&, QObject* object)
-{
+QAccessibleInterface* pressableFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     return widget && handlerOf(widget) ? new PressableAccessible(widget) : nullptr;
 }
 
 } // namespace
 
-void makeAccessiblePressable(QWidget* widget, QAccessible::Role role, std::function<void()> press)
-{
+void makeAccessiblePressable(QWidget* widget, QAccessible::Role role, std::function<void()> press) {
     static const bool installed = (QAccessible::installFactory(pressableFactory), true);
     Q_UNUSED(installed);
     if (!widget)
@@ -78,8 +69,7 @@ void makeAccessiblePressable(QWidget* widget, QAccessible::Role role, std::funct
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
 }
 
-bool pressAccessibly(QWidget* widget)
-{
+bool pressAccessibly(QWidget* widget) {
     PressHandler* handler = handlerOf(widget);
     if (!handler || !handler->press)
         return false;

@@ -3,14 +3,12 @@
 #include <QPainter>
 
 // Q_INIT_RESOURCE must be used outside of any namespace.
-static void initAssetsResource()
-{
+static void initAssetsResource() {
     Q_INIT_RESOURCE(assets);
     Q_INIT_RESOURCE(icon_fonts); // built from assets/fonts, see src/CMakeLists.txt
 }
 
-void initAppAssets()
-{
+void initAppAssets() {
     static const bool done = [] {
         initAssetsResource();
         return true;
@@ -18,8 +16,7 @@ void initAppAssets()
     Q_UNUSED(done);
 }
 
-QPixmap assetPixmap(const QString& path)
-{
+QPixmap assetPixmap(const QString& path) {
     initAppAssets();
     QString resource = path;
     if (!resource.startsWith(QLatin1Char(':')))
@@ -27,8 +24,7 @@ QPixmap assetPixmap(const QString& path)
     return QPixmap(resource);
 }
 
-QPixmap tintedPixmap(const QPixmap& source, const QColor& color)
-{
+QPixmap tintedPixmap(const QPixmap& source, const QColor& color) {
     if (source.isNull())
         return source;
     QPixmap result(source.size());

@@ -27,8 +27,7 @@ constexpr FontFile kFontFiles[] = {
 
 // Adds the files of one family and checks that they provide it; warns once
 // when they do not (the toolkit would otherwise fall back silently).
-bool registerFamily(const QString& family)
-{
+bool registerFamily(const QString& family) {
     initAppAssets();
     bool loaded = false;
     for (const FontFile& file : kFontFiles) {
@@ -45,8 +44,7 @@ bool registerFamily(const QString& family)
 
 // Decoding a font costs start-up time, so each family is registered when it
 // is first asked for, once. GUI thread only, like the fonts themselves.
-bool ensureFamily(const QString& family)
-{
+bool ensureFamily(const QString& family) {
     static QHash<QString, bool> registered;
     const auto found = registered.constFind(family);
     if (found != registered.constEnd())
@@ -60,8 +58,7 @@ bool ensureFamily(const QString& family)
 
 } // namespace
 
-bool loadApplicationFonts()
-{
+bool loadApplicationFonts() {
     bool allLoaded = true;
     QStringList families;
     for (const FontFile& file : kFontFiles) {
@@ -74,8 +71,7 @@ bool loadApplicationFonts()
     return allLoaded;
 }
 
-QFont appFont(const QString& family, qreal pixelSize, int weight)
-{
+QFont appFont(const QString& family, qreal pixelSize, int weight) {
     ensureFamily(family);
     QFont font(family);
     font.setPixelSize(qRound(pixelSize));

@@ -28,16 +28,15 @@ const IconFontFile kIconFonts[] = {
 // The glyphs are designed on a 24 unit em square that sits on the baseline
 // (ascent = em, no descent), so a glyph drawn at pixel size s with its
 // baseline at top + s fills the s x s square exactly.
-bool registerIconFonts()
-{
+bool registerIconFonts() {
     initAppAssets();
     bool allLoaded = true;
     for (const IconFontFile& file : kIconFonts) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.path));
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         if (!families.contains(file.family)) {
-            qWarning().noquote() << "Icon font" << file.family << "could not be loaded from" << file.path
-                                 << "(got" << families.join(QStringLiteral(", ")) + QStringLiteral("); its icons stay blank");
+            qWarning().noquote() << "Icon font" << file.family << "could not be loaded from" << file.path << "(got"
+                                 << families.join(QStringLiteral(", ")) + QStringLiteral("); its icons stay blank");
             allLoaded = false;
         }
     }
@@ -46,25 +45,23 @@ bool registerIconFonts()
 
 } // namespace
 
-AppIconGlyph appIconGlyph(AppIcon icon)
-{
+AppIconGlyph appIconGlyph(AppIcon icon) {
     switch (icon) {
-#define APP_ICON(name, font, glyphName, codePoint) \
-    case AppIcon::name: return {k##font, QStringLiteral(glyphName), codePoint};
+#define APP_ICON(name, font, glyphName, codePoint)                                                                     \
+    case AppIcon::name:                                                                                                \
+        return {k##font, QStringLiteral(glyphName), codePoint};
 #include "app_icon_table.h"
 #undef APP_ICON
     }
     return {kFilled, QString(), 0};
 }
 
-bool loadIconFonts()
-{
+bool loadIconFonts() {
     static const bool loaded = registerIconFonts();
     return loaded;
 }
 
-void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& rect, const QColor& color)
-{
+void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& rect, const QColor& color) {
     if (!loadIconFonts())
         return;
     const AppIconGlyph glyph = appIconGlyph(icon);
@@ -89,8 +86,7 @@ void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& rect, const QCo
     painter.restore();
 }
 
-QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio)
-{
+QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio) {
     const int side = qMax(1, qRound(size * devicePixelRatio));
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
@@ -102,8 +98,7 @@ QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal deviceP
     return pixmap;
 }
 
-QIcon appIcon(AppIcon icon, const QColor& color, int size)
-{
+QIcon appIcon(AppIcon icon, const QColor& color, int size) {
     QIcon result;
     result.addPixmap(appIconPixmap(icon, color, size, 1.0));
     result.addPixmap(appIconPixmap(icon, color, size, 2.0));

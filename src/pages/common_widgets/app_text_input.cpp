@@ -10,8 +10,7 @@ namespace {
 // cursor the input paints itself shows.
 class NoTextCursorStyle : public QProxyStyle {
 public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-    {
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_TextCursorWidth)
             return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
@@ -20,9 +19,7 @@ public:
 
 } // namespace
 
-AppTextInput::AppTextInput(const QColor& cursorColor, QWidget* parent)
-    : QLineEdit(parent), cursorColor_(cursorColor)
-{
+AppTextInput::AppTextInput(const QColor& cursorColor, QWidget* parent) : QLineEdit(parent), cursorColor_(cursorColor) {
     auto* style = new NoTextCursorStyle;
     style->setParent(this);
     setStyle(style);
@@ -36,21 +33,18 @@ AppTextInput::AppTextInput(const QColor& cursorColor, QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &AppTextInput::restartBlink);
 }
 
-void AppTextInput::setCursorColor(const QColor& color)
-{
+void AppTextInput::setCursorColor(const QColor& color) {
     cursorColor_ = color;
     update();
 }
 
-QRect AppTextInput::cursorLine() const
-{
+QRect AppTextInput::cursorLine() const {
     // cursorRect() spans 5 before and 4 after the cursor position.
     const QRect around = cursorRect();
     return QRect(around.left() + 5, around.top(), 1, around.height());
 }
 
-void AppTextInput::paintEvent(QPaintEvent* event)
-{
+void AppTextInput::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     if (!hasFocus() || !cursorOn_ || hasSelectedText() || isReadOnly())
         return;
@@ -58,21 +52,18 @@ void AppTextInput::paintEvent(QPaintEvent* event)
     painter.fillRect(cursorLine(), cursorColor_);
 }
 
-void AppTextInput::focusInEvent(QFocusEvent* event)
-{
+void AppTextInput::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     restartBlink();
 }
 
-void AppTextInput::focusOutEvent(QFocusEvent* event)
-{
+void AppTextInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     blink_.stop();
     update();
 }
 
-void AppTextInput::restartBlink()
-{
+void AppTextInput::restartBlink() {
     cursorOn_ = true;
     if (hasFocus() && blink_.interval() > 0)
         blink_.start();

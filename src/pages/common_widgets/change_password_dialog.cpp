@@ -118,8 +118,7 @@ QCoro::Task<> updatePassword(std::shared_ptr<PasswordDialogSession> session) {
 // whichever of its controls has the focus.
 class EnterKeyFilter : public QObject {
 public:
-    EnterKeyFilter(std::function<void()> onEnter, QObject* parent)
-        : QObject(parent), onEnter_(std::move(onEnter)) {}
+    EnterKeyFilter(std::function<void()> onEnter, QObject* parent) : QObject(parent), onEnter_(std::move(onEnter)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

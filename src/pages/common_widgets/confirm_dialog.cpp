@@ -13,8 +13,7 @@ namespace {
 // A yes/no dialog: the texts, then (after `gapBeforeButtons`) the Yes/No row,
 // spread evenly from top to bottom of a width x height box.
 OverlayDialog* yesNoDialog(QWidget* context, double width, double height, const QList<QWidget*>& texts,
-                           int gapBeforeButtons)
-{
+                           int gapBeforeButtons) {
     auto* box = new DialogBox(width, height);
     auto* dialog = new OverlayDialog(context, box);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
@@ -39,16 +38,14 @@ OverlayDialog* yesNoDialog(QWidget* context, double width, double height, const 
     return dialog;
 }
 
-QCoro::Task<bool> askYesNo(OverlayDialog* dialog)
-{
+QCoro::Task<bool> askYesNo(OverlayDialog* dialog) {
     const int result = co_await showOverlayDialog(dialog);
     co_return result == QDialog::Accepted;
 }
 
 } // namespace
 
-QCoro::Task<bool> confirmDialog(QWidget* context, QString text)
-{
+QCoro::Task<bool> confirmDialog(QWidget* context, QString text) {
     if (!context)
         co_return false;
     OverlayDialog* dialog = yesNoDialog(
@@ -57,8 +54,7 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString text)
 }
 
 QCoro::Task<bool> confirmDialogDoubleText(QWidget* context, QString title, QString subtitle, double width,
-                                          double height)
-{
+                                          double height) {
     if (!context || !context->isVisible())
         co_return false;
     OverlayDialog* dialog =

@@ -9,9 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 
-QLabel* dialogText(const QString& text, const QColor& color, int pixelSize, int sideSpace,
-                   const QString& objectName)
-{
+QLabel* dialogText(const QString& text, const QColor& color, int pixelSize, int sideSpace, const QString& objectName) {
     auto* label = new QLabel(text);
     label->setObjectName(objectName);
     label->setFont(appFont(QStringLiteral("Roboto"), pixelSize));
@@ -24,14 +22,17 @@ QLabel* dialogText(const QString& text, const QColor& color, int pixelSize, int 
     return label;
 }
 
-QHBoxLayout* yesNoRow(OverlayDialog* dialog, IconTextButton** yesOut, IconTextButton** noOut)
-{
+QHBoxLayout* yesNoRow(OverlayDialog* dialog, IconTextButton** yesOut, IconTextButton** noOut) {
     QPointer<OverlayDialog> guard(dialog);
-    auto* yes = new IconTextButton(QStringLiteral("Yes"), 100, 36, AppColors::grey, AppIcon::Check,
-                                   [guard] { if (guard) guard->accept(); });
+    auto* yes = new IconTextButton(QStringLiteral("Yes"), 100, 36, AppColors::grey, AppIcon::Check, [guard] {
+        if (guard)
+            guard->accept();
+    });
     yes->setObjectName(QStringLiteral("yesButton"));
-    auto* no = new IconTextButton(QStringLiteral("No"), 100, 36, AppColors::grey, AppIcon::Cross,
-                                  [guard] { if (guard) guard->reject(); });
+    auto* no = new IconTextButton(QStringLiteral("No"), 100, 36, AppColors::grey, AppIcon::Cross, [guard] {
+        if (guard)
+            guard->reject();
+    });
     no->setObjectName(QStringLiteral("noButton"));
 
     auto* row = new QHBoxLayout;

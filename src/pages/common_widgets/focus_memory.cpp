@@ -9,8 +9,7 @@
 #include <utility>
 
 namespace {
-bool insideDialogOrPopup(QWidget* widget)
-{
+bool insideDialogOrPopup(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget())
         if ((qobject_cast<OverlayDialog*>(w) || qobject_cast<PopupLayer*>(w)) && w->isVisible())
             return true;
@@ -18,14 +17,12 @@ bool insideDialogOrPopup(QWidget* widget)
 }
 } // namespace
 
-void FocusMemory::remember(QWidget* oldView)
-{
+void FocusMemory::remember(QWidget* oldView) {
     QWidget* focused = QApplication::focusWidget();
     name_ = oldView && focused && oldView->isAncestorOf(focused) ? focused->objectName() : QString();
 }
 
-void FocusMemory::restore(QWidget* newView)
-{
+void FocusMemory::restore(QWidget* newView) {
     const QString name = std::exchange(name_, QString());
     if (name.isEmpty() || !newView || insideDialogOrPopup(QApplication::focusWidget()))
         return;

@@ -12,8 +12,7 @@
 
 IconTextButton::IconTextButton(const QString& text, double width, double height, const QColor& color,
                                std::optional<AppIcon> icon, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), text_(text), color_(color), icon_(icon), onTap_(std::move(onTap))
-{
+    : QWidget(parent), text_(text), color_(color), icon_(icon), onTap_(std::move(onTap)) {
     makeAccessiblePressable(this, QAccessible::Button, [this] { tap(); });
     setAccessibleName(text);
     setFixedSize(qRound(width), qRound(height));
@@ -25,13 +24,11 @@ IconTextButton::IconTextButton(const QString& text, double width, double height,
 
 IconTextButton::IconTextButton(const QString& text, double width, double height, const QColor& color,
                                const QPixmap& icon, std::function<void()> onTap, QWidget* parent)
-    : IconTextButton(text, width, height, color, std::nullopt, std::move(onTap), parent)
-{
+    : IconTextButton(text, width, height, color, std::nullopt, std::move(onTap), parent) {
     iconPixmap_ = icon;
 }
 
-void IconTextButton::setText(const QString& text)
-{
+void IconTextButton::setText(const QString& text) {
     if (text == text_)
         return;
     if (accessibleName() == text_)
@@ -40,40 +37,34 @@ void IconTextButton::setText(const QString& text)
     update();
 }
 
-void IconTextButton::setColor(const QColor& color)
-{
+void IconTextButton::setColor(const QColor& color) {
     if (color == color_)
         return;
     color_ = color;
     update();
 }
 
-void IconTextButton::setIcon(std::optional<AppIcon> icon)
-{
+void IconTextButton::setIcon(std::optional<AppIcon> icon) {
     icon_ = icon;
     iconPixmap_ = QPixmap();
     update();
 }
 
-void IconTextButton::setIconPixmap(const QPixmap& icon)
-{
+void IconTextButton::setIconPixmap(const QPixmap& icon) {
     icon_.reset();
     iconPixmap_ = icon;
     update();
 }
 
-void IconTextButton::setOnTap(std::function<void()> onTap)
-{
+void IconTextButton::setOnTap(std::function<void()> onTap) {
     onTap_ = std::move(onTap);
 }
 
-int IconTextButton::textLeft() const
-{
+int IconTextButton::textLeft() const {
     return kLeftGap + (hasIcon() ? kIconSize : 0) + kIconTextGap;
 }
 
-void IconTextButton::tap()
-{
+void IconTextButton::tap() {
     // The action may close the dialog that holds this button.
     QPointer<IconTextButton> self(this);
     if (onTap_)
@@ -82,13 +73,11 @@ void IconTextButton::tap()
         emit tapped();
 }
 
-QSize IconTextButton::sizeHint() const
-{
+QSize IconTextButton::sizeHint() const {
     return size();
 }
 
-void IconTextButton::paintEvent(QPaintEvent*)
-{
+void IconTextButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -108,8 +97,8 @@ void IconTextButton::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPixmap tinted = tintedPixmap(iconPixmap_, color_);
         const QSizeF fitted = QSizeF(tinted.size()).scaled(iconRect.size(), Qt::KeepAspectRatio);
-        painter.drawPixmap(QRectF(iconRect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                           tinted, QRectF(tinted.rect()));
+        painter.drawPixmap(QRectF(iconRect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), tinted,
+                           QRectF(tinted.rect()));
     }
 
     const int left = textLeft();
@@ -120,8 +109,7 @@ void IconTextButton::paintEvent(QPaintEvent*)
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
-void IconTextButton::mousePressEvent(QMouseEvent* event)
-{
+void IconTextButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         pressed_ = true;
         event->accept();
@@ -130,8 +118,7 @@ void IconTextButton::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void IconTextButton::mouseReleaseEvent(QMouseEvent* event)
-{
+void IconTextButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && pressed_) {
         pressed_ = false;
         event->accept();
@@ -142,8 +129,7 @@ void IconTextButton::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void IconTextButton::keyPressEvent(QKeyEvent* event)
-{
+void IconTextButton::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -156,14 +142,12 @@ void IconTextButton::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void IconTextButton::focusInEvent(QFocusEvent* event)
-{
+void IconTextButton::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update();
 }
 
-void IconTextButton::focusOutEvent(QFocusEvent* event)
-{
+void IconTextButton::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     update();
 }

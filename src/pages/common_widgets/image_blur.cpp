@@ -8,15 +8,15 @@
 namespace {
 
 // Widths of three box filters whose succession approximates a Gaussian.
-std::array<int, 3> boxWidthsForGauss(qreal sigma)
-{
+std::array<int, 3> boxWidthsForGauss(qreal sigma) {
     constexpr int n = 3;
     const qreal ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
     int lower = static_cast<int>(std::floor(ideal));
     if (lower % 2 == 0)
         --lower;
     const int upper = lower + 2;
-    const qreal idealCount = (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4.0);
+    const qreal idealCount =
+        (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4.0);
     const int count = static_cast<int>(std::lround(idealCount));
     std::array<int, 3> widths{};
     for (int i = 0; i < n; ++i)
@@ -26,8 +26,7 @@ std::array<int, 3> boxWidthsForGauss(qreal sigma)
 
 // One box pass of the given radius along a line of `length` pixels, on
 // interleaved channels (four ints per pixel).
-void boxBlurLine(const int* in, int* out, int length, int radius)
-{
+void boxBlurLine(const int* in, int* out, int length, int radius) {
     if (radius <= 0 || length <= 0) {
         std::copy(in, in + 4 * length, out);
         return;
@@ -50,8 +49,7 @@ void boxBlurLine(const int* in, int* out, int length, int radius)
     }
 }
 
-void blurDirection(QImage& image, qreal sigma, bool horizontal)
-{
+void blurDirection(QImage& image, qreal sigma, bool horizontal) {
     if (sigma <= 0)
         return;
     const int width = image.width();
@@ -82,8 +80,7 @@ void blurDirection(QImage& image, qreal sigma, bool horizontal)
 
 } // namespace
 
-QImage gaussianBlur(const QImage& image, qreal sigmaX, qreal sigmaY)
-{
+QImage gaussianBlur(const QImage& image, qreal sigmaX, qreal sigmaY) {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return result;

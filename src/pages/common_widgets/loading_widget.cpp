@@ -8,21 +8,18 @@
 
 namespace {
 
-constexpr int kCycleMs = 1333;      // one grow-and-shrink of the arc
-constexpr int kTurnMs = 2000;       // one full turn of the whole indicator
-constexpr qreal kMinSweep = 10;     // degrees
-constexpr qreal kGrowth = 260;      // degrees the head runs ahead per cycle
+constexpr int kCycleMs = 1333;  // one grow-and-shrink of the arc
+constexpr int kTurnMs = 2000;   // one full turn of the whole indicator
+constexpr qreal kMinSweep = 10; // degrees
+constexpr qreal kGrowth = 260;  // degrees the head runs ahead per cycle
 
-qreal easeInOut(qreal t)
-{
+qreal easeInOut(qreal t) {
     return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
 }
 
 } // namespace
 
-LoadingWidget::LoadingWidget(QWidget* parent)
-    : QWidget(parent)
-{
+LoadingWidget::LoadingWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("loadingWidget"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     frameTimer_.setInterval(16);
@@ -30,20 +27,17 @@ LoadingWidget::LoadingWidget(QWidget* parent)
     clock_.start();
 }
 
-void LoadingWidget::showEvent(QShowEvent* event)
-{
+void LoadingWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     frameTimer_.start();
 }
 
-void LoadingWidget::hideEvent(QHideEvent* event)
-{
+void LoadingWidget::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     frameTimer_.stop();
 }
 
-void LoadingWidget::paintEvent(QPaintEvent*)
-{
+void LoadingWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.setRenderHint(QPainter::Antialiasing);

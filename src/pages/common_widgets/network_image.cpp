@@ -114,7 +114,9 @@ void NetworkImage::setFallbackIcon(std::optional<AppIcon> icon, int size, const 
     update();
 }
 
-void NetworkImage::clearCache() { PictureRequests::instance().images.clear(); }
+void NetworkImage::clearCache() {
+    PictureRequests::instance().images.clear();
+}
 
 namespace {
 // The widget's outline with the chosen corners rounded.

@@ -24,9 +24,7 @@
 // ---------------------------------------------------------------------------
 // CustomOverlayWidget
 
-CustomOverlayWidget::CustomOverlayWidget(QWidget* child, QWidget* parent)
-    : QWidget(parent), child_(child)
-{
+CustomOverlayWidget::CustomOverlayWidget(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
     setObjectName(QStringLiteral("overlay"));
 
     // The child sits on a holder at least as large as the child, inside a
@@ -50,8 +48,7 @@ CustomOverlayWidget::CustomOverlayWidget(QWidget* child, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { revealFocused(now); });
 }
 
-void CustomOverlayWidget::revealFocused(QWidget* focused)
-{
+void CustomOverlayWidget::revealFocused(QWidget* focused) {
     // The whole control, not only its text cursor as ensureWidgetVisible()
     // does for a text input.
     if (!focused || !holder_->isAncestorOf(focused))
@@ -60,15 +57,13 @@ void CustomOverlayWidget::revealFocused(QWidget* focused)
     scroll_->ensureVisible(centre.x(), centre.y(), focused->width() / 2 + 8, focused->height() / 2 + 8);
 }
 
-void CustomOverlayWidget::captureBackdrop(QWidget* window)
-{
+void CustomOverlayWidget::captureBackdrop(QWidget* window) {
     if (!window)
         return;
     setBackdrop(window->grab().toImage());
 }
 
-void CustomOverlayWidget::setBackdrop(const QImage& snapshot)
-{
+void CustomOverlayWidget::setBackdrop(const QImage& snapshot) {
     if (snapshot.isNull()) {
         blurred_ = QImage();
     } else {
@@ -76,16 +71,15 @@ void CustomOverlayWidget::setBackdrop(const QImage& snapshot)
         // result is smooth anyway and is scaled back up when painted.
         const qreal ratio = snapshot.devicePixelRatio();
         const int factor = std::max(1, int(std::min(kBlurX, kBlurY) * ratio / 2));
-        const QImage reduced = factor == 1 ? snapshot
-                                           : snapshot.scaled(snapshot.size() / factor, Qt::IgnoreAspectRatio,
-                                                             Qt::SmoothTransformation);
+        const QImage reduced =
+            factor == 1 ? snapshot
+                        : snapshot.scaled(snapshot.size() / factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         blurred_ = gaussianBlur(reduced, kBlurX * ratio / factor, kBlurY * ratio / factor);
     }
     update();
 }
 
-void CustomOverlayWidget::paintEvent(QPaintEvent*)
-{
+void CustomOverlayWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!blurred_.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -94,22 +88,19 @@ void CustomOverlayWidget::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), tint());
 }
 
-void CustomOverlayWidget::resizeEvent(QResizeEvent*)
-{
+void CustomOverlayWidget::resizeEvent(QResizeEvent*) {
     scroll_->setGeometry(rect());
     centreChild();
 }
 
-bool CustomOverlayWidget::eventFilter(QObject* watched, QEvent* event)
-{
+bool CustomOverlayWidget::eventFilter(QObject* watched, QEvent* event) {
     const bool childChanged = watched == child_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show);
     if (childChanged)
         centreChild();
     return QWidget::eventFilter(watched, event);
 }
 
-void CustomOverlayWidget::centreChild()
-{
+void CustomOverlayWidget::centreChild() {
     if (!child_)
         return;
     // Scroll bars only where the child does not fit; each bar takes room
@@ -130,10 +121,18 @@ void CustomOverlayWidget::centreChild()
 }
 
 // Clicks that miss the child are swallowed here.
-void CustomOverlayWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void CustomOverlayWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
-void CustomOverlayWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
-void CustomOverlayWidget::wheelEvent(QWheelEvent* event) { event->accept(); }
+void CustomOverlayWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+void CustomOverlayWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+void CustomOverlayWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+void CustomOverlayWidget::wheelEvent(QWheelEvent* event) {
+    event->accept();
+}
 
 // ---------------------------------------------------------------------------
 // DialogBox
@@ -144,27 +143,22 @@ namespace {
 // the box grown by `spread`, blurred, shifted by `offset`, drawn beneath.
 class BoxGlowEffect : public QGraphicsEffect {
 public:
-    BoxGlowEffect(qreal cornerRadius, QObject* parent)
-        : QGraphicsEffect(parent), cornerRadius_(cornerRadius)
-    {
-    }
+    BoxGlowEffect(qreal cornerRadius, QObject* parent) : QGraphicsEffect(parent), cornerRadius_(cornerRadius) {}
 
-    void setCornerRadius(qreal radius)
-    {
+    void setCornerRadius(qreal radius) {
         cornerRadius_ = radius;
         glow_ = QImage();
         update();
     }
 
-    QRectF boundingRectFor(const QRectF& rect) const override
-    {
+    QRectF boundingRectFor(const QRectF& rect) const override {
         const qreal reach = kSpread + padding();
-        return rect.adjusted(-reach, -reach, reach, reach).united(rect.translated(kOffset).adjusted(-reach, -reach, reach, reach));
+        return rect.adjusted(-reach, -reach, reach, reach)
+            .united(rect.translated(kOffset).adjusted(-reach, -reach, reach, reach));
     }
 
 protected:
-    void draw(QPainter* painter) override
-    {
+    void draw(QPainter* painter) override {
         const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
         if (glow_.isNull() || glowFor_ != source.size())
             rebuild(source.size());
@@ -182,8 +176,7 @@ private:
     static qreal sigma() { return kBlur * 0.57735 + 0.5; }
     static qreal padding() { return std::ceil(3 * sigma()); }
 
-    void rebuild(const QSizeF& size)
-    {
+    void rebuild(const QSizeF& size) {
         const qreal reach = kSpread + padding();
         QImage image(qCeil(size.width() + 2 * reach), qCeil(size.height() + 2 * reach),
                      QImage::Format_ARGB32_Premultiplied);
@@ -207,30 +200,23 @@ private:
 
 } // namespace
 
-DialogBox::DialogBox(double width, double height, QWidget* parent)
-    : DialogBox(width, height, Look{}, parent)
-{
-}
+DialogBox::DialogBox(double width, double height, QWidget* parent) : DialogBox(width, height, Look{}, parent) {}
 
-DialogBox::DialogBox(double width, double height, Look look, QWidget* parent)
-    : QWidget(parent), look_(look)
-{
+DialogBox::DialogBox(double width, double height, Look look, QWidget* parent) : QWidget(parent), look_(look) {
     setObjectName(QStringLiteral("dialogBox"));
     setFixedSize(qRound(width), qRound(height));
     if (look_.glow)
         setGraphicsEffect(new BoxGlowEffect(look_.cornerRadius, this));
 }
 
-void DialogBox::setCornerRadius(qreal radius)
-{
+void DialogBox::setCornerRadius(qreal radius) {
     look_.cornerRadius = radius;
     if (auto* glow = dynamic_cast<BoxGlowEffect*>(graphicsEffect()))
         glow->setCornerRadius(radius);
     update();
 }
 
-void DialogBox::paintEvent(QPaintEvent*)
-{
+void DialogBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::black);
@@ -253,8 +239,7 @@ quint64 nextOpenOrder = 1;
 } // namespace
 
 OverlayDialog::OverlayDialog(QWidget* context, QWidget* box)
-    : QDialog(context ? context->window() : nullptr), window_(context ? context->window() : nullptr), box_(box)
-{
+    : QDialog(context ? context->window() : nullptr), window_(context ? context->window() : nullptr), box_(box) {
     setObjectName(QStringLiteral("overlayDialog"));
     if (window_)
         setWindowFlags(Qt::Widget); // a layer inside the window, not a window of its own
@@ -266,8 +251,7 @@ OverlayDialog::OverlayDialog(QWidget* context, QWidget* box)
     layout->addWidget(overlay_);
 }
 
-QList<OverlayDialog*> OverlayDialog::shownIn(QWidget* window)
-{
+QList<OverlayDialog*> OverlayDialog::shownIn(QWidget* window) {
     QList<OverlayDialog*> dialogs;
     if (!window)
         return dialogs;
@@ -282,8 +266,7 @@ QList<OverlayDialog*> OverlayDialog::shownIn(QWidget* window)
     return dialogs;
 }
 
-void OverlayDialog::showOverlay()
-{
+void OverlayDialog::showOverlay() {
     if (!window_) {
         show();
         return;
@@ -301,14 +284,12 @@ void OverlayDialog::showOverlay()
     setFocus(Qt::OtherFocusReason);
 }
 
-void OverlayDialog::coverWindow()
-{
+void OverlayDialog::coverWindow() {
     if (window_)
         setGeometry(window_->rect());
 }
 
-bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
-{
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
         if (event->type() == QEvent::Resize) {
             coverWindow();
@@ -332,8 +313,7 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool OverlayDialog::focusNextPrevChild(bool next)
-{
+bool OverlayDialog::focusNextPrevChild(bool next) {
     // Tab and Shift+Tab cycle through the dialog's own controls only.
     QWidget* start = QApplication::focusWidget();
     if (!start || (start != this && !isAncestorOf(start)))
@@ -343,8 +323,8 @@ bool OverlayDialog::focusNextPrevChild(bool next)
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == start)
             break;
-        if (candidate != this && isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
-            && (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (candidate != this && isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -352,8 +332,7 @@ bool OverlayDialog::focusNextPrevChild(bool next)
     return true;
 }
 
-void OverlayDialog::hideEvent(QHideEvent* event)
-{
+void OverlayDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     if (window_)
         window_->removeEventFilter(this);
@@ -370,8 +349,7 @@ namespace {
 class DialogWatcher : public QObject {
     Q_OBJECT
 public:
-    void finish(int result)
-    {
+    void finish(int result) {
         if (done_)
             return;
         done_ = true;
@@ -387,8 +365,7 @@ private:
 
 } // namespace
 
-QCoro::Task<int> showOverlayDialog(OverlayDialog* dialog)
-{
+QCoro::Task<int> showOverlayDialog(OverlayDialog* dialog) {
     if (!dialog)
         co_return QDialog::Rejected;
 

@@ -10,8 +10,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWidget* parent)
-    : QWidget(parent) {
+ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("errorView"));
     paintBlack(this);
     const QFont font = appFont(QStringLiteral("Schoolbell"), 25);
@@ -35,10 +34,11 @@ ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWid
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
     link->setFocusPolicy(Qt::TabFocus);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
-                                       " border-radius: 4px; padding: 0px 4px; }"
-                                       " QPushButton:focus { border-color: white; }")
-                            .arg(accent));
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
+                       " border-radius: 4px; padding: 0px 4px; }"
+                       " QPushButton:focus { border-color: white; }")
+            .arg(accent));
     connect(link, &QPushButton::clicked, this, [refresh = std::move(refresh)] {
         if (refresh)
             refresh();
@@ -60,7 +60,9 @@ PageScaffold::PageScaffold(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(loading_);
 }
 
-QWidget* PageScaffold::current() const { return stack_->currentWidget(); }
+QWidget* PageScaffold::current() const {
+    return stack_->currentWidget();
+}
 
 void PageScaffold::showLoading() {
     stack_->setCurrentWidget(loading_);

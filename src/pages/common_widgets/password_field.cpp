@@ -17,8 +17,7 @@ constexpr int kEyeRightSpace = 8;
 
 // The bullet is set here because the style's own password character differs
 // between platforms.
-QString inputStyle()
-{
+QString inputStyle() {
     const QString grey = AppColors::grey.name();
     return QStringLiteral("QLineEdit { background: black; color: %1; border: 1px solid %1; border-radius: 5px;"
                           " padding: 1px %2px 1px 10px; lineedit-password-character: 8226;"
@@ -30,9 +29,7 @@ QString inputStyle()
 
 } // namespace
 
-PasswordField::PasswordField(const QString& label, QLineEdit* input, QWidget* parent)
-    : QWidget(parent), input_(input)
-{
+PasswordField::PasswordField(const QString& label, QLineEdit* input, QWidget* parent) : QWidget(parent), input_(input) {
     setFixedSize(kWidth, kHeight);
 
     label_ = new QLabel(label, this);
@@ -71,8 +68,7 @@ PasswordField::PasswordField(const QString& label, QLineEdit* input, QWidget* pa
     placeEye();
 }
 
-void PasswordField::setTextHidden(bool hidden)
-{
+void PasswordField::setTextHidden(bool hidden) {
     const bool changed = hidden != textHidden_;
     textHidden_ = hidden;
     if (input_)
@@ -82,22 +78,19 @@ void PasswordField::setTextHidden(bool hidden)
         emit textHiddenChanged(hidden);
 }
 
-void PasswordField::updateEye()
-{
+void PasswordField::updateEye() {
     eye_->setIcon(appIcon(textHidden_ ? AppIcon::EyeOff : AppIcon::Eye, AppColors::grey, kEyeSize));
     eye_->setToolTip(textHidden_ ? tr("Show password") : tr("Hide password"));
     eye_->setAccessibleName(eye_->toolTip());
 }
 
-void PasswordField::placeEye()
-{
+void PasswordField::placeEye() {
     if (!input_)
         return;
     eye_->move(input_->width() - kEyeRightSpace - eye_->width() + 2, (input_->height() - eye_->height()) / 2);
 }
 
-bool PasswordField::eventFilter(QObject* watched, QEvent* event)
-{
+bool PasswordField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == input_ && event->type() == QEvent::Resize)
         placeEye();
     return QWidget::eventFilter(watched, event);

@@ -7,9 +7,7 @@
 #include <algorithm>
 
 PopupLayer::PopupLayer(QWidget* context, QWidget* panel)
-    : QWidget(context ? context->window() : nullptr), window_(context ? context->window() : nullptr),
-      panel_(panel)
-{
+    : QWidget(context ? context->window() : nullptr), window_(context ? context->window() : nullptr), panel_(panel) {
     setObjectName(QStringLiteral("popupLayer"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
@@ -24,23 +22,20 @@ PopupLayer::PopupLayer(QWidget* context, QWidget* panel)
     hide();
 }
 
-void PopupLayer::placeNextTo(QWidget* anchor, int gap)
-{
+void PopupLayer::placeNextTo(QWidget* anchor, int gap) {
     anchor_ = anchor;
     gap_ = gap;
     where_ = {};
     place();
 }
 
-void PopupLayer::placeAt(std::function<QPoint()> where)
-{
+void PopupLayer::placeAt(std::function<QPoint()> where) {
     anchor_ = nullptr;
     where_ = std::move(where);
     place();
 }
 
-QPoint PopupLayer::placed(QSize size, QPoint wanted, int flipTop, QSize window)
-{
+QPoint PopupLayer::placed(QSize size, QPoint wanted, int flipTop, QSize window) {
     QPoint at = wanted;
     if (at.y() + size.height() > window.height() && flipTop >= 0)
         at.setY(flipTop);
@@ -51,8 +46,7 @@ QPoint PopupLayer::placed(QSize size, QPoint wanted, int flipTop, QSize window)
     return at;
 }
 
-void PopupLayer::place()
-{
+void PopupLayer::place() {
     if (!panel_ || !window_)
         return;
     const QSize size = panel_->size();
@@ -69,8 +63,7 @@ void PopupLayer::place()
     panel_->move(placed(size, wanted, flipTop, window_->size()));
 }
 
-void PopupLayer::open()
-{
+void PopupLayer::open() {
     QWidget* focused = QApplication::focusWidget();
     if (focused && focused->window() == window_)
         previousFocus_ = focused;
@@ -94,15 +87,13 @@ void PopupLayer::open()
     first->setFocus(Qt::PopupFocusReason);
 }
 
-void PopupLayer::mousePressEvent(QMouseEvent* event)
-{
+void PopupLayer::mousePressEvent(QMouseEvent* event) {
     // The panel takes its own clicks; anything reaching the layer is outside.
     event->accept();
     close();
 }
 
-void PopupLayer::keyPressEvent(QKeyEvent* event)
-{
+void PopupLayer::keyPressEvent(QKeyEvent* event) {
     // Keys the panel's controls leave unused end here.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -112,8 +103,7 @@ void PopupLayer::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void PopupLayer::closeEvent(QCloseEvent* event)
-{
+void PopupLayer::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (window_)
         window_->removeEventFilter(this);
@@ -125,8 +115,7 @@ void PopupLayer::closeEvent(QCloseEvent* event)
     emit closed();
 }
 
-bool PopupLayer::focusNextPrevChild(bool next)
-{
+bool PopupLayer::focusNextPrevChild(bool next) {
     // Tab and Shift+Tab cycle through the panel's controls only.
     if (!panel_)
         return QWidget::focusNextPrevChild(next);
@@ -138,8 +127,8 @@ bool PopupLayer::focusNextPrevChild(bool next)
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == start)
             break;
-        if (panel_->isAncestorOf(candidate) && candidate->isVisibleTo(panel_) && candidate->isEnabled()
-            && (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (panel_->isAncestorOf(candidate) && candidate->isVisibleTo(panel_) && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -147,8 +136,7 @@ bool PopupLayer::focusNextPrevChild(bool next)
     return true;
 }
 
-bool PopupLayer::eventFilter(QObject* watched, QEvent* event)
-{
+bool PopupLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Resize) {
         setGeometry(window_->rect());
         place();

@@ -18,9 +18,7 @@ class ResponseDialogContent : public DialogBox {
 public:
     static constexpr int kWidth = 300;
 
-    ResponseDialogContent(const QString& message, double height)
-        : DialogBox(kWidth, height)
-    {
+    ResponseDialogContent(const QString& message, double height) : DialogBox(kWidth, height) {
         button_ = new IconTextButton(buttonText(), 100, 36, AppColors::grey, AppIcon::Check, [this] { close(); });
         button_->setObjectName(QStringLiteral("okButton"));
 
@@ -40,8 +38,7 @@ public:
     void setDialog(OverlayDialog* dialog) { dialog_ = dialog; }
 
 protected:
-    void showEvent(QShowEvent* event) override
-    {
+    void showEvent(QShowEvent* event) override {
         DialogBox::showEvent(event);
         if (!started_) {
             started_ = true;
@@ -52,8 +49,7 @@ protected:
 private:
     QString buttonText() const { return QStringLiteral("OK (%1)").arg(secondsRemaining_); }
 
-    void tick()
-    {
+    void tick() {
         if (!dialog_ || !dialog_->isVisible())
             return;
         if (secondsRemaining_ > 1) {
@@ -64,8 +60,7 @@ private:
         }
     }
 
-    void close()
-    {
+    void close() {
         timer_.stop();
         if (dialog_)
             dialog_->accept();
@@ -80,8 +75,7 @@ private:
 
 } // namespace
 
-QCoro::Task<> responseDialog(QWidget* context, QString message, double height)
-{
+QCoro::Task<> responseDialog(QWidget* context, QString message, double height) {
     if (!context)
         co_return;
 

@@ -2,8 +2,7 @@
 
 #include "app_colors.h"
 
-QString appScrollBarStyle(Qt::Orientation orientation, int thickness)
-{
+QString appScrollBarStyle(Qt::Orientation orientation, int thickness) {
     const bool horizontal = orientation == Qt::Horizontal;
     const QString kind = horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical");
     const QString side = horizontal ? QStringLiteral("height") : QStringLiteral("width");

@@ -1,9 +1,9 @@
 #include "event_card.h"
 
-#include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/network_image.h"
+#include "pages/common_widgets/tap_filter.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,10 +38,9 @@ EventCard::EventCard(const GymEvent& event, QWidget* parent)
     badge_->setCornerRadius(kRadius - kBorder, true, false);
     badge_->setUrl(QUrl(event.badge));
 
-    name_ = cardText(QStringLiteral("eventName"), appFont(QStringLiteral("Roboto"), 18, QFont::Bold), Qt::white,
-                      this);
+    name_ = cardText(QStringLiteral("eventName"), appFont(QStringLiteral("Roboto"), 18, QFont::Bold), Qt::white, this);
     date_ = cardText(QStringLiteral("eventDate"), appFont(QStringLiteral("Roboto"), 14, QFont::Bold),
-                      AppColors::lightGrey, this);
+                     AppColors::lightGrey, this);
     date_->setText(event.startDate);
 }
 
@@ -77,8 +76,12 @@ EventGrid::EventGrid(const QList<GymEvent>& events, QWidget* parent) : QWidget(p
 }
 
 namespace {
-qreal cardWidthAt(int width) { return (width - EventGrid::kSpacing) / 2.0; }
-qreal cardHeightAt(int width) { return cardWidthAt(width) * 29.0 / 30.0; }
+qreal cardWidthAt(int width) {
+    return (width - EventGrid::kSpacing) / 2.0;
+}
+qreal cardHeightAt(int width) {
+    return cardWidthAt(width) * 29.0 / 30.0;
+}
 } // namespace
 
 int EventGrid::heightFor(int width, int count) {

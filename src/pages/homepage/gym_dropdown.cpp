@@ -36,8 +36,7 @@ private:
 
 } // namespace
 
-GymDropDown::GymDropDown(const QList<Gym>& gyms, const QString& selectedId, QWidget* parent)
-    : QComboBox(parent) {
+GymDropDown::GymDropDown(const QList<Gym>& gyms, const QString& selectedId, QWidget* parent) : QComboBox(parent) {
     setObjectName(QStringLiteral("gymDropDown"));
     setFixedSize(kWidth, kHeight);
     setFont(appFont(QStringLiteral("Roboto"), 16));
@@ -50,7 +49,9 @@ GymDropDown::GymDropDown(const QList<Gym>& gyms, const QString& selectedId, QWid
     connect(this, &QComboBox::activated, this, [this](int index) { emit gymChosen(itemData(index).toString()); });
 }
 
-QString GymDropDown::selectedId() const { return currentIndex() < 0 ? QString() : currentData().toString(); }
+QString GymDropDown::selectedId() const {
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
 
 QListView* GymDropDown::popupList() const {
     return popup_ ? popup_->findChild<QListView*>(QStringLiteral("gymDropDownList")) : nullptr;

@@ -17,8 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -84,7 +84,7 @@ QWidget* inputFieldWithName(const QString& label, QLineEdit* input) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(styledLabel(label, appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold), Qt::white,
-                                QStringLiteral("gymFieldLabel")));
+                                  QStringLiteral("gymFieldLabel")));
     column->addSpacing(7);
     column->addWidget(input);
     return field;
@@ -137,10 +137,10 @@ QCoro::Task<> incompleteInformationAlert(QWidget* context) {
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(0);
     column->addWidget(styledLabel(incompleteTitle, appFont(QStringLiteral("Roboto"), 20), AppColors::lightGrey,
-                                QStringLiteral("incompleteTitle")));
+                                  QStringLiteral("incompleteTitle")));
     column->addSpacing(16);
     auto* text = styledLabel(incompleteText, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
-                           QStringLiteral("incompleteText"));
+                             QStringLiteral("incompleteText"));
     text->setWordWrap(true);
     column->addWidget(text);
     column->addStretch(1);
@@ -253,14 +253,14 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
     column->addSpacing(22);
 
     column->addSpacing(10);
-    auto* remove = new IconTextButton(
-        QStringLiteral("Delete this gym"), kInputWidth, 36,
-        mode == DialogType::update ? AppColors::red : AppColors::darkBlueGrey, AppIcon::Delete, [session] {
-            if (session->mode != DialogType::update || !session->shown())
-                return;
-            deleteGym(session->screen, session->cubit, session->gymId);
-            session->dialog->accept();
-        });
+    auto* remove = new IconTextButton(QStringLiteral("Delete this gym"), kInputWidth, 36,
+                                      mode == DialogType::update ? AppColors::red : AppColors::darkBlueGrey,
+                                      AppIcon::Delete, [session] {
+                                          if (session->mode != DialogType::update || !session->shown())
+                                              return;
+                                          deleteGym(session->screen, session->cubit, session->gymId);
+                                          session->dialog->accept();
+                                      });
     remove->setObjectName(QStringLiteral("gymDeleteButton"));
     column->addWidget(remove, 0, Qt::AlignLeft);
 

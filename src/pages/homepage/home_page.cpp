@@ -42,7 +42,8 @@ class Logo : public QWidget {
 public:
     static constexpr qreal kWidth = 144.6;
 
-    explicit Logo(QWidget* parent) : QWidget(parent), pixmap_(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))) {
+    explicit Logo(QWidget* parent)
+        : QWidget(parent), pixmap_(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))) {
         setObjectName(QStringLiteral("appLogo"));
         const qreal height = pixmap_.isNull() ? 0 : kWidth * pixmap_.height() / pixmap_.width();
         size_ = QSizeF(kWidth, height);
@@ -85,10 +86,8 @@ QCoro::Task<> openGymEditorForUpdate(QPointer<QWidget> page, std::shared_ptr<Hom
     const std::optional<Gym> gym = co_await cubit->getGymData(gymId);
     if (!page || !gym) // the page is gone, or the read failed and the error view shows
         co_return;
-    GymEditorInputs inputs{std::make_shared<TextController>(gym->name),
-                           std::make_shared<TextController>(gym->adress),
-                           std::make_shared<TextController>(gym->city),
-                           std::make_shared<TextController>(gym->country),
+    GymEditorInputs inputs{std::make_shared<TextController>(gym->name), std::make_shared<TextController>(gym->adress),
+                           std::make_shared<TextController>(gym->city), std::make_shared<TextController>(gym->country),
                            std::make_shared<TextController>(coordinatesText(gym->latitude, gym->longitude))};
     showGymDialog(page, cubit, DialogType::update, gymId, std::move(inputs));
 }
@@ -111,9 +110,10 @@ QString coordinatesText(double latitude, double longitude) {
 
 HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoadedState& state, QWidget* page,
                        QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)), page_(page), selectedGym_(state.selectedGymController),
-      editorInputs_{state.nameController, state.addressController, state.cityController, state.countryController,
-                    state.locationController} {
+    : QWidget(parent), cubit_(std::move(cubit)), page_(page),
+      selectedGym_(state.selectedGymController), editorInputs_{state.nameController, state.addressController,
+                                                               state.cityController, state.countryController,
+                                                               state.locationController} {
     setObjectName(QStringLiteral("homeScreen"));
     paintBlack(this);
     const QColor lightGrey = AppColors::lightGrey;
@@ -145,12 +145,12 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
 
     // 2. The version.
     upper->addWidget(styledLabel(versionText, appFont(QStringLiteral("Roboto"), 11, QFont::Bold), lightGrey,
-                               QStringLiteral("versionText"), this));
+                                 QStringLiteral("versionText"), this));
 
     // 3. The heading.
     upper->addSpacing(30);
     auto* gymsHeading = styledLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
-                                  QStringLiteral("gymsHeading"), this);
+                                    QStringLiteral("gymsHeading"), this);
     upper->addWidget(gymsHeading);
     upper->addSpacing(30);
 
@@ -168,9 +168,9 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     gymRow->addWidget(dropDown);
     gymRow->addSpacing(30);
     auto* newButton = new IconTextButton(QStringLiteral("New"), 110, 36, AppColors::grey, AppIcon::Add, [this] {
-        showGymDialog(page_, cubit_, DialogType::add, selectedGym_->text(),
-                      GymEditorInputs{editorInputs_[0], editorInputs_[1], editorInputs_[2], editorInputs_[3],
-                                      editorInputs_[4]});
+        showGymDialog(
+            page_, cubit_, DialogType::add, selectedGym_->text(),
+            GymEditorInputs{editorInputs_[0], editorInputs_[1], editorInputs_[2], editorInputs_[3], editorInputs_[4]});
     });
     newButton->setObjectName(QStringLiteral("newGymButton"));
     gymRow->addWidget(newButton);
@@ -228,19 +228,20 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     // 1. Heading.
     column->addSpacing(30);
     column->addWidget(styledLabel(QStringLiteral("Your events:"), appFont(QStringLiteral("Roboto"), 20),
-                                AppColors::lightGrey, QStringLiteral("eventsHeading"), eventsColumn_));
+                                  AppColors::lightGrey, QStringLiteral("eventsHeading"), eventsColumn_));
     column->addSpacing(30);
 
     // 2. "Add a blank event" and "Open scoreboard".
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    auto* addBlank = new IconTextButton(QStringLiteral("Add a blank event"), 180, 36, AppColors::grey, AppIcon::Add,
-                                        [cubit = cubit_] { cubit->addBlankEvent(); }, eventsColumn_);
+    auto* addBlank = new IconTextButton(
+        QStringLiteral("Add a blank event"), 180, 36, AppColors::grey, AppIcon::Add,
+        [cubit = cubit_] { cubit->addBlankEvent(); }, eventsColumn_);
     addBlank->setObjectName(QStringLiteral("addBlankEventButton"));
     row->addWidget(addBlank);
     row->addSpacing(160);
-    auto* scoreboard = new IconTextButton(QStringLiteral("Open scoreboard"), 180, 36, listButtonColor, AppIcon::Add,
-                                          {}, eventsColumn_);
+    auto* scoreboard = new IconTextButton(QStringLiteral("Open scoreboard"), 180, 36, listButtonColor, AppIcon::Add, {},
+                                          eventsColumn_);
     scoreboard->setObjectName(QStringLiteral("openScoreboardButton"));
     row->addWidget(scoreboard);
     row->addStretch(1);
@@ -268,7 +269,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
         auto* emptyRow = new QHBoxLayout;
         emptyRow->setContentsMargins(0, 0, 150, 0);
         auto* empty = styledLabel(emptyListText, appFont(QStringLiteral("Schoolbell"), 40), Qt::white,
-                                QStringLiteral("emptyEventsText"), eventsColumn_);
+                                  QStringLiteral("emptyEventsText"), eventsColumn_);
         empty->setAlignment(Qt::AlignCenter);
         emptyRow->addWidget(empty);
         column->addLayout(emptyRow);
@@ -290,14 +291,14 @@ QWidget* HomeScreen::buildWelcome() {
     topGap->setObjectName(QStringLiteral("welcomeTopGap"));
     column->addWidget(topGap);
     auto* title = styledLabel(welcomeTitle, appFont(QStringLiteral("Roboto"), 16, QFont::Bold), AppColors::lightGrey,
-                            QStringLiteral("welcomeTitle"), welcome_);
+                              QStringLiteral("welcomeTitle"), welcome_);
     title->setWordWrap(true);
     column->addWidget(title);
     auto* middleGap = new QWidget(welcome_);
     middleGap->setObjectName(QStringLiteral("welcomeMiddleGap"));
     column->addWidget(middleGap);
     auto* body = styledLabel(welcomeBody, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
-                           QStringLiteral("welcomeBody"), welcome_);
+                             QStringLiteral("welcomeBody"), welcome_);
     body->setWordWrap(true);
     column->addWidget(body);
     column->addStretch(1);
@@ -429,8 +430,7 @@ void HomePageWidget::showScreen(const HomePageLoadedState& loaded) {
 // ---------------------------------------------------------------------------
 // HomePage
 
-HomePage::HomePage(std::shared_ptr<HomePageCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
+HomePage::HomePage(std::shared_ptr<HomePageCubit> cubit, QWidget* parent) : QWidget(parent), cubit_(std::move(cubit)) {
     setObjectName(QStringLiteral("homePage"));
     paintBlack(this);
     auto* layout = new QVBoxLayout(this);

@@ -1,9 +1,9 @@
 #include "user_menu.h"
 
-#include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/tap_filter.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,8 +27,7 @@ QLabel* iconLabel(AppIcon icon, const QColor& color, QWidget* parent) {
 // Space runs the action. The entry under the keyboard focus is highlighted.
 class MenuEntry : public QWidget {
 public:
-    MenuEntry(AppIcon icon, const QString& text, std::function<void()> action, QWidget* parent)
-        : QWidget(parent) {
+    MenuEntry(AppIcon icon, const QString& text, std::function<void()> action, QWidget* parent) : QWidget(parent) {
         setFixedHeight(36);
         onTap(this, std::move(action), QAccessible::MenuItem);
         setAccessibleName(text);
@@ -145,8 +144,8 @@ UserMenu::UserMenu(QWidget* screen, QWidget* userButton, std::function<void(User
         menuPanel);
     change->setObjectName(QStringLiteral("changePasswordEntry"));
     column->addWidget(change);
-    auto* logout =
-        new MenuEntry(AppIcon::Logout, QStringLiteral("Logout"), [this, onLogout] { onLogout(this); }, menuPanel);
+    auto* logout = new MenuEntry(
+        AppIcon::Logout, QStringLiteral("Logout"), [this, onLogout] { onLogout(this); }, menuPanel);
     logout->setObjectName(QStringLiteral("logoutEntry"));
     column->addWidget(logout);
     column->addStretch(1);
