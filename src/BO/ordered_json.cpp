@@ -5,23 +5,23 @@
 
 namespace {
 // The compact text of one JSON value, escaped by Qt's own writer.
-QByteArray valueText(const QJsonValue& value) {
+QByteArray compactText(const QJsonValue& value) {
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2); // without "[" and "]"
 }
 } // namespace
 
-OrderedJsonObject& OrderedJsonObject::addText(const QString& key, const QByteArray& valueText,
+OrderedJsonObject& OrderedJsonObject::addText(const QString& key, const QByteArray& text,
                                               const QJsonValue& value) {
     if (!text_.isEmpty())
         text_ += ',';
-    text_ += ::valueText(key) + ':' + valueText;
+    text_ += compactText(key) + ':' + text;
     object_.insert(key, value);
     return *this;
 }
 
 OrderedJsonObject& OrderedJsonObject::add(const QString& key, const QJsonValue& value) {
-    return addText(key, valueText(value), value);
+    return addText(key, compactText(value), value);
 }
 
 OrderedJsonObject& OrderedJsonObject::add(const QString& key, const OrderedJsonObject& object) {

@@ -19,7 +19,7 @@ public:
     QJsonObject toObject() const { return object_; }
 
 private:
-    OrderedJsonObject& addText(const QString& key, const QByteArray& valueText, const QJsonValue& value);
+    OrderedJsonObject& addText(const QString& key, const QByteArray& text, const QJsonValue& value);
 
     QByteArray text_; // the members written so far, without the braces
     QJsonObject object_;
