@@ -11,8 +11,7 @@ QByteArray compactText(const QJsonValue& value) {
 }
 } // namespace
 
-OrderedJsonObject& OrderedJsonObject::addText(const QString& key, const QByteArray& text,
-                                              const QJsonValue& value) {
+OrderedJsonObject& OrderedJsonObject::addText(const QString& key, const QByteArray& text, const QJsonValue& value) {
     if (!text_.isEmpty())
         text_ += ',';
     text_ += compactText(key) + ':' + text;

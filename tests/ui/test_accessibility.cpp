@@ -145,6 +145,11 @@ class TestAccessibility : public QObject {
         } else if (screen == "gym editor") {
             pressAccessibly(control("newGymButton"));
             QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
+        } else if (screen == "error view") {
+            backend->setJson("gym_events", {}, 500);
+            cubit->getSelectedGymEventsList("2");
+            QTRY_VERIFY(control("refreshLink") && control("refreshLink")->isVisible());
+            backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{eventJson("11", "Spring Cup")}}});
         } else if (screen == "change password") {
             pressAccessibly(control("userButton"));
             pressAccessibly(control("changePasswordEntry"));
@@ -170,7 +175,8 @@ private slots:
 
     void everyControlNamedWithItsRole_data() {
         QTest::addColumn<QString>("screen");
-        for (const char* screen : {"login", "home", "user menu", "gym list", "gym editor", "change password"})
+        for (const char* screen :
+             {"login", "home", "user menu", "gym list", "gym editor", "change password", "error view"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
