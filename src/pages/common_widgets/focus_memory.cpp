@@ -29,3 +29,21 @@ void FocusMemory::restore(QWidget* newView) {
     if (QWidget* control = newView->findChild<QWidget*>(name))
         control->setFocus(Qt::OtherFocusReason);
 }
+
+void focusNextWithin(QWidget* container, bool next) {
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !container->isAncestorOf(start))
+        start = container;
+    QWidget* candidate = start;
+    while (true) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == start)
+            return;
+        // isAncestorOf() counts the container itself, which is no Tab stop here.
+        if (candidate != container && container->isAncestorOf(candidate) && candidate->isVisibleTo(container) &&
+            candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}

@@ -17,3 +17,8 @@ public:
 private:
     QString name_;
 };
+
+// Moves the keyboard focus to the next (or previous) Tab stop inside
+// `container`, wrapping around at its ends, so that Tab never leaves a
+// dialog or pop-up. For a focusNextPrevChild override.
+void focusNextWithin(QWidget* container, bool next);

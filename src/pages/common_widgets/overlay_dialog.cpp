@@ -1,6 +1,7 @@
 #include "overlay_dialog.h"
 
 #include "app_colors.h"
+#include "focus_memory.h"
 #include "image_blur.h"
 #include "popup_layer.h"
 #include "scroll_bar_style.h"
@@ -315,20 +316,7 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool OverlayDialog::focusNextPrevChild(bool next) {
     // Tab and Shift+Tab cycle through the dialog's own controls only.
-    QWidget* start = QApplication::focusWidget();
-    if (!start || (start != this && !isAncestorOf(start)))
-        start = this;
-    QWidget* candidate = start;
-    while (true) {
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (!candidate || candidate == start)
-            break;
-        if (candidate != this && isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled() &&
-            (candidate->focusPolicy() & Qt::TabFocus)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    focusNextWithin(this, next);
     return true;
 }
 

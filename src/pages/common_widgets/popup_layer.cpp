@@ -1,5 +1,7 @@
 #include "popup_layer.h"
 
+#include "focus_memory.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -119,20 +121,7 @@ bool PopupLayer::focusNextPrevChild(bool next) {
     // Tab and Shift+Tab cycle through the panel's controls only.
     if (!panel_)
         return QWidget::focusNextPrevChild(next);
-    QWidget* start = QApplication::focusWidget();
-    if (!start || !panel_->isAncestorOf(start))
-        start = panel_;
-    QWidget* candidate = start;
-    while (true) {
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (!candidate || candidate == start)
-            break;
-        if (panel_->isAncestorOf(candidate) && candidate->isVisibleTo(panel_) && candidate->isEnabled() &&
-            (candidate->focusPolicy() & Qt::TabFocus)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    focusNextWithin(panel_, next);
     return true;
 }
 
