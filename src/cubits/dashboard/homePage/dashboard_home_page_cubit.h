@@ -1,0 +1,44 @@
+#pragma once
+
+#include "cubits/dashboard/homePage/dashboard_home_page_state.h"
+#include "cubits/page_cubit.h"
+#include "network/service/dashboard_home_page_service.h"
+
+// The event dashboard's state holder: the event summary, the selected page,
+// whether the side menu is open, and the event-wide actions (publish,
+// recalculate, delete).
+class DashboardHomePageCubit : public PageCubit<DashboardHomePageState> {
+    Q_OBJECT
+public:
+    static std::shared_ptr<DashboardHomePageCubit> create(QString eventId,
+                                                          std::shared_ptr<AuthenticationCubit> authCubit,
+                                                          std::shared_ptr<DashboardHomePageService> service = {});
+
+    const QString& eventId() const { return eventId_; }
+
+    // Loads the summary; acts only in the initial state.
+    QCoro::Task<> fetchData();
+    // The initial state, then fetchData.
+    void reloadPage();
+    // In the loaded state: the side menu open or closed, the rest kept.
+    void changeMenuStatus(bool isMenuOpen);
+    void changeSelectedMenuItem(DashboardMenuItem item, EventDetails eventDetails, QString eventId);
+    // Sends "1" for a draft ("0") and "0" for anything else, then loads the
+    // summary again whatever the answer.
+    QCoro::Task<> changePublishedStatus();
+    // True when the backend recalculated the scores; false on any failure.
+    QCoro::Task<bool> recalculateEvent();
+    // True when the backend deleted the event; false on any failure.
+    QCoro::Task<bool> deleteEvent(QString eventId);
+    User getUserData() const;
+
+protected:
+    void publishFailure(const std::exception& error) override;
+
+private:
+    DashboardHomePageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                           std::shared_ptr<DashboardHomePageService> service);
+
+    QString eventId_;
+    std::shared_ptr<DashboardHomePageService> service_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "BO/event_details.h"
+#include "cubits/dashboard/homePage/dashboard_menu_item.h"
+
+#include <variant>
+
+struct DashboardHomePageInitialState {
+    QString eventId;
+    bool operator==(const DashboardHomePageInitialState&) const = default;
+};
+
+// The event record and id change only by way of the initial state, so a
+// loaded state compares by the menu's two values alone.
+struct DashboardHomePageLoadedState {
+    bool isMenuOpen = true;
+    DashboardMenuItem selectedMenuItem = DashboardMenuItem::dashboard;
+    EventDetails eventDetails;
+    QString eventId;
+    bool operator==(const DashboardHomePageLoadedState& other) const {
+        return isMenuOpen == other.isMenuOpen && selectedMenuItem == other.selectedMenuItem;
+    }
+};
+
+// The summary could not be loaded: the failure's text. The dashboard shows
+// it with "Refresh" and keeps its close control.
+struct DashboardHomePageErrorState {
+    QString eventId;
+    QString errorMessage;
+    bool operator==(const DashboardHomePageErrorState&) const = default;
+};
+
+using DashboardHomePageState =
+    std::variant<DashboardHomePageInitialState, DashboardHomePageLoadedState, DashboardHomePageErrorState>;

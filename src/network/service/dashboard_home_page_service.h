@@ -1,0 +1,50 @@
+#pragma once
+
+#include "BO/event_details.h"
+#include "BO/user.h"
+#include "network/service/base_service.h"
+
+// Reply records of the event dashboard's operations.
+struct EventDetailResponse {
+    EventDetails data;
+    static EventDetailResponse fromJson(const QJsonObject& json);
+};
+// "success" must be a JSON string; the operation is done only when it is "true".
+struct EventSuccessResponse {
+    QString success;
+    static EventSuccessResponse fromJson(const QJsonObject& json);
+};
+using EventPublishResponse = EventSuccessResponse;
+using EventRecalculateResponse = EventSuccessResponse;
+using EventDeleteResponse = EventSuccessResponse;
+
+class EventDetailRequest : public NetworkRequest<EventDetailResponse> {
+public:
+    EventDetailRequest(const User& user, const QString& eventId);
+};
+class EventPublishRequest : public NetworkRequest<EventPublishResponse> {
+public:
+    EventPublishRequest(const User& user, const QString& eventId, const QString& publishedStatus);
+};
+class EventRecalculateRequest : public NetworkRequest<EventRecalculateResponse> {
+public:
+    EventRecalculateRequest(const User& user, const QString& eventId);
+};
+class EventDeleteRequest : public NetworkRequest<EventDeleteResponse> {
+public:
+    EventDeleteRequest(const User& user, const QString& eventId);
+};
+
+// The event summary and the event-wide actions of the dashboard. A failed
+// request raises the failure of its BaseService.
+class DashboardHomePageService : public BaseService {
+public:
+    using BaseService::BaseService;
+
+    QCoro::Task<EventDetails> getEventDetailData(const User& user, const QString& eventId);
+    // True when the backend answered "success" "true".
+    QCoro::Task<bool> getPublishEventresp(const User& user, const QString& eventId, const QString& publishedStatus);
+    QCoro::Task<bool> getRecalculateScoresResp(const User& user, const QString& eventId);
+    // The reply's "success" text.
+    QCoro::Task<QString> getEventdelete(const User& user, const QString& eventId);
+};
