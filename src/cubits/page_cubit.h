@@ -15,6 +15,11 @@ enum class ChangeOutcome {
 // A state holder of a page shown while signed in: it takes the signed-in
 // user from the session before each request.
 template <class State> class PageCubit : public Cubit<State> {
+public:
+    // The session; the pages a holder's screen opens build their own holders
+    // over it.
+    const std::shared_ptr<AuthenticationCubit>& authCubit() const { return authCubit_; }
+
 protected:
     PageCubit(State initial, std::shared_ptr<AuthenticationCubit> authCubit)
         : Cubit<State>(std::move(initial)), authCubit_(std::move(authCubit)) {}

@@ -23,6 +23,7 @@ APP_ICON(ArrowDropDown, Filled, "arrow_drop_down", 0xe5c5) // small filled trian
 APP_ICON(ChevronDown, Filled, "expand_more", 0xe5cf)
 APP_ICON(Pause, Filled, "pause", 0xe034)
 APP_ICON(PlayOutline, Filled, "play_circle_outline", 0xe039)
+APP_ICON(PlayArrowOutlined, Outlined, "play_arrow", 0xe037)
 APP_ICON(GridView, Filled, "grid_view", 0xe9b0)
 APP_ICON(RotateLeft, Filled, "rotate_left", 0xe419)
 APP_ICON(Calendar, Filled, "calendar_today", 0xe935)

@@ -2,8 +2,11 @@
 
 #include "cubits/text_controller.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
 
 void paintBlack(QWidget* widget) {
     widget->setAutoFillBackground(true);
@@ -29,4 +32,45 @@ void bindInput(QLineEdit* input, const std::shared_ptr<TextController>& controll
         if (input->text() != text)
             input->setText(text);
     });
+}
+
+namespace {
+class WindowSizeFollower : public QObject {
+public:
+    WindowSizeFollower(QWidget* widget, std::function<void(const QSize&)> apply)
+        : QObject(widget), widget_(widget), apply_(std::move(apply)) {
+        widget->installEventFilter(this);
+        attach();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
+            attach();
+        else if (watched == window_ && event->type() == QEvent::Resize)
+            apply_(window_->size());
+        return false;
+    }
+
+private:
+    void attach() {
+        QWidget* window = widget_->window();
+        if (window != window_) {
+            if (window_ && window_ != widget_)
+                window_->removeEventFilter(this);
+            window_ = window;
+            if (window != widget_)
+                window->installEventFilter(this);
+        }
+        apply_(window->size());
+    }
+
+    QWidget* widget_;
+    QPointer<QWidget> window_;
+    std::function<void(const QSize&)> apply_;
+};
+} // namespace
+
+void followWindowSize(QWidget* widget, std::function<void(const QSize&)> apply) {
+    new WindowSizeFollower(widget, std::move(apply));
 }

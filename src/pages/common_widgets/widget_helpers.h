@@ -4,10 +4,12 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QLineEdit;
+class QSize;
 class QWidget;
 class TextController;
 
@@ -24,3 +26,9 @@ QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color,
 // directions, for as long as both exist. The holder first takes the text as
 // the input's filter left it.
 void bindInput(QLineEdit* input, const std::shared_ptr<TextController>& controller);
+
+// Runs `apply` with the size of `widget`'s top-level window now, whenever
+// that window is resized, and again when `widget` moves into another window
+// (when shown or reparented). For layouts sized from the window rather than
+// from their parent.
+void followWindowSize(QWidget* widget, std::function<void(const QSize&)> apply);

@@ -2,6 +2,7 @@
 
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/text_controller.h"
+#include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_text_input.h"
@@ -13,9 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -96,57 +95,14 @@ QWidget* inputFieldWithNameLocation(QLineEdit* input) {
     return inputFieldWithName(QStringLiteral("GPS Coordinates"), input);
 }
 
-// The alert's box: black, a thin dark border, corners rounded 10.
-class AlertBox : public QWidget {
-public:
-    AlertBox(int width, int height) {
-        setObjectName(QStringLiteral("incompleteAlertBox"));
-        setFixedSize(width, height);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppColors::darkBlueGrey, 1));
-        painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
-
 // "Incomplete Information": completes when its "Ok" has closed it.
 QCoro::Task<> incompleteInformationAlert(QWidget* context) {
-    QWidget* window = context->window();
-    auto* box = new AlertBox(350, 220);
-    auto* dialog = new OverlayDialog(context, box);
-    dialog->setObjectName(QStringLiteral("incompleteAlert"));
-    dialog->setAccessibleName(incompleteTitle);
-
-    auto* ok = new QPushButton(QStringLiteral("Ok"));
-    ok->setObjectName(QStringLiteral("incompleteOkButton"));
-    ok->setFont(appFont(QStringLiteral("Roboto"), 14, QFont::Bold));
-    ok->setFixedSize(qRound(window->width() * 0.05), qRound(window->height() * 0.04));
-    ok->setCursor(Qt::PointingHandCursor);
-    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                                     " padding: 0px; }")
-                          .arg(AppColors::darkBlueGrey.name(), AppColors::lightGrey.name()));
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(0);
-    column->addWidget(styledLabel(incompleteTitle, appFont(QStringLiteral("Roboto"), 20), AppColors::lightGrey,
-                                  QStringLiteral("incompleteTitle")));
-    column->addSpacing(16);
-    auto* text = styledLabel(incompleteText, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
-                             QStringLiteral("incompleteText"));
-    text->setWordWrap(true);
-    column->addWidget(text);
-    column->addStretch(1);
-    column->addWidget(ok, 0, Qt::AlignRight);
-
-    co_await showOverlayDialog(dialog);
+    AlertContent alert;
+    alert.name = QStringLiteral("incomplete");
+    alert.title = incompleteTitle;
+    alert.texts = QStringList{incompleteText};
+    alert.actions = {AlertAction{QStringLiteral("Ok"), QStringLiteral("incompleteOkButton")}};
+    co_await showMessageAlert(context, std::move(alert));
 }
 
 // Everything one open editor works with; shared by its buttons' actions.

@@ -1,5 +1,6 @@
 #include "home_page.h"
 
+#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "event_card.h"
 #include "gym_dropdown.h"
@@ -7,6 +8,7 @@
 #include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_logo.h"
 #include "pages/common_widgets/change_password_dialog.h"
 #include "pages/common_widgets/focus_memory.h"
 #include "pages/common_widgets/icon_text_button.h"
@@ -14,6 +16,7 @@
 #include "pages/common_widgets/page_scaffold.h"
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/dashboard_main.h"
 #include "user_menu.h"
 
 #include <QCoroTask>
@@ -25,6 +28,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,30 +41,7 @@ const QString welcomeBody = QStringLiteral(
     "your gym.\n\nAfter the gym was created, this message will disappear and you can add the events here.");
 const QString emptyListText = QStringLiteral("This list is empty.\n Start adding events now!");
 
-// The application logo, 144.6 wide, at its own aspect ratio.
-class Logo : public QWidget {
-public:
-    static constexpr qreal kWidth = 144.6;
-
-    explicit Logo(QWidget* parent)
-        : QWidget(parent), pixmap_(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))) {
-        setObjectName(QStringLiteral("appLogo"));
-        const qreal height = pixmap_.isNull() ? 0 : kWidth * pixmap_.height() / pixmap_.width();
-        size_ = QSizeF(kWidth, height);
-        setFixedSize(qCeil(size_.width()), qCeil(size_.height()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRectF(QPointF(0, 0), size_), pixmap_, QRectF(pixmap_.rect()));
-    }
-
-private:
-    QPixmap pixmap_;
-    QSizeF size_;
-};
+constexpr qreal kLogoWidth = 144.6;
 
 // A full-width line in the divider colour.
 QWidget* divider(QWidget* parent) {
@@ -135,7 +116,7 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     auto* topLayout = new QHBoxLayout(topRow);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(0);
-    topLayout->addWidget(new Logo(topRow));
+    topLayout->addWidget(new AppLogo(kLogoWidth, topRow));
     topLayout->addStretch(1);
     auto* userButton = new UserButton(state.userName, topRow);
     userButton_ = userButton;
@@ -433,10 +414,38 @@ void HomePageWidget::showScreen(const HomePageLoadedState& loaded) {
 HomePage::HomePage(std::shared_ptr<HomePageCubit> cubit, QWidget* parent) : QWidget(parent), cubit_(std::move(cubit)) {
     setObjectName(QStringLiteral("homePage"));
     paintBlack(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
     widget_ = new HomePageWidget(cubit_, this, this);
-    layout->addWidget(widget_);
+    stack_->addWidget(widget_);
     connect(widget_, &HomePageWidget::eventOpened, this, &HomePage::eventOpened);
+    connect(widget_, &HomePageWidget::eventOpened, this, &HomePage::openDashboard);
     cubit_->fetchData();
+}
+
+void HomePage::openDashboard(const QString& eventId) {
+    if (dashboard_) // one dashboard at a time
+        return;
+    dashboard_ = new Dashboard(DashboardHomePageCubit::create(eventId, cubit_->authCubit()), this);
+    connect(dashboard_, &Dashboard::closed, this, &HomePage::closeDashboard);
+    stack_->addWidget(dashboard_);
+    stack_->setCurrentWidget(dashboard_);
+}
+
+void HomePage::closeDashboard() {
+    // The dashboard may be running the handler that closed it: hide it now,
+    // delete it later.
+    QPointer<Dashboard> closing = dashboard_;
+    dashboard_ = nullptr;
+    stack_->setCurrentWidget(widget_);
+    if (closing) {
+        stack_->removeWidget(closing);
+        closing->hide();
+        closing->deleteLater();
+    }
+    cubit_->reloadPage();
+}
+
+Dashboard* HomePage::dashboard() const {
+    return dashboard_;
 }

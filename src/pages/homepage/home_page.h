@@ -8,9 +8,11 @@
 
 #include <memory>
 
+class Dashboard;
 class HomePageCubit;
 class PageScaffold;
 class QScrollArea;
+class QStackedLayout;
 
 struct PasswordChangeActions;
 
@@ -92,7 +94,9 @@ private:
 // when built and shows HomePageWidget on black.
 //
 // eventOpened(eventId) is emitted when the user picks an event card; the
-// event dashboard opens on it.
+// event dashboard then opens on top, filling the page, with a new dashboard
+// state holder for that event. When the dashboard closes it goes away and
+// the home screen reloads.
 class HomePage : public QWidget {
     Q_OBJECT
 public:
@@ -100,11 +104,18 @@ public:
 
     const std::shared_ptr<HomePageCubit>& cubit() const { return cubit_; }
     HomePageWidget* content() const { return widget_; }
+    // The open event dashboard, or null.
+    Dashboard* dashboard() const;
 
 signals:
     void eventOpened(const QString& eventId);
 
 private:
+    void openDashboard(const QString& eventId);
+    void closeDashboard();
+
     std::shared_ptr<HomePageCubit> cubit_;
+    QStackedLayout* stack_ = nullptr;
     HomePageWidget* widget_ = nullptr;
+    QPointer<Dashboard> dashboard_;
 };

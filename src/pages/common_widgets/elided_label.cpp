@@ -1,0 +1,37 @@
+#include "elided_label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), fullText_(text) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setAccessibleName(text);
+    elide();
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    fullText_ = text;
+    setAccessibleName(text);
+    elide();
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        elide();
+}
+
+void ElidedLabel::elide() {
+    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, qMax(0, contentsRect().width()));
+    if (shown != text())
+        setText(shown);
+}

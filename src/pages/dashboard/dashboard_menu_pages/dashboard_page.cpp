@@ -1,0 +1,537 @@
+#include "dashboard_page.h"
+
+#include "cubits/dashboard/content/dashboard_page_cubit.h"
+#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "global_variables.h"
+#include "pages/common_widgets/alert_dialog.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/confirm_dialog.h"
+#include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/overloaded.h"
+#include "pages/common_widgets/page_scaffold.h"
+#include "pages/common_widgets/response_dialog.h"
+#include "pages/common_widgets/scroll_bar_style.h"
+#include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/dashboard_main.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
+
+#include <QCoroTask>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+const QString recalculateQuestion = QStringLiteral("Do you really want to recalculate the points for every participant?");
+const QString recalculateDone = QStringLiteral("Event recalculated successfully");
+const QString recalculateFailed = QStringLiteral("Failed recalculating event");
+const QString deleteTitle = QStringLiteral("Delete event");
+const QString deleteQuestion = QStringLiteral("Are you sure you want to delete this event?");
+const QString deleteDone = QStringLiteral("You deleted successfully this event");
+const QString deleteRefused = QStringLiteral("You can't delete this event now.");
+const QString deleteRefusedReason = QStringLiteral("This event has participants, remove them first.");
+
+constexpr int kButtonWidth = 180;
+constexpr int kButtonHeight = 36;
+
+QFont roboto(qreal size, int weight = QFont::Normal) {
+    return appFont(QStringLiteral("Roboto"), size, weight);
+}
+
+// Captions are grey "Roboto" 12 bold; values light grey "Roboto" 20.
+QLabel* caption(const QString& text, const QString& objectName, QWidget* parent) {
+    return styledLabel(text, roboto(12, QFont::Bold), AppColors::grey, objectName, parent);
+}
+QLabel* value(const QString& text, const QString& objectName, QWidget* parent) {
+    return styledLabel(text, roboto(20), AppColors::lightGrey, objectName, parent);
+}
+ElidedLabel* elidedValue(const QString& text, const QString& objectName, QWidget* parent) {
+    auto* label = new ElidedLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setFont(roboto(20));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::lightGrey.name()));
+    return label;
+}
+
+QVBoxLayout* column(QWidget* widget, int spacing = 0) {
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// A caption with its value below it.
+QWidget* captioned(const QString& captionText, QWidget* content, const QString& objectName, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(objectName);
+    auto* layout = column(box, 4);
+    layout->addWidget(caption(captionText, objectName + QStringLiteral("Caption"), box));
+    content->setParent(box);
+    layout->addWidget(content, 0, Qt::AlignLeft);
+    return box;
+}
+
+bool hasStartDate(const EventDetails& details) {
+    return details.startDate.isValid() && details.startDate.date().year() != 0;
+}
+
+// Asks, has the dashboard recalculate, and says how it went.
+QCoro::Task<> recalculate(QPointer<QWidget> page, QString scoringTypeName) {
+    Dashboard* dashboard = Dashboard::of(page);
+    if (!dashboard)
+        co_return;
+    const auto cubit = dashboard->cubit();
+    const bool confirmed = co_await confirmDialogDoubleText(
+        page, recalculateQuestion, QStringLiteral("Selected scoring type: ") + scoringTypeName, 342, 272);
+    if (!confirmed || !page)
+        co_return;
+    const bool done = co_await cubit->recalculateEvent();
+    if (!page)
+        co_return;
+    if (!done) {
+        co_await responseDialog(page, recalculateFailed, 150);
+        co_return;
+    }
+    co_await responseDialog(page, recalculateDone, 150);
+    if (page)
+        cubit->reloadPage();
+}
+
+// The delete dialog's "Yes": the dialog stays while the backend answers,
+// then closes with the outcome noted in `outcome`.
+QCoro::Task<> answerYes(QPointer<OverlayDialog> dialog, std::shared_ptr<DashboardHomePageCubit> cubit, QString eventId,
+                        std::shared_ptr<std::optional<bool>> outcome) {
+    const bool deleted = co_await cubit->deleteEvent(eventId);
+    *outcome = deleted;
+    if (dialog)
+        dialog->accept();
+}
+
+QCoro::Task<> deleteEvent(QPointer<QWidget> page, QString eventId) {
+    QPointer<Dashboard> dashboard = Dashboard::of(page);
+    if (!dashboard)
+        co_return;
+    const auto cubit = dashboard->cubit();
+    QPointer<QWidget> window = page->window();
+
+    AlertContent question;
+    question.name = QStringLiteral("deleteEvent");
+    question.title = deleteTitle;
+    question.texts = QStringList{deleteQuestion};
+    question.actions = {AlertAction{QStringLiteral("Yes"), QStringLiteral("deleteEventYesButton")},
+                        AlertAction{QStringLiteral("No"), QStringLiteral("deleteEventNoButton")}};
+    question.look = AlertActionLook::bordered;
+    OverlayDialog* dialog = alertDialog(page, question);
+    auto outcome = std::make_shared<std::optional<bool>>();
+    auto asked = std::make_shared<bool>(false);
+    QPointer<OverlayDialog> guard = dialog;
+    QObject::connect(alertAction(dialog, QStringLiteral("deleteEventYesButton")), &QPushButton::clicked, dialog,
+                     [guard, cubit, eventId, outcome, asked] {
+                         if (*asked) // one request, however often "Yes" is pressed
+                             return;
+                         *asked = true;
+                         answerYes(guard, cubit, eventId, outcome);
+                     });
+    QObject::connect(alertAction(dialog, QStringLiteral("deleteEventNoButton")), &QPushButton::clicked, dialog,
+                     &QDialog::reject);
+    co_await showOverlayDialog(dialog);
+    if (!outcome->has_value())
+        co_return;
+
+    AlertContent told;
+    told.title = deleteTitle;
+    told.actions = {AlertAction{QStringLiteral("Ok"), QStringLiteral("deleteEventOkButton")}};
+    told.look = AlertActionLook::bordered;
+    if (**outcome) {
+        if (dashboard)
+            dashboard->closeDashboard();
+        if (!window)
+            co_return;
+        told.name = QStringLiteral("eventDeleted");
+        told.texts = QStringList{deleteDone};
+        co_await showMessageAlert(window, std::move(told));
+    } else {
+        if (!page)
+            co_return;
+        told.name = QStringLiteral("deleteRefused");
+        told.texts = QStringList{deleteRefused, deleteRefusedReason};
+        told.size = QSize(350, 260);
+        co_await showMessageAlert(page, std::move(told));
+    }
+}
+
+QScrollArea* scrollArea(const QString& objectName, Qt::Orientation orientation, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(objectName);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, which scroll into view
+    paintBlack(area->viewport());
+    if (orientation == Qt::Horizontal) {
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->horizontalScrollBar()->setStyleSheet(
+            appScrollBarStyle(Qt::Horizontal, DashboardContentWidget::kScrollBarThickness));
+    } else {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->verticalScrollBar()->setStyleSheet(
+            appScrollBarStyle(Qt::Vertical, DashboardContentWidget::kScrollBarThickness));
+    }
+    return area;
+}
+
+} // namespace
+
+QColor getColorFromName(const QString& name) {
+    const QString key = name.toLower();
+    if (key == QLatin1String("yellow"))
+        return QColor(0xFF, 0xEB, 0x3B);
+    if (key == QLatin1String("green"))
+        return QColor(0x4C, 0xAF, 0x50);
+    if (key == QLatin1String("red"))
+        return QColor(0xF4, 0x43, 0x36);
+    if (key == QLatin1String("white"))
+        return QColor(0xFF, 0xFF, 0xFF);
+    if (key == QLatin1String("blue"))
+        return QColor(0x21, 0x96, 0xF3);
+    if (key == QLatin1String("black"))
+        return QColor(0x00, 0x00, 0x00);
+    return QColor(0x9E, 0x9E, 0x9E);
+}
+
+// ---------------------------------------------------------------------------
+
+NameWithStatus::NameWithStatus(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("nameWithStatus"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* name = new ElidedLabel(details.name, this);
+    name->setObjectName(QStringLiteral("overviewEventName"));
+    name->setFont(roboto(24));
+    name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    row->addWidget(name);
+    row->addStretch(1);
+
+    const bool published = details.published == QLatin1String("1");
+    auto* badge = new QWidget(this);
+    badge->setObjectName(QStringLiteral("statusBadge"));
+    badge->setFixedSize(100, 28);
+    badge->setAutoFillBackground(true);
+    QPalette palette = badge->palette();
+    palette.setColor(QPalette::Window, AppColors::darkBlueGrey);
+    badge->setPalette(palette);
+    auto* badgeRow = new QHBoxLayout(badge);
+    badgeRow->setContentsMargins(15, 0, 0, 0);
+    badgeRow->addWidget(styledLabel(published ? QStringLiteral("Published") : QStringLiteral("Draft "), roboto(14),
+                                    published ? AppColors::accent : AppColors::lightGrey, QStringLiteral("statusText"),
+                                    badge));
+    row->addWidget(badge);
+    followWindowSize(name, [name](const QSize& window) { name->setFixedWidth(qMax(0, window.width() - 300)); });
+}
+
+PublishEventButton::PublishEventButton(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    const bool published = details.published == QLatin1String("1");
+    auto* layout = column(this);
+    auto* button = new IconTextButton(
+        published ? QStringLiteral("Unpublish event") : QStringLiteral("Publish event"), kButtonWidth, kButtonHeight,
+        AppColors::grey, published ? AppIcon::Pause : AppIcon::PlayArrowOutlined,
+        [this] {
+            if (Dashboard* dashboard = Dashboard::of(this))
+                dashboard->cubit()->changePublishedStatus();
+        },
+        this);
+    button->setObjectName(QStringLiteral("publishEventButton"));
+    layout->addWidget(button);
+}
+
+DateRow::DateRow(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("dateRow"));
+    const bool dated = hasStartDate(details);
+    const QString start = dated ? writeDate(details.startDate, roDateFormat) : QStringLiteral("-");
+    const QString end = dated ? writeDate(details.endDate, roDateFormat) : QStringLiteral("-");
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(38);
+    grid->setVerticalSpacing(4);
+    auto* starts = caption(QStringLiteral("Starts:"), QStringLiteral("startsCaption"), this);
+    auto* ends = caption(QStringLiteral("Ends:"), QStringLiteral("endsCaption"), this);
+    starts->setFixedWidth(160);
+    ends->setFixedWidth(160);
+    grid->addWidget(starts, 0, 0);
+    grid->addWidget(ends, 0, 1);
+    grid->addWidget(value(start, QStringLiteral("startValue"), this), 1, 0);
+    grid->addWidget(value(end, QStringLiteral("endValue"), this), 1, 1);
+    grid->setColumnStretch(2, 1);
+}
+
+CheckInRequired::CheckInRequired(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    auto* layout = column(this);
+    layout->addWidget(captioned(QStringLiteral("Check in required"),
+                                value(details.requiresCheckin ? QStringLiteral("YES") : QStringLiteral("NO"),
+                                      QStringLiteral("checkInValue"), nullptr),
+                                QStringLiteral("checkInRequired"), this));
+}
+
+DisplayQrCode::DisplayQrCode(const QString& eventId, const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    const bool required = details.requiresCheckin;
+    auto* layout = column(this);
+    auto* button = new IconTextButton(
+        QStringLiteral("Display check-in QR code"), 240, kButtonHeight,
+        required ? AppColors::grey : AppColors::darkBlueGrey, AppIcon::GridView,
+        [this, required, eventId, details] {
+            if (!required)
+                return;
+            Dashboard* dashboard = Dashboard::of(this);
+            if (!dashboard)
+                return;
+            try {
+                openCheckInWindow(eventId, dashboard->cubit()->getUserData(), details);
+            } catch (const std::exception& error) {
+                qDebug().noquote() << "opening the check-in window failed:" << error.what();
+            }
+        },
+        this);
+    button->setObjectName(QStringLiteral("displayQrCodeButton"));
+    layout->addWidget(button);
+}
+
+ScoringType::ScoringType(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    auto* layout = column(this);
+    auto* name = elidedValue(details.scoringTypeName, QStringLiteral("scoringTypeValue"), nullptr);
+    name->setFixedWidth(400);
+    layout->addWidget(captioned(QStringLiteral("Scoring type"), name, QStringLiteral("scoringType"), this));
+}
+
+RecalculateEventButton::RecalculateEventButton(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    auto* layout = column(this);
+    auto* button = new IconTextButton(
+        QStringLiteral("Recalculate event"), kButtonWidth, kButtonHeight, AppColors::grey, AppIcon::RotateLeft,
+        [this, name = details.scoringTypeName] { recalculate(this, name); }, this);
+    button->setObjectName(QStringLiteral("recalculateEventButton"));
+    layout->addWidget(button);
+}
+
+Categories::Categories(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    auto* lines = new QWidget;
+    auto* linesLayout = column(lines);
+    if (details.categories.isEmpty())
+        linesLayout->addWidget(value(QStringLiteral("-"), QStringLiteral("categoriesEmpty"), lines));
+    for (const EventCategory& category : details.categories) {
+        auto* line = new QWidget(lines);
+        line->setObjectName(QStringLiteral("categoryLine"));
+        line->setFixedHeight(26);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        auto* name =
+            elidedValue(category.categoryName + QStringLiteral(" (") + category.participantCount + QStringLiteral(")"),
+                        QStringLiteral("categoryName"), line);
+        auto* count = elidedValue(category.participantCount + QStringLiteral(" climber(s)"),
+                                  QStringLiteral("categoryCount"), line);
+        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(name, 1);
+        row->addWidget(count, 1);
+        linesLayout->addWidget(line);
+        // 300 wide in a window narrower than 800, else the window less 500,
+        // never wider than 400.
+        followWindowSize(line, [line](const QSize& window) {
+            line->setFixedWidth(window.width() < 800 ? 300 : qBound(0, window.width() - 500, 400));
+        });
+    }
+    auto* layout = column(this);
+    layout->addWidget(captioned(QStringLiteral("Categories"), lines, QStringLiteral("categories"), this));
+}
+
+RouteColorChip::RouteColorChip(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+    setObjectName(QStringLiteral("routeChip"));
+    setFixedSize(35, 23);
+}
+
+void RouteColorChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(color_);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+}
+
+Routes::Routes(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    auto* chips = new QWidget;
+    auto* row = new QHBoxLayout(chips);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (details.routes.isEmpty())
+        row->addWidget(value(QStringLiteral("-"), QStringLiteral("routesEmpty"), chips));
+    for (const EventRoute& route : details.routes) {
+        auto* chip = new RouteColorChip(getColorFromName(route.color), chips);
+        chip->setToolTip(route.color);
+        row->addWidget(chip);
+        row->addSpacing(8);
+        row->addWidget(value(route.routeCount, QStringLiteral("routeCount"), chips));
+        row->addSpacing(20);
+    }
+    auto* layout = column(this);
+    layout->addWidget(captioned(QStringLiteral("Routes"), chips, QStringLiteral("routes"), this));
+}
+
+DeleteEventButton::DeleteEventButton(const QString& eventId, QWidget* parent) : QWidget(parent) {
+    auto* layout = column(this);
+    auto* button = new IconTextButton(
+        QStringLiteral("Delete event"), kButtonWidth, kButtonHeight, AppColors::grey, AppIcon::Delete,
+        [this, eventId] { deleteEvent(this, eventId); }, this);
+    button->setObjectName(QStringLiteral("deleteEventButton"));
+    layout->addWidget(button);
+}
+
+WelcomeContent::WelcomeContent(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("welcomeContent"));
+    auto* layout = column(this, 8);
+    layout->addWidget(styledLabel(QStringLiteral("What's next?"), roboto(24), Qt::white,
+                                  QStringLiteral("whatsNextText"), this));
+    layout->addSpacing(8);
+
+    // The first step in a box 550 wide in a window narrower than 800, else
+    // the window less 250, at most two lines.
+    auto* first = new QWidget(this);
+    auto* firstRow = new QHBoxLayout(first);
+    firstRow->setContentsMargins(0, 0, 0, 0);
+    firstRow->setSpacing(0);
+    firstRow->addWidget(value(QStringLiteral(" \u2022 "), QStringLiteral("welcomeBullet"), first), 0, Qt::AlignTop);
+    auto* firstText = value(QStringLiteral("Set event name, dates and other base data on the General page"),
+                            QStringLiteral("welcomeStep1"), first);
+    firstText->setWordWrap(true);
+    firstText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    firstText->setMaximumHeight(2 * firstText->fontMetrics().lineSpacing());
+    firstRow->addWidget(firstText, 0, Qt::AlignTop);
+    firstRow->addStretch(1);
+    layout->addWidget(first);
+    followWindowSize(firstText, [firstText](const QSize& window) {
+        firstText->setFixedWidth(window.width() < 800 ? 550 : qMax(0, window.width() - 250));
+    });
+
+    const QString steps[] = {QStringLiteral(" \u2022 Add categories on the Categories page"),
+                             QStringLiteral(" \u2022 Add routes on the Routes page"),
+                             QStringLiteral(" \u2022 Double check everything and publish the event on this page")};
+    for (int i = 0; i < 3; ++i)
+        layout->addWidget(value(steps[i], QStringLiteral("welcomeStep%1").arg(i + 2), this));
+}
+
+NewEventContent::NewEventContent(const QString& eventId, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("newEventContent"));
+    auto* layout = column(this);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    // Shown but inert: a new event is set up before it can be published.
+    auto* publish = new IconTextButton(QStringLiteral("Publish event"), kButtonWidth, kButtonHeight,
+                                       AppColors::darkBlueGrey, AppIcon::PlayArrowOutlined, {}, this);
+    publish->setObjectName(QStringLiteral("publishEventButton"));
+    row->addWidget(publish);
+    row->addStretch(1);
+    row->addWidget(new DeleteEventButton(eventId, this));
+    layout->addLayout(row);
+    layout->addSpacing(30);
+    layout->addWidget(
+        styledLabel(QStringLiteral("New event created!"), roboto(24), Qt::white, QStringLiteral("newEventText"), this));
+    layout->addSpacing(30);
+    layout->addWidget(new WelcomeContent(this));
+    layout->addStretch(1);
+}
+
+EventContent::EventContent(const QString& eventId, const EventDetails& details, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("eventContent"));
+    auto* layout = column(this);
+    layout->addWidget(new NameWithStatus(details, this));
+    layout->addSpacing(16);
+    layout->addWidget(new PublishEventButton(details, this), 0, Qt::AlignLeft);
+    layout->addSpacing(30);
+
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    auto* contentColumn = column(content, 24);
+    contentColumn->addWidget(new DateRow(details, content));
+    contentColumn->addWidget(new CheckInRequired(details, content));
+    contentColumn->addWidget(new DisplayQrCode(eventId, details, content), 0, Qt::AlignLeft);
+    contentColumn->addWidget(new ScoringType(details, content));
+    contentColumn->addWidget(new RecalculateEventButton(details, content), 0, Qt::AlignLeft);
+    contentColumn->addWidget(new Categories(details, content));
+    contentColumn->addWidget(new Routes(details, content));
+    layout->addWidget(content);
+
+    layout->addSpacing(30);
+    layout->addWidget(new DeleteEventButton(eventId, this), 0, Qt::AlignLeft);
+    layout->addStretch(1);
+}
+
+DashboardContentScreen::DashboardContentScreen(const QString& eventId, const EventDetails& details, QWidget* parent)
+    : QScrollArea(parent) {
+    setObjectName(QStringLiteral("dashboardContentScreen"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, DashboardContentWidget::kScrollBarThickness));
+    paintBlack(viewport());
+    auto* holder = new QWidget;
+    paintBlack(holder);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(20, 20, 20, 20);
+    if (details.name.contains(QLatin1String("NewEvent")))
+        layout->addWidget(new NewEventContent(eventId, holder));
+    else
+        layout->addWidget(new EventContent(eventId, details, holder));
+    setWidget(holder);
+}
+
+DashboardContentWidget::DashboardContentWidget(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("dashboardContentWidget"));
+    auto* layout = column(this);
+    scaffold_ = new PageScaffold(this);
+    layout->addWidget(scaffold_);
+    connect(cubit_.get(), &CubitBase::stateChanged, this, &DashboardContentWidget::redraw);
+    redraw();
+}
+
+void DashboardContentWidget::redraw() {
+    std::visit(overloaded{
+                   [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
+                   [&](const DashboardPageErrorState& error) {
+                       std::weak_ptr<DashboardPageCubit> weak = cubit_;
+                       scaffold_->showError(error.errorMessage, [weak] {
+                           if (auto holder = weak.lock())
+                               holder->reloadPage();
+                       });
+                   },
+                   [&](const DashboardPageLoadedState& loaded) {
+                       auto* area = scrollArea(QStringLiteral("overviewScrollArea"), Qt::Horizontal, nullptr);
+                       auto* screen = new DashboardContentScreen(loaded.eventId, loaded.eventDetails);
+                       area->setWidget(screen);
+                       followWindowSize(area, [screen](const QSize& window) {
+                           screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth
+                                                                                 : window.width() - kWideMargin);
+                       });
+                       scaffold_->showContent(area);
+                   },
+               },
+               cubit_->state());
+}
+
+DashboardContent::DashboardContent(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("dashboardOverview"));
+    paintBlack(this);
+    auto* layout = column(this);
+    layout->addWidget(new DashboardContentWidget(cubit_, this));
+    cubit_->fetchData();
+}

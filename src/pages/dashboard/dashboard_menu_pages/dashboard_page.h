@@ -1,0 +1,178 @@
+#pragma once
+
+#include "BO/event_details.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <memory>
+
+class DashboardPageCubit;
+class PageScaffold;
+class IconTextButton;
+
+// The colour of a route's hold colour name, compared lower-cased: yellow,
+// green, red, white, blue and black in their Material shades, grey #9E9E9E
+// for any other name.
+QColor getColorFromName(const QString& name);
+
+// The event's name (white "Roboto" 24, one line, elided, window width less
+// 300 wide) and, at the right, the status badge: "Published" in gold for a
+// published value of "1", "Draft " in light grey for anything else.
+class NameWithStatus : public QWidget {
+    Q_OBJECT
+public:
+    explicit NameWithStatus(const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// "Unpublish event" (pause) for a published event, else "Publish event"
+// (play arrow); toggles the status through the dashboard.
+class PublishEventButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit PublishEventButton(const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// "Starts:" and "Ends:" above the event's start and end as dd.MM.yyyy HH:mm;
+// both read "-" for an event without a start date.
+class DateRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit DateRow(const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// "Check in required": "YES" or "NO".
+class CheckInRequired : public QWidget {
+    Q_OBJECT
+public:
+    explicit CheckInRequired(const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// "Display check-in QR code": opens one more check-in window when the event
+// requires check-in; otherwise drawn dark and does nothing.
+class DisplayQrCode : public QWidget {
+    Q_OBJECT
+public:
+    DisplayQrCode(const QString& eventId, const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// "Scoring type": the scoring type's display name, 400 wide.
+class ScoringType : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScoringType(const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// "Recalculate event": asks first, then has the dashboard recalculate the
+// scores and says how it went; after a success the dashboard reloads.
+class RecalculateEventButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecalculateEventButton(const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// "Categories": one line per category, "name (count)" at the left and
+// "count climber(s)" at the right; "-" without categories.
+class Categories : public QWidget {
+    Q_OBJECT
+public:
+    explicit Categories(const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// A route colour chip: 35 x 23, corners rounded 5, a white border, filled
+// with the colour.
+class RouteColorChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit RouteColorChip(const QColor& color, QWidget* parent = nullptr);
+    QColor color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor color_;
+};
+
+// "Routes": a colour chip and the route count per colour; "-" without routes.
+class Routes : public QWidget {
+    Q_OBJECT
+public:
+    explicit Routes(const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// "Delete event": asks in the delete dialog, then has the dashboard delete
+// the event. Deleted: the dashboard closes and the home screen says so.
+// Refused: the dashboard stays and says why it may have been refused.
+class DeleteEventButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeleteEventButton(const QString& eventId, QWidget* parent = nullptr);
+};
+
+// "What's next?" and the four steps of setting up a new event.
+class WelcomeContent : public QWidget {
+    Q_OBJECT
+public:
+    explicit WelcomeContent(QWidget* parent = nullptr);
+};
+
+// The guide for an event just created: an inert "Publish event", "Delete
+// event", "New event created!" and the welcome steps.
+class NewEventContent : public QWidget {
+    Q_OBJECT
+public:
+    NewEventContent(const QString& eventId, QWidget* parent = nullptr);
+};
+
+// The event at a glance with its actions.
+class EventContent : public QWidget {
+    Q_OBJECT
+public:
+    EventContent(const QString& eventId, const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// A vertically scrolling column: the new-event guide when the event's name
+// contains "NewEvent", else the event at a glance.
+class DashboardContentScreen : public QScrollArea {
+    Q_OBJECT
+public:
+    DashboardContentScreen(const QString& eventId, const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// Chooses the overview's view by state through a PageScaffold: the loading
+// view, the error view with "Refresh", or the DashboardContentScreen in a
+// horizontally scrolling area (always-visible scrollbar) where it is 600
+// wide in a window narrower than 800, else the window's width less 200.
+class DashboardContentWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNarrowWindow = 800;
+    static constexpr int kNarrowWidth = 600;
+    static constexpr int kWideMargin = 200;
+    static constexpr int kScrollBarThickness = 10;
+
+    DashboardContentWidget(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent = nullptr);
+
+private:
+    void redraw();
+
+    std::shared_ptr<DashboardPageCubit> cubit_;
+    PageScaffold* scaffold_ = nullptr;
+};
+
+// The overview page of the event dashboard, on black. Holds its state
+// holder and starts fetchData when built; its actions go to the dashboard it
+// is shown in.
+class DashboardContent : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardContent(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent = nullptr);
+
+    const std::shared_ptr<DashboardPageCubit>& cubit() const { return cubit_; }
+
+private:
+    std::shared_ptr<DashboardPageCubit> cubit_;
+};
