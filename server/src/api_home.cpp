@@ -106,7 +106,7 @@ json createNewEvent(Ctx& c) {
     const int64_t gymId = c.id("gym_id");
     ownGym(c, gymId);
     c.db.run("INSERT INTO events (gym_id, name, start_date, end_date, scoring_type) VALUES "
-             "(?, 'New event', strftime('%Y-%m-%d 09:00', 'now', 'localtime', '+7 days'), "
+             "(?, 'NewEvent', strftime('%Y-%m-%d 09:00', 'now', 'localtime', '+7 days'), "
              "strftime('%Y-%m-%d 18:00', 'now', 'localtime', '+7 days'), 'points')",
              gymId);
     const int64_t eventId = c.db.lastInsertId();

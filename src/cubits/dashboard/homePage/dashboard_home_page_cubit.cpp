@@ -1,0 +1,90 @@
+#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+
+DashboardHomePageCubit::DashboardHomePageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                                               std::shared_ptr<DashboardHomePageService> service)
+    : PageCubit(DashboardHomePageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
+      service_(service ? std::move(service) : std::make_shared<DashboardHomePageService>()) {}
+
+std::shared_ptr<DashboardHomePageCubit> DashboardHomePageCubit::create(QString eventId,
+                                                                       std::shared_ptr<AuthenticationCubit> authCubit,
+                                                                       std::shared_ptr<DashboardHomePageService> service) {
+    return std::shared_ptr<DashboardHomePageCubit>(
+        new DashboardHomePageCubit(std::move(eventId), std::move(authCubit), std::move(service)));
+}
+
+void DashboardHomePageCubit::publishFailure(const std::exception& error) {
+    emitState(DashboardHomePageErrorState{eventId_, errorText(error)});
+}
+
+QCoro::Task<> DashboardHomePageCubit::fetchData() {
+    auto self = sharedFromThis<DashboardHomePageCubit>();
+    co_await guarded("loading the event summary", [&](const User& user) -> QCoro::Task<> {
+        const auto* initial = as<DashboardHomePageInitialState>();
+        if (!initial)
+            co_return;
+        const QString eventId = initial->eventId;
+        EventDetails details = co_await service_->getEventDetailData(user, eventId);
+        emitState(DashboardHomePageLoadedState{true, DashboardMenuItem::dashboard, std::move(details), eventId});
+    });
+}
+
+void DashboardHomePageCubit::reloadPage() {
+    emitState(DashboardHomePageInitialState{eventId_});
+    fetchData();
+}
+
+void DashboardHomePageCubit::changeMenuStatus(bool isMenuOpen) {
+    const auto* loaded = as<DashboardHomePageLoadedState>();
+    if (!loaded)
+        return;
+    emitState(DashboardHomePageLoadedState{!isMenuOpen, loaded->selectedMenuItem, loaded->eventDetails,
+                                           loaded->eventId});
+}
+
+void DashboardHomePageCubit::changeSelectedMenuItem(DashboardMenuItem item, EventDetails eventDetails,
+                                                    QString eventId) {
+    emitState(DashboardHomePageLoadedState{true, item, std::move(eventDetails), std::move(eventId)});
+}
+
+QCoro::Task<> DashboardHomePageCubit::changePublishedStatus() {
+    auto self = sharedFromThis<DashboardHomePageCubit>();
+    const auto* loaded = as<DashboardHomePageLoadedState>();
+    if (!loaded)
+        co_return;
+    const QString eventId = loaded->eventId;
+    const QString status = loaded->eventDetails.published == QLatin1String("0") ? QStringLiteral("1")
+                                                                                  : QStringLiteral("0");
+    emitState(DashboardHomePageInitialState{eventId});
+    try {
+        // The answer is not shown: the summary loaded next shows what the backend holds.
+        const User user = authCubit_->getUser();
+        co_await service_->getPublishEventresp(user, eventId, status);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "publishing the event failed:" << errorText(error);
+    }
+    co_await fetchData();
+}
+
+QCoro::Task<bool> DashboardHomePageCubit::recalculateEvent() {
+    auto self = sharedFromThis<DashboardHomePageCubit>();
+    try {
+        const User user = authCubit_->getUser();
+        co_return co_await service_->getRecalculateScoresResp(user, eventId_);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "recalculating the event failed:" << errorText(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> DashboardHomePageCubit::deleteEvent(QString eventId) {
+    auto self = sharedFromThis<DashboardHomePageCubit>();
+    try {
+        const User user = authCubit_->getUser();
+        co_return co_await service_->getEventdelete(user, eventId) == QLatin1String("true");
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "deleting the event failed:" << errorText(error);
+    }
+    co_return false;
+}
+
+User DashboardHomePageCubit::getUserData() const { return authCubit_->getUser(); }

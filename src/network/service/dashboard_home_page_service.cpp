@@ -1,0 +1,55 @@
+#include "network/service/dashboard_home_page_service.h"
+
+#include "BO/json_read.h"
+
+EventDetailResponse EventDetailResponse::fromJson(const QJsonObject& json) {
+    return {EventDetails::fromJson(requireObject(json, QStringLiteral("data")))};
+}
+
+EventSuccessResponse EventSuccessResponse::fromJson(const QJsonObject& json) {
+    return {requireString(json, QStringLiteral("success"))};
+}
+
+namespace {
+MultiPartBody signedIn(const User& user, const QString& idField, const QString& eventId) {
+    return {{QStringLiteral("token"), user.authToken}, {QStringLiteral("user_id"), user.userId}, {idField, eventId}};
+}
+bool accepted(const QString& success) { return success == QLatin1String("true"); }
+QCoro::Task<bool> acceptedReply(QCoro::Task<QString> success) { co_return accepted(co_await std::move(success)); }
+} // namespace
+
+EventDetailRequest::EventDetailRequest(const User& user, const QString& eventId)
+    : NetworkRequest(QStringLiteral("get_event_summary"), signedIn(user, QStringLiteral("event_id"), eventId),
+                     &EventDetailResponse::fromJson) {}
+
+EventPublishRequest::EventPublishRequest(const User& user, const QString& eventId, const QString& publishedStatus)
+    : NetworkRequest(QStringLiteral("publish_event"), signedIn(user, QStringLiteral("id"), eventId),
+                     &EventSuccessResponse::fromJson) {
+    body.add(std::make_shared<BasicPart>(QStringLiteral("published_status"), publishedStatus));
+}
+
+EventRecalculateRequest::EventRecalculateRequest(const User& user, const QString& eventId)
+    : NetworkRequest(QStringLiteral("recalculate_event"), signedIn(user, QStringLiteral("event_id"), eventId),
+                     &EventSuccessResponse::fromJson) {}
+
+EventDeleteRequest::EventDeleteRequest(const User& user, const QString& eventId)
+    : NetworkRequest(QStringLiteral("delete_event"), signedIn(user, QStringLiteral("id"), eventId),
+                     &EventSuccessResponse::fromJson) {}
+
+QCoro::Task<EventDetails> DashboardHomePageService::getEventDetailData(const User& user, const QString& eventId) {
+    return replyField(execute(EventDetailRequest(user, eventId)), &EventDetailResponse::data);
+}
+
+QCoro::Task<bool> DashboardHomePageService::getPublishEventresp(const User& user, const QString& eventId,
+                                                                const QString& publishedStatus) {
+    return acceptedReply(
+        replyField(execute(EventPublishRequest(user, eventId, publishedStatus)), &EventSuccessResponse::success));
+}
+
+QCoro::Task<bool> DashboardHomePageService::getRecalculateScoresResp(const User& user, const QString& eventId) {
+    return acceptedReply(replyField(execute(EventRecalculateRequest(user, eventId)), &EventSuccessResponse::success));
+}
+
+QCoro::Task<QString> DashboardHomePageService::getEventdelete(const User& user, const QString& eventId) {
+    return replyField(execute(EventDeleteRequest(user, eventId)), &EventSuccessResponse::success);
+}
