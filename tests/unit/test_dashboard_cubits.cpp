@@ -18,8 +18,8 @@ QJsonObject summary(const QString& published, const QString& name = "Spring Cup"
                                  {"end_date", "2025-03-02 18:00"},
                                  {"requires_checkin", "1"},
                                  {"published", published},
-                                 {"categories", QJsonArray{QJsonObject{{"category_name", "Open"},
-                                                                       {"participant_count", "12"}}}},
+                                 {"categories",
+                                  QJsonArray{QJsonObject{{"category_name", "Open"}, {"participant_count", "12"}}}},
                                  {"routes", QJsonArray{QJsonObject{{"color", "red"}, {"route_count", "4"}}}},
                                  {"scoring_type", "1"},
                                  {"scoring_type_name", "Points"}}}};
@@ -183,8 +183,7 @@ private slots:
         backend->setReply("delete_event", raw(status, body));
         QCOMPARE(awaitTask(dashboard->recalculateEvent()), done);
         QCOMPARE(awaitTask(dashboard->deleteEvent("42")), done);
-        QCOMPARE(backend->requests("recalculate_event")[0].fieldNames(),
-                 QStringList({"token", "user_id", "event_id"}));
+        QCOMPARE(backend->requests("recalculate_event")[0].fieldNames(), QStringList({"token", "user_id", "event_id"}));
         QCOMPARE(backend->requests("delete_event")[0].fieldNames(), QStringList({"token", "user_id", "id"}));
         QCOMPARE(backend->requests("delete_event")[0].field("id"), QString("42"));
         QCOMPARE(published, 0); // neither changes the dashboard's state
@@ -201,8 +200,7 @@ private slots:
         auto failing = DashboardPageCubit::create("43", auth);
         backend->setReply("get_event_summary", raw(401, "{}"));
         awaitTask(failing->fetchData());
-        QCOMPARE(failing->state(),
-                 DashboardPageState(DashboardPageErrorState{"43", "Exception: Not authorized"}));
+        QCOMPARE(failing->state(), DashboardPageState(DashboardPageErrorState{"43", "Exception: Not authorized"}));
         backend->setJson("get_event_summary", summary("0"));
         failing->reloadPage();
         QTRY_VERIFY(failing->is<DashboardPageLoadedState>());

@@ -67,13 +67,14 @@ QWidget* closeControl(Dashboard* dashboard, QWidget* parent) {
         cross.setDevicePixelRatio(ratio);
     }
     QPointer<Dashboard> guard = dashboard;
-    return new PictureControl(cross, QSize(DashboardScreen::kCloseWidth + 12, DashboardScreen::kCloseWidth + 12),
-                              QStringLiteral("Close"), QStringLiteral("dashboardCloseButton"),
-                              [guard] {
-                                  if (guard)
-                                      guard->closeDashboard();
-                              },
-                              parent);
+    return new PictureControl(
+        cross, QSize(DashboardScreen::kCloseWidth + 12, DashboardScreen::kCloseWidth + 12), QStringLiteral("Close"),
+        QStringLiteral("dashboardCloseButton"),
+        [guard] {
+            if (guard)
+                guard->closeDashboard();
+        },
+        parent);
 }
 
 QWidget* groupHeader(const QString& text, const QString& objectName, QWidget* parent) {
@@ -106,7 +107,8 @@ SideMenuEntry::SideMenuEntry(DashboardMenuItem item, std::function<void()> choos
     setAccessibleName(label_);
     setFixedSize(SideMenu::kWidth, SideMenu::kEntryHeight);
     setCursor(Qt::PointingHandCursor);
-    setFont(appFont(QStringLiteral("Roboto"), 14, item == DashboardMenuItem::dashboard ? QFont::Medium : QFont::Normal));
+    setFont(
+        appFont(QStringLiteral("Roboto"), 14, item == DashboardMenuItem::dashboard ? QFont::Medium : QFont::Normal));
     onTap(this, std::move(choose), QAccessible::MenuItem);
     setFocusPolicy(Qt::TabFocus);
 }
@@ -146,7 +148,8 @@ SideMenu::SideMenu(DashboardMenuItem selected, std::function<void(DashboardMenuI
     column->setSpacing(0);
 
     auto add = [&](DashboardMenuItem item) {
-        auto* entry = new SideMenuEntry(item, [choose, item] { choose(item); }, this);
+        auto* entry = new SideMenuEntry(
+            item, [choose, item] { choose(item); }, this);
         entries_[item] = entry;
         column->addWidget(entry);
     };

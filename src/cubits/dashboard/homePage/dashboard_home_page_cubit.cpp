@@ -5,9 +5,9 @@ DashboardHomePageCubit::DashboardHomePageCubit(QString eventId, std::shared_ptr<
     : PageCubit(DashboardHomePageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
       service_(service ? std::move(service) : std::make_shared<DashboardHomePageService>()) {}
 
-std::shared_ptr<DashboardHomePageCubit> DashboardHomePageCubit::create(QString eventId,
-                                                                       std::shared_ptr<AuthenticationCubit> authCubit,
-                                                                       std::shared_ptr<DashboardHomePageService> service) {
+std::shared_ptr<DashboardHomePageCubit>
+DashboardHomePageCubit::create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                               std::shared_ptr<DashboardHomePageService> service) {
     return std::shared_ptr<DashboardHomePageCubit>(
         new DashboardHomePageCubit(std::move(eventId), std::move(authCubit), std::move(service)));
 }
@@ -37,8 +37,8 @@ void DashboardHomePageCubit::changeMenuStatus(bool isMenuOpen) {
     const auto* loaded = as<DashboardHomePageLoadedState>();
     if (!loaded)
         return;
-    emitState(DashboardHomePageLoadedState{!isMenuOpen, loaded->selectedMenuItem, loaded->eventDetails,
-                                           loaded->eventId});
+    emitState(
+        DashboardHomePageLoadedState{!isMenuOpen, loaded->selectedMenuItem, loaded->eventDetails, loaded->eventId});
 }
 
 void DashboardHomePageCubit::changeSelectedMenuItem(DashboardMenuItem item, EventDetails eventDetails,
@@ -52,8 +52,8 @@ QCoro::Task<> DashboardHomePageCubit::changePublishedStatus() {
     if (!loaded)
         co_return;
     const QString eventId = loaded->eventId;
-    const QString status = loaded->eventDetails.published == QLatin1String("0") ? QStringLiteral("1")
-                                                                                  : QStringLiteral("0");
+    const QString status =
+        loaded->eventDetails.published == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
     emitState(DashboardHomePageInitialState{eventId});
     try {
         // The answer is not shown: the summary loaded next shows what the backend holds.
@@ -87,4 +87,6 @@ QCoro::Task<bool> DashboardHomePageCubit::deleteEvent(QString eventId) {
     co_return false;
 }
 
-User DashboardHomePageCubit::getUserData() const { return authCubit_->getUser(); }
+User DashboardHomePageCubit::getUserData() const {
+    return authCubit_->getUser();
+}

@@ -32,7 +32,8 @@
 
 namespace {
 
-const QString recalculateQuestion = QStringLiteral("Do you really want to recalculate the points for every participant?");
+const QString recalculateQuestion =
+    QStringLiteral("Do you really want to recalculate the points for every participant?");
 const QString recalculateDone = QStringLiteral("Event recalculated successfully");
 const QString recalculateFailed = QStringLiteral("Failed recalculating event");
 const QString deleteTitle = QStringLiteral("Delete event");
@@ -397,8 +398,8 @@ DeleteEventButton::DeleteEventButton(const QString& eventId, QWidget* parent) : 
 WelcomeContent::WelcomeContent(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("welcomeContent"));
     auto* layout = column(this, 8);
-    layout->addWidget(styledLabel(QStringLiteral("What's next?"), roboto(24), Qt::white,
-                                  QStringLiteral("whatsNextText"), this));
+    layout->addWidget(
+        styledLabel(QStringLiteral("What's next?"), roboto(24), Qt::white, QStringLiteral("whatsNextText"), this));
     layout->addSpacing(8);
 
     // The first step in a box 550 wide in a window narrower than 800, else
@@ -519,7 +520,7 @@ void DashboardContentWidget::redraw() {
                        area->setWidget(screen);
                        followWindowSize(area, [screen](const QSize& window) {
                            screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth
-                                                                                 : window.width() - kWideMargin);
+                                                                                : window.width() - kWideMargin);
                        });
                        scaffold_->showContent(area);
                    },

@@ -1,0 +1,544 @@
+// The event dashboard offscreen against the scripted backend: the shell and
+// its side menu, the menu toggle keeping a page, the error view, the
+// overview page with its actions, and the way in from an event card and
+// back to a reloaded home screen.
+#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/dashboard/dashboard_main.h"
+#include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
+#include "pages/homepage/home_page.h"
+#include "signed_in_home.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+struct Summary {
+    QString name = "Spring Cup";
+    QString published = "0";
+    bool checkIn = true;
+    QJsonArray categories{QJsonObject{{"category_name", "Youth"}, {"participant_count", "3"}}};
+    QJsonArray routes{QJsonObject{{"color", "red"}, {"route_count", "4"}}};
+
+    QJsonObject reply() const {
+        return {{"success", "true"},
+                {"data", QJsonObject{{"name", name},
+                                     {"start_date", "2025-03-01 10:00"},
+                                     {"end_date", "2025-03-02 18:00"},
+                                     {"requires_checkin", checkIn ? "1" : "0"},
+                                     {"published", published},
+                                     {"categories", categories},
+                                     {"routes", routes},
+                                     {"scoring_type", "2"},
+                                     {"scoring_type_name", "Lead"}}}};
+    }
+};
+
+void click(QWidget* widget) {
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+QStringList texts(const QList<QLabel*>& labels) {
+    QStringList found;
+    for (QLabel* label : labels) {
+        auto* elided = qobject_cast<ElidedLabel*>(label);
+        found << (elided ? elided->fullText() : label->text());
+    }
+    return found;
+}
+
+} // namespace
+
+class TestDashboard : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<SignedInHome> home;
+    QPointer<Dashboard> dashboard;
+
+    // A dashboard for event 7 filling the test window, loaded.
+    void openDashboard(const Summary& summary = {}) {
+        backend->setJson("get_event_summary", summary.reply());
+        home = std::make_unique<SignedInHome>(*backend);
+        dashboard = new Dashboard(DashboardHomePageCubit::create("7", home->auth), home->screen);
+        dashboard->setGeometry(home->screen->rect());
+        dashboard->show();
+        QTRY_VERIFY(dashboard->content()->screen());
+    }
+    template <class T = QWidget> T* find(const QString& name) const { return dashboard->findChild<T*>(name); }
+    SideMenuEntry* entry(DashboardMenuItem item) const {
+        return dashboard->content()->screen()->sideMenu()->entry(item);
+    }
+    void waitForOverview() { QTRY_VERIFY(find("dashboardContentScreen") && find("dashboardContentScreen")->isVisible()); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(loadApplicationFonts());
+        backend = std::make_unique<TestBackend>();
+    }
+    void cleanup() {
+        delete dashboard;
+        home.reset();
+    }
+
+    void shellAndSideMenu() {
+        openDashboard();
+        DashboardScreen* screen = dashboard->content()->screen();
+        QCOMPARE(backend->requests("get_event_summary").last().field("event_id"), QString("7"));
+        QCOMPARE(find<ElidedLabel>("dashboardEventName")->fullText(), QString("Spring Cup"));
+        QCOMPARE(find<ElidedLabel>("dashboardEventName")->width(), 1000 - 270);
+        QCOMPARE(find<QLabel>("dashboardPageTitle")->text(), QString("Dashboard"));
+        QCOMPARE(find("dashboardHeader")->height(), 90);
+        QCOMPARE(screen->pageBox()->height(), 800 - 106);
+        QCOMPARE(find("dashboardCloseButton")->accessibleName(), QString("Close"));
+
+        const QList<DashboardMenuItem> items{DashboardMenuItem::dashboard,  DashboardMenuItem::general,
+                                             DashboardMenuItem::categories, DashboardMenuItem::routes,
+                                             DashboardMenuItem::milestones, DashboardMenuItem::standings,
+                                             DashboardMenuItem::milestones_reached};
+        const QStringList labels{"Dashboard",  "General",   "Categories",        "Routes",
+                                 "Milestones", "Standings", "Milestones reached"};
+        int lastTop = -1;
+        for (int i = 0; i < items.size(); ++i) {
+            SideMenuEntry* shown = entry(items[i]);
+            QCOMPARE(shown->label(), labels[i]);
+            QCOMPARE(shown->size(), QSize(180, 32));
+            QCOMPARE(shown->textColor(), i == 0 ? AppColors::accent : AppColors::lightGrey);
+            QVERIFY(shown->y() > lastTop); // in this order, top to bottom
+            lastTop = shown->y();
+        }
+        QCOMPARE(find<QLabel>("eventSettingsHeaderText")->text(), QString("Event Settings"));
+        QCOMPARE(find<QLabel>("resultsHeaderText")->text(), QString("Results"));
+        QCOMPARE(find("resultsHeader")->y() - (entry(DashboardMenuItem::milestones)->y() + 32), 32);
+        QCOMPARE(find("appLogo")->width(), 144);
+        snapshot(home->window.get(), "dashboard_menu_open");
+
+        // Open: 180 of menu beside the content; closed: the content alone.
+        QCOMPARE(screen->sideMenu()->width(), 180);
+        QCOMPARE(find("dashboardContent")->width(), 1000 - 180);
+        click(find("menuButton"));
+        QTRY_VERIFY(!screen->sideMenu()->isVisible());
+        QTRY_COMPARE(find("dashboardContent")->width(), 1000);
+        snapshot(home->window.get(), "dashboard_menu_closed");
+        click(find("menuButton"));
+        QTRY_COMPARE(find("dashboardContent")->width(), 1000 - 180);
+
+        // Another entry: gold, the title follows, its page is the loading view
+        // until that page exists.
+        click(entry(DashboardMenuItem::standings));
+        QCOMPARE(entry(DashboardMenuItem::standings)->textColor(), AppColors::accent);
+        QCOMPARE(entry(DashboardMenuItem::dashboard)->textColor(), AppColors::lightGrey);
+        QCOMPARE(find<QLabel>("dashboardPageTitle")->text(), QString("Standings"));
+        QCOMPARE(screen->page()->objectName(), QString("pendingPage"));
+    }
+
+    // The toggle changes widths only: the page, its holder and what was typed
+    // on it stay; choosing another entry builds it anew.
+    void menuToggleKeepsThePage() {
+        openDashboard();
+        int built = 0;
+        dashboard->setPageBuilder(DashboardMenuItem::general, [&](const DashboardHomePageLoadedState&) -> QWidget* {
+            ++built;
+            auto* page = new QWidget;
+            auto* input = new QLineEdit(page);
+            input->setObjectName("standInInput");
+            input->setAccessibleName("Event name");
+            return page;
+        });
+        click(entry(DashboardMenuItem::general));
+        QCOMPARE(built, 1);
+        QPointer<QLineEdit> input = find<QLineEdit>("standInInput");
+        QVERIFY(input);
+        QTest::keyClicks(input, "Boulder open");
+        const auto summaries = backend->requests("get_event_summary").size();
+
+        click(find("menuButton"));
+        QTRY_VERIFY(!dashboard->content()->screen()->sideMenu()->isVisible());
+        click(find("menuButton"));
+        QTRY_VERIFY(dashboard->content()->screen()->sideMenu()->isVisible());
+        click(entry(DashboardMenuItem::general)); // the page already shown
+        QTest::qWait(50);
+        QVERIFY(input);
+        QCOMPARE(input->text(), QString("Boulder open"));
+        QCOMPARE(built, 1);
+        QCOMPARE(backend->requests("get_event_summary").size(), summaries);
+
+        click(entry(DashboardMenuItem::dashboard));
+        QTRY_VERIFY(!input);
+        click(entry(DashboardMenuItem::general));
+        QCOMPARE(built, 2);
+        QCOMPARE(find<QLineEdit>("standInInput")->text(), QString());
+    }
+
+    // A failed summary load: the failure's text with "Refresh", and the close
+    // control still there.
+    void failedLoadShowsErrorAndKeepsClose() {
+        backend->setJson("get_event_summary", {}, 500);
+        home = std::make_unique<SignedInHome>(*backend);
+        dashboard = new Dashboard(DashboardHomePageCubit::create("7", home->auth), home->screen);
+        dashboard->setGeometry(home->screen->rect());
+        dashboard->show();
+        QTRY_VERIFY(find("errorView") && find("errorView")->isVisible());
+        QVERIFY(find<QLabel>("errorMessage")->text().startsWith("Exception: "));
+        QWidget* close = nullptr;
+        for (QWidget* candidate : dashboard->findChildren<QWidget*>("dashboardCloseButton"))
+            if (candidate->isVisible())
+                close = candidate;
+        QVERIFY(close);
+        snapshot(home->window.get(), "dashboard_error");
+
+        QSignalSpy closed(dashboard.data(), &Dashboard::closed);
+        backend->setJson("get_event_summary", Summary{}.reply());
+        click(find("refreshLink"));
+        QTRY_VERIFY(dashboard->content()->screen());
+        QVERIFY(!find("dashboardErrorBar")->isVisible());
+        QCOMPARE(closed.size(), 0);
+
+        click(find("dashboardCloseButton"));
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void overviewShowsTheEvent_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("published");
+        QTest::addColumn<bool>("checkIn");
+        QTest::addColumn<QJsonArray>("categories");
+        QTest::addColumn<QJsonArray>("routes");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("publishText");
+        QTest::addColumn<QString>("checkInText");
+        QTest::addColumn<QStringList>("categoryTexts");
+        QTest::addColumn<QStringList>("chipColours");
+
+        const QJsonArray noList;
+        const QJsonArray twoCategories{QJsonObject{{"category_name", "Youth"}, {"participant_count", "3"}},
+                                       QJsonObject{{"category_name", "Open"}, {"participant_count", "12"}}};
+        const QJsonArray mixedCase{QJsonObject{{"color", "RED"}, {"route_count", "4"}},
+                                   QJsonObject{{"color", "Yellow"}, {"route_count", "2"}},
+                                   QJsonObject{{"color", "purple"}, {"route_count", "1"}}};
+        QTest::newRow("published, check-in")
+            << "Spring Cup"
+            << "1" << true << twoCategories << mixedCase << "Published"
+            << "Unpublish event"
+            << "YES" << QStringList{"Youth (3)", "3 climber(s)", "Open (12)", "12 climber(s)"}
+            << QStringList{"#f44336", "#ffeb3b", "#9e9e9e"};
+        QTest::newRow("draft, no lists") << "Spring Cup"
+                                         << "0" << false << noList << noList << "Draft "
+                                         << "Publish event"
+                                         << "NO" << QStringList{"-"} << QStringList{};
+        QTest::newRow("other published value")
+            << "Spring Cup"
+            << "yes" << false << twoCategories << QJsonArray{QJsonObject{{"color", "blue"}, {"route_count", "9"}}}
+            << "Draft "
+            << "Publish event"
+            << "NO" << QStringList{"Youth (3)", "3 climber(s)", "Open (12)", "12 climber(s)"}
+            << QStringList{"#2196f3"};
+        QTest::newRow("new event") << "Cup NewEvent 2"
+                                   << "0" << false << noList << noList << QString() << "Publish event" << QString()
+                                   << QStringList{} << QStringList{};
+    }
+    void overviewShowsTheEvent() {
+        QFETCH(QString, name);
+        QFETCH(QString, published);
+        QFETCH(bool, checkIn);
+        QFETCH(QJsonArray, categories);
+        QFETCH(QJsonArray, routes);
+        QFETCH(QString, status);
+        QFETCH(QString, publishText);
+        QFETCH(QString, checkInText);
+        QFETCH(QStringList, categoryTexts);
+        QFETCH(QStringList, chipColours);
+        Summary summary{name, published, checkIn, categories, routes};
+        openDashboard(summary);
+        waitForOverview();
+        snapshot(home->window.get(), QString("overview_") + QTest::currentDataTag());
+
+        auto* publish = find<IconTextButton>("publishEventButton");
+        QCOMPARE(publish->text(), publishText);
+        QVERIFY(find("deleteEventButton"));
+        if (status.isEmpty()) { // the guide for a new event
+            QVERIFY(find("newEventContent"));
+            QVERIFY(!find("eventContent"));
+            QCOMPARE(publish->color(), AppColors::darkBlueGrey);
+            QCOMPARE(find<QLabel>("newEventText")->text(), QString("New event created!"));
+            QCOMPARE(find<QLabel>("whatsNextText")->text(), QString("What's next?"));
+            QCOMPARE(find<QLabel>("welcomeStep4")->text(),
+                     QString(" \u2022 Double check everything and publish the event on this page"));
+            backend->clearRequests();
+            publish->tap(); // inert
+            QTest::qWait(100);
+            QCOMPARE(backend->requests("publish_event").size(), 0);
+            return;
+        }
+        QVERIFY(!find("newEventContent"));
+        QCOMPARE(find<QLabel>("statusText")->text(), status);
+        QCOMPARE(find<QLabel>("statusText")->palette().color(QPalette::WindowText).isValid(), true);
+        QCOMPARE(find("statusBadge")->size(), QSize(100, 28));
+        QCOMPARE(find<QLabel>("startValue")->text(), QString("01.03.2025 10:00"));
+        QCOMPARE(find<QLabel>("endValue")->text(), QString("02.03.2025 18:00"));
+        QCOMPARE(find<QLabel>("checkInValue")->text(), checkInText);
+        QCOMPARE(find<IconTextButton>("displayQrCodeButton")->color(),
+                 checkIn ? AppColors::grey : AppColors::darkBlueGrey);
+        QCOMPARE(find<ElidedLabel>("scoringTypeValue")->fullText(), QString("Lead"));
+
+        QStringList shownCategories =
+            texts(find("categories")->findChildren<QLabel*>(QRegularExpression("^category(Name|Count)$|^categoriesEmpty$")));
+        QCOMPARE(shownCategories, categoryTexts);
+        QStringList colours;
+        for (auto* chip : dashboard->findChildren<RouteColorChip*>()) {
+            QCOMPARE(chip->size(), QSize(35, 23));
+            colours << chip->color().name();
+        }
+        QCOMPARE(colours, chipColours);
+        if (chipColours.isEmpty())
+            QCOMPARE(find<QLabel>("routesEmpty")->text(), QString("-"));
+
+        backend->clearRequests();
+        if (!checkIn) {
+            find<IconTextButton>("displayQrCodeButton")->tap(); // inert: no window, no request
+            QTest::qWait(50);
+        }
+        // Publishing toggles through the dashboard and comes back on the overview.
+        publish->tap();
+        QTRY_COMPARE(backend->requests("publish_event").size(), 1);
+        QCOMPARE(backend->requests("publish_event").first().field("published_status"),
+                 published == "0" ? QString("1") : QString("0"));
+        waitForOverview();
+    }
+
+    void dateRow_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<QString>("endText");
+        QTest::newRow("dated") << QDateTime(QDate(2025, 3, 1), QTime(9, 5)) << "01.03.2025 09:05"
+                               << "02.03.2025 18:00";
+        QTest::newRow("no start date") << QDateTime() << "-"
+                                       << "-";
+    }
+    void dateRow() {
+        QFETCH(QDateTime, start);
+        QFETCH(QString, startText);
+        QFETCH(QString, endText);
+        EventDetails details;
+        details.startDate = start;
+        details.endDate = QDateTime(QDate(2025, 3, 2), QTime(18, 0));
+        DateRow row(details);
+        QCOMPARE(row.findChild<QLabel*>("startsCaption")->text(), QString("Starts:"));
+        QCOMPARE(row.findChild<QLabel*>("endsCaption")->text(), QString("Ends:"));
+        QCOMPARE(row.findChild<QLabel*>("startValue")->text(), startText);
+        QCOMPARE(row.findChild<QLabel*>("endValue")->text(), endText);
+    }
+
+    void recalculate_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("success");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << false << 200 << "true" << QString();
+        QTest::newRow("recalculated") << true << 200 << "true"
+                                      << "Event recalculated successfully";
+        QTest::newRow("refused") << true << 200 << "false"
+                                 << "Failed recalculating event";
+        QTest::newRow("failed") << true << 500 << "true"
+                                << "Failed recalculating event";
+    }
+    void recalculate() {
+        QFETCH(bool, confirm);
+        QFETCH(int, status);
+        QFETCH(QString, success);
+        QFETCH(QString, message);
+        openDashboard();
+        waitForOverview();
+        backend->setJson("recalculate_event", {{"success", success}}, status);
+        backend->clearRequests();
+
+        find<IconTextButton>("recalculateEventButton")->tap();
+        QTRY_VERIFY(home->dialog("confirmDialog"));
+        OverlayDialog* question = home->dialog("confirmDialog");
+        QCOMPARE(question->box()->size(), QSize(342, 272));
+        QCOMPARE(question->findChild<QLabel*>("confirmTitle")->text(),
+                 QString("Do you really want to recalculate the points for every participant?"));
+        QCOMPARE(question->findChild<QLabel*>("confirmSubtitle")->text(), QString("Selected scoring type: Lead"));
+        snapshot(home->window.get(), "recalculate_question");
+        click(question->findChild<QWidget*>(confirm ? "yesButton" : "noButton"));
+        if (!confirm) {
+            QTest::qWait(200);
+            QCOMPARE(backend->requests("recalculate_event").size(), 0);
+            return;
+        }
+        QCOMPARE(home->takeMessage(), message);
+        QCOMPARE(backend->requests("recalculate_event").first().field("event_id"), QString("7"));
+        if (message == "Event recalculated successfully") { // the dashboard reloads
+            QTRY_COMPARE(backend->requests("get_event_summary").size(), 2);
+            waitForOverview();
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(backend->requests("get_event_summary").size(), 0);
+        }
+    }
+
+    void deleteRefusedKeepsTheDashboard_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("refused") << 200 << "false";
+        QTest::newRow("failed") << 500 << "true";
+    }
+    void deleteRefusedKeepsTheDashboard() {
+        QFETCH(int, status);
+        QFETCH(QString, success);
+        openDashboard();
+        waitForOverview();
+        QSignalSpy closed(dashboard.data(), &Dashboard::closed);
+        backend->setJson("delete_event", {{"success", success}}, status);
+
+        // "No" sends nothing.
+        find<IconTextButton>("deleteEventButton")->tap();
+        QTRY_VERIFY(home->dialog("deleteEventAlert"));
+        QCOMPARE(home->dialog("deleteEventAlert")->box()->size(), QSize(350, 220));
+        QCOMPARE(home->dialog("deleteEventAlert")->findChild<QLabel*>("deleteEventText")->text(),
+                 QString("Are you sure you want to delete this event?"));
+        snapshot(home->window.get(), "delete_question");
+        click(home->dialog("deleteEventAlert")->findChild<QPushButton*>("deleteEventNoButton"));
+        QTRY_VERIFY(!home->dialog("deleteEventAlert"));
+        QCOMPARE(backend->requests("delete_event").size(), 0);
+
+        find<IconTextButton>("deleteEventButton")->tap();
+        QTRY_VERIFY(home->dialog("deleteEventAlert"));
+        click(home->dialog("deleteEventAlert")->findChild<QPushButton*>("deleteEventYesButton"));
+        QTRY_VERIFY(home->dialog("deleteRefusedAlert"));
+        OverlayDialog* refused = home->dialog("deleteRefusedAlert");
+        QVERIFY(!home->dialog("deleteEventAlert"));
+        QCOMPARE(refused->box()->size(), QSize(350, 260));
+        QCOMPARE(refused->findChild<QLabel*>("deleteRefusedTitle")->text(), QString("Delete event"));
+        QCOMPARE(refused->findChild<QLabel*>("deleteRefusedText")->text(), QString("You can't delete this event now."));
+        QCOMPARE(refused->findChild<QLabel*>("deleteRefusedText2")->text(),
+                 QString("This event has participants, remove them first."));
+        snapshot(home->window.get(), "delete_refused");
+        click(refused->findChild<QPushButton*>("deleteEventOkButton"));
+        QTRY_VERIFY(!home->dialog("deleteRefusedAlert"));
+        QCOMPARE(backend->requests("delete_event").size(), 1);
+        QCOMPARE(backend->requests("delete_event").first().field("id"), QString("7"));
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(dashboard->isVisible());
+    }
+};
+
+// The way in from an event card and back: the home screen opens the
+// dashboard on top and reloads when it goes.
+class TestDashboardFromHome : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::shared_ptr<QueuedMemoryStorage> storage;
+    std::shared_ptr<AuthenticationCubit> auth;
+    std::unique_ptr<HomePage> page;
+
+    void showHome() {
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        const QJsonObject gym{{"id", "1"},      {"name", "Boulder Hall"}, {"adress", "Str. 1"},
+                              {"city", "Cluj"}, {"country", "RO"},        {"location", "46.77,23.59"}};
+        backend->setJson("my_gyms", {{"success", "true"}, {"data", QJsonArray{gym}}});
+        const QJsonObject event{{"id", "11"},          {"event_name", "Spring Cup"}, {"start_date", "2025-03-01 10:00"},
+                                {"end_date", "2025-03-02 18:00"}, {"url", ""},       {"scoring_type", "1"},
+                                {"published", "0"},    {"badge", ""}};
+        backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{event}}});
+        backend->setJson("get_event_summary", Summary{}.reply());
+        storage = std::make_shared<QueuedMemoryStorage>();
+        storage->values.insert("user", R"({"auth_token":"tok-9","user_id":"17","user_name":"Ana"})");
+        storage->values.insert("selectedGym", "1");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        page = std::make_unique<HomePage>(HomePageCubit::create(auth, storage));
+        page->resize(1000, 800);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_VERIFY(page->findChild<QWidget*>("eventCard"));
+    }
+
+    // Opens the dashboard from the event card, loaded on the overview.
+    void openFromCard() {
+        backend->clearRequests();
+        click(page->findChild<QWidget*>("eventCard"));
+        QVERIFY(page->dashboard());
+        QTRY_VERIFY(page->dashboard()->findChild<QWidget*>("dashboardContentScreen"));
+        QVERIFY(page->dashboard()->isVisible());
+        QVERIFY(!page->content()->isVisible());
+        QCOMPARE(page->dashboard()->geometry(), page->rect());
+        QCOMPARE(page->dashboard()->cubit()->eventId(), QString("11"));
+        QCOMPARE(backend->requests("get_event_summary").first().field("event_id"), QString("11"));
+        QCOMPARE(backend->requests("get_event_summary").first().field("token"), QString("tok-9"));
+        backend->clearRequests();
+    }
+
+    // The dashboard is gone and the home screen is back, loaded afresh.
+    void expectHomeReloaded() {
+        QTRY_VERIFY(!page->dashboard());
+        QVERIFY(page->content()->isVisible());
+        QTRY_COMPARE(backend->requests("my_gyms").size(), 1);
+        QTRY_VERIFY(page->findChild<QWidget*>("eventCard") && page->findChild<QWidget*>("eventCard")->isVisible());
+        QCOMPARE(backend->requests("gym_events").last().field("gym_id"), QString("1")); // the chosen gym kept
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(loadApplicationFonts());
+        backend = std::make_unique<TestBackend>();
+    }
+    void cleanup() {
+        page.reset();
+        auth.reset();
+    }
+
+    void closeReturnsToAReloadedHome() {
+        showHome();
+        openFromCard();
+        snapshot(page.get(), "dashboard_from_home");
+        QPointer<Dashboard> opened = page->dashboard();
+        click(opened->findChild<QWidget*>("dashboardCloseButton"));
+        expectHomeReloaded();
+        QTRY_VERIFY(!opened);
+    }
+
+    void deletedEventClosesAndTellsOverTheHome() {
+        showHome();
+        openFromCard();
+        backend->setJson("delete_event", {{"success", "true"}});
+        page->dashboard()->findChild<IconTextButton*>("deleteEventButton")->tap();
+        OverlayDialog* question = nullptr;
+        QTRY_VERIFY((question = OverlayDialog::shownIn(page.get()).value(0)));
+        click(question->findChild<QPushButton*>("deleteEventYesButton"));
+        expectHomeReloaded();
+        OverlayDialog* told = nullptr;
+        QTRY_VERIFY((told = OverlayDialog::shownIn(page.get()).value(0)) && told->objectName() == "eventDeletedAlert");
+        QCOMPARE(told->box()->size(), QSize(350, 220));
+        QCOMPARE(told->findChild<QLabel*>("eventDeletedTitle")->text(), QString("Delete event"));
+        QCOMPARE(told->findChild<QLabel*>("eventDeletedText")->text(), QString("You deleted successfully this event"));
+        QCOMPARE(told->findChild<QPushButton*>("deleteEventOkButton")->text(), QString("Ok"));
+        snapshot(page.get(), "event_deleted");
+        QCOMPARE(backend->requests("delete_event").first().field("id"), QString("11"));
+        click(told->findChild<QPushButton*>("deleteEventOkButton"));
+        QTRY_VERIFY(OverlayDialog::shownIn(page.get()).isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestDashboard test;
+        failed |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        TestDashboardFromHome test;
+        failed |= QTest::qExec(&test, argc, argv);
+    }
+    return failed;
+}
+#include "test_dashboard.moc"
