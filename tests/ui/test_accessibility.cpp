@@ -1,5 +1,6 @@
 // Walks the accessibility tree of the login screen, the home screen, the open
-// user menu and gym list, the gym editor and the change-password dialog:
+// user menu and gym list, the gym editor, the change-password dialog, the
+// event dashboard with its overview, error view and delete dialog:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/generalAuth/authentication_cubit.h"
@@ -92,6 +93,19 @@ QJsonObject eventJson(const QString& id, const QString& name) {
             {"url", ""}, {"scoring_type", "1"}, {"published", "0"},           {"badge", ""}};
 }
 
+QJsonObject eventSummary() {
+    return {{"success", "true"},
+            {"data", QJsonObject{{"name", "Spring Cup"},
+                                 {"start_date", "2025-03-01 10:00"},
+                                 {"end_date", "2025-03-02 18:00"},
+                                 {"requires_checkin", "1"},
+                                 {"published", "0"},
+                                 {"categories", QJsonArray{}},
+                                 {"routes", QJsonArray{}},
+                                 {"scoring_type", "2"},
+                                 {"scoring_type_name", "Lead"}}}};
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -150,6 +164,17 @@ class TestAccessibility : public QObject {
             cubit->getSelectedGymEventsList("2");
             QTRY_VERIFY(control("refreshLink") && control("refreshLink")->isVisible());
             backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{eventJson("11", "Spring Cup")}}});
+        } else if (screen.startsWith("dashboard") || screen == "delete event") {
+            if (screen == "dashboard error")
+                backend->setJson("get_event_summary", {}, 500);
+            pressAccessibly(control("eventCard"));
+            const QString shownView = screen == "dashboard error" ? "refreshLink" : "deleteEventButton";
+            QTRY_VERIFY(control(shownView) && control(shownView)->isVisible());
+            backend->setJson("get_event_summary", eventSummary());
+            if (screen == "delete event") {
+                pressAccessibly(control("deleteEventButton"));
+                QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
+            }
         } else if (screen == "change password") {
             pressAccessibly(control("userButton"));
             pressAccessibly(control("changePasswordEntry"));
@@ -165,6 +190,7 @@ private slots:
         backend->setJson("my_gyms",
                          {{"success", "true"}, {"data", QJsonArray{gym("1", "Boulder Hall"), gym("2", "Crag Gym")}}});
         backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{eventJson("11", "Spring Cup")}}});
+        backend->setJson("get_event_summary", eventSummary());
     }
     void init() { storage = std::make_shared<MemorySecureStorage>(); }
     void cleanup() {
@@ -175,8 +201,8 @@ private slots:
 
     void everyControlNamedWithItsRole_data() {
         QTest::addColumn<QString>("screen");
-        for (const char* screen :
-             {"login", "home", "user menu", "gym list", "gym editor", "change password", "error view"})
+        for (const char* screen : {"login", "home", "user menu", "gym list", "gym editor", "change password",
+                                   "error view", "dashboard", "dashboard error", "delete event"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -218,6 +244,19 @@ private slots:
                                       << "oldPasswordInput" << text << "Old password";
         QTest::newRow("close") << "change password"
                                << "closeButton" << button << "Close";
+        QTest::newRow("dashboard menu button") << "dashboard"
+                                               << "menuButton" << button << "Menu";
+        QTest::newRow("dashboard close") << "dashboard"
+                                         << "dashboardCloseButton" << button << "Close";
+        QTest::newRow("side menu entry") << "dashboard"
+                                         << "menuEntry_milestones_reached" << int(Role::MenuItem)
+                                         << "Milestones reached";
+        QTest::newRow("publish") << "dashboard"
+                                 << "publishEventButton" << button << "Publish event";
+        QTest::newRow("check-in code") << "dashboard"
+                                       << "displayQrCodeButton" << button << "Display check-in QR code";
+        QTest::newRow("delete yes") << "delete event"
+                                    << "deleteEventYesButton" << button << "Yes";
     }
     void namesAndRoles() {
         QFETCH(QString, screen);

@@ -77,7 +77,9 @@ class TestDashboard : public QObject {
     SideMenuEntry* entry(DashboardMenuItem item) const {
         return dashboard->content()->screen()->sideMenu()->entry(item);
     }
-    void waitForOverview() { QTRY_VERIFY(find("dashboardContentScreen") && find("dashboardContentScreen")->isVisible()); }
+    void waitForOverview() {
+        QTRY_VERIFY(find("dashboardContentScreen") && find("dashboardContentScreen")->isVisible());
+    }
 
 private slots:
     void initTestCase() {
@@ -100,9 +102,9 @@ private slots:
         QCOMPARE(screen->pageBox()->height(), 800 - 106);
         QCOMPARE(find("dashboardCloseButton")->accessibleName(), QString("Close"));
 
-        const QList<DashboardMenuItem> items{DashboardMenuItem::dashboard,  DashboardMenuItem::general,
-                                             DashboardMenuItem::categories, DashboardMenuItem::routes,
-                                             DashboardMenuItem::milestones, DashboardMenuItem::standings,
+        const QList<DashboardMenuItem> items{DashboardMenuItem::dashboard,         DashboardMenuItem::general,
+                                             DashboardMenuItem::categories,        DashboardMenuItem::routes,
+                                             DashboardMenuItem::milestones,        DashboardMenuItem::standings,
                                              DashboardMenuItem::milestones_reached};
         const QStringList labels{"Dashboard",  "General",   "Categories",        "Routes",
                                  "Milestones", "Standings", "Milestones reached"};
@@ -239,8 +241,7 @@ private slots:
             << "yes" << false << twoCategories << QJsonArray{QJsonObject{{"color", "blue"}, {"route_count", "9"}}}
             << "Draft "
             << "Publish event"
-            << "NO" << QStringList{"Youth (3)", "3 climber(s)", "Open (12)", "12 climber(s)"}
-            << QStringList{"#2196f3"};
+            << "NO" << QStringList{"Youth (3)", "3 climber(s)", "Open (12)", "12 climber(s)"} << QStringList{"#2196f3"};
         QTest::newRow("new event") << "Cup NewEvent 2"
                                    << "0" << false << noList << noList << QString() << "Publish event" << QString()
                                    << QStringList{} << QStringList{};
@@ -289,8 +290,8 @@ private slots:
                  checkIn ? AppColors::grey : AppColors::darkBlueGrey);
         QCOMPARE(find<ElidedLabel>("scoringTypeValue")->fullText(), QString("Lead"));
 
-        QStringList shownCategories =
-            texts(find("categories")->findChildren<QLabel*>(QRegularExpression("^category(Name|Count)$|^categoriesEmpty$")));
+        QStringList shownCategories = texts(
+            find("categories")->findChildren<QLabel*>(QRegularExpression("^category(Name|Count)$|^categoriesEmpty$")));
         QCOMPARE(shownCategories, categoryTexts);
         QStringList colours;
         for (auto* chip : dashboard->findChildren<RouteColorChip*>()) {
@@ -445,9 +446,14 @@ class TestDashboardFromHome : public QObject {
         const QJsonObject gym{{"id", "1"},      {"name", "Boulder Hall"}, {"adress", "Str. 1"},
                               {"city", "Cluj"}, {"country", "RO"},        {"location", "46.77,23.59"}};
         backend->setJson("my_gyms", {{"success", "true"}, {"data", QJsonArray{gym}}});
-        const QJsonObject event{{"id", "11"},          {"event_name", "Spring Cup"}, {"start_date", "2025-03-01 10:00"},
-                                {"end_date", "2025-03-02 18:00"}, {"url", ""},       {"scoring_type", "1"},
-                                {"published", "0"},    {"badge", ""}};
+        const QJsonObject event{{"id", "11"},
+                                {"event_name", "Spring Cup"},
+                                {"start_date", "2025-03-01 10:00"},
+                                {"end_date", "2025-03-02 18:00"},
+                                {"url", ""},
+                                {"scoring_type", "1"},
+                                {"published", "0"},
+                                {"badge", ""}};
         backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{event}}});
         backend->setJson("get_event_summary", Summary{}.reply());
         storage = std::make_shared<QueuedMemoryStorage>();

@@ -238,7 +238,8 @@ NameWithStatus::NameWithStatus(const EventDetails& details, QWidget* parent) : Q
                                     published ? AppColors::accent : AppColors::lightGrey, QStringLiteral("statusText"),
                                     badge));
     row->addWidget(badge);
-    followWindowSize(name, [name](const QSize& window) { name->setFixedWidth(qMax(0, window.width() - 300)); });
+    // At most the window less 300; narrower when the badge needs the room.
+    followWindowSize(name, [name](const QSize& window) { name->setMaximumWidth(qMax(0, window.width() - 300)); });
 }
 
 PublishEventButton::PublishEventButton(const EventDetails& details, QWidget* parent) : QWidget(parent) {
@@ -487,6 +488,7 @@ DashboardContentScreen::DashboardContentScreen(const QString& eventId, const Eve
     paintBlack(holder);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(0);
     if (details.name.contains(QLatin1String("NewEvent")))
         layout->addWidget(new NewEventContent(eventId, holder));
     else
