@@ -281,7 +281,7 @@ private slots:
         }
         QVERIFY(!find("newEventContent"));
         QCOMPARE(find<QLabel>("statusText")->text(), status);
-        QCOMPARE(find<QLabel>("statusText")->palette().color(QPalette::WindowText).isValid(), true);
+        QCOMPARE(find<ElidedLabel>("overviewEventName")->text(), name); // shown whole beside the badge
         QCOMPARE(find("statusBadge")->size(), QSize(100, 28));
         QCOMPARE(find<QLabel>("startValue")->text(), QString("01.03.2025 10:00"));
         QCOMPARE(find<QLabel>("endValue")->text(), QString("02.03.2025 18:00"));

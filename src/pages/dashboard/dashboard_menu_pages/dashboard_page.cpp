@@ -221,8 +221,8 @@ NameWithStatus::NameWithStatus(const EventDetails& details, QWidget* parent) : Q
     name->setObjectName(QStringLiteral("overviewEventName"));
     name->setFont(roboto(24));
     name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    row->addWidget(name);
-    row->addStretch(1);
+    row->addWidget(name, 1);
+    row->addStretch(0);
 
     const bool published = details.published == QLatin1String("1");
     auto* badge = new QWidget(this);
