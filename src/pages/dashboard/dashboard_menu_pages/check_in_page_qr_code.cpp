@@ -17,6 +17,8 @@
 
 #include <qrencode.h>
 
+#include <cmath>
+
 // ---- QR code ----
 
 QrCodeWidget::QrCodeWidget(QWidget* parent) : QWidget(parent) {
@@ -54,18 +56,17 @@ void QrCodeWidget::paintEvent(QPaintEvent*) {
     // Whole pixels per module where there is room, so the modules line up with
     // the screen's pixels; the symbol is centred inside the quiet margin.
     const int side = qMin(width(), height()) - 2 * kQuietMargin;
-    const qreal module =
-        side >= moduleCount_ ? qreal(side / moduleCount_) : qMax<qreal>(side, 1) / qreal(moduleCount_);
+    const qreal module = side >= moduleCount_ ? qreal(side / moduleCount_) : qMax<qreal>(side, 1) / qreal(moduleCount_);
     const qreal symbol = module * moduleCount_;
-    const QPointF origin((width() - symbol) / 2, (height() - symbol) / 2);
-    const qreal gap = module > 2 * kModuleGap ? kModuleGap : 0;
+    const QPointF origin(std::floor((width() - symbol) / 2), std::floor((height() - symbol) / 2));
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
+    const qreal size = module - kModuleGap / devicePixelRatioF();
     for (int row = 0; row < moduleCount_; ++row)
         for (int column = 0; column < moduleCount_; ++column)
             if (dark_[qsizetype(row) * moduleCount_ + column])
-                painter.drawRect(QRectF(origin.x() + column * module + gap / 2, origin.y() + row * module + gap / 2,
-                                        module - gap, module - gap));
+                painter.drawRect(QRectF(origin.x() + column * module, origin.y() + row * module, size, size));
 }
 
 // ---- Loaded content ----

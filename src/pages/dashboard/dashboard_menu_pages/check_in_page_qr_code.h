@@ -16,11 +16,16 @@ class PageScaffold;
 // A QR code painted from libqrencode's modules: level L, the smallest version
 // that holds the text, square black modules with a thin gap between them on
 // white, and a quiet margin of 10 inside the widget.
+//
+// The gap is a seam of a fifth of a device pixel, drawn antialiased, between
+// modules that start on whole pixels: seen as a faint line, read as dark by a
+// scanner. A seam of a third of a pixel or more, or modules off the pixel
+// grid, and ZBar no longer finds the code.
 class QrCodeWidget : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kQuietMargin = 10;
-    static constexpr qreal kModuleGap = 0.5;
+    static constexpr qreal kModuleGap = 0.2; // device pixels
 
     explicit QrCodeWidget(QWidget* parent = nullptr);
 
