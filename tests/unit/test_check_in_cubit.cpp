@@ -134,8 +134,10 @@ private slots:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("eventId");
         QTest::addColumn<QString>("payload");
-        QTest::newRow("event 42") << at("2025-03-05 09:05:59.999") << "42" << "TOPOUT-CI2025-03-05 09:05%42&";
-        QTest::newRow("no event id") << at("2025-12-31 23:59:00.000") << "" << "TOPOUT-CI2025-12-31 23:59%&";
+        QTest::newRow("event 42") << at("2025-03-05 09:05:59.999") << "42"
+                                  << "TOPOUT-CI2025-03-05 09:05%42&";
+        QTest::newRow("no event id") << at("2025-12-31 23:59:00.000") << ""
+                                     << "TOPOUT-CI2025-12-31 23:59%&";
     }
     void payload() {
         QFETCH(QDateTime, now);
@@ -158,9 +160,8 @@ private slots:
             << "2025-03-05 10:00:59.900" << 100 << payloadAt("10:00") << payloadAt("10:01") << payloadAt("10:02");
         QTest::newRow("exactly on the minute")
             << "2025-03-05 10:00:00.000" << 60000 << payloadAt("10:00") << payloadAt("10:01") << payloadAt("10:02");
-        QTest::newRow("mid-minute before midnight")
-            << "2025-03-05 23:58:30.250" << 29750 << payloadAt("23:58") << payloadAt("23:59")
-            << "TOPOUT-CI2025-03-06 00:00%42&";
+        QTest::newRow("mid-minute before midnight") << "2025-03-05 23:58:30.250" << 29750 << payloadAt("23:58")
+                                                    << payloadAt("23:59") << "TOPOUT-CI2025-03-06 00:00%42&";
     }
     void minuteCycle() {
         QFETCH(QString, startAt);
