@@ -7,7 +7,7 @@
 
 namespace {
 
-EventStatus statusAt(const EventDetails& event, const QDateTime& now) {
+EventStatus checkInStatusAt(const EventDetails& event, const QDateTime& now) {
     if (event.startDate > now)
         return EventStatus::notStarted;
     if (event.endDate < now)
@@ -75,7 +75,7 @@ void CheckInPageCubit::refresh() {
         if (!eventDetails_.startDate.isValid() || !eventDetails_.endDate.isValid())
             throw FormatError(QStringLiteral("the event record has no start or end"));
         CheckInPageLoadedState loaded;
-        loaded.status = statusAt(eventDetails_, now);
+        loaded.status = checkInStatusAt(eventDetails_, now);
         loaded.minutesLeft = now.msecsTo(eventDetails_.endDate) / (60 * 1000);
         loaded.qrPayload = checkInPayload(now, eventId_);
         emitState(loaded);
