@@ -269,8 +269,8 @@ private slots:
     // The window reads back what the overview wrote.
     void argumentTextReadsBack() {
         QString error;
-        const auto start = readCheckInWindowStart(checkInWindowArguments(7, checkInWindowArgument("42", ana, springCup())).mid(1),
-                                                  &error);
+        const auto start = readCheckInWindowStart(
+            checkInWindowArguments(7, checkInWindowArgument("42", ana, springCup())).mid(1), &error);
         QVERIFY2(start, qPrintable(error));
         QCOMPARE(start->windowNumber, 7);
         QCOMPARE(start->arguments.value("eventId").toString(), "42");
@@ -331,9 +331,8 @@ private slots:
     void mainOpensTheWindow_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("empty argument map") << QStringList{"multi_window", "3", "", "--quit-after-first-frame"};
-        QTest::newRow("event's arguments")
-            << QStringList{"multi_window", "-1", checkInWindowArgument("42", ana, springCup()),
-                           "--quit-after-first-frame"};
+        QTest::newRow("event's arguments") << QStringList{
+            "multi_window", "-1", checkInWindowArgument("42", ana, springCup()), "--quit-after-first-frame"};
         QTest::newRow("main window") << QStringList{"--quit-after-first-frame"};
         QTest::newRow("main window, other first argument") << QStringList{"--quit-after-screen", "loading"};
     }
