@@ -1,11 +1,14 @@
 #include "global_variables.h"
 #include "main_app.h"
 #include "pages/common_widgets/loading_widget.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
 #include <QIcon>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTextStream>
 #include <QTimer>
@@ -77,6 +80,47 @@ const char* screenClassFor(const QString& name) {
     return nullptr;
 }
 
+QCommandLineOption firstFrameOption() {
+    return QCommandLineOption(
+        QStringLiteral("quit-after-first-frame"),
+        QStringLiteral("Exit right after the first frame is painted (for start-up measurements)."));
+}
+
+// A check-in window: `arguments` are the program's arguments after
+// "multi_window": the window number, the argument text, then at most the
+// measurement option. Nothing of the main window starts here: no session, no
+// keychain, no backend.
+int runCheckInWindow(QApplication& app, const QStringList& arguments) {
+    QString error;
+    const std::optional<CheckInWindowStart> start = readCheckInWindowStart(arguments, &error);
+    if (!start) {
+        QTextStream(stderr) << "topout: " << error << "\n";
+        return 2;
+    }
+
+    QCommandLineParser parser;
+    const QCommandLineOption quitOption = firstFrameOption();
+    parser.addOption(quitOption);
+    parser.process(QStringList{QCoreApplication::applicationFilePath()} + arguments.mid(2));
+    std::unique_ptr<FirstFrameQuitter> quitter;
+    if (parser.isSet(quitOption)) {
+        quitter = std::make_unique<FirstFrameQuitter>(nullptr);
+        app.installEventFilter(quitter.get());
+    }
+
+    auto* window = new CheckInSubWindow(start->windowNumber, start->arguments);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
+    window->resize(CheckInSubWindow::kWidth, CheckInSubWindow::kHeight);
+    if (const QScreen* screen = window->screen()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -84,6 +128,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Topout"));
     QApplication::setApplicationVersion(QStringLiteral(TOPOUT_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Topout"));
+
+    // A check-in window is started by the main window with its own three
+    // arguments, which the options below do not know.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && arguments[1] == QLatin1String(checkInWindowFlag))
+        return runCheckInWindow(app, arguments.mid(2));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Topout: administration of climbing-gym competitions."));
@@ -99,9 +149,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("PEM file of one more certificate authority to trust for the backend "
                        "(else $TOPOUT_CA_FILE)."),
         QStringLiteral("path"));
-    const QCommandLineOption firstFrameOption(
-        QStringLiteral("quit-after-first-frame"),
-        QStringLiteral("Exit right after the first frame is painted (for start-up measurements)."));
+    const QCommandLineOption quitAfterFirstFrame = firstFrameOption();
     const QCommandLineOption screenOption(
         QStringLiteral("quit-after-screen"),
         QStringLiteral("Exit right after the first frame that shows the screen: loading, login or home "
@@ -109,7 +157,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("screen"));
     parser.addOption(hostOption);
     parser.addOption(caOption);
-    parser.addOption(firstFrameOption);
+    parser.addOption(quitAfterFirstFrame);
     parser.addOption(screenOption);
     parser.process(app);
 
@@ -122,7 +170,7 @@ int main(int argc, char* argv[]) {
             return 2;
         }
         quitter = std::make_unique<FirstFrameQuitter>(screenClass);
-    } else if (parser.isSet(firstFrameOption)) {
+    } else if (parser.isSet(quitAfterFirstFrame)) {
         quitter = std::make_unique<FirstFrameQuitter>(nullptr);
     }
     if (quitter)

@@ -1,6 +1,7 @@
 // Walks the accessibility tree of the login screen, the home screen, the open
 // user menu and gym list, the gym editor, the change-password dialog, the
-// event dashboard with its overview, error view and delete dialog:
+// event dashboard with its overview, error view and delete dialog, and the
+// check-in window:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/generalAuth/authentication_cubit.h"
@@ -11,6 +12,8 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
@@ -20,6 +23,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QListView>
 #include <QtTest>
 
@@ -143,10 +147,28 @@ class TestAccessibility : public QObject {
 
     QWidget* control(const QString& name) const { return shown->findChild<QWidget*>(name); }
 
+    // The check-in window of an event, or with an empty argument map (its
+    // error view).
+    void showCheckIn(bool withEvent) {
+        QJsonObject arguments;
+        if (withEvent) {
+            EventDetails event;
+            event.startDate = QDateTime::currentDateTime().addDays(-1);
+            event.endDate = QDateTime::currentDateTime().addDays(1);
+            arguments = QJsonDocument::fromJson(checkInWindowArgument("11", User{}, event).toUtf8()).object();
+        }
+        showWindow(new CheckInSubWindow(1, arguments));
+        QTRY_VERIFY(control(withEvent ? "checkInQrCode" : "checkInErrorMessage"));
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
         if (screen == "login") {
             showLogin();
+            return;
+        }
+        if (screen.startsWith("check-in")) {
+            showCheckIn(screen == "check-in window");
             return;
         }
         showHome();
@@ -201,8 +223,9 @@ private slots:
 
     void everyControlNamedWithItsRole_data() {
         QTest::addColumn<QString>("screen");
-        for (const char* screen : {"login", "home", "user menu", "gym list", "gym editor", "change password",
-                                   "error view", "dashboard", "dashboard error", "delete event"})
+        for (const char* screen :
+             {"login", "home", "user menu", "gym list", "gym editor", "change password", "error view", "dashboard",
+              "dashboard error", "delete event", "check-in window", "check-in error"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -257,6 +280,8 @@ private slots:
                                        << "displayQrCodeButton" << button << "Display check-in QR code";
         QTest::newRow("delete yes") << "delete event"
                                     << "deleteEventYesButton" << button << "Yes";
+        QTest::newRow("check-in close") << "check-in window"
+                                        << "closeButton" << button << "Close";
     }
     void namesAndRoles() {
         QFETCH(QString, screen);

@@ -5,10 +5,6 @@
 
 namespace {
 const QString selectedGymKey = QStringLiteral("selectedGym");
-
-bool accepted(const QString& success) {
-    return success == QLatin1String("true");
-}
 } // namespace
 
 HomePageCubit::HomePageCubit(std::shared_ptr<AuthenticationCubit> authCubit,
@@ -102,7 +98,7 @@ QCoro::Task<ChangeOutcome> HomePageCubit::updateGym(QString gymId, GymInput gym)
     auto self = sharedFromThis<HomePageCubit>();
     ChangeOutcome outcome = ChangeOutcome::failed;
     co_await guarded("saving the gym", [&](const User& user) -> QCoro::Task<> {
-        if (!accepted(co_await service_->updateGymResponse(user, gymId, gym))) {
+        if (!successAccepted(co_await service_->updateGymResponse(user, gymId, gym))) {
             outcome = ChangeOutcome::refused;
             co_return;
         }
@@ -135,7 +131,7 @@ QCoro::Task<ChangeOutcome> HomePageCubit::deleteGym(QString gymId) {
     auto self = sharedFromThis<HomePageCubit>();
     ChangeOutcome outcome = ChangeOutcome::failed;
     co_await guarded("deleting the gym", [&](const User& user) -> QCoro::Task<> {
-        if (!accepted(co_await service_->deleteGymResponse(user, gymId))) {
+        if (!successAccepted(co_await service_->deleteGymResponse(user, gymId))) {
             // The gym is still there, and still the chosen one.
             outcome = ChangeOutcome::refused;
             co_return;

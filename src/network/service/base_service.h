@@ -30,6 +30,11 @@ private:
     std::shared_ptr<NetworkService> networkService_;
 };
 
+// Whether a reply's "success" text says the action was done: exactly "true".
+inline bool successAccepted(const QString& success) {
+    return success == QLatin1String("true");
+}
+
 // The one field of a reply that the caller wants.
 template <class Reply, class Field> QCoro::Task<Field> replyField(QCoro::Task<Reply> reply, Field Reply::*field) {
     co_return (co_await std::move(reply)).*field;

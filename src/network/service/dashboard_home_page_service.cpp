@@ -14,11 +14,8 @@ namespace {
 MultiPartBody signedIn(const User& user, const QString& idField, const QString& eventId) {
     return {{QStringLiteral("token"), user.authToken}, {QStringLiteral("user_id"), user.userId}, {idField, eventId}};
 }
-bool accepted(const QString& success) {
-    return success == QLatin1String("true");
-}
 QCoro::Task<bool> acceptedReply(QCoro::Task<QString> success) {
-    co_return accepted(co_await std::move(success));
+    co_return successAccepted(co_await std::move(success));
 }
 } // namespace
 

@@ -80,7 +80,7 @@ QCoro::Task<bool> DashboardHomePageCubit::deleteEvent(QString eventId) {
     auto self = sharedFromThis<DashboardHomePageCubit>();
     try {
         const User user = authCubit_->getUser();
-        co_return co_await service_->getEventdelete(user, eventId) == QLatin1String("true");
+        co_return successAccepted(co_await service_->getEventdelete(user, eventId));
     } catch (const std::exception& error) {
         qDebug().noquote() << "deleting the event failed:" << errorText(error);
     }
