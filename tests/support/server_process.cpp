@@ -9,14 +9,21 @@
 #error "TOPOUT_SERVER_BIN names the topout-server executable"
 #endif
 
-ServerProcess::ServerProcess(const QString& email, const QString& password) {
+ServerProcess::ServerProcess(const QString& email, const QString& password, Data data) {
+    // Passwords go through the environment, not the command line.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TOPOUT_USER_PASSWORD"), password); // not on the command line
+    QStringList arguments{QStringLiteral("--data-dir"), dataDir_.path(), QStringLiteral("--listen"),
+                          QStringLiteral("127.0.0.1:0")};
+    if (data == Data::demo) {
+        environment.insert(QStringLiteral("TOPOUT_DEMO_PASSWORD"), password);
+        arguments << QStringLiteral("--seed-demo");
+    } else {
+        environment.insert(QStringLiteral("TOPOUT_USER_PASSWORD"), password);
+        arguments << QStringLiteral("--add-user") << email;
+    }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(QStringLiteral(TOPOUT_SERVER_BIN),
-                   {QStringLiteral("--data-dir"), dataDir_.path(), QStringLiteral("--listen"),
-                    QStringLiteral("127.0.0.1:0"), QStringLiteral("--add-user"), email});
+    process_.start(QStringLiteral(TOPOUT_SERVER_BIN), arguments);
     if (!process_.waitForStarted(10000))
         return;
     const QDeadlineTimer deadline(30000);
@@ -29,6 +36,8 @@ ServerProcess::ServerProcess(const QString& email, const QString& password) {
             output_ += line + u'\n';
             if (line.startsWith(QStringLiteral("ca-file: ")))
                 caFile_ = line.mid(9);
+            if (line.startsWith(QStringLiteral("demo-email: ")))
+                demoEmail_ = line.mid(12);
             if (line.startsWith(QStringLiteral("listening on "))) {
                 if (!caFile_.isEmpty() && addTrustedCaFile(caFile_)) {
                     host_ = line.mid(13);

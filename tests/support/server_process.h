@@ -9,7 +9,12 @@
 // backend host. Stopped when the object goes.
 class ServerProcess {
 public:
-    ServerProcess(const QString& email, const QString& password);
+    enum class Data {
+        account, // only the account `email` with `password`
+        demo,    // the demo account (its e-mail is demoEmail()) with `password`, its gyms and events
+    };
+
+    ServerProcess(const QString& email, const QString& password, Data data = Data::account);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -17,6 +22,7 @@ public:
     bool started() const { return !host_.isEmpty(); }
     QString host() const { return host_; }
     QString caFile() const { return caFile_; }
+    QString demoEmail() const { return demoEmail_; }
     // What the server printed, for a failure message.
     QString output() const { return output_; }
 
@@ -25,5 +31,6 @@ private:
     QProcess process_;
     QString host_;
     QString caFile_;
+    QString demoEmail_;
     QString output_;
 };
