@@ -96,7 +96,7 @@ private slots:
         DashboardScreen* screen = dashboard->content()->screen();
         QCOMPARE(backend->requests("get_event_summary").last().field("event_id"), QString("7"));
         QCOMPARE(find<ElidedLabel>("dashboardEventName")->fullText(), QString("Spring Cup"));
-        QCOMPARE(find<ElidedLabel>("dashboardEventName")->width(), 1000 - 270);
+        QCOMPARE(find<ElidedLabel>("dashboardEventName")->maximumWidth(), 1000 - 270);
         QCOMPARE(find<QLabel>("dashboardPageTitle")->text(), QString("Dashboard"));
         QCOMPARE(find("dashboardHeader")->height(), 90);
         QCOMPARE(screen->pageBox()->height(), 800 - 106);
@@ -477,6 +477,12 @@ class TestDashboardFromHome : public QObject {
         QVERIFY(page->dashboard()->isVisible());
         QVERIFY(!page->content()->isVisible());
         QCOMPARE(page->dashboard()->geometry(), page->rect());
+        // The window keeps its size: nothing in the dashboard asks for more
+        // than the window it follows, and the close control is in sight.
+        QTest::qWait(100);
+        QCOMPARE(page->size(), QSize(1000, 800));
+        QWidget* close = page->dashboard()->findChild<QWidget*>("dashboardCloseButton");
+        QVERIFY(page->rect().contains(QRect(close->mapTo(page.get(), QPoint(0, 0)), close->size())));
         QCOMPARE(page->dashboard()->cubit()->eventId(), QString("11"));
         QCOMPARE(backend->requests("get_event_summary").first().field("event_id"), QString("11"));
         QCOMPARE(backend->requests("get_event_summary").first().field("token"), QString("tok-9"));

@@ -274,8 +274,10 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
     pageBox_->setObjectName(QStringLiteral("dashboardPageBox"));
     auto* pageLayout = new QVBoxLayout(pageBox_);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(pageBox_);
-    column->addStretch(1);
+    // The page takes what the header and the divider leave: the window's
+    // height less 106. A fixed height from the window's would make the
+    // window grow whenever the header came out taller.
+    column->addWidget(pageBox_, 1);
 
     menu_->setVisible(state.isMenuOpen);
     showPage(state);
@@ -283,8 +285,9 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
 }
 
 void DashboardScreen::followWindow(const QSize& window) {
-    name_->setFixedWidth(qMax(0, window.width() - kNameMargin));
-    pageBox_->setFixedHeight(qMax(0, window.height() - kAboveThePage));
+    // At most, not exactly: a name that must be this wide beside the menu
+    // button would make the window grow, and with it the name, without end.
+    name_->setMaximumWidth(qMax(0, window.width() - kNameMargin));
 }
 
 void DashboardScreen::apply(const DashboardHomePageLoadedState& state) {
