@@ -87,6 +87,8 @@ private slots:
     void publishADraft() {
         openEvent("Summer Lead Open");
         QCOMPARE(shown<QLabel>("statusText")->text(), QString("Draft "));
+        QTest::qWait(200);
+        QCOMPARE(app->size(), QSize(1280, 900)); // the window keeps its size
         shown<IconTextButton>("publishEventButton")->tap();
         QTRY_COMPARE_WITH_TIMEOUT(shown<QLabel>("statusText") ? shown<QLabel>("statusText")->text() : QString(),
                                   QString("Published"), 10000);

@@ -462,7 +462,7 @@ class TestDashboardFromHome : public QObject {
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedInState>());
         page = std::make_unique<HomePage>(HomePageCubit::create(auth, storage));
-        page->resize(1000, 800);
+        page->resize(1280, 800);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QTRY_VERIFY(page->findChild<QWidget*>("eventCard"));
@@ -480,9 +480,12 @@ class TestDashboardFromHome : public QObject {
         // The window keeps its size: nothing in the dashboard asks for more
         // than the window it follows, and the close control is in sight.
         QTest::qWait(100);
-        QCOMPARE(page->size(), QSize(1000, 800));
+        QCOMPARE(page->size(), QSize(1280, 800));
         QWidget* close = page->dashboard()->findChild<QWidget*>("dashboardCloseButton");
         QVERIFY(page->rect().contains(QRect(close->mapTo(page.get(), QPoint(0, 0)), close->size())));
+        auto* name = page->dashboard()->findChild<ElidedLabel*>("dashboardEventName");
+        QCOMPARE(name->text(), QString("Spring Cup")); // shown whole, not squeezed away by the gap
+        QVERIFY(name->isVisible());
         QCOMPARE(page->dashboard()->cubit()->eventId(), QString("11"));
         QCOMPARE(backend->requests("get_event_summary").first().field("event_id"), QString("11"));
         QCOMPARE(backend->requests("get_event_summary").first().field("token"), QString("tok-9"));

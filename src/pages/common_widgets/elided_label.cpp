@@ -4,7 +4,8 @@
 #include <QFontMetrics>
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), fullText_(text) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as the whole text where there is room, down to nothing.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAccessibleName(text);
     elide();
 }
@@ -13,6 +14,11 @@ void ElidedLabel::setFullText(const QString& text) {
     fullText_ = text;
     setAccessibleName(text);
     elide();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(fullText_) + margins.left() + margins.right(), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

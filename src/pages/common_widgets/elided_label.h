@@ -13,6 +13,7 @@ public:
     QString fullText() const { return fullText_; }
     void setFullText(const QString& text);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
