@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QtMath>
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), fullText_(text) {
     // As wide as the whole text where there is room, down to nothing.
@@ -17,8 +18,11 @@ void ElidedLabel::setFullText(const QString& text) {
 }
 
 QSize ElidedLabel::sizeHint() const {
+    // The whole text rounded up, with a pixel to spare: elidedText() cuts a
+    // text whose fractional width is a hair over the pixels it was given.
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(fullText_) + margins.left() + margins.right(), QLabel::sizeHint().height()};
+    const int whole = qCeil(QFontMetricsF(font()).horizontalAdvance(fullText_)) + 1;
+    return {whole + margins.left() + margins.right() + 2 * margin(), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -32,8 +36,10 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 
 void ElidedLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         elide();
+        updateGeometry();
+    }
 }
 
 void ElidedLabel::elide() {
