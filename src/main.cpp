@@ -113,8 +113,12 @@ int runCheckInWindow(QApplication& app, const QStringList& arguments) {
     window->setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
     window->resize(CheckInSubWindow::kWidth, CheckInSubWindow::kHeight);
     if (const QScreen* screen = window->screen()) {
+        // On a screen smaller than the window, the window shrinks to it
+        // (the code with it), so that its close button stays in reach.
+        const QRect available = screen->availableGeometry();
+        window->resize(window->size().boundedTo(available.size()));
         QRect frame(QPoint(), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(available.center());
         window->move(frame.topLeft());
     }
     window->show();
