@@ -1,0 +1,62 @@
+#pragma once
+
+#include "cubits/dashboard/general/general_page_state.h"
+#include "cubits/page_cubit.h"
+#include "network/service/generalpage_service.h"
+
+#include <functional>
+
+class SecureStorageService;
+
+// What became of a save: done, refused by the backend, or failed with the
+// failure's text. The page keeps its state and its edits in every case.
+struct SaveEventOutcome {
+    ChangeOutcome outcome = ChangeOutcome::failed;
+    QString failure; // the failure's text when failed
+};
+
+// The event settings page's state holder: the full event, the scoring types,
+// saving, and the badge picture (gallery, upload, clearing).
+class GeneralPageCubit : public PageCubit<GeneralPageState> {
+    Q_OBJECT
+public:
+    static inline const QString serverNotResponding =
+        QStringLiteral("We are sorry,\n our server is not responding");
+    static inline const QString uploadFailed = QStringLiteral("An error occurred during upload.");
+    static inline const QString noFileSelected = QStringLiteral("No file was selected.");
+
+    static std::shared_ptr<GeneralPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                                                    std::shared_ptr<SecureStorageService> storage,
+                                                    std::shared_ptr<GeneralPageService> service = {});
+
+    // Loads the page; acts only in the initial state. `eventId` names the
+    // event in an error state.
+    QCoro::Task<> fetchData(QString eventId);
+    void reloadPage(QString eventId);
+    QCoro::Task<SaveEventOutcome> saveEventDetails();
+    void updateSelectedScoringType(ScoringTypePtr scoringType);
+    void updateRequiresCheckIn(QString value);
+
+    // The names of the badges on the backend.
+    QCoro::Task<QStringList> fetchBadges();
+    void setBadge(QString name);
+    void clearImage();
+    // Asks `chooseFile` for a picture (a path, or "" when the user cancels),
+    // uploads it and makes it the badge. The text to show the user; nothing
+    // outside the loaded state.
+    QCoro::Task<std::optional<QString>> pickFiles(std::function<QString()> chooseFile);
+
+protected:
+    void publishFailure(const std::exception& error) override;
+
+private:
+    GeneralPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                     std::shared_ptr<SecureStorageService> storage, std::shared_ptr<GeneralPageService> service);
+
+    // The loading state, then `next`: for changes the comparison leaves out.
+    void republish(GeneralPageLoadedState next);
+
+    QString failedEventId_; // the event id an error state names
+    std::shared_ptr<SecureStorageService> storage_;
+    std::shared_ptr<GeneralPageService> service_;
+};
