@@ -1,7 +1,9 @@
 #include "dashboard_main.h"
 
 #include "cubits/dashboard/content/dashboard_page_cubit.h"
+#include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "network/service/secure_storage_service.h"
 #include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -14,6 +16,7 @@
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
+#include "pages/dashboard/dashboard_menu_pages/general_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -378,6 +381,10 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
     paintBlack(this);
     builders_[DashboardMenuItem::dashboard] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
         return new DashboardContent(DashboardPageCubit::create(state.eventId, cubit_->authCubit()));
+    };
+    builders_[DashboardMenuItem::general] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
+        return new GeneralPage(
+            GeneralPageCubit::create(state.eventId, cubit_->authCubit(), SecureStorageService::instance()));
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

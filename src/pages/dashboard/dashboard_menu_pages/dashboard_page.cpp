@@ -308,7 +308,7 @@ DisplayQrCode::DisplayQrCode(const QString& eventId, const EventDetails& details
     layout->addWidget(button);
 }
 
-ScoringType::ScoringType(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+ScoringTypeInfo::ScoringTypeInfo(const EventDetails& details, QWidget* parent) : QWidget(parent) {
     auto* layout = column(this);
     auto* name = elidedValue(details.scoringTypeName, QStringLiteral("scoringTypeValue"), nullptr);
     name->setFixedWidth(400);
@@ -464,7 +464,7 @@ EventContent::EventContent(const QString& eventId, const EventDetails& details, 
     contentColumn->addWidget(new DateRow(details, content));
     contentColumn->addWidget(new CheckInRequired(details, content));
     contentColumn->addWidget(new DisplayQrCode(eventId, details, content), 0, Qt::AlignLeft);
-    contentColumn->addWidget(new ScoringType(details, content));
+    contentColumn->addWidget(new ScoringTypeInfo(details, content));
     contentColumn->addWidget(new RecalculateEventButton(details, content), 0, Qt::AlignLeft);
     contentColumn->addWidget(new Categories(details, content));
     contentColumn->addWidget(new Routes(details, content));

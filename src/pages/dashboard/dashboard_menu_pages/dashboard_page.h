@@ -59,10 +59,10 @@ public:
 };
 
 // "Scoring type": the scoring type's display name, 400 wide.
-class ScoringType : public QWidget {
+class ScoringTypeInfo : public QWidget {
     Q_OBJECT
 public:
-    explicit ScoringType(const EventDetails& details, QWidget* parent = nullptr);
+    explicit ScoringTypeInfo(const EventDetails& details, QWidget* parent = nullptr);
 };
 
 // "Recalculate event": asks first, then has the dashboard recalculate the

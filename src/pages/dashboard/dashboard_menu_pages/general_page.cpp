@@ -1,0 +1,661 @@
+#include "general_page.h"
+
+#include "cubits/dashboard/general/general_page_cubit.h"
+#include "cubits/text_controller.h"
+#include "global_variables.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/app_text_input.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/loading_widget.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/overloaded.h"
+#include "pages/common_widgets/page_scaffold.h"
+#include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/response_dialog.h"
+#include "pages/common_widgets/scroll_bar_style.h"
+#include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/dashboard_menu_pages/general_page_badges.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
+namespace general_form {
+
+const QString savingFailed = QStringLiteral("Saving failed!\n");
+const QString savingRefused = QStringLiteral("Saving failed!\nThe server refused the changes.");
+const QString imageFilter = QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)");
+
+constexpr int kLeftWidth = 260;
+constexpr int kLeftHeight = 450;
+constexpr int kColumnGap = 118;
+constexpr int kRightHeight = 400;
+constexpr int kInputHeight = 32;
+constexpr int kBottomWidth = 260;
+constexpr int kBottomHeight = 325;
+
+QFont roboto(qreal size, int weight = QFont::Normal) {
+    return appFont(QStringLiteral("Roboto"), size, weight);
+}
+
+QLabel* caption(const QString& text, const QString& objectName, QWidget* parent) {
+    return styledLabel(text, roboto(12, QFont::Bold), AppColors::grey, objectName, parent);
+}
+
+QVBoxLayout* column(QWidget* widget, int spacing = 0) {
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// Inputs: white "Roboto" 14 on black, a grey border rounded 5, gold while
+// focused.
+QString inputStyle(const QString& type) {
+    return QStringLiteral("%1 { color: white; background: black; border: 1px solid %2; border-radius: 5px;"
+                          " padding: 0 8px; selection-background-color: %3; }"
+                          " %1:focus { border-color: %3; }")
+        .arg(type, AppColors::grey.name(), AppColors::accent.name());
+}
+
+AppTextInput* lineInput(const QString& accessibleName, const QString& objectName, QWidget* parent) {
+    auto* input = new AppTextInput(AppColors::accent, parent);
+    input->setObjectName(objectName);
+    input->setAccessibleName(accessibleName);
+    input->setFont(roboto(14));
+    input->setFixedSize(kLeftWidth, kInputHeight);
+    input->setStyleSheet(inputStyle(QStringLiteral("QLineEdit")));
+    return input;
+}
+
+// Keeps a multi-line field and a text holder showing the same text.
+void bindText(QPlainTextEdit* input, const std::shared_ptr<TextController>& holder) {
+    input->setPlainText(holder->text());
+    QObject::connect(input, &QPlainTextEdit::textChanged, holder.get(),
+                     [input, holder = holder.get()] { holder->setText(input->toPlainText()); });
+    QObject::connect(holder.get(), &TextController::textChanged, input, [input](const QString& text) {
+        if (input->toPlainText() != text)
+            input->setPlainText(text);
+    });
+}
+
+QScrollArea* scrollArea(const QString& objectName, Qt::Orientation orientation, QScrollArea* area) {
+    area->setObjectName(objectName);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, which scroll into view
+    paintBlack(area->viewport());
+    if (orientation == Qt::Horizontal) {
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->horizontalScrollBar()->setStyleSheet(
+            appScrollBarStyle(Qt::Horizontal, GeneralPageWidget::kScrollBarThickness));
+    } else {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->verticalScrollBar()->setStyleSheet(
+            appScrollBarStyle(Qt::Vertical, GeneralPageWidget::kScrollBarThickness));
+    }
+    return area;
+}
+
+// The progress view of a save: nothing but a tap of the page's own closes it.
+class SavingProgress : public OverlayDialog {
+public:
+    SavingProgress(QWidget* context, QWidget* box) : OverlayDialog(context, box) {
+        setObjectName(QStringLiteral("savingProgress"));
+        setAccessibleName(QStringLiteral("Saving"));
+    }
+    void finish() { QDialog::done(QDialog::Accepted); }
+    void reject() override {} // Escape leaves it open
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+QCoro::Task<> save(QPointer<QWidget> button, std::shared_ptr<GeneralPageCubit> cubit) {
+    auto* box = new LoadingWidget;
+    box->setFixedSize(120, 120);
+    box->setAttribute(Qt::WA_NoSystemBackground);
+    QPointer<SavingProgress> progress = new SavingProgress(button, box);
+    progress->showOverlay();
+    QElapsedTimer clock;
+    clock.start();
+    SaveEventOutcome outcome;
+    try {
+        outcome = co_await cubit->saveEventDetails();
+    } catch (const std::exception& error) {
+        outcome = {ChangeOutcome::failed, QString::fromUtf8(error.what())};
+    }
+    const qint64 left = SaveButton::kMinimumProgressMs - clock.elapsed();
+    if (left > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(left));
+    if (progress) {
+        progress->finish();
+        progress->deleteLater();
+    }
+    if (!button)
+        co_return;
+    if (outcome.outcome == ChangeOutcome::refused)
+        co_await responseDialog(button, savingRefused, 200);
+    else if (outcome.outcome == ChangeOutcome::failed)
+        co_await responseDialog(button, savingFailed + outcome.failure, 200);
+}
+
+// A picker's box: the content, then "Cancel" and "OK" at the bottom right.
+OverlayDialog* pickerDialog(QWidget* context, QWidget* content, const QString& name, const QString& objectName,
+                            QSize size) {
+    auto* box = new DialogBox(size.width(), size.height());
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(16);
+    content->setParent(box);
+    layout->addWidget(content, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* dialog = new OverlayDialog(context, box);
+    dialog->setObjectName(objectName);
+    dialog->setAccessibleName(name);
+    auto* cancel =
+        new IconTextButton(QStringLiteral("Cancel"), 80, 36, AppColors::grey, std::nullopt, [dialog] { dialog->reject(); }, box);
+    cancel->setObjectName(QStringLiteral("pickerCancelButton"));
+    auto* ok = new IconTextButton(QStringLiteral("OK"), 80, 36, AppColors::accent, std::nullopt,
+                                  [dialog] { dialog->accept(); }, box);
+    ok->setObjectName(QStringLiteral("pickerOkButton"));
+    row->addWidget(cancel);
+    row->addSpacing(10);
+    row->addWidget(ok);
+    layout->addLayout(row);
+    return dialog;
+}
+
+} // namespace general_form
+
+
+// ---------------------------------------------------------------------------
+// Pickers
+
+QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context) {
+    auto* calendar = new QCalendarWidget;
+    calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    calendar->setAccessibleName(QStringLiteral("Select date"));
+    calendar->setLocale(globalLocale());
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setMinimumDate(QDate(1940, 1, 1));
+    calendar->setMaximumDate(QDate(2101, 1, 1));
+    calendar->setSelectedDate(QDate::currentDate());
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setStyleSheet(
+        QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+                       " QCalendarWidget QToolButton { color: black; background: transparent; font-weight: bold; }"
+                       " QCalendarWidget QAbstractItemView { background: black; color: white;"
+                       " selection-background-color: %1; selection-color: white; }"
+                       " QCalendarWidget QAbstractItemView:disabled { color: %2; }")
+            .arg(AppColors::accent.name(), AppColors::grey.name()));
+    QTextCharFormat header;
+    header.setForeground(AppColors::accent);
+    calendar->setHeaderTextFormat(header);
+    OverlayDialog* dialog =
+        general_form::pickerDialog(context, calendar, QStringLiteral("Select date"), QStringLiteral("datePicker"), QSize(360, 340));
+    QPointer<QCalendarWidget> picked = calendar;
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    std::optional<QDate> date;
+    QObject::connect(dialog, &QDialog::accepted, dialog, [&date, picked] {
+        if (picked)
+            date = picked->selectedDate();
+    });
+    const int result = co_await showOverlayDialog(dialog);
+    co_return result == QDialog::Accepted ? date : std::nullopt;
+}
+
+QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title) {
+    auto* content = new QWidget;
+    auto* layout = general_form::column(content, 12);
+    layout->addWidget(
+        styledLabel(title, general_form::roboto(14, QFont::Bold), AppColors::lightGrey, QStringLiteral("timePickerTitle"), content));
+    auto* edit = new QTimeEdit(QTime(QTime::currentTime().hour(), QTime::currentTime().minute()), content);
+    edit->setObjectName(QStringLiteral("timePickerEdit"));
+    edit->setAccessibleName(title);
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    edit->setLocale(globalLocale());
+    edit->setFont(general_form::roboto(24));
+    edit->setFixedHeight(48);
+    edit->setStyleSheet(QStringLiteral("QTimeEdit { color: white; background: black; border: 1px solid %1;"
+                                       " border-radius: 5px; padding: 0 8px; selection-background-color: %2; }")
+                            .arg(AppColors::grey.name(), AppColors::accent.name()));
+    layout->addWidget(edit);
+    layout->addStretch(1);
+    OverlayDialog* dialog =
+        general_form::pickerDialog(context, content, title, QStringLiteral("timePicker"), QSize(300, 190));
+    QPointer<QTimeEdit> picked = edit;
+    std::optional<QTime> time;
+    QObject::connect(dialog, &QDialog::accepted, dialog, [&time, picked] {
+        if (picked)
+            time = picked->time();
+    });
+    edit->setFocus();
+    const int result = co_await showOverlayDialog(dialog);
+    co_return result == QDialog::Accepted ? time : std::nullopt;
+}
+
+QString chooseImageFile(QWidget* context) {
+    return QFileDialog::getOpenFileName(context ? context->window() : nullptr, QString(), QString(), general_form::imageFilter);
+}
+
+// ---------------------------------------------------------------------------
+// GeneralPage
+
+GeneralPage::GeneralPage(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("generalPage"));
+    paintBlack(this);
+    general_form::column(this)->addWidget(new GeneralPageWidget(cubit_, this));
+}
+
+GeneralPage* GeneralPage::of(const QWidget* widget) {
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        if (auto* page = qobject_cast<GeneralPage*>(const_cast<QWidget*>(at)))
+            return page;
+    }
+    return nullptr;
+}
+
+GeneralPageWidget::GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("generalPageWidget"));
+    scaffold_ = new PageScaffold(this);
+    general_form::column(this)->addWidget(scaffold_);
+    connect(cubit_.get(), &CubitBase::stateChanged, this, &GeneralPageWidget::redraw);
+    redraw();
+}
+
+void GeneralPageWidget::redraw() {
+    std::visit(overloaded{
+                   [&](const GeneralPageInitialState& initial) {
+                       scaffold_->showLoading();
+                       cubit_->fetchData(initial.eventId);
+                   },
+                   [&](const GeneralPageLoadingState&) { scaffold_->showLoading(); },
+                   [&](const GeneralPageErrorState& error) {
+                       std::weak_ptr<GeneralPageCubit> weak = cubit_;
+                       scaffold_->showError(error.message, [weak, eventId = error.eventId] {
+                           if (auto holder = weak.lock())
+                               holder->reloadPage(eventId);
+                       });
+                   },
+                   [&](const GeneralPageLoadedState& loaded) {
+                       auto* area =
+                           general_form::scrollArea(QStringLiteral("generalScrollArea"), Qt::Horizontal, new QScrollArea);
+                       auto* screen = new GeneralScreen(loaded, cubit_);
+                       area->setWidget(screen);
+                       // A bounded width: the screen never asks for more than
+                       // the window leaves, so the window never grows from it.
+                       screen->setMinimumWidth(kNarrowWidth);
+                       followWindowSize(area, [screen](const QSize& window) {
+                           screen->setMaximumWidth(window.width() < kNarrowWindow ? kNarrowWidth
+                                                                                  : window.width() - kWideMargin);
+                       });
+                       scaffold_->showContent(area);
+                   },
+               },
+               cubit_->state());
+}
+
+// ---------------------------------------------------------------------------
+// FormDropDown
+
+namespace general_form {
+// Enter, Return and Space on the list choose its current entry.
+class ChooseKeys : public QObject {
+public:
+    ChooseKeys(std::function<void()> choose, QObject* parent) : QObject(parent), choose_(std::move(choose)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                choose_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> choose_;
+};
+} // namespace general_form
+
+FormDropDown::FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size,
+                           QWidget* parent)
+    : QComboBox(parent) {
+    setFixedSize(size);
+    setFont(general_form::roboto(14));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    addItems(entries);
+    setPlaceholderText(hint);
+    setCurrentIndex(current);
+}
+
+QListView* FormDropDown::popupList() const {
+    return popup_ ? popup_->findChild<QListView*>(QStringLiteral("formDropDownList")) : nullptr;
+}
+
+void FormDropDown::showPopup() {
+    if (popup_ || count() == 0)
+        return;
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("formDropDownPanel"));
+    auto* list = new QListView(panel);
+    list->setObjectName(QStringLiteral("formDropDownList"));
+    list->setAccessibleName(accessibleName());
+    list->setModel(model());
+    list->setFont(font());
+    list->setTextElideMode(Qt::ElideRight);
+    list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setStyleSheet(QStringLiteral("QListView { background: black; color: white; border: 1px solid %1; outline: 0; }"
+                                       " QListView::item { padding: 4px 8px; }"
+                                       " QListView::item:selected { background: %2; color: %3; }")
+                            .arg(AppColors::grey.name(), AppColors::darkBlueGrey.name(), AppColors::accent.name()));
+    general_form::column(panel)->addWidget(list);
+    const int rowHeight = qMax(list->sizeHintForRow(0), QFontMetrics(font()).height() + 8);
+    panel->setFixedSize(width(), qMin(count(), 8) * rowHeight + 2);
+    list->setCurrentIndex(model()->index(qMax(0, currentIndex()), 0));
+    connect(list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+    list->installEventFilter(new general_form::ChooseKeys([this, list] { choose(list->currentIndex().row()); }, list));
+    popup_ = new PopupLayer(this, panel);
+    popup_->setObjectName(QStringLiteral("formDropDownPopup"));
+    popup_->placeNextTo(this, 2);
+    popup_->open();
+    list->setFocus(Qt::PopupFocusReason);
+}
+
+void FormDropDown::hidePopup() {
+    if (popup_)
+        popup_->close();
+}
+
+void FormDropDown::choose(int row) {
+    hidePopup();
+    if (row < 0 || row >= count())
+        return;
+    setCurrentIndex(row);
+    emit activated(row);
+}
+
+void FormDropDown::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    update();
+}
+
+void FormDropDown::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    update();
+}
+
+void FormDropDown::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(hasFocus() ? AppColors::accent : AppColors::grey, 1));
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    constexpr int arrow = 24;
+    constexpr int side = 8;
+    const QRectF arrowRect(width() - side - arrow, (height() - arrow) / 2.0, arrow, arrow);
+    paintAppIcon(painter, AppIcon::ArrowDropDown, arrowRect, AppColors::lightGrey);
+    const QRect textRect(side, 0, int(arrowRect.left()) - side - 4, height());
+    const bool hinted = currentIndex() < 0;
+    painter.setFont(font());
+    painter.setPen(hinted ? AppColors::grey : QColor(Qt::white));
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(hinted ? placeholderText() : currentText(), Qt::ElideRight,
+                                                      textRect.width()));
+}
+
+// ---------------------------------------------------------------------------
+// The form
+
+SaveButton::SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent) : QWidget(parent) {
+    general_form::column(this)->addWidget(button_ = new IconTextButton(
+                                QStringLiteral("Save"), 120, 36, AppColors::grey, AppIcon::Check,
+                                [this, weak = std::weak_ptr<GeneralPageCubit>(cubit)] {
+                                    if (auto holder = weak.lock())
+                                        general_form::save(button_, holder);
+                                },
+                                this));
+    button_->setObjectName(QStringLiteral("saveButton"));
+}
+
+DateTimeTextField::DateTimeTextField(std::shared_ptr<TextController> holder, QString timeTitle,
+                                     QString accessibleName, QString objectName, QWidget* parent)
+    : QWidget(parent), holder_(std::move(holder)), timeTitle_(std::move(timeTitle)) {
+    setObjectName(objectName + QStringLiteral("Field"));
+    input_ = general_form::lineInput(accessibleName, objectName, this);
+    input_->setReadOnly(true);
+    input_->setCursor(Qt::PointingHandCursor);
+    input_->setText(holder_->text());
+    connect(holder_.get(), &TextController::textChanged, input_, &QLineEdit::setText);
+    auto* calendar = input_->addAction(appIcon(AppIcon::Calendar, AppColors::lightGrey, 20),
+                                       QLineEdit::TrailingPosition);
+    calendar->setText(QStringLiteral("Pick ") + accessibleName.toLower());
+    connect(calendar, &QAction::triggered, this, [this] { pick(); });
+    input_->installEventFilter(this);
+    general_form::column(this)->addWidget(input_);
+}
+
+bool DateTimeTextField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == input_) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            pick();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                pick();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> DateTimeTextField::pick() {
+    if (picking_)
+        co_return;
+    GeneralPage* page = GeneralPage::of(this);
+    if (!page)
+        co_return;
+    // Copies: the page may close while a picker is open.
+    const DatePicker datePicker = page->datePicker();
+    const TimePicker timePicker = page->timePicker();
+    std::shared_ptr<TextController> holder = holder_;
+    const QString title = timeTitle_;
+    QPointer<DateTimeTextField> self = this;
+    picking_ = true;
+    const std::optional<QDate> date = co_await datePicker(this);
+    if (!self)
+        co_return;
+    if (!date) {
+        picking_ = false;
+        co_return;
+    }
+    const std::optional<QTime> time = co_await timePicker(this, title);
+    if (self)
+        picking_ = false;
+    if (!time)
+        co_return;
+    holder->setText(QDateTime(*date, QTime(time->hour(), time->minute())).toString(QString::fromLatin1(dateFormat)));
+}
+
+StartTimeTextField::StartTimeTextField(std::shared_ptr<TextController> holder, QWidget* parent)
+    : DateTimeTextField(std::move(holder), QStringLiteral("Select Start Time"), QStringLiteral("Starts"),
+                        QStringLiteral("startInput"), parent) {}
+
+EndTimeTextField::EndTimeTextField(std::shared_ptr<TextController> holder, QWidget* parent)
+    : DateTimeTextField(std::move(holder), QStringLiteral("Select End Time"), QStringLiteral("Ends"),
+                        QStringLiteral("endInput"), parent) {}
+
+LeftSideContent::LeftSideContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
+                                 QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("leftSideContent"));
+    setFixedSize(general_form::kLeftWidth, general_form::kLeftHeight);
+    auto* layout = general_form::column(this);
+    auto add = [&](const QString& text, QWidget* input, const QString& name, QWidget* shown = nullptr) {
+        QLabel* label = general_form::caption(text, name + QStringLiteral("Caption"), this);
+        label->setBuddy(input);
+        layout->addWidget(label);
+        layout->addSpacing(6);
+        layout->addWidget(shown ? shown : input);
+        layout->addSpacing(16);
+    };
+    auto* name = general_form::lineInput(QStringLiteral("Event name"), QStringLiteral("eventNameInput"), this);
+    bindInput(name, state.nameText);
+    add(QStringLiteral("Event name:"), name, QStringLiteral("eventName"));
+    auto* start = new StartTimeTextField(state.dateStartText, this);
+    add(QStringLiteral("Starts:"), start->input(), QStringLiteral("starts"), start);
+    auto* end = new EndTimeTextField(state.dateEndText, this);
+    add(QStringLiteral("Ends:"), end->input(), QStringLiteral("ends"), end);
+    auto* web = general_form::lineInput(QStringLiteral("Webpage"), QStringLiteral("webPageInput"), this);
+    bindInput(web, state.webPageText);
+    add(QStringLiteral("Webpage:"), web, QStringLiteral("webPage"));
+
+    QStringList names;
+    int current = -1;
+    for (int i = 0; i < state.scoringTypes.size(); ++i) {
+        names << state.scoringTypes[i]->name;
+        if (state.selectedScoringType && state.scoringTypes[i] == state.selectedScoringType)
+            current = i;
+    }
+    auto* scoring = new FormDropDown(names, current, QStringLiteral("Select Scoring Type"),
+                                     QSize(general_form::kLeftWidth, general_form::kInputHeight), this);
+    scoring->setObjectName(QStringLiteral("scoringTypeDropDown"));
+    scoring->setAccessibleName(QStringLiteral("Scoring Type"));
+    connect(scoring, &QComboBox::activated, this,
+            [types = state.scoringTypes, weak = std::weak_ptr<GeneralPageCubit>(cubit)](int index) {
+                auto holder = weak.lock();
+                if (holder && index >= 0 && index < types.size())
+                    holder->updateSelectedScoringType(types[index]);
+            });
+    add(QStringLiteral("Scoring Type:"), scoring, QStringLiteral("scoringType"));
+
+    const ScoringTypePtr selected = current >= 0 ? state.selectedScoringType : nullptr;
+    layout->addWidget(styledLabel((selected ? selected->name : QString()) + QStringLiteral(":"),
+                                  general_form::roboto(11, QFont::Bold), AppColors::lightGrey,
+                                  QStringLiteral("scoringTypeName"), this));
+    auto* description = styledLabel(selected ? selected->description : QString(), general_form::roboto(11), AppColors::lightGrey,
+                                    QStringLiteral("scoringTypeDescription"), this);
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(description);
+    layout->addStretch(1);
+}
+
+RightSideContent::RightSideContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
+                                   QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("rightSideContent"));
+    setFixedHeight(general_form::kRightHeight);
+    auto* layout = general_form::column(this);
+    layout->addWidget(new BadgeBlock(cubit, this), 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    auto* checkIn = new FormDropDown({QStringLiteral("Yes"), QStringLiteral("No")},
+                                     state.requiresCheckIn == QLatin1String("1") ? 0 : 1, QStringLiteral("Select "),
+                                     QSize(160, general_form::kInputHeight), this);
+    checkIn->setObjectName(QStringLiteral("checkInDropDown"));
+    checkIn->setAccessibleName(QStringLiteral("Event with check-in"));
+    connect(checkIn, &QComboBox::activated, this, [weak = std::weak_ptr<GeneralPageCubit>(cubit)](int index) {
+        if (auto holder = weak.lock())
+            holder->updateRequiresCheckIn(index == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    QLabel* label = general_form::caption(QStringLiteral("Event with check-in:"), QStringLiteral("checkInCaption"), this);
+    label->setBuddy(checkIn);
+    layout->addWidget(label);
+    layout->addSpacing(6);
+    layout->addWidget(checkIn);
+}
+
+MainContent::MainContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
+                         QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("mainContent"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new LeftSideContent(state, cubit, this), 0, Qt::AlignTop);
+    row->addSpacing(general_form::kColumnGap);
+    row->addWidget(new RightSideContent(state, cubit, this), 0, Qt::AlignTop);
+    row->addStretch(1);
+}
+
+BottomContent::BottomContent(const GeneralPageLoadedState& state, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("bottomContent"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    auto add = [&](const QString& text, const std::shared_ptr<TextController>& holder, const QString& name) {
+        auto* box = new QWidget(this);
+        box->setObjectName(name + QStringLiteral("Box"));
+        auto* layout = general_form::column(box, 6);
+        auto* input = new QPlainTextEdit(box);
+        input->setObjectName(name + QStringLiteral("Input"));
+        input->setAccessibleName(text);
+        input->setFont(general_form::roboto(14));
+        input->setTabChangesFocus(true);
+        input->setStyleSheet(general_form::inputStyle(QStringLiteral("QPlainTextEdit")));
+        input->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, 6));
+        // Thirteen lines show.
+        input->setFixedSize(general_form::kBottomWidth, 13 * QFontMetrics(input->font()).lineSpacing() + 12);
+        general_form::bindText(input, holder);
+        QLabel* label = general_form::caption(text, name + QStringLiteral("Caption"), box);
+        label->setBuddy(input);
+        layout->addWidget(label);
+        layout->addWidget(input);
+        layout->addStretch(1);
+        box->setFixedSize(general_form::kBottomWidth, general_form::kBottomHeight);
+        row->addWidget(box, 0, Qt::AlignTop);
+    };
+    add(QStringLiteral("Description"), state.descriptionText, QStringLiteral("description"));
+    add(QStringLiteral("Terms & Conditions"), state.termsAndConditionsText, QStringLiteral("termsAndConditions"));
+    row->addStretch(1);
+}
+
+GeneralScreen::GeneralScreen(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
+                             QWidget* parent)
+    : QScrollArea(parent) {
+    general_form::scrollArea(QStringLiteral("generalScreen"), Qt::Vertical, this);
+    auto* holder = new QWidget;
+    paintBlack(holder);
+    auto* layout = general_form::column(holder);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->addWidget(new SaveButton(cubit, holder), 0, Qt::AlignLeft);
+    layout->addSpacing(30);
+    layout->addWidget(new MainContent(state, cubit, holder));
+    layout->addSpacing(20);
+    layout->addWidget(new BottomContent(state, holder));
+    layout->addStretch(1);
+    setWidget(holder);
+}

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "cubits/dashboard/general/general_page_state.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTime>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class GeneralPageCubit;
+class IconTextButton;
+class PageScaffold;
+class PopupLayer;
+class QLineEdit;
+class QListView;
+class TextController;
+
+// The date and time pickers the start and end fields use, and the file
+// chooser of the badge upload (a path, or "" when cancelled). A page can be
+// given others, so that tests need not drive the dialogs.
+using DatePicker = std::function<QCoro::Task<std::optional<QDate>>(QWidget* context)>;
+using TimePicker = std::function<QCoro::Task<std::optional<QTime>>(QWidget* context, QString title)>;
+using FileChooser = std::function<QString(QWidget* context)>;
+
+// A calendar over the window of `context`: today chosen at first, days from
+// 1 January 1940 to 1 January 2101, in the application's locale. The picked
+// day, or nothing when cancelled.
+QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context);
+// A 24-hour time picker over the window of `context` with `title` as its help
+// text, the current hour and minute at first. The picked time, or nothing.
+QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title);
+// The native file-open dialog for one picture.
+QString chooseImageFile(QWidget* context);
+
+// The event settings page, on black: holds its state holder and the pickers
+// that the widgets below it reach through GeneralPage::of.
+class GeneralPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit GeneralPage(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
+
+    static GeneralPage* of(const QWidget* widget);
+
+    const std::shared_ptr<GeneralPageCubit>& cubit() const { return cubit_; }
+
+    void setDatePicker(DatePicker picker) { datePicker_ = std::move(picker); }
+    void setTimePicker(TimePicker picker) { timePicker_ = std::move(picker); }
+    void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    const DatePicker& datePicker() const { return datePicker_; }
+    const TimePicker& timePicker() const { return timePicker_; }
+    const FileChooser& fileChooser() const { return fileChooser_; }
+
+private:
+    std::shared_ptr<GeneralPageCubit> cubit_;
+    DatePicker datePicker_ = showDatePickerFunction;
+    TimePicker timePicker_ = showTimePickerFunction;
+    FileChooser fileChooser_ = chooseImageFile;
+};
+
+// Chooses the view by state through a PageScaffold: the loading view (the
+// initial state also starts a load each time it is drawn), the error view
+// with "Refresh", or the form in a horizontally scrolling area with an
+// always-visible scroll bar, 600 wide in a window narrower than 800, else
+// the window's width less 200 (never wider than the area's room).
+class GeneralPageWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNarrowWindow = 800;
+    static constexpr int kNarrowWidth = 600;
+    static constexpr int kWideMargin = 200;
+    static constexpr int kScrollBarThickness = 10;
+
+    explicit GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
+
+private:
+    void redraw();
+
+    std::shared_ptr<GeneralPageCubit> cubit_;
+    PageScaffold* scaffold_ = nullptr;
+};
+
+// A drop-down of the form on black: a box with a thin border (gold while
+// focused) and corners rounded 5, its open list a pop-up panel below it.
+// The hint shows while no entry is chosen.
+class FormDropDown : public QComboBox {
+    Q_OBJECT
+public:
+    FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size,
+                 QWidget* parent = nullptr);
+
+    void showPopup() override;
+    void hidePopup() override;
+    QListView* popupList() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void choose(int row);
+
+    QPointer<PopupLayer> popup_;
+};
+
+// "Save": saves the page behind a modal progress view, kept at least 300 ms;
+// a refused or failed save is reported and the edits stay.
+class SaveButton : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMinimumProgressMs = 300;
+    explicit SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
+
+    IconTextButton* button() const { return button_; }
+
+private:
+    IconTextButton* button_ = nullptr;
+};
+
+// A read-only field showing a start or end text with a calendar icon; a tap
+// (or Enter or Space) picks a day, then a time, and writes them into the
+// holder as "yyyy-MM-dd HH:mm". A cancel at either step keeps the text.
+class DateTimeTextField : public QWidget {
+    Q_OBJECT
+public:
+    DateTimeTextField(std::shared_ptr<TextController> holder, QString timeTitle, QString accessibleName,
+                      QString objectName, QWidget* parent = nullptr);
+
+    QLineEdit* input() const { return input_; }
+    // Runs the pickers as a tap does; completes when they are done.
+    QCoro::Task<> pick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::shared_ptr<TextController> holder_;
+    QString timeTitle_;
+    QLineEdit* input_ = nullptr;
+    bool picking_ = false;
+};
+
+class StartTimeTextField : public DateTimeTextField {
+    Q_OBJECT
+public:
+    explicit StartTimeTextField(std::shared_ptr<TextController> holder, QWidget* parent = nullptr);
+};
+
+class EndTimeTextField : public DateTimeTextField {
+    Q_OBJECT
+public:
+    explicit EndTimeTextField(std::shared_ptr<TextController> holder, QWidget* parent = nullptr);
+};
+
+// Name, start, end, web page and scoring type with its description; 260 x 450.
+class LeftSideContent : public QWidget {
+    Q_OBJECT
+public:
+    LeftSideContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
+                    QWidget* parent = nullptr);
+};
+
+// The badge block at the top and the check-in choice at the bottom; 400 high.
+class RightSideContent : public QWidget {
+    Q_OBJECT
+public:
+    RightSideContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
+                     QWidget* parent = nullptr);
+};
+
+// LeftSideContent, a gap of 118, RightSideContent.
+class MainContent : public QWidget {
+    Q_OBJECT
+public:
+    MainContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
+                QWidget* parent = nullptr);
+};
+
+// "Description" and "Terms & Conditions", multi-line, 260 x 325 each.
+class BottomContent : public QWidget {
+    Q_OBJECT
+public:
+    BottomContent(const GeneralPageLoadedState& state, QWidget* parent = nullptr);
+};
+
+// The form: a vertically scrolling column of SaveButton, MainContent and
+// BottomContent.
+class GeneralScreen : public QScrollArea {
+    Q_OBJECT
+public:
+    GeneralScreen(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
+                  QWidget* parent = nullptr);
+};
