@@ -20,8 +20,7 @@ struct SaveEventOutcome {
 class GeneralPageCubit : public PageCubit<GeneralPageState> {
     Q_OBJECT
 public:
-    static inline const QString serverNotResponding =
-        QStringLiteral("We are sorry,\n our server is not responding");
+    static inline const QString serverNotResponding = QStringLiteral("We are sorry,\n our server is not responding");
     static inline const QString uploadFailed = QStringLiteral("An error occurred during upload.");
     static inline const QString noFileSelected = QStringLiteral("No file was selected.");
 
