@@ -54,8 +54,12 @@ QString UploadEventImageResponse::toString() const {
 }
 
 namespace {
-std::pair<QString, QString> tokenField(const User& user) { return {QStringLiteral("token"), user.authToken}; }
-std::pair<QString, QString> userIdField(const User& user) { return {QStringLiteral("user_id"), user.userId}; }
+std::pair<QString, QString> tokenField(const User& user) {
+    return {QStringLiteral("token"), user.authToken};
+}
+std::pair<QString, QString> userIdField(const User& user) {
+    return {QStringLiteral("user_id"), user.userId};
+}
 } // namespace
 
 GetEventFullRequest::GetEventFullRequest(const User& user, const QString& eventId)

@@ -7,9 +7,9 @@
 namespace {
 // The page's scratch entries of the protected store, in the order they are
 // removed and rewritten.
-const QStringList scratchKeys{QStringLiteral("gym_id"), QStringLiteral("name"),    QStringLiteral("address"),
-                              QStringLiteral("city"),   QStringLiteral("country"), QStringLiteral("location"),
-                              QStringLiteral("requires_checkin"), QStringLiteral("badge")};
+const QStringList scratchKeys{
+    QStringLiteral("gym_id"),  QStringLiteral("name"),     QStringLiteral("address"),          QStringLiteral("city"),
+    QStringLiteral("country"), QStringLiteral("location"), QStringLiteral("requires_checkin"), QStringLiteral("badge")};
 const QString badgeKey = QStringLiteral("badge");
 const QString defaultBadge = QStringLiteral("default_badge.png");
 
@@ -35,8 +35,7 @@ GeneralPageCubit::GeneralPageCubit(QString eventId, std::shared_ptr<Authenticati
                                    std::shared_ptr<SecureStorageService> storage,
                                    std::shared_ptr<GeneralPageService> service)
     : PageCubit(GeneralPageInitialState{eventId}, std::move(authCubit)), failedEventId_(std::move(eventId)),
-      storage_(std::move(storage)),
-      service_(service ? std::move(service) : std::make_shared<GeneralPageService>()) {}
+      storage_(std::move(storage)), service_(service ? std::move(service) : std::make_shared<GeneralPageService>()) {}
 
 std::shared_ptr<GeneralPageCubit> GeneralPageCubit::create(QString eventId,
                                                            std::shared_ptr<AuthenticationCubit> authCubit,
@@ -90,14 +89,11 @@ QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
             co_await storage_->save(key, value.toString());
         }
         // 7.
-        emitState(GeneralPageLoadedState{stateEventId, badge, selected, scoringTypes, requiresCheckIn,
-                                         holder(record, QStringLiteral("name")),
-                                         holder(record, QStringLiteral("start_date")),
-                                         holder(record, QStringLiteral("end_date")),
-                                         holder(record, QStringLiteral("url")),
-                                         holder(record, QStringLiteral("scoring_type")),
-                                         holder(record, QStringLiteral("description")),
-                                         holder(record, QStringLiteral("terms_and_conditions"))});
+        emitState(GeneralPageLoadedState{
+            stateEventId, badge, selected, scoringTypes, requiresCheckIn, holder(record, QStringLiteral("name")),
+            holder(record, QStringLiteral("start_date")), holder(record, QStringLiteral("end_date")),
+            holder(record, QStringLiteral("url")), holder(record, QStringLiteral("scoring_type")),
+            holder(record, QStringLiteral("description")), holder(record, QStringLiteral("terms_and_conditions"))});
     });
 }
 
@@ -122,8 +118,8 @@ QCoro::Task<SaveEventOutcome> GeneralPageCubit::saveEventDetails() {
             if (const std::optional<QString> value = co_await storage_->getValue(key))
                 stored.insert(key, *value);
         // 3., 4., 5.
-        const QString badge = state.imageName.isEmpty() || !stored.contains(badgeKey) ? defaultBadge
-                                                                                       : stored.value(badgeKey);
+        const QString badge =
+            state.imageName.isEmpty() || !stored.contains(badgeKey) ? defaultBadge : stored.value(badgeKey);
         const EventSaveFields fields{state.eventId,
                                      state.nameText->text(),
                                      stored.value(QStringLiteral("gym_id")),
