@@ -116,9 +116,12 @@ private slots:
         unknownType["scoring_type"] = "relay";
         QTest::newRow("empty record: a blank form") << QJsonObject{} << "loaded"
                                                     << "0";
-        QTest::newRow("no badge") << noBadge << "error" << "";
-        QTest::newRow("check-in as a number") << numericCheckin << "error" << "";
-        QTest::newRow("scratch value not text") << numericGym << "error" << "";
+        QTest::newRow("no badge") << noBadge << "error"
+                                  << "";
+        QTest::newRow("check-in as a number") << numericCheckin << "error"
+                                              << "";
+        QTest::newRow("scratch value not text") << numericGym << "error"
+                                                << "";
         QTest::newRow("unknown scoring type") << unknownType << "loaded"
                                               << "1";
     }
@@ -130,8 +133,8 @@ private slots:
         awaitTask(page->fetchData("42"));
         QCOMPARE(published.last(), kind);
         if (kind == "error") {
-            QCOMPARE(page->state(), GeneralPageState(GeneralPageErrorState{
-                                        "We are sorry,\n our server is not responding", "42"}));
+            QCOMPARE(page->state(),
+                     GeneralPageState(GeneralPageErrorState{"We are sorry,\n our server is not responding", "42"}));
             return;
         }
         QCOMPARE(loaded().requiresCheckIn, requiresCheckIn);
@@ -207,8 +210,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("refused") << 200 << QByteArray(R"({"success":"false"})") << int(ChangeOutcome::refused)
-                                 << "";
+        QTest::newRow("refused") << 200 << QByteArray(R"({"success":"false"})") << int(ChangeOutcome::refused) << "";
         QTest::newRow("server error") << 500 << QByteArray("{}") << int(ChangeOutcome::failed)
                                       << "Exception: Server error";
     }
@@ -296,8 +298,7 @@ private slots:
         QCOMPARE(sent[0].files[0].contentType, QString("application/octet-stream"));
         QCOMPARE(sent[0].files[0].bytes, QByteArray("\x89PNG fake"));
         if (badge.isEmpty()) {
-            QCOMPARE(page->state(),
-                     GeneralPageState(GeneralPageErrorState{"An error occurred during upload.", "42"}));
+            QCOMPARE(page->state(), GeneralPageState(GeneralPageErrorState{"An error occurred during upload.", "42"}));
             return;
         }
         QCOMPARE(loaded().imageName, badge);
@@ -307,8 +308,7 @@ private slots:
     void cancelledFileChoice() {
         load();
         const auto before = loaded();
-        QCOMPARE(awaitTask(page->pickFiles([] { return QString(); })),
-                 std::optional<QString>("No file was selected."));
+        QCOMPARE(awaitTask(page->pickFiles([] { return QString(); })), std::optional<QString>("No file was selected."));
         QCOMPARE(published, QStringList({"loading", "loaded"}));
         QCOMPARE(loaded(), before);
         QVERIFY(backend->requests("upload_event_image").isEmpty());
