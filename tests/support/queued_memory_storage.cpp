@@ -54,6 +54,7 @@ QCoro::Task<std::optional<QString>> QueuedMemoryStorage::getValue(QString key) {
 
 QCoro::Task<> QueuedMemoryStorage::save(QString key, QString value) {
     co_await turn();
+    changes << QStringLiteral("save %1=%2").arg(key, value);
     co_await MemorySecureStorage::save(key, value);
 }
 
@@ -61,6 +62,7 @@ QCoro::Task<> QueuedMemoryStorage::deleteValue(QString key) {
     co_await turn();
     if (failDeletes)
         throw AppError(QStringLiteral("The store refused to remove \"%1\"").arg(key));
+    changes << QStringLiteral("delete ") + key;
     co_await MemorySecureStorage::deleteValue(key);
 }
 

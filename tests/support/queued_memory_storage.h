@@ -3,6 +3,7 @@
 #include "network/service/secure_storage_service.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,8 @@ public:
 
     // Removals fail, as a store that refuses access does.
     bool failDeletes = false;
+    // Every write and removal as it took effect: "save key=value", "delete key".
+    QStringList changes;
 
 private:
     class Queue;

@@ -1,0 +1,213 @@
+#include "cubits/dashboard/general/general_page_cubit.h"
+
+#include "BO/json_read.h"
+#include "cubits/detached.h"
+#include "network/service/secure_storage_service.h"
+
+namespace {
+// The page's scratch entries of the protected store, in the order they are
+// removed and rewritten.
+const QStringList scratchKeys{
+    QStringLiteral("gym_id"),  QStringLiteral("name"),     QStringLiteral("address"),          QStringLiteral("city"),
+    QStringLiteral("country"), QStringLiteral("location"), QStringLiteral("requires_checkin"), QStringLiteral("badge")};
+const QString badgeKey = QStringLiteral("badge");
+const QString defaultBadge = QStringLiteral("default_badge.png");
+
+std::shared_ptr<TextController> holder(const QJsonObject& record, const QString& key) {
+    return std::make_shared<TextController>(stringOr(record, key));
+}
+} // namespace
+
+GeneralPageLoadedState GeneralPageLoadedState::copyWith(std::optional<QString> imageName,
+                                                        std::optional<QString> requiresCheckIn,
+                                                        ScoringTypePtr selectedScoringType) const {
+    GeneralPageLoadedState next = *this;
+    if (imageName)
+        next.imageName = *imageName;
+    if (requiresCheckIn)
+        next.requiresCheckIn = *requiresCheckIn;
+    if (selectedScoringType)
+        next.selectedScoringType = std::move(selectedScoringType);
+    return next;
+}
+
+GeneralPageCubit::GeneralPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                                   std::shared_ptr<SecureStorageService> storage,
+                                   std::shared_ptr<GeneralPageService> service)
+    : PageCubit(GeneralPageInitialState{eventId}, std::move(authCubit)), failedEventId_(std::move(eventId)),
+      storage_(std::move(storage)), service_(service ? std::move(service) : std::make_shared<GeneralPageService>()) {}
+
+std::shared_ptr<GeneralPageCubit> GeneralPageCubit::create(QString eventId,
+                                                           std::shared_ptr<AuthenticationCubit> authCubit,
+                                                           std::shared_ptr<SecureStorageService> storage,
+                                                           std::shared_ptr<GeneralPageService> service) {
+    return std::shared_ptr<GeneralPageCubit>(
+        new GeneralPageCubit(std::move(eventId), std::move(authCubit), std::move(storage), std::move(service)));
+}
+
+void GeneralPageCubit::publishFailure(const std::exception&) {
+    emitState(GeneralPageErrorState{serverNotResponding, failedEventId_});
+}
+
+void GeneralPageCubit::republish(GeneralPageLoadedState next) {
+    emitState(GeneralPageLoadingState{});
+    emitState(std::move(next));
+}
+
+QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
+    auto self = sharedFromThis<GeneralPageCubit>();
+    failedEventId_ = eventId;
+    co_await guarded("loading the event settings", [&](const User& user) -> QCoro::Task<> {
+        // 1.
+        const auto* initial = as<GeneralPageInitialState>();
+        if (!initial)
+            co_return;
+        const QString stateEventId = initial->eventId;
+        // 2., 3.
+        const QJsonObject record = co_await service_->getEventFullResponse(user, stateEventId);
+        const QList<ScoringTypePtr> scoringTypes = co_await service_->getScoringTypeList(user);
+        // An empty record is a blank form for an event not set up yet.
+        const bool blank = record.isEmpty();
+        const QString badge = blank ? QString() : requireString(record, badgeKey);
+        const QString requiresCheckIn =
+            blank ? QStringLiteral("0") : requireString(record, QStringLiteral("requires_checkin"));
+        // 4. The last scoring type that the record names.
+        const QString strId = stringOr(record, QStringLiteral("scoring_type"));
+        ScoringTypePtr selected;
+        for (const ScoringTypePtr& type : scoringTypes)
+            if (type->strId == strId)
+                selected = type;
+        // 5., 6.
+        for (const QString& key : scratchKeys)
+            co_await storage_->deleteValue(key);
+        for (const QString& key : scratchKeys) {
+            const QJsonValue value = record.value(key);
+            if (value.isUndefined() || value.isNull())
+                continue;
+            if (!value.isString())
+                throw FormatError(QStringLiteral("\"%1\" is not a string").arg(key));
+            co_await storage_->save(key, value.toString());
+        }
+        // 7.
+        emitState(GeneralPageLoadedState{
+            stateEventId, badge, selected, scoringTypes, requiresCheckIn, holder(record, QStringLiteral("name")),
+            holder(record, QStringLiteral("start_date")), holder(record, QStringLiteral("end_date")),
+            holder(record, QStringLiteral("url")), holder(record, QStringLiteral("scoring_type")),
+            holder(record, QStringLiteral("description")), holder(record, QStringLiteral("terms_and_conditions"))});
+    });
+}
+
+void GeneralPageCubit::reloadPage(QString eventId) {
+    emitState(GeneralPageInitialState{eventId});
+    fetchData(eventId);
+}
+
+QCoro::Task<SaveEventOutcome> GeneralPageCubit::saveEventDetails() {
+    auto self = sharedFromThis<GeneralPageCubit>();
+    SaveEventOutcome result;
+    try {
+        // 1.
+        const User user = authCubit_->getUser();
+        const auto* loaded = as<GeneralPageLoadedState>();
+        if (!loaded || loaded->eventId.isEmpty())
+            co_return result;
+        const GeneralPageLoadedState state = *loaded;
+        // 2.
+        QHash<QString, QString> stored;
+        for (const QString& key : scratchKeys)
+            if (const std::optional<QString> value = co_await storage_->getValue(key))
+                stored.insert(key, *value);
+        // 3., 4., 5.
+        const QString badge =
+            state.imageName.isEmpty() || !stored.contains(badgeKey) ? defaultBadge : stored.value(badgeKey);
+        const EventSaveFields fields{state.eventId,
+                                     state.nameText->text(),
+                                     stored.value(QStringLiteral("gym_id")),
+                                     stored.value(QStringLiteral("name")),
+                                     stored.value(QStringLiteral("address")),
+                                     stored.value(QStringLiteral("city")),
+                                     stored.value(QStringLiteral("country")),
+                                     stored.value(QStringLiteral("location")),
+                                     state.dateStartText->text(),
+                                     state.dateEndText->text(),
+                                     state.webPageText->text(),
+                                     state.descriptionText->text(),
+                                     state.termsAndConditionsText->text(),
+                                     badge,
+                                     state.selectedScoringType ? state.selectedScoringType->strId : QString(),
+                                     state.requiresCheckIn};
+        // 6. The page stays as it is; no reload follows a save.
+        const QString saved = co_await service_->saveEventResponse(user, fields);
+        result.outcome = successAccepted(saved) ? ChangeOutcome::done : ChangeOutcome::refused;
+    } catch (const std::exception& error) {
+        // 7. Said by the screen; the page and its edits stay.
+        qDebug().noquote() << "saving the event failed:" << errorText(error);
+        result = {ChangeOutcome::failed, errorText(error)};
+    }
+    co_return result;
+}
+
+void GeneralPageCubit::updateSelectedScoringType(ScoringTypePtr scoringType) {
+    if (const auto* loaded = as<GeneralPageLoadedState>())
+        republish(loaded->copyWith(std::nullopt, std::nullopt, std::move(scoringType)));
+}
+
+void GeneralPageCubit::updateRequiresCheckIn(QString value) {
+    if (const auto* loaded = as<GeneralPageLoadedState>())
+        republish(loaded->copyWith(std::nullopt, std::move(value)));
+}
+
+QCoro::Task<QStringList> GeneralPageCubit::fetchBadges() {
+    auto self = sharedFromThis<GeneralPageCubit>();
+    co_return co_await service_->getGymEventBadgesList(authCubit_->getUser());
+}
+
+void GeneralPageCubit::setBadge(QString name) {
+    const auto* loaded = as<GeneralPageLoadedState>();
+    if (!loaded)
+        return;
+    const GeneralPageLoadedState next = loaded->copyWith(name);
+    emitState(GeneralPageLoadingState{});
+    startDetached(storage_->save(badgeKey, name), "storing the chosen badge");
+    emitState(next);
+}
+
+void GeneralPageCubit::clearImage() {
+    if (const auto* loaded = as<GeneralPageLoadedState>())
+        republish(loaded->copyWith(QString()));
+}
+
+QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(std::function<QString()> chooseFile) {
+    auto self = sharedFromThis<GeneralPageCubit>();
+    // 1.
+    const auto* loaded = as<GeneralPageLoadedState>();
+    if (!loaded)
+        co_return std::nullopt;
+    const GeneralPageLoadedState remembered = *loaded;
+    emitState(GeneralPageLoadingState{});
+    try {
+        // 2., 3.
+        const User user = authCubit_->getUser();
+        const QString path = chooseFile ? chooseFile() : QString();
+        if (path.isEmpty()) {
+            // 4.
+            emitState(remembered);
+            co_return noFileSelected;
+        }
+        // 5.
+        auto upload = service_->uploadEventImage(user, path);
+        const UploadEventImageResult result = co_await std::move(upload);
+        if (result.imageName) {
+            // 6.
+            co_await storage_->save(badgeKey, *result.imageName);
+            emitState(remembered.copyWith(*result.imageName));
+            co_return result.message;
+        }
+        qDebug() << "the upload gave no picture name";
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "uploading the picture failed:" << errorText(error);
+    }
+    // 7.
+    emitState(GeneralPageErrorState{uploadFailed, remembered.eventId});
+    co_return uploadFailed;
+}

@@ -1,0 +1,55 @@
+// The event settings against the reference backend with its demo data: a
+// changed name, scoring type, check-in choice and badge are saved and come
+// back on the next load. (The reference backend offers one scoring type, so
+// the choice is made again rather than changed.)
+#include "await_task.h"
+#include "cubits/dashboard/general/general_page_cubit.h"
+#include "queued_memory_storage.h"
+#include "server_process.h"
+
+#include <QtTest>
+
+class TestGeneralEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savedChangesComeBack() {
+        ServerProcess server(QString(), "Crimp-Jug-Sloper-4", ServerProcess::Data::demo);
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        auto storage = std::make_shared<QueuedMemoryStorage>();
+        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(session->is<LoggedOutState>());
+        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
+        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+
+        auto page = GeneralPageCubit::create("1", session, storage);
+        awaitTask(page->fetchData("1"));
+        const auto* loaded = page->as<GeneralPageLoadedState>();
+        QVERIFY(loaded);
+        QVERIFY(!loaded->scoringTypes.isEmpty());
+        const ScoringTypePtr chosen = loaded->scoringTypes.last();
+        const QString checkIn = loaded->requiresCheckIn == "1" ? "0" : "1";
+        const QStringList badges = awaitTask(page->fetchBadges());
+        QVERIFY(!badges.isEmpty());
+        loaded->nameText->setText("Spring Bouldering Cup 2026");
+        page->updateSelectedScoringType(chosen);
+        page->updateRequiresCheckIn(checkIn);
+        page->setBadge(badges.last());
+        const SaveEventOutcome saved = awaitTask(page->saveEventDetails());
+        QCOMPARE(saved.outcome, ChangeOutcome::done);
+
+        // A new page, as after leaving and coming back.
+        auto again = GeneralPageCubit::create("1", session, storage);
+        awaitTask(again->fetchData("1"));
+        const auto* reloaded = again->as<GeneralPageLoadedState>();
+        QVERIFY(reloaded);
+        QCOMPARE(reloaded->nameText->text(), QString("Spring Bouldering Cup 2026"));
+        QVERIFY(reloaded->selectedScoringType);
+        QCOMPARE(reloaded->selectedScoringType->strId, chosen->strId);
+        QCOMPARE(reloaded->requiresCheckIn, checkIn);
+        QCOMPARE(reloaded->imageName, badges.last());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGeneralEndToEnd)
+#include "test_general_e2e.moc"
