@@ -173,11 +173,11 @@ OverlayDialog* pickerDialog(QWidget* context, QWidget* content, const QString& n
     auto* dialog = new OverlayDialog(context, box);
     dialog->setObjectName(objectName);
     dialog->setAccessibleName(name);
-    auto* cancel =
-        new IconTextButton(QStringLiteral("Cancel"), 80, 36, AppColors::grey, std::nullopt, [dialog] { dialog->reject(); }, box);
+    auto* cancel = new IconTextButton(
+        QStringLiteral("Cancel"), 80, 36, AppColors::grey, std::nullopt, [dialog] { dialog->reject(); }, box);
     cancel->setObjectName(QStringLiteral("pickerCancelButton"));
-    auto* ok = new IconTextButton(QStringLiteral("OK"), 80, 36, AppColors::accent, std::nullopt,
-                                  [dialog] { dialog->accept(); }, box);
+    auto* ok = new IconTextButton(
+        QStringLiteral("OK"), 80, 36, AppColors::accent, std::nullopt, [dialog] { dialog->accept(); }, box);
     ok->setObjectName(QStringLiteral("pickerOkButton"));
     row->addWidget(cancel);
     row->addSpacing(10);
@@ -187,7 +187,6 @@ OverlayDialog* pickerDialog(QWidget* context, QWidget* content, const QString& n
 }
 
 } // namespace general_form
-
 
 // ---------------------------------------------------------------------------
 // Pickers
@@ -212,8 +211,8 @@ QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context) {
     QTextCharFormat header;
     header.setForeground(AppColors::accent);
     calendar->setHeaderTextFormat(header);
-    OverlayDialog* dialog =
-        general_form::pickerDialog(context, calendar, QStringLiteral("Select date"), QStringLiteral("datePicker"), QSize(360, 340));
+    OverlayDialog* dialog = general_form::pickerDialog(context, calendar, QStringLiteral("Select date"),
+                                                       QStringLiteral("datePicker"), QSize(360, 340));
     QPointer<QCalendarWidget> picked = calendar;
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     std::optional<QDate> date;
@@ -228,8 +227,8 @@ QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context) {
 QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title) {
     auto* content = new QWidget;
     auto* layout = general_form::column(content, 12);
-    layout->addWidget(
-        styledLabel(title, general_form::roboto(14, QFont::Bold), AppColors::lightGrey, QStringLiteral("timePickerTitle"), content));
+    layout->addWidget(styledLabel(title, general_form::roboto(14, QFont::Bold), AppColors::lightGrey,
+                                  QStringLiteral("timePickerTitle"), content));
     auto* edit = new QTimeEdit(QTime(QTime::currentTime().hour(), QTime::currentTime().minute()), content);
     edit->setObjectName(QStringLiteral("timePickerEdit"));
     edit->setAccessibleName(title);
@@ -256,7 +255,8 @@ QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QStri
 }
 
 QString chooseImageFile(QWidget* context) {
-    return QFileDialog::getOpenFileName(context ? context->window() : nullptr, QString(), QString(), general_form::imageFilter);
+    return QFileDialog::getOpenFileName(context ? context->window() : nullptr, QString(), QString(),
+                                        general_form::imageFilter);
 }
 
 // ---------------------------------------------------------------------------
@@ -301,8 +301,8 @@ void GeneralPageWidget::redraw() {
                        });
                    },
                    [&](const GeneralPageLoadedState& loaded) {
-                       auto* area =
-                           general_form::scrollArea(QStringLiteral("generalScrollArea"), Qt::Horizontal, new QScrollArea);
+                       auto* area = general_form::scrollArea(QStringLiteral("generalScrollArea"), Qt::Horizontal,
+                                                             new QScrollArea);
                        auto* screen = new GeneralScreen(loaded, cubit_);
                        area->setWidget(screen);
                        // A bounded width: the screen never asks for more than
@@ -344,8 +344,7 @@ private:
 };
 } // namespace general_form
 
-FormDropDown::FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size,
-                           QWidget* parent)
+FormDropDown::FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size, QWidget* parent)
     : QComboBox(parent) {
     setFixedSize(size);
     setFont(general_form::roboto(14));
@@ -374,10 +373,11 @@ void FormDropDown::showPopup() {
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setStyleSheet(QStringLiteral("QListView { background: black; color: white; border: 1px solid %1; outline: 0; }"
-                                       " QListView::item { padding: 4px 8px; }"
-                                       " QListView::item:selected { background: %2; color: %3; }")
-                            .arg(AppColors::grey.name(), AppColors::darkBlueGrey.name(), AppColors::accent.name()));
+    list->setStyleSheet(
+        QStringLiteral("QListView { background: black; color: white; border: 1px solid %1; outline: 0; }"
+                       " QListView::item { padding: 4px 8px; }"
+                       " QListView::item:selected { background: %2; color: %3; }")
+            .arg(AppColors::grey.name(), AppColors::darkBlueGrey.name(), AppColors::accent.name()));
     general_form::column(panel)->addWidget(list);
     const int rowHeight = qMax(list->sizeHintForRow(0), QFontMetrics(font()).height() + 8);
     panel->setFixedSize(width(), qMin(count(), 8) * rowHeight + 2);
@@ -428,9 +428,9 @@ void FormDropDown::paintEvent(QPaintEvent*) {
     const bool hinted = currentIndex() < 0;
     painter.setFont(font());
     painter.setPen(hinted ? AppColors::grey : QColor(Qt::white));
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(hinted ? placeholderText() : currentText(), Qt::ElideRight,
-                                                      textRect.width()));
+    painter.drawText(
+        textRect, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(hinted ? placeholderText() : currentText(), Qt::ElideRight, textRect.width()));
 }
 
 // ---------------------------------------------------------------------------
@@ -438,17 +438,17 @@ void FormDropDown::paintEvent(QPaintEvent*) {
 
 SaveButton::SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent) : QWidget(parent) {
     general_form::column(this)->addWidget(button_ = new IconTextButton(
-                                QStringLiteral("Save"), 120, 36, AppColors::grey, AppIcon::Check,
-                                [this, weak = std::weak_ptr<GeneralPageCubit>(cubit)] {
-                                    if (auto holder = weak.lock())
-                                        general_form::save(button_, holder);
-                                },
-                                this));
+                                              QStringLiteral("Save"), 120, 36, AppColors::grey, AppIcon::Check,
+                                              [this, weak = std::weak_ptr<GeneralPageCubit>(cubit)] {
+                                                  if (auto holder = weak.lock())
+                                                      general_form::save(button_, holder);
+                                              },
+                                              this));
     button_->setObjectName(QStringLiteral("saveButton"));
 }
 
-DateTimeTextField::DateTimeTextField(std::shared_ptr<TextController> holder, QString timeTitle,
-                                     QString accessibleName, QString objectName, QWidget* parent)
+DateTimeTextField::DateTimeTextField(std::shared_ptr<TextController> holder, QString timeTitle, QString accessibleName,
+                                     QString objectName, QWidget* parent)
     : QWidget(parent), holder_(std::move(holder)), timeTitle_(std::move(timeTitle)) {
     setObjectName(objectName + QStringLiteral("Field"));
     input_ = general_form::lineInput(accessibleName, objectName, this);
@@ -456,8 +456,8 @@ DateTimeTextField::DateTimeTextField(std::shared_ptr<TextController> holder, QSt
     input_->setCursor(Qt::PointingHandCursor);
     input_->setText(holder_->text());
     connect(holder_.get(), &TextController::textChanged, input_, &QLineEdit::setText);
-    auto* calendar = input_->addAction(appIcon(AppIcon::Calendar, AppColors::lightGrey, 20),
-                                       QLineEdit::TrailingPosition);
+    auto* calendar =
+        input_->addAction(appIcon(AppIcon::Calendar, AppColors::lightGrey, 20), QLineEdit::TrailingPosition);
     calendar->setText(QStringLiteral("Pick ") + accessibleName.toLower());
     connect(calendar, &QAction::triggered, this, [this] { pick(); });
     input_->installEventFilter(this);
@@ -566,8 +566,8 @@ LeftSideContent::LeftSideContent(const GeneralPageLoadedState& state, std::share
     layout->addWidget(styledLabel((selected ? selected->name : QString()) + QStringLiteral(":"),
                                   general_form::roboto(11, QFont::Bold), AppColors::lightGrey,
                                   QStringLiteral("scoringTypeName"), this));
-    auto* description = styledLabel(selected ? selected->description : QString(), general_form::roboto(11), AppColors::lightGrey,
-                                    QStringLiteral("scoringTypeDescription"), this);
+    auto* description = styledLabel(selected ? selected->description : QString(), general_form::roboto(11),
+                                    AppColors::lightGrey, QStringLiteral("scoringTypeDescription"), this);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(description);
@@ -591,15 +591,15 @@ RightSideContent::RightSideContent(const GeneralPageLoadedState& state, std::sha
         if (auto holder = weak.lock())
             holder->updateRequiresCheckIn(index == 0 ? QStringLiteral("1") : QStringLiteral("0"));
     });
-    QLabel* label = general_form::caption(QStringLiteral("Event with check-in:"), QStringLiteral("checkInCaption"), this);
+    QLabel* label =
+        general_form::caption(QStringLiteral("Event with check-in:"), QStringLiteral("checkInCaption"), this);
     label->setBuddy(checkIn);
     layout->addWidget(label);
     layout->addSpacing(6);
     layout->addWidget(checkIn);
 }
 
-MainContent::MainContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
-                         QWidget* parent)
+MainContent::MainContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("mainContent"));
     auto* row = new QHBoxLayout(this);

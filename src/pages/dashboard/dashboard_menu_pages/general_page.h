@@ -93,8 +93,7 @@ private:
 class FormDropDown : public QComboBox {
     Q_OBJECT
 public:
-    FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size,
-                 QWidget* parent = nullptr);
+    FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size, QWidget* parent = nullptr);
 
     void showPopup() override;
     void hidePopup() override;

@@ -69,8 +69,8 @@ private:
     QColor color_;
 };
 
-QWidget* closeControl(QWidget* parent, std::function<void()> action, QColor color, int area,
-                      const QString& name, const QString& objectName) {
+QWidget* closeControl(QWidget* parent, std::function<void()> action, QColor color, int area, const QString& name,
+                      const QString& objectName) {
     auto* close = new IconView(AppIcon::Cross, 24, std::move(color), parent);
     close->setFixedSize(area, area);
     close->setObjectName(objectName);
@@ -206,9 +206,8 @@ public:
         image_->setFallbackIcon(AppIcon::BrokenImage, 50, AppColors::lightGrey);
         loading_ = new LoadingWidget(this);
         loading_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(image_, &NetworkImage::statusChanged, loading_, [this](NetworkImage::Status status) {
-            loading_->setVisible(status == NetworkImage::Status::loading);
-        });
+        connect(image_, &NetworkImage::statusChanged, loading_,
+                [this](NetworkImage::Status status) { loading_->setVisible(status == NetworkImage::Status::loading); });
         image_->setUrl(uploadsUrl(QStringLiteral("events"), name));
         loading_->setVisible(image_->status() == NetworkImage::Status::loading);
     }
@@ -239,20 +238,29 @@ constexpr int cellHeight() {
     return ((kGalleryWidth - 80) / 2 - 2 * kCellInsetX) / 2;
 }
 
-QCoro::Task<> upload(QPointer<OverlayDialog> dialog, std::shared_ptr<GeneralPageCubit> cubit, FileChooser chooser) {
-    QPointer<QWidget> context = dialog.data();
-    std::optional<QString> told = co_await cubit->pickFiles([chooser, context] { return chooser(context); });
-    if (told && dialog)
-        co_await responseDialog(dialog, *told, 200);
-    if (dialog)
-        dialog->reject();
+// What an upload needs.
+struct UploadJob {
+    QPointer<OverlayDialog> dialog;
+    std::shared_ptr<GeneralPageCubit> cubit;
+    FileChooser chooser;
+};
+
+QCoro::Task<> upload(std::shared_ptr<UploadJob> job) {
+    QPointer<QWidget> context = job->dialog.data();
+    // A named std::function, not a lambda converted in the call: GCC 12
+    // destroys such a converted temporary of a coroutine call twice.
+    std::function<QString()> choose = [job, context] { return job->chooser(context); };
+    const std::optional<QString> told = co_await job->cubit->pickFiles(std::move(choose));
+    if (told && job->dialog)
+        co_await responseDialog(job->dialog, *told, 200);
+    if (job->dialog)
+        job->dialog->reject();
 }
 
 // The gallery's face while the list loads, after it failed, or loaded.
 class GalleryBox : public DialogBox {
 public:
-    explicit GalleryBox(QWidget* parent = nullptr)
-        : DialogBox(kGalleryWidth, kGalleryHeight, parent) {
+    explicit GalleryBox(QWidget* parent = nullptr) : DialogBox(kGalleryWidth, kGalleryHeight, parent) {
         setObjectName(QStringLiteral("galleryBox"));
         auto* layout = column(this);
         layout->setContentsMargins(1, 1, 1, 1);
@@ -263,8 +271,13 @@ public:
                              QStringLiteral("galleryTitle"), header);
         title_->setAlignment(Qt::AlignCenter);
         headerRow->addWidget(title_, 1);
-        auto* closeButton =
-            closeControl(header, [this] { if (onClose_) onClose_(); }, Qt::white, 30, QStringLiteral("Close"), QStringLiteral("galleryCloseButton"));
+        auto* closeButton = closeControl(
+            header,
+            [this] {
+                if (onClose_)
+                    onClose_();
+            },
+            Qt::white, 30, QStringLiteral("Close"), QStringLiteral("galleryCloseButton"));
         headerRow->addWidget(closeButton, 0, Qt::AlignTop);
         layout->addWidget(header);
         stack_ = new QStackedLayout;
@@ -279,7 +292,8 @@ public:
     void setOnClose(std::function<void()> close) { onClose_ = std::move(close); }
 
     void showFailed() {
-        auto* failed = styledLabel(failedToLoad, roboto(16), AppColors::lightGrey, QStringLiteral("galleryFailed"), this);
+        auto* failed =
+            styledLabel(failedToLoad, roboto(16), AppColors::lightGrey, QStringLiteral("galleryFailed"), this);
         failed->setAlignment(Qt::AlignCenter);
         stack_->addWidget(failed);
         stack_->setCurrentWidget(failed);
@@ -334,8 +348,8 @@ public:
         auto* page = new QWidget(this);
         auto* pageLayout = column(page);
         pageLayout->addWidget(area, 1);
-        auto* cancel = new IconTextButton(QStringLiteral("Cancel"), 80, 36, AppColors::grey, std::nullopt,
-                                          std::move(close), page);
+        auto* cancel =
+            new IconTextButton(QStringLiteral("Cancel"), 80, 36, AppColors::grey, std::nullopt, std::move(close), page);
         cancel->setObjectName(QStringLiteral("galleryCancelButton"));
         auto* bottom = new QHBoxLayout;
         bottom->setContentsMargins(40, 0, 40, 20);
@@ -378,7 +392,7 @@ QCoro::Task<> loadGallery(QPointer<OverlayDialog> dialog, QPointer<GalleryBox> b
         },
         [dialog, weak, chooser] {
             if (auto holder = weak.lock(); holder && dialog)
-                upload(dialog, holder, chooser);
+                upload(std::make_shared<UploadJob>(UploadJob{dialog, holder, chooser}));
         },
         [dialog] {
             if (dialog)
@@ -387,7 +401,6 @@ QCoro::Task<> loadGallery(QPointer<OverlayDialog> dialog, QPointer<GalleryBox> b
 }
 
 } // namespace badge_ui
-
 
 BadgeBlock::BadgeBlock(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)) {
@@ -421,8 +434,8 @@ void BadgeBlock::redraw() {
                 return loading;
             },
             [&](const GeneralPageErrorState& error) -> QWidget* {
-                auto* label =
-                    styledLabel(error.message, badge_ui::roboto(12), AppColors::lightGrey, QStringLiteral("badgeError"), box_);
+                auto* label = styledLabel(error.message, badge_ui::roboto(12), AppColors::lightGrey,
+                                          QStringLiteral("badgeError"), box_);
                 label->setAlignment(Qt::AlignCenter);
                 label->setWordWrap(true);
                 return label;
