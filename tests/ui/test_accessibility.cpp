@@ -4,6 +4,7 @@
 // check-in window:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
+#include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
@@ -14,6 +15,7 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
+#include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
@@ -161,8 +163,30 @@ class TestAccessibility : public QObject {
         QTRY_VERIFY(control(withEvent ? "checkInQrCode" : "checkInErrorMessage"));
     }
 
+    // The event settings page of event 11, loaded; with the gallery or the
+    // scoring-type list open.
+    void showGeneral(const QString& screen) {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        showWindow(new GeneralPage(GeneralPageCubit::create("11", auth, storage)));
+        QTRY_VERIFY(control("saveButton") && control("saveButton")->isVisible());
+        if (screen == "general gallery") {
+            pressAccessibly(control("badgeFrame"));
+            QTRY_VERIFY(control("uploadTile"));
+        } else if (screen == "general scoring list") {
+            auto* dropDown = shown->findChild<FormDropDown*>("scoringTypeDropDown");
+            dropDown->showPopup();
+            QVERIFY(dropDown->popupList());
+        }
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
+        if (screen.startsWith("general")) {
+            showGeneral(screen);
+            return;
+        }
         if (screen == "login") {
             showLogin();
             return;
@@ -213,6 +237,14 @@ private slots:
                          {{"success", "true"}, {"data", QJsonArray{gym("1", "Boulder Hall"), gym("2", "Crag Gym")}}});
         backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{eventJson("11", "Spring Cup")}}});
         backend->setJson("get_event_summary", eventSummary());
+        backend->setJson("get_event_full",
+                         {{"success", "true"},
+                          {"data", QJsonObject{{"name", "Spring Cup"}, {"badge", ""}, {"requires_checkin", "1"}}}});
+        backend->setJson("get_scoring_types",
+                         {{"success", "true"},
+                          {"data", QJsonArray{QJsonObject{
+                                       {"id", "1"}, {"str_id", "points"}, {"name", "Points"}, {"description", "d"}}}}});
+        backend->setJson("get_gym_event_badges", {{"success", "true"}, {"data", QJsonArray{"a.png"}}});
     }
     void init() { storage = std::make_shared<MemorySecureStorage>(); }
     void cleanup() {
@@ -223,9 +255,9 @@ private slots:
 
     void everyControlNamedWithItsRole_data() {
         QTest::addColumn<QString>("screen");
-        for (const char* screen :
-             {"login", "home", "user menu", "gym list", "gym editor", "change password", "error view", "dashboard",
-              "dashboard error", "delete event", "check-in window", "check-in error"})
+        for (const char* screen : {"login", "home", "user menu", "gym list", "gym editor", "change password",
+                                   "error view", "dashboard", "dashboard error", "delete event", "check-in window",
+                                   "check-in error", "general", "general gallery", "general scoring list"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -282,6 +314,28 @@ private slots:
                                     << "deleteEventYesButton" << button << "Yes";
         QTest::newRow("check-in close") << "check-in window"
                                         << "closeButton" << button << "Close";
+        QTest::newRow("general save") << "general"
+                                      << "saveButton" << button << "Save";
+        QTest::newRow("general name") << "general"
+                                      << "eventNameInput" << text << "Event name";
+        QTest::newRow("general start") << "general"
+                                       << "startInput" << text << "Starts";
+        QTest::newRow("general scoring type") << "general"
+                                              << "scoringTypeDropDown" << int(Role::ComboBox) << "Scoring Type:";
+        QTest::newRow("general check-in") << "general"
+                                          << "checkInDropDown" << int(Role::ComboBox) << "Event with check-in:";
+        QTest::newRow("general description") << "general"
+                                             << "descriptionInput" << text << "Description";
+        QTest::newRow("general badge") << "general"
+                                       << "badgeFrame" << button << "Add badge";
+        QTest::newRow("gallery close") << "general gallery"
+                                       << "galleryCloseButton" << button << "Close";
+        QTest::newRow("gallery upload") << "general gallery"
+                                        << "uploadTile" << button << "Upload badge";
+        QTest::newRow("gallery badge") << "general gallery"
+                                       << "galleryBadge" << button << "a.png";
+        QTest::newRow("gallery cancel") << "general gallery"
+                                        << "galleryCancelButton" << button << "Cancel";
     }
     void namesAndRoles() {
         QFETCH(QString, screen);

@@ -142,9 +142,11 @@ private slots:
         QTest::addColumn<QString>("scoringType");
         QTest::addColumn<QString>("checkIn");
         QTest::addColumn<QString>("shownCheckIn");
-        QTest::newRow("unknown type, 0") << "none" << "0"
+        QTest::newRow("unknown type, 0") << "none"
+                                         << "0"
                                          << "No";
-        QTest::newRow("unknown type, other") << "none" << "2"
+        QTest::newRow("unknown type, other") << "none"
+                                             << "2"
                                              << "No";
     }
     void choicesByValue() {
@@ -283,7 +285,8 @@ private slots:
     }
 
     void galleryChoosesABadge() {
-        backend->setJson("get_gym_event_badges", {{"success", "true"}, {"data", QJsonArray{"a.png", "b.png", "c.png"}}});
+        backend->setJson("get_gym_event_badges",
+                         {{"success", "true"}, {"data", QJsonArray{"a.png", "b.png", "c.png"}}});
         openPage(record(""));
         click(find("badgeFrame"));
         QTRY_VERIFY(home->dialog("galleryDialog"));
@@ -362,7 +365,8 @@ private slots:
         file.write("\x89PNG fake");
         file.close();
         backend->setJson("get_gym_event_badges", {{"success", "true"}, {"data", QJsonArray{"a.png"}}});
-        backend->setJson("upload_event_image", {{"success", true}, {"msg", "Uploaded"}, {"data", QJsonArray{"new.png"}}});
+        backend->setJson("upload_event_image",
+                         {{"success", true}, {"msg", "Uploaded"}, {"data", QJsonArray{"new.png"}}});
         openPage();
         int asked = 0;
         page->setFileChooser([&asked, choose, path](QWidget*) {
