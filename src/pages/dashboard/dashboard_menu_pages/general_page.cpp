@@ -630,7 +630,9 @@ BottomContent::BottomContent(const GeneralPageLoadedState& state, QWidget* paren
         // Thirteen lines show.
         input->setFixedSize(general_form::kBottomWidth, 13 * QFontMetrics(input->font()).lineSpacing() + 12);
         general_form::bindText(input, holder);
-        QLabel* label = general_form::caption(text, name + QStringLiteral("Caption"), box);
+        // With a buddy, "&" would mark a shortcut letter: doubled, it shows.
+        QLabel* label = general_form::caption(QString(text).replace(u'&', QStringLiteral("&&")),
+                                              name + QStringLiteral("Caption"), box);
         label->setBuddy(input);
         layout->addWidget(label);
         layout->addWidget(input);
