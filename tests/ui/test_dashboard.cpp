@@ -10,6 +10,7 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
+#include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/homepage/home_page.h"
 #include "signed_in_home.h"
 
@@ -178,6 +179,23 @@ private slots:
         click(entry(DashboardMenuItem::general));
         QCOMPARE(built, 2);
         QCOMPARE(find<QLineEdit>("standInInput")->text(), QString());
+    }
+
+    // "General" builds the event settings page for the dashboard's event; the
+    // window keeps its size.
+    void generalEntryBuildsTheSettingsPage() {
+        backend->setJson("get_event_full",
+                         {{"success", "true"},
+                          {"data", QJsonObject{{"name", "Spring Cup"}, {"badge", ""}, {"requires_checkin", "1"}}}});
+        backend->setJson("get_scoring_types", {{"success", "true"}, {"data", QJsonArray{}}});
+        openDashboard();
+        const QSize window = home->window->size();
+        click(entry(DashboardMenuItem::general));
+        QTRY_VERIFY(find<GeneralPage>("generalPage"));
+        QTRY_COMPARE(backend->requests("get_event_full").size(), 1);
+        QCOMPARE(backend->requests("get_event_full")[0].field("event_id"), QString("7"));
+        QTest::qWait(100);
+        QCOMPARE(home->window->size(), window);
     }
 
     // A failed summary load: the failure's text with "Refresh", and the close
