@@ -177,6 +177,7 @@ private slots:
         QTRY_COMPARE(find<QComboBox>("scoringTypeDropDown")->currentText(), QString("Points"));
         QCOMPARE(find<QLineEdit>("eventNameInput")->text(), QString("Autumn Cup"));
         QCOMPARE(find<QLabel>("scoringTypeName")->text(), QString("Points:"));
+        QCOMPARE(QApplication::focusWidget(), find("eventNameInput")); // the rebuilt form takes the focus back
         chooseEntry("checkInDropDown", "No");
         QTRY_COMPARE(loaded().requiresCheckIn, QString("0"));
         waitForForm();

@@ -287,6 +287,10 @@ GeneralPageWidget::GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QW
 }
 
 void GeneralPageWidget::redraw() {
+    // A change of the scoring type, the check-in choice or the badge passes
+    // through the loading view: the rebuilt form takes the focus back.
+    if (form_ && scaffold_->current() == form_)
+        focus_.remember(form_);
     std::visit(overloaded{
                    [&](const GeneralPageInitialState& initial) {
                        scaffold_->showLoading();
@@ -313,6 +317,8 @@ void GeneralPageWidget::redraw() {
                                                                                   : window.width() - kWideMargin);
                        });
                        scaffold_->showContent(area);
+                       form_ = area;
+                       focus_.restore(area);
                    },
                },
                cubit_->state());

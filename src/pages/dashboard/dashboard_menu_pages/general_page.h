@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cubits/dashboard/general/general_page_state.h"
+#include "pages/common_widgets/focus_memory.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -85,6 +86,8 @@ private:
 
     std::shared_ptr<GeneralPageCubit> cubit_;
     PageScaffold* scaffold_ = nullptr;
+    QPointer<QWidget> form_; // the shown form, while it is shown
+    FocusMemory focus_;
 };
 
 // A drop-down of the form on black: a box with a thin border (gold while
