@@ -289,7 +289,9 @@ private slots:
         file.close();
         load();
         backend->setReply("upload_event_image", raw(200, body));
-        QCOMPARE(awaitTask(page->pickFiles([path] { return path; })), std::optional<QString>(text));
+        // Named first: GCC 12 destroys a std::function made inside a coroutine call's arguments twice.
+        const std::function<QString()> chooseFile = [path] { return path; };
+        QCOMPARE(awaitTask(page->pickFiles(chooseFile)), std::optional<QString>(text));
         const auto sent = backend->requests("upload_event_image");
         QCOMPARE(sent[0].fieldNames(), QStringList({"user_id", "token"}));
         QCOMPARE(sent[0].files.size(), 1);
@@ -308,7 +310,8 @@ private slots:
     void cancelledFileChoice() {
         load();
         const auto before = loaded();
-        QCOMPARE(awaitTask(page->pickFiles([] { return QString(); })), std::optional<QString>("No file was selected."));
+        const std::function<QString()> cancel = [] { return QString(); };
+        QCOMPARE(awaitTask(page->pickFiles(cancel)), std::optional<QString>("No file was selected."));
         QCOMPARE(published, QStringList({"loading", "loaded"}));
         QCOMPARE(loaded(), before);
         QVERIFY(backend->requests("upload_event_image").isEmpty());

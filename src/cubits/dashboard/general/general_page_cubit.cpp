@@ -177,7 +177,7 @@ void GeneralPageCubit::clearImage() {
         republish(loaded->copyWith(QString()));
 }
 
-QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(std::function<QString()> chooseFile) {
+QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(const std::function<QString()>& chooseFile) {
     auto self = sharedFromThis<GeneralPageCubit>();
     // 1.
     const auto* loaded = as<GeneralPageLoadedState>();

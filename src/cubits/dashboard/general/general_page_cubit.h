@@ -42,8 +42,10 @@ public:
     void clearImage();
     // Asks `chooseFile` for a picture (a path, or "" when the user cancels),
     // uploads it and makes it the badge. The text to show the user; nothing
-    // outside the loaded state.
-    QCoro::Task<std::optional<QString>> pickFiles(std::function<QString()> chooseFile);
+    // outside the loaded state. `chooseFile` is called before the first wait
+    // and not kept (taken by reference: GCC 12 destroys a std::function
+    // argument made in a coroutine call twice).
+    QCoro::Task<std::optional<QString>> pickFiles(const std::function<QString()>& chooseFile);
 
 protected:
     void publishFailure(const std::exception& error) override;

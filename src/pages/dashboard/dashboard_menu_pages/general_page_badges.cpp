@@ -250,7 +250,7 @@ QCoro::Task<> upload(std::shared_ptr<UploadJob> job) {
     // A named std::function, not a lambda converted in the call: GCC 12
     // destroys such a converted temporary of a coroutine call twice.
     std::function<QString()> choose = [job, context] { return job->chooser(context); };
-    const std::optional<QString> told = co_await job->cubit->pickFiles(std::move(choose));
+    const std::optional<QString> told = co_await job->cubit->pickFiles(choose);
     if (told && job->dialog)
         co_await responseDialog(job->dialog, *told, 200);
     if (job->dialog)
