@@ -1,6 +1,10 @@
 #include "scroll_bar_style.h"
 
 #include "app_colors.h"
+#include "widget_helpers.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 QString appScrollBarStyle(Qt::Orientation orientation, int thickness) {
     const bool horizontal = orientation == Qt::Horizontal;
@@ -16,4 +20,20 @@ QString appScrollBarStyle(Qt::Orientation orientation, int thickness) {
         .arg(AppColors::darkBlueGrey.name())
         .arg(thickness / 2)
         .arg(length);
+}
+
+void setUpPageScrollArea(QScrollArea* area, const QString& objectName, Qt::Orientation orientation) {
+    area->setObjectName(objectName);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    paintBlack(area->viewport());
+    if (orientation == Qt::Horizontal) {
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->horizontalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Horizontal));
+    } else {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical));
+    }
 }

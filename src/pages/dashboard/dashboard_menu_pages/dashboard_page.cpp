@@ -171,26 +171,6 @@ QCoro::Task<> deleteEvent(QPointer<QWidget> page, QString eventId) {
     }
 }
 
-QScrollArea* scrollArea(const QString& objectName, Qt::Orientation orientation, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setObjectName(objectName);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, which scroll into view
-    paintBlack(area->viewport());
-    if (orientation == Qt::Horizontal) {
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        area->horizontalScrollBar()->setStyleSheet(
-            appScrollBarStyle(Qt::Horizontal, DashboardContentWidget::kScrollBarThickness));
-    } else {
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->verticalScrollBar()->setStyleSheet(
-            appScrollBarStyle(Qt::Vertical, DashboardContentWidget::kScrollBarThickness));
-    }
-    return area;
-}
-
 } // namespace
 
 QColor getColorFromName(const QString& name) {
@@ -477,13 +457,7 @@ EventContent::EventContent(const QString& eventId, const EventDetails& details, 
 
 DashboardContentScreen::DashboardContentScreen(const QString& eventId, const EventDetails& details, QWidget* parent)
     : QScrollArea(parent) {
-    setObjectName(QStringLiteral("dashboardContentScreen"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, DashboardContentWidget::kScrollBarThickness));
-    paintBlack(viewport());
+    setUpPageScrollArea(this, QStringLiteral("dashboardContentScreen"), Qt::Vertical);
     auto* holder = new QWidget;
     paintBlack(holder);
     auto* layout = new QVBoxLayout(holder);
@@ -517,7 +491,8 @@ void DashboardContentWidget::redraw() {
                        });
                    },
                    [&](const DashboardPageLoadedState& loaded) {
-                       auto* area = scrollArea(QStringLiteral("overviewScrollArea"), Qt::Horizontal, nullptr);
+                       auto* area = new QScrollArea;
+                       setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
                        auto* screen = new DashboardContentScreen(loaded.eventId, loaded.eventDetails);
                        area->setWidget(screen);
                        followWindowSize(area, [screen](const QSize& window) {

@@ -97,25 +97,6 @@ void bindText(QPlainTextEdit* input, const std::shared_ptr<TextController>& hold
     });
 }
 
-QScrollArea* scrollArea(const QString& objectName, Qt::Orientation orientation, QScrollArea* area) {
-    area->setObjectName(objectName);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, which scroll into view
-    paintBlack(area->viewport());
-    if (orientation == Qt::Horizontal) {
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        area->horizontalScrollBar()->setStyleSheet(
-            appScrollBarStyle(Qt::Horizontal, GeneralPageWidget::kScrollBarThickness));
-    } else {
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->verticalScrollBar()->setStyleSheet(
-            appScrollBarStyle(Qt::Vertical, GeneralPageWidget::kScrollBarThickness));
-    }
-    return area;
-}
-
 // The progress view of a save: nothing but a tap of the page's own closes it.
 class SavingProgress : public OverlayDialog {
 public:
@@ -305,8 +286,8 @@ void GeneralPageWidget::redraw() {
                        });
                    },
                    [&](const GeneralPageLoadedState& loaded) {
-                       auto* area = general_form::scrollArea(QStringLiteral("generalScrollArea"), Qt::Horizontal,
-                                                             new QScrollArea);
+                       auto* area = new QScrollArea;
+                       setUpPageScrollArea(area, QStringLiteral("generalScrollArea"), Qt::Horizontal);
                        auto* screen = new GeneralScreen(loaded, cubit_);
                        area->setWidget(screen);
                        // A bounded width: the screen never asks for more than
@@ -327,116 +308,14 @@ void GeneralPageWidget::redraw() {
 // ---------------------------------------------------------------------------
 // FormDropDown
 
-namespace general_form {
-// Enter, Return and Space on the list choose its current entry.
-class ChooseKeys : public QObject {
-public:
-    ChooseKeys(std::function<void()> choose, QObject* parent) : QObject(parent), choose_(std::move(choose)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-                choose_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> choose_;
-};
-} // namespace general_form
-
 FormDropDown::FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size, QWidget* parent)
-    : QComboBox(parent) {
+    : PopupDropDown({Qt::white, AppColors::accent, 1, Qt::black, Qt::white, 8}, parent) {
+    setObjectName(QStringLiteral("formDropDown"));
     setFixedSize(size);
     setFont(general_form::roboto(14));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     addItems(entries);
     setPlaceholderText(hint);
     setCurrentIndex(current);
-}
-
-QListView* FormDropDown::popupList() const {
-    return popup_ ? popup_->findChild<QListView*>(QStringLiteral("formDropDownList")) : nullptr;
-}
-
-void FormDropDown::showPopup() {
-    if (popup_ || count() == 0)
-        return;
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("formDropDownPanel"));
-    auto* list = new QListView(panel);
-    list->setObjectName(QStringLiteral("formDropDownList"));
-    list->setAccessibleName(accessibleName());
-    list->setModel(model());
-    list->setFont(font());
-    list->setTextElideMode(Qt::ElideRight);
-    list->setUniformItemSizes(true);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setStyleSheet(
-        QStringLiteral("QListView { background: black; color: white; border: 1px solid %1; outline: 0; }"
-                       " QListView::item { padding: 4px 8px; }"
-                       " QListView::item:selected { background: %2; color: %3; }")
-            .arg(AppColors::grey.name(), AppColors::darkBlueGrey.name(), AppColors::accent.name()));
-    general_form::column(panel)->addWidget(list);
-    const int rowHeight = qMax(list->sizeHintForRow(0), QFontMetrics(font()).height() + 8);
-    panel->setFixedSize(width(), qMin(count(), 8) * rowHeight + 2);
-    list->setCurrentIndex(model()->index(qMax(0, currentIndex()), 0));
-    connect(list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
-    list->installEventFilter(new general_form::ChooseKeys([this, list] { choose(list->currentIndex().row()); }, list));
-    popup_ = new PopupLayer(this, panel);
-    popup_->setObjectName(QStringLiteral("formDropDownPopup"));
-    popup_->placeNextTo(this, 2);
-    popup_->open();
-    list->setFocus(Qt::PopupFocusReason);
-}
-
-void FormDropDown::hidePopup() {
-    if (popup_)
-        popup_->close();
-}
-
-void FormDropDown::choose(int row) {
-    hidePopup();
-    if (row < 0 || row >= count())
-        return;
-    setCurrentIndex(row);
-    emit activated(row);
-}
-
-void FormDropDown::focusInEvent(QFocusEvent* event) {
-    QComboBox::focusInEvent(event);
-    update();
-}
-
-void FormDropDown::focusOutEvent(QFocusEvent* event) {
-    QComboBox::focusOutEvent(event);
-    update();
-}
-
-void FormDropDown::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(hasFocus() ? AppColors::accent : AppColors::grey, 1));
-    painter.setBrush(Qt::black);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    constexpr int arrow = 24;
-    constexpr int side = 8;
-    const QRectF arrowRect(width() - side - arrow, (height() - arrow) / 2.0, arrow, arrow);
-    paintAppIcon(painter, AppIcon::ArrowDropDown, arrowRect, AppColors::lightGrey);
-    const QRect textRect(side, 0, int(arrowRect.left()) - side - 4, height());
-    const bool hinted = currentIndex() < 0;
-    painter.setFont(font());
-    painter.setPen(hinted ? AppColors::grey : QColor(Qt::white));
-    painter.drawText(
-        textRect, Qt::AlignLeft | Qt::AlignVCenter,
-        painter.fontMetrics().elidedText(hinted ? placeholderText() : currentText(), Qt::ElideRight, textRect.width()));
 }
 
 // ---------------------------------------------------------------------------
@@ -654,7 +533,7 @@ BottomContent::BottomContent(const GeneralPageLoadedState& state, QWidget* paren
 GeneralScreen::GeneralScreen(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
                              QWidget* parent)
     : QScrollArea(parent) {
-    general_form::scrollArea(QStringLiteral("generalScreen"), Qt::Vertical, this);
+    setUpPageScrollArea(this, QStringLiteral("generalScreen"), Qt::Vertical);
     auto* holder = new QWidget;
     paintBlack(holder);
     auto* layout = general_form::column(holder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common_widgets/popup_drop_down.h"
+
 #include "cubits/dashboard/general/general_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
 
@@ -93,24 +95,10 @@ private:
 // A drop-down of the form on black: a box with a thin border (gold while
 // focused) and corners rounded 5, its open list a pop-up panel below it.
 // The hint shows while no entry is chosen.
-class FormDropDown : public QComboBox {
+class FormDropDown : public PopupDropDown {
     Q_OBJECT
 public:
     FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size, QWidget* parent = nullptr);
-
-    void showPopup() override;
-    void hidePopup() override;
-    QListView* popupList() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void choose(int row);
-
-    QPointer<PopupLayer> popup_;
 };
 
 // "Save": saves the page behind a modal progress view, kept at least 300 ms;
