@@ -121,7 +121,7 @@ void PopupDropDown::paintEvent(QPaintEvent*) {
     const bool hinted = currentIndex() < 0;
     painter.setFont(font());
     painter.setPen(hinted ? AppColors::grey : look_.text);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(hinted ? placeholderText() : currentText(), Qt::ElideRight,
-                                                      textRect.width()));
+    painter.drawText(
+        textRect, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(hinted ? placeholderText() : currentText(), Qt::ElideRight, textRect.width()));
 }

@@ -18,9 +18,9 @@ class PopupDropDown : public QComboBox {
     Q_OBJECT
 public:
     struct Look {
-        QColor text;       // the shown entry
-        QColor focusRing;  // the border while the box has the keyboard focus
-        qreal focusWidth;  // its width
+        QColor text;      // the shown entry
+        QColor focusRing; // the border while the box has the keyboard focus
+        qreal focusWidth; // its width
         QColor listBackground;
         QColor listText;
         int textInset; // left of the text and right of the arrow
