@@ -197,3 +197,10 @@ void TestBackend::clearRequests() {
 QByteArray jsonBody(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
+
+TestBackend::Reply rawReply(int status, QByteArray body) {
+    TestBackend::Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}

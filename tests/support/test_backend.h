@@ -65,3 +65,6 @@ private:
 
 // Reply bodies written compactly.
 QByteArray jsonBody(const QJsonObject& object);
+
+// A reply of `status` with `body` as it stands (JSON content type).
+TestBackend::Reply rawReply(int status, QByteArray body);

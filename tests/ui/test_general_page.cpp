@@ -38,13 +38,6 @@ QJsonObject scoringTypes() {
     return {{"success", "true"}, {"data", QJsonArray{type("1", "points", "Points"), type("2", "flash", "Flash")}}};
 }
 
-TestBackend::Reply raw(int status, QByteArray body) {
-    TestBackend::Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    return reply;
-}
-
 void click(QWidget* widget) {
     QVERIFY(widget);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
@@ -243,7 +236,7 @@ private slots:
         QFETCH(QString, message);
         openPage();
         find<QLineEdit>("eventNameInput")->setText("Typed");
-        backend->setReply("save_event", raw(status, body));
+        backend->setReply("save_event", rawReply(status, body));
         find<IconTextButton>("saveButton")->tap();
         QCOMPARE(home->takeMessage(), message);
         QVERIFY(!home->dialog("savingProgress"));
@@ -319,7 +312,7 @@ private slots:
     void galleryFailureHasAClose() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        backend->setReply("get_gym_event_badges", raw(status, body));
+        backend->setReply("get_gym_event_badges", rawReply(status, body));
         openPage();
         click(find("badgeFrame"));
         QTRY_VERIFY(home->dialog("galleryDialog"));
@@ -387,7 +380,7 @@ private slots:
     }
 
     void errorViewRefreshReloads() {
-        backend->setReply("get_event_full", raw(500, "{}"));
+        backend->setReply("get_event_full", rawReply(500, "{}"));
         home = std::make_unique<SignedInHome>(*backend);
         cubit = GeneralPageCubit::create("42", home->auth, home->storage);
         page = new GeneralPage(cubit, home->screen);

@@ -25,12 +25,6 @@ QJsonObject summary(const QString& published, const QString& name = "Spring Cup"
                                  {"scoring_type_name", "Points"}}}};
 }
 
-TestBackend::Reply raw(int status, QByteArray body) {
-    TestBackend::Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    return reply;
-}
 } // namespace
 
 class TestDashboardCubits : public QObject {
@@ -96,7 +90,7 @@ private slots:
 
     // A summary that cannot be loaded is said, and Refresh loads again.
     void failedLoadShowsTheErrorAndReloads() {
-        backend->setReply("get_event_summary", raw(500, "{}"));
+        backend->setReply("get_event_summary", rawReply(500, "{}"));
         awaitTask(dashboard->fetchData());
         const auto* error = dashboard->as<DashboardHomePageErrorState>();
         QVERIFY(error);
@@ -179,8 +173,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, done);
         load();
-        backend->setReply("recalculate_event", raw(status, body));
-        backend->setReply("delete_event", raw(status, body));
+        backend->setReply("recalculate_event", rawReply(status, body));
+        backend->setReply("delete_event", rawReply(status, body));
         QCOMPARE(awaitTask(dashboard->recalculateEvent()), done);
         QCOMPARE(awaitTask(dashboard->deleteEvent("42")), done);
         QCOMPARE(backend->requests("recalculate_event")[0].fieldNames(), QStringList({"token", "user_id", "event_id"}));
@@ -198,7 +192,7 @@ private slots:
         QCOMPARE(shown->eventDetails.categories[0].participantCount, QString("12"));
 
         auto failing = DashboardPageCubit::create("43", auth);
-        backend->setReply("get_event_summary", raw(401, "{}"));
+        backend->setReply("get_event_summary", rawReply(401, "{}"));
         awaitTask(failing->fetchData());
         QCOMPARE(failing->state(), DashboardPageState(DashboardPageErrorState{"43", "Exception: Not authorized"}));
         backend->setJson("get_event_summary", summary("0"));

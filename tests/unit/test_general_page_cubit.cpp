@@ -35,12 +35,6 @@ QJsonObject scoringTypes() {
             {"data", QJsonArray{type("1", "points", "Points"), type("2", "flash", "Flash bonus"),
                                 type("3", "points", "Points (newer)")}}};
 }
-TestBackend::Reply raw(int status, QByteArray body) {
-    TestBackend::Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    return reply;
-}
 } // namespace
 
 class TestGeneralPageCubit : public QObject {
@@ -221,7 +215,7 @@ private slots:
         QFETCH(QString, failure);
         load();
         loaded().nameText->setText("Typed name");
-        backend->setReply("save_event", raw(status, body));
+        backend->setReply("save_event", rawReply(status, body));
         const SaveEventOutcome result = awaitTask(page->saveEventDetails());
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.failure, failure);
@@ -288,7 +282,7 @@ private slots:
         file.write("\x89PNG fake");
         file.close();
         load();
-        backend->setReply("upload_event_image", raw(200, body));
+        backend->setReply("upload_event_image", rawReply(200, body));
         // Named first: GCC 12 destroys a std::function made inside a coroutine call's arguments twice.
         const std::function<QString()> chooseFile = [path] { return path; };
         QCOMPARE(awaitTask(page->pickFiles(chooseFile)), std::optional<QString>(text));

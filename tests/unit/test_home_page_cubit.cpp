@@ -29,12 +29,6 @@ QJsonObject list(const QJsonArray& data) {
     return {{"success", "true"}, {"data", data}};
 }
 
-TestBackend::Reply raw(int status, QByteArray body) {
-    TestBackend::Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    return reply;
-}
 } // namespace
 
 class TestHomePageCubit : public QObject {
@@ -140,7 +134,7 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        backend->setReply(operation, raw(status, body));
+        backend->setReply(operation, rawReply(status, body));
         storage->values.insert("selectedGym", "1");
         awaitTask(home->fetchData());
         // The error shows, then the sign-out returns to the login screen.
@@ -166,7 +160,7 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(QByteArray, body);
         loadHome();
-        backend->setReply(operation, raw(200, body));
+        backend->setReply(operation, rawReply(200, body));
         const GymInput input{"Boulder Hall", "", "", "", "0.0, 0.0"};
         if (operation == "gym_events")
             awaitTask(home->getSelectedGymEventsList("2"));
@@ -303,7 +297,7 @@ private slots:
         QFETCH(bool, changed);
         QFETCH(QString, message);
         loadHome();
-        backend->setReply("change_password", raw(200, body));
+        backend->setReply("change_password", rawReply(200, body));
         const PasswordChange answer = awaitTask(home->changePassword("old-pw", "new-pw"));
         QCOMPARE(answer.changed, changed);
         QCOMPARE(answer.message, message);
@@ -314,7 +308,7 @@ private slots:
 
     void changePasswordRequestFailureReachesTheCaller() {
         loadHome();
-        backend->setReply("change_password", raw(500, "{}"));
+        backend->setReply("change_password", rawReply(500, "{}"));
         try {
             awaitTask(home->changePassword("a", "b"));
             QFAIL("a failed request must reach the caller");
@@ -324,7 +318,7 @@ private slots:
     }
 
     void replyAfterTheScreenClosedLandsOnALiveHolder() {
-        TestBackend::Reply slow = raw(200, jsonBody(list({gym("1", "Boulder Hall")})));
+        TestBackend::Reply slow = rawReply(200, jsonBody(list({gym("1", "Boulder Hall")})));
         slow.headDelayMs = 300;
         backend->setReply("my_gyms", slow);
         QPointer<HomePageCubit> watched = home.get();
