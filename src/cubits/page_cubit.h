@@ -1,16 +1,10 @@
 #pragma once
 
+#include "cubits/change_result.h"
 #include "cubits/cubit.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 
 #include <QDebug>
-
-// What became of a change sent to the backend.
-enum class ChangeOutcome {
-    done,    // the backend made the change
-    refused, // the backend answered but did not make it ("success" other than "true")
-    failed,  // no usable answer: the page shows its error state
-};
 
 // A state holder of a page shown while signed in: it takes the signed-in
 // user from the session before each request.

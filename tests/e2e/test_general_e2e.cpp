@@ -35,7 +35,7 @@ private slots:
         page->updateSelectedScoringType(chosen);
         page->updateRequiresCheckIn(checkIn);
         page->setBadge(badges.last());
-        const SaveEventOutcome saved = awaitTask(page->saveEventDetails());
+        const ChangeResult saved = awaitTask(page->saveEventDetails());
         QCOMPARE(saved.outcome, ChangeOutcome::done);
 
         // A new page, as after leaving and coming back.

@@ -216,7 +216,7 @@ private slots:
         load();
         loaded().nameText->setText("Typed name");
         backend->setReply("save_event", rawReply(status, body));
-        const SaveEventOutcome result = awaitTask(page->saveEventDetails());
+        const ChangeResult result = awaitTask(page->saveEventDetails());
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.failure, failure);
         QVERIFY(published.isEmpty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BO/user.h"
 #include "network/network_service.h"
 
 #include <memory>
@@ -29,6 +30,22 @@ public:
 private:
     std::shared_ptr<NetworkService> networkService_;
 };
+
+// A reply whose one field is "success", a required text, as sent; "true"
+// means done.
+struct SuccessTextResponse {
+    QString success;
+    static SuccessTextResponse fromJson(const QJsonObject& json);
+};
+
+// A form of a signed-in user's request: "token" and "user_id", then
+// `fields` in order.
+inline MultiPartBody signedInForm(const User& user, std::initializer_list<std::pair<QString, QString>> fields = {}) {
+    MultiPartBody body{{QStringLiteral("token"), user.authToken}, {QStringLiteral("user_id"), user.userId}};
+    for (const auto& [name, value] : fields)
+        body.add(std::make_shared<BasicPart>(name, value));
+    return body;
+}
 
 // Whether a reply's "success" text says the action was done: exactly "true".
 inline bool successAccepted(const QString& success) {

@@ -6,35 +6,28 @@ EventDetailResponse EventDetailResponse::fromJson(const QJsonObject& json) {
     return {EventDetails::fromJson(requireObject(json, QStringLiteral("data")))};
 }
 
-EventSuccessResponse EventSuccessResponse::fromJson(const QJsonObject& json) {
-    return {requireString(json, QStringLiteral("success"))};
-}
-
 namespace {
-MultiPartBody signedIn(const User& user, const QString& idField, const QString& eventId) {
-    return {{QStringLiteral("token"), user.authToken}, {QStringLiteral("user_id"), user.userId}, {idField, eventId}};
-}
 QCoro::Task<bool> acceptedReply(QCoro::Task<QString> success) {
     co_return successAccepted(co_await std::move(success));
 }
 } // namespace
 
 EventDetailRequest::EventDetailRequest(const User& user, const QString& eventId)
-    : NetworkRequest(QStringLiteral("get_event_summary"), signedIn(user, QStringLiteral("event_id"), eventId),
+    : NetworkRequest(QStringLiteral("get_event_summary"), signedInForm(user, {{QStringLiteral("event_id"), eventId}}),
                      &EventDetailResponse::fromJson) {}
 
 EventPublishRequest::EventPublishRequest(const User& user, const QString& eventId, const QString& publishedStatus)
-    : NetworkRequest(QStringLiteral("publish_event"), signedIn(user, QStringLiteral("id"), eventId),
+    : NetworkRequest(QStringLiteral("publish_event"), signedInForm(user, {{QStringLiteral("id"), eventId}}),
                      &EventSuccessResponse::fromJson) {
     body.add(std::make_shared<BasicPart>(QStringLiteral("published_status"), publishedStatus));
 }
 
 EventRecalculateRequest::EventRecalculateRequest(const User& user, const QString& eventId)
-    : NetworkRequest(QStringLiteral("recalculate_event"), signedIn(user, QStringLiteral("event_id"), eventId),
+    : NetworkRequest(QStringLiteral("recalculate_event"), signedInForm(user, {{QStringLiteral("event_id"), eventId}}),
                      &EventSuccessResponse::fromJson) {}
 
 EventDeleteRequest::EventDeleteRequest(const User& user, const QString& eventId)
-    : NetworkRequest(QStringLiteral("delete_event"), signedIn(user, QStringLiteral("id"), eventId),
+    : NetworkRequest(QStringLiteral("delete_event"), signedInForm(user, {{QStringLiteral("id"), eventId}}),
                      &EventSuccessResponse::fromJson) {}
 
 QCoro::Task<EventDetails> DashboardHomePageService::getEventDetailData(const User& user, const QString& eventId) {

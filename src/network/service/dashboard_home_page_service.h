@@ -9,11 +9,7 @@ struct EventDetailResponse {
     EventDetails data;
     static EventDetailResponse fromJson(const QJsonObject& json);
 };
-// "success" must be a JSON string; the operation is done only when it is "true".
-struct EventSuccessResponse {
-    QString success;
-    static EventSuccessResponse fromJson(const QJsonObject& json);
-};
+using EventSuccessResponse = SuccessTextResponse;
 using EventPublishResponse = EventSuccessResponse;
 using EventRecalculateResponse = EventSuccessResponse;
 using EventDeleteResponse = EventSuccessResponse;

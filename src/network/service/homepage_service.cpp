@@ -28,10 +28,6 @@ GetGymDataResponse GetGymDataResponse::fromJson(const QJsonObject& json) {
     return {Gym::fromJson(requireObject(json, QStringLiteral("data")))};
 }
 
-SuccessTextResponse SuccessTextResponse::fromJson(const QJsonObject& json) {
-    return {requireString(json, QStringLiteral("success"))};
-}
-
 AddNewGymResponse AddNewGymResponse::fromJson(const QJsonObject& json) {
     const QJsonValue success = json.value(QStringLiteral("success"));
     if (success.isString() && success.toString() != QLatin1String("true"))
@@ -54,14 +50,8 @@ ChangePasswordResponse ChangePasswordResponse::fromJson(const QJsonObject& json)
 }
 
 namespace {
-MultiPartBody signedIn(const User& user, std::initializer_list<std::pair<QString, QString>> fields = {}) {
-    MultiPartBody body{{QStringLiteral("token"), user.authToken}, {QStringLiteral("user_id"), user.userId}};
-    for (const auto& [name, value] : fields)
-        body.add(std::make_shared<BasicPart>(name, value));
-    return body;
-}
 MultiPartBody gymFields(const User& user, const QString* gymId, const GymInput& gym) {
-    MultiPartBody body = signedIn(user);
+    MultiPartBody body = signedInForm(user);
     if (gymId)
         body.add(std::make_shared<BasicPart>(QStringLiteral("gym_id"), *gymId));
     body.add(std::make_shared<BasicPart>(QStringLiteral("name"), gym.name));
@@ -75,14 +65,15 @@ const QString gymIdField = QStringLiteral("gym_id");
 } // namespace
 
 MyGymsRequest::MyGymsRequest(const User& user)
-    : NetworkRequest(QStringLiteral("my_gyms"), signedIn(user), &MyGymsResponse::fromJson) {}
+    : NetworkRequest(QStringLiteral("my_gyms"), signedInForm(user), &MyGymsResponse::fromJson) {}
 
 SelectedGymEventsRequest::SelectedGymEventsRequest(const User& user, const QString& gymId)
-    : NetworkRequest(QStringLiteral("gym_events"), signedIn(user, {{gymIdField, gymId}}),
+    : NetworkRequest(QStringLiteral("gym_events"), signedInForm(user, {{gymIdField, gymId}}),
                      &SelectedGymEventsResponse::fromJson) {}
 
 GetGymDataRequest::GetGymDataRequest(const User& user, const QString& gymId)
-    : NetworkRequest(QStringLiteral("get_gym"), signedIn(user, {{gymIdField, gymId}}), &GetGymDataResponse::fromJson) {}
+    : NetworkRequest(QStringLiteral("get_gym"), signedInForm(user, {{gymIdField, gymId}}),
+                     &GetGymDataResponse::fromJson) {}
 
 UpdateGymRequest::UpdateGymRequest(const User& user, const QString& gymId, const GymInput& gym)
     : NetworkRequest(QStringLiteral("save_gym"), gymFields(user, &gymId, gym), &SuccessTextResponse::fromJson) {}
@@ -91,15 +82,15 @@ AddNewGymRequest::AddNewGymRequest(const User& user, const GymInput& gym)
     : NetworkRequest(QStringLiteral("add_new_gym"), gymFields(user, nullptr, gym), &AddNewGymResponse::fromJson) {}
 
 DeleteGymRequest::DeleteGymRequest(const User& user, const QString& gymId)
-    : NetworkRequest(QStringLiteral("delete_gym"), signedIn(user, {{gymIdField, gymId}}),
+    : NetworkRequest(QStringLiteral("delete_gym"), signedInForm(user, {{gymIdField, gymId}}),
                      &SuccessTextResponse::fromJson) {}
 
 AddBlankEventRequest::AddBlankEventRequest(const User& user, const QString& gymId)
-    : NetworkRequest(QStringLiteral("create_new_event"), signedIn(user, {{gymIdField, gymId}}),
+    : NetworkRequest(QStringLiteral("create_new_event"), signedInForm(user, {{gymIdField, gymId}}),
                      &AddBlankEventResponse::fromJson) {}
 
 DuplicateLastEventRequest::DuplicateLastEventRequest(const User& user, const QString& gymId)
-    : NetworkRequest(QStringLiteral("duplicate_last_event"), signedIn(user, {{gymIdField, gymId}}),
+    : NetworkRequest(QStringLiteral("duplicate_last_event"), signedInForm(user, {{gymIdField, gymId}}),
                      &DuplicateLastEventResponse::fromJson) {}
 
 ChangePasswordRequest::ChangePasswordRequest(const User& user, const QString& oldPassword, const QString& newPassword)

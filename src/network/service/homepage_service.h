@@ -18,11 +18,6 @@ struct GetGymDataResponse {
     Gym gym;
     static GetGymDataResponse fromJson(const QJsonObject& json);
 };
-// "success" as sent (save_gym, delete_gym).
-struct SuccessTextResponse {
-    QString success;
-    static SuccessTextResponse fromJson(const QJsonObject& json);
-};
 using UpdateGymResponse = SuccessTextResponse;
 using DeleteGymResponse = SuccessTextResponse;
 // A refusal ("success" other than "true") carries no id.

@@ -59,7 +59,7 @@ OverlayDialog* alertDialog(QWidget* context, const AlertContent& content) {
     column->addSpacing(16);
     for (int i = 0; i < content.texts.size(); ++i) {
         if (i > 0)
-            column->addSpacing(8);
+            column->addSpacing(content.textGap);
         const QString suffix = i == 0 ? QString() : QString::number(i + 1);
         auto* text = styledLabel(content.texts[i], appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
                                  content.name + QStringLiteral("Text") + suffix);
@@ -71,7 +71,8 @@ OverlayDialog* alertDialog(QWidget* context, const AlertContent& content) {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addStretch(1);
-    const QSize actionSize(qRound(window->width() * 0.05), qRound(window->height() * 0.04));
+    const QSize actionSize(content.actionWidth > 0 ? content.actionWidth : qRound(window->width() * 0.05),
+                           qRound(window->height() * 0.04));
     for (int i = 0; i < content.actions.size(); ++i) {
         const AlertAction& action = content.actions[i];
         auto* button = new QPushButton(action.text, box);

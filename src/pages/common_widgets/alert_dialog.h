@@ -31,6 +31,8 @@ struct AlertContent {
     QList<AlertAction> actions;
     QSize size{350, 220};
     AlertActionLook look = AlertActionLook::filled;
+    int textGap = 8;     // between the lines of text
+    int actionWidth = 0; // 0: 5 % of the window's width
 };
 
 // Builds an alert over the window of `context` without showing it: a box of

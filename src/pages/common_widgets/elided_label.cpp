@@ -22,7 +22,7 @@ QSize ElidedLabel::sizeHint() const {
     // text whose fractional width is a hair over the pixels it was given.
     const QMargins margins = contentsMargins();
     const int whole = qCeil(QFontMetricsF(font()).horizontalAdvance(fullText_)) + 1;
-    return {whole + margins.left() + margins.right() + 2 * margin(), QLabel::sizeHint().height()};
+    return {whole + margins.left() + margins.right() + 2 * margin() + qMax(0, indent()), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -43,7 +43,10 @@ void ElidedLabel::changeEvent(QEvent* event) {
 }
 
 void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, qMax(0, contentsRect().width()));
+    // The room the text has: an indent (a left inset here) and margins take
+    // theirs.
+    const int room = contentsRect().width() - qMax(0, indent()) - 2 * margin();
+    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, qMax(0, room));
     if (shown != text())
         setText(shown);
 }

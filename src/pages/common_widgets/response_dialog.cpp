@@ -86,3 +86,11 @@ QCoro::Task<> responseDialog(QWidget* context, QString message, double height) {
     content->setDialog(dialog);
     co_await showOverlayDialog(dialog);
 }
+
+QCoro::Task<> reportSaveOutcome(QWidget* context, ChangeResult result) {
+    static const QString failed = QStringLiteral("Saving failed!\n");
+    if (result.outcome == ChangeOutcome::refused)
+        co_await responseDialog(context, failed + QStringLiteral("The server refused the changes."), 200);
+    else if (result.outcome == ChangeOutcome::failed)
+        co_await responseDialog(context, failed + result.failure, 200);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cubits/change_result.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -10,3 +12,9 @@
 // seconds after it opened, or at once when the button is pressed. Completes
 // when the dialog has closed.
 QCoro::Task<> responseDialog(QWidget* context, QString message, double height);
+
+// Says what became of a save that was not done, in a response dialog over
+// the window of `context`: "Saving failed!" and the failure's text, or
+// "Saving failed!" and that the server refused the changes. Shows nothing
+// for a save that was done. The edits stay where they are in every case.
+QCoro::Task<> reportSaveOutcome(QWidget* context, ChangeResult result);

@@ -1,5 +1,6 @@
 #include "dashboard_main.h"
 
+#include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/content/dashboard_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
@@ -15,6 +16,7 @@
 #include "pages/common_widgets/page_scaffold.h"
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/dashboard_menu_pages/categories_page.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 
@@ -385,6 +387,9 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
     builders_[DashboardMenuItem::general] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
         return new GeneralPage(
             GeneralPageCubit::create(state.eventId, cubit_->authCubit(), SecureStorageService::instance()));
+    };
+    builders_[DashboardMenuItem::categories] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
+        return new CategoriesPage(CategoriesPageCubit::create(state.eventId, cubit_->authCubit()));
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -102,9 +102,9 @@ void GeneralPageCubit::reloadPage(QString eventId) {
     fetchData(eventId);
 }
 
-QCoro::Task<SaveEventOutcome> GeneralPageCubit::saveEventDetails() {
+QCoro::Task<ChangeResult> GeneralPageCubit::saveEventDetails() {
     auto self = sharedFromThis<GeneralPageCubit>();
-    SaveEventOutcome result;
+    ChangeResult result;
     try {
         // 1.
         const User user = authCubit_->getUser();

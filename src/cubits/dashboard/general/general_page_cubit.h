@@ -8,13 +8,6 @@
 
 class SecureStorageService;
 
-// What became of a save: done, refused by the backend, or failed with the
-// failure's text. The page keeps its state and its edits in every case.
-struct SaveEventOutcome {
-    ChangeOutcome outcome = ChangeOutcome::failed;
-    QString failure; // the failure's text when failed
-};
-
 // The event settings page's state holder: the full event, the scoring types,
 // saving, and the badge picture (gallery, upload, clearing).
 class GeneralPageCubit : public PageCubit<GeneralPageState> {
@@ -32,7 +25,7 @@ public:
     // event in an error state.
     QCoro::Task<> fetchData(QString eventId);
     void reloadPage(QString eventId);
-    QCoro::Task<SaveEventOutcome> saveEventDetails();
+    QCoro::Task<ChangeResult> saveEventDetails();
     void updateSelectedScoringType(ScoringTypePtr scoringType);
     void updateRequiresCheckIn(QString value);
 

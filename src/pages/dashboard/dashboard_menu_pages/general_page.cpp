@@ -40,8 +40,6 @@
 
 namespace general_form {
 
-const QString savingFailed = QStringLiteral("Saving failed!\n");
-const QString savingRefused = QStringLiteral("Saving failed!\nThe server refused the changes.");
 const QString imageFilter = QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)");
 
 constexpr int kLeftWidth = 260;
@@ -119,7 +117,7 @@ QCoro::Task<> save(QPointer<QWidget> button, std::shared_ptr<GeneralPageCubit> c
     progress->showOverlay();
     QElapsedTimer clock;
     clock.start();
-    SaveEventOutcome outcome;
+    ChangeResult outcome;
     try {
         outcome = co_await cubit->saveEventDetails();
     } catch (const std::exception& error) {
@@ -132,12 +130,8 @@ QCoro::Task<> save(QPointer<QWidget> button, std::shared_ptr<GeneralPageCubit> c
         progress->finish();
         progress->deleteLater();
     }
-    if (!button)
-        co_return;
-    if (outcome.outcome == ChangeOutcome::refused)
-        co_await responseDialog(button, savingRefused, 200);
-    else if (outcome.outcome == ChangeOutcome::failed)
-        co_await responseDialog(button, savingFailed + outcome.failure, 200);
+    if (button)
+        co_await reportSaveOutcome(button, outcome);
 }
 
 // A picker's box: the content, then "Cancel" and "OK" at the bottom right.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What became of a change sent to the backend.
+enum class ChangeOutcome {
+    done,    // the backend made the change
+    refused, // the backend answered but did not make it ("success" other than "true")
+    failed,  // no usable answer (the request failed)
+};
+
+// What became of a change, with the failure's text when it failed. The page
+// keeps its state and its edits in every case.
+struct ChangeResult {
+    ChangeOutcome outcome = ChangeOutcome::failed;
+    QString failure;
+
+    bool done() const { return outcome == ChangeOutcome::done; }
+};

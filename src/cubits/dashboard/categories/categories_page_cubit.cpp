@@ -1,0 +1,64 @@
+#include "cubits/dashboard/categories/categories_page_cubit.h"
+
+CategoriesPageCubit::CategoriesPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                                         std::shared_ptr<CategoriesPageService> service)
+    : RowEditCubit(CategoriesPageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
+      service_(service ? std::move(service) : std::make_shared<CategoriesPageService>()) {}
+
+std::shared_ptr<CategoriesPageCubit> CategoriesPageCubit::create(QString eventId,
+                                                                 std::shared_ptr<AuthenticationCubit> authCubit,
+                                                                 std::shared_ptr<CategoriesPageService> service) {
+    return std::shared_ptr<CategoriesPageCubit>(
+        new CategoriesPageCubit(std::move(eventId), std::move(authCubit), std::move(service)));
+}
+
+void CategoriesPageCubit::publishFailure(const std::exception& error) {
+    emitState(CategoriesPageErrorState{errorText(error), eventId_});
+}
+
+QCoro::Task<> CategoriesPageCubit::fetchData() {
+    auto self = sharedFromThis<CategoriesPageCubit>();
+    // 1.
+    const auto* initial = as<CategoriesPageInitialState>();
+    if (!initial)
+        co_return;
+    const QString eventId = initial->eventId;
+    eventId_ = eventId;
+    co_await guarded("loading the categories", [&](const User& user) -> QCoro::Task<> {
+        // 2.
+        QList<Category> categories = co_await service_->getMyCategoriesList(user, eventId);
+        // 3.
+        emitState(CategoriesPageLoadedState{eventId, EditableRows<Category>(std::move(categories))});
+    });
+}
+
+void CategoriesPageCubit::reloadPage(QString eventId) {
+    emitState(CategoriesPageInitialState{eventId});
+    fetchData();
+}
+
+QCoro::Task<> CategoriesPageCubit::addNewCategory() {
+    auto self = sharedFromThis<CategoriesPageCubit>();
+    const std::function<QCoro::Task<Category>(const User&, const CategoriesPageLoadedState&)> create =
+        [this](const User& user, const CategoriesPageLoadedState& loaded) {
+            eventId_ = loaded.eventId;
+            return service_->getAddCategory(user, loaded.eventId);
+        };
+    co_await appendCreated("adding a category", create);
+}
+
+QCoro::Task<ChangeResult> CategoriesPageCubit::saveCategory(Category category, CategoryInput input) {
+    auto self = sharedFromThis<CategoriesPageCubit>();
+    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+        return service_->getSaveCategory(user, category.id, input, category.eventId);
+    };
+    co_return co_await attemptChange("saving a category", send);
+}
+
+QCoro::Task<ChangeResult> CategoriesPageCubit::deleteCategory(QString categoryId) {
+    auto self = sharedFromThis<CategoriesPageCubit>();
+    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+        return service_->getCategorydelete(user, categoryId);
+    };
+    co_return co_await attemptChange("deleting a category", send);
+}

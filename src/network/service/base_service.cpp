@@ -1,0 +1,7 @@
+#include "network/service/base_service.h"
+
+#include "BO/json_read.h"
+
+SuccessTextResponse SuccessTextResponse::fromJson(const QJsonObject& json) {
+    return {requireString(json, QStringLiteral("success"))};
+}

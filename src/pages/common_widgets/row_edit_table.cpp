@@ -1,0 +1,212 @@
+#include "row_edit_table.h"
+
+#include "app_colors.h"
+#include "app_fonts.h"
+#include "app_icons.h"
+#include "app_text_input.h"
+#include "elided_label.h"
+#include "scroll_bar_style.h"
+#include "widget_helpers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont tableFont(int weight = QFont::Normal) {
+    return appFont(QStringLiteral("Roboto"), 14, weight);
+}
+
+// The dark band behind the column headers.
+class HeaderBand : public QWidget {
+public:
+    explicit HeaderBand(QSize size) {
+        setObjectName(QStringLiteral("headerRow"));
+        setFixedSize(size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppColors::darkBlueGrey);
+        painter.drawRoundedRect(rect(), 5, 5);
+    }
+};
+
+// An icon-only button of a row: the icon in grey, drawn 5 above the row's
+// middle; a white ring while it has the keyboard focus.
+QToolButton* rowButton(AppIcon icon, const QString& name, const QString& objectName, int height,
+                       std::function<void()> action) {
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setAccessibleName(name);
+    button->setToolTip(name.section(QLatin1Char(','), 0, 0));
+    button->setIcon(appIcon(icon, AppColors::grey, RowEditTable::kButtonIconSize));
+    button->setIconSize(QSize(RowEditTable::kButtonIconSize, RowEditTable::kButtonIconSize));
+    button->setFixedSize(RowEditTable::kButtonWidth, height);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoRaise(true);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 6px;"
+                                         " background: transparent; padding: 0 0 %1px 0; }"
+                                         " QToolButton:focus { border-color: white; }")
+                              .arg(2 * RowEditTable::kButtonRaise));
+    QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
+} // namespace
+
+QString rowControlName(const QString& what, int row) {
+    return QStringLiteral("%1, row %2").arg(what).arg(row + 1);
+}
+
+QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
+                             int wideMargin) {
+    auto* sideways = new QScrollArea;
+    setUpPageScrollArea(sideways, objectName, Qt::Horizontal);
+    auto* upDown = new QScrollArea;
+    setUpPageScrollArea(upDown, objectName + QStringLiteral("Column"), Qt::Vertical);
+    paintBlack(content);
+    upDown->setWidget(content);
+    sideways->setWidget(upDown);
+    // A bounded width: the table never asks for more than the window leaves,
+    // so the window never grows from it.
+    // Never narrower than the table with its margins: the sideways area
+    // scrolls instead.
+    const int least = std::max(narrowWidth, content->minimumSizeHint().width());
+    upDown->setMinimumWidth(least);
+    followWindowSize(sideways, [upDown, narrowWindow, narrowWidth, wideMargin, least](const QSize& window) {
+        upDown->setMaximumWidth(
+            std::max(least, window.width() < narrowWindow ? narrowWidth : window.width() - wideMargin));
+    });
+    return sideways;
+}
+
+RowEditTable::RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look, QWidget* parent)
+    : QWidget(parent), columns_(std::move(columns)), look_(look) {
+    setObjectName(QStringLiteral("rowEditTable"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* band = new HeaderBand(look_.headerBand);
+    auto* headers = new QHBoxLayout(band);
+    headers->setContentsMargins(0, 0, 0, 0);
+    headers->setSpacing(0);
+    for (const RowEditColumn& column : columns_) {
+        if (column.header.isEmpty())
+            continue;
+        auto* label = styledLabel(column.header, tableFont(look_.headerWeight), Qt::white,
+                                  QStringLiteral("header") + column.header, band);
+        label->setIndent(look_.textInset);
+        label->setFixedWidth(column.headerWidth + look_.cellGap);
+        headers->addWidget(label);
+    }
+    headers->addStretch(1);
+    layout->addWidget(band, 0, Qt::AlignLeft);
+    layout->addSpacing(look_.headerGap);
+
+    rows_ = new QVBoxLayout;
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(look_.rowSpacing);
+    layout->addLayout(rows_);
+}
+
+void RowEditTable::addRow(int row, RowStatus status, const QList<QWidget*>& cells, RowActions actions) {
+    auto* line = new QWidget(this);
+    line->setObjectName(QStringLiteral("row%1").arg(row));
+    line->setFixedSize(look_.row);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 10, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < cells.size(); ++i) {
+        QWidget* cell = cells[i];
+        cell->setParent(line);
+        cell->setFixedSize(i < columns_.size() ? columns_[i].cellWidth : cell->width(), look_.row.height());
+        layout->addWidget(cell);
+        layout->addSpacing(look_.cellGap);
+    }
+    layout->addStretch(1);
+
+    const bool editing = status == RowStatus::edit;
+    auto* first = rowButton(editing ? AppIcon::Check : AppIcon::Edit,
+                            rowControlName(editing ? QStringLiteral("Save") : QStringLiteral("Edit"), row),
+                            QStringLiteral("firstButton%1").arg(row), look_.row.height(), std::move(actions.first));
+    auto* second = rowButton(editing ? AppIcon::Cross : AppIcon::Delete,
+                             rowControlName(editing ? QStringLiteral("Cancel") : QStringLiteral("Delete"), row),
+                             QStringLiteral("secondButton%1").arg(row), look_.row.height(), std::move(actions.second));
+    layout->addWidget(first);
+    layout->addStretch(1);
+    layout->addWidget(second);
+    rows_->addWidget(line, 0, Qt::AlignLeft);
+}
+
+QWidget* RowEditTable::rowWidget(int row) const {
+    return findChild<QWidget*>(QStringLiteral("row%1").arg(row), Qt::FindDirectChildrenOnly);
+}
+
+QToolButton* RowEditTable::firstButton(int row) const {
+    return findChild<QToolButton*>(QStringLiteral("firstButton%1").arg(row));
+}
+
+QToolButton* RowEditTable::secondButton(int row) const {
+    return findChild<QToolButton*>(QStringLiteral("secondButton%1").arg(row));
+}
+
+RowEditFrame::RowEditFrame(const QColor& frame, QWidget* parent) : QWidget(parent), frame_(frame) {}
+
+void RowEditFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(frame_, 1));
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+}
+
+QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,
+                     std::function<void(const QString&)> write, QLineEdit** input) {
+    if (input)
+        *input = nullptr;
+    if (status == RowStatus::read) {
+        auto* label = new ElidedLabel(text);
+        label->setObjectName(objectName);
+        label->setAccessibleName(accessibleName + QStringLiteral(": ") + text);
+        label->setFont(tableFont());
+        label->setIndent(10);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
+        return label;
+    }
+    auto* frame = new RowEditFrame(AppColors::grey);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    auto* field = new AppTextInput(AppColors::accent, frame);
+    field->setObjectName(objectName);
+    field->setAccessibleName(accessibleName);
+    field->setFont(tableFont());
+    field->setText(text);
+    field->setCursorPosition(0); // the start of a long text in view
+    field->setFrame(false);
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: black; border: none;"
+                                        " padding: 0 0 0 8px; selection-background-color: %1; }")
+                             .arg(AppColors::accent.name()));
+    QObject::connect(field, &QLineEdit::textEdited, field, [write = std::move(write)](const QString& typed) {
+        if (write)
+            write(typed);
+    });
+    layout->addWidget(field);
+    if (input)
+        *input = field;
+    return frame;
+}

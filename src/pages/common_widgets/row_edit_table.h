@@ -1,0 +1,111 @@
+#pragma once
+
+#include "cubits/row_edit.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+// The pieces every editable table page (categories, routes, milestones) is
+// built from: the page's frame, the header band, the data rows with their
+// two buttons, and the text cells. A table is drawn anew from every loaded
+// state; its inputs start from the records and write each change straight
+// into them, so nothing typed lives only in a widget.
+
+// "Name, row 2": how a row's control is named for assistive technology
+// (rows count from 1 there).
+QString rowControlName(const QString& what, int row);
+
+// The frame of a table page: a black area that scrolls sideways with its
+// scroll bar always shown, holding `content` in an area that scrolls up and
+// down. The content is `narrowWidth` wide in a window narrower than
+// `narrowWindow`, else the window's width less `wideMargin`.
+QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
+                             int wideMargin);
+
+// One column: its header text (empty for none), the header's width and the
+// width of its cells.
+struct RowEditColumn {
+    QString header;
+    int headerWidth = 0;
+    int cellWidth = 0;
+};
+
+struct RowEditTableLook {
+    QSize headerBand{580, 32}; // dark blue-grey, rounded 5
+    int headerWeight = QFont::Bold;
+    QSize row{600, 32};
+    int headerGap = 6;  // between the header band and the first row
+    int rowSpacing = 6; // between rows
+    int cellGap = 10;   // right of every cell
+    int textInset = 10; // left of header and cell texts
+};
+
+// What the two buttons of a row do: in read edit and delete, in edit save
+// and cancel.
+struct RowActions {
+    std::function<void()> first;
+    std::function<void()> second;
+};
+
+// The header band and the data rows of an editable table. Each row is
+// `look.row` in size: its cells in column order, each `cellGap` apart, then
+// after a flexible gap its two icon buttons, spread evenly and raised by 5,
+// with 10 free after them. Buttons are named "Edit, row 2" / "Delete, row 2"
+// in read and "Save, row 2" / "Cancel, row 2" in edit, and carry the object
+// names "firstButton<row>" and "secondButton<row>" in both modes, so that
+// the keyboard focus stays on the same button when the row switches.
+class RowEditTable : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kButtonWidth = 32;
+    static constexpr int kButtonRaise = 5;
+    static constexpr int kButtonIconSize = 22;
+
+    RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look = {}, QWidget* parent = nullptr);
+
+    // Appends row `row` in `status`: `cells` in column order (each given the
+    // column's cell width and the row's height) and its two buttons.
+    void addRow(int row, RowStatus status, const QList<QWidget*>& cells, RowActions actions);
+
+    const RowEditTableLook& look() const { return look_; }
+    QWidget* rowWidget(int row) const;
+    QToolButton* firstButton(int row) const;
+    QToolButton* secondButton(int row) const;
+
+private:
+    QList<RowEditColumn> columns_;
+    RowEditTableLook look_;
+    QVBoxLayout* rows_ = nullptr;
+};
+
+// A framed box as an edit-mode cell shows it: black, a 1-wide border in
+// `frame`, rounded 5. Lay the cell's content out inside.
+class RowEditFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit RowEditFrame(const QColor& frame, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor frame_;
+};
+
+// A text cell. In read: `text` in white "Roboto" 14, one line, cut with an
+// ellipsis. In edit: a framed input starting from `text` that takes any text
+// and calls `write` with every change. Named `accessibleName` (see
+// rowControlName) and `objectName` in both modes; `input` receives the input
+// in edit, null in read.
+QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,
+                     std::function<void(const QString&)> write, QLineEdit** input = nullptr);
