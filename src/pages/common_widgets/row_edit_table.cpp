@@ -201,7 +201,7 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
     field->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: black; border: none;"
                                         " padding: 0 0 0 8px; selection-background-color: %1; }")
                              .arg(AppColors::accent.name()));
-    QObject::connect(field, &QLineEdit::textEdited, field, [write = std::move(write)](const QString& typed) {
+    QObject::connect(field, &QLineEdit::textChanged, field, [write = std::move(write)](const QString& typed) {
         if (write)
             write(typed);
     });

@@ -104,7 +104,8 @@ private:
 
 // A text cell. In read: `text` in white "Roboto" 14, one line, cut with an
 // ellipsis. In edit: a framed input starting from `text` that takes any text
-// and calls `write` with every change. Named `accessibleName` (see
+// and calls `write` with every change (typed, pasted or set through
+// assistive technology). Named `accessibleName` (see
 // rowControlName) and `objectName` in both modes; `input` receives the input
 // in edit, null in read.
 QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,

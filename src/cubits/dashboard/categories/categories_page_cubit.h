@@ -13,7 +13,8 @@ public:
     static std::shared_ptr<CategoriesPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                                        std::shared_ptr<CategoriesPageService> service = {});
 
-    // Loads the categories; acts only in the initial state.
+    // Loads the categories; acts only in the initial state, once however
+    // often it is called there.
     QCoro::Task<> fetchData();
     // The initial state for `eventId`, then a load nobody waits for.
     void reloadPage(QString eventId);
@@ -33,5 +34,6 @@ private:
                         std::shared_ptr<CategoriesPageService> service);
 
     QString eventId_; // the event an error state reloads
+    bool fetching_ = false;
     std::shared_ptr<CategoriesPageService> service_;
 };
