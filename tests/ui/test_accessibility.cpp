@@ -1,7 +1,7 @@
 // Walks the accessibility tree of the login screen, the home screen, the open
 // user menu and gym list, the gym editor, the change-password dialog, the
-// event dashboard with its overview, error view and delete dialog, and the
-// check-in window:
+// event dashboard with its overview, error view and delete dialog, the
+// check-in window, and a participant's category picker with its list open:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/dashboard/general/general_page_cubit.h"
@@ -11,6 +11,7 @@
 #include "login.h"
 #include "pages/common_widgets/accessible_press.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/categories_dropdown.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
@@ -181,8 +182,25 @@ class TestAccessibility : public QObject {
         }
     }
 
+    // A participant's category picker with its list open.
+    void showCategoryPicker() {
+        auto* window = new QWidget;
+        QList<Category> categories;
+        for (const char* name : {"Open", "Youth", "Masters"})
+            categories << Category{QString::number(categories.size() + 1), "11", name, {}, {}, {}};
+        auto* picker = new CategoryDropdownWidget(categories[1], categories, {}, {}, "Ana Pop", window);
+        picker->move(40, 40);
+        showWindow(window);
+        picker->openList();
+        QVERIFY(picker->list());
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
+        if (screen == "category picker") {
+            showCategoryPicker();
+            return;
+        }
         if (screen.startsWith("general")) {
             showGeneral(screen);
             return;
@@ -255,9 +273,10 @@ private slots:
 
     void everyControlNamedWithItsRole_data() {
         QTest::addColumn<QString>("screen");
-        for (const char* screen : {"login", "home", "user menu", "gym list", "gym editor", "change password",
-                                   "error view", "dashboard", "dashboard error", "delete event", "check-in window",
-                                   "check-in error", "general", "general gallery", "general scoring list"})
+        for (const char* screen :
+             {"login", "home", "user menu", "gym list", "gym editor", "change password", "error view", "dashboard",
+              "dashboard error", "delete event", "check-in window", "check-in error", "general", "general gallery",
+              "general scoring list", "category picker"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -334,6 +353,10 @@ private slots:
                                         << "uploadTile" << button << "Upload badge";
         QTest::newRow("gallery badge") << "general gallery"
                                        << "galleryBadge" << button << "a.png";
+        QTest::newRow("category box") << "category picker"
+                                      << "categoryDropdown" << button << "Category: Youth";
+        QTest::newRow("category entry") << "category picker"
+                                        << "categoryRow" << int(Role::MenuItem) << "Open";
         QTest::newRow("gallery cancel") << "general gallery"
                                         << "galleryCancelButton" << button << "Cancel";
     }

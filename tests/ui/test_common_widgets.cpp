@@ -443,14 +443,26 @@ private slots:
         QTest::addColumn<QSize>("panel");
         QTest::addColumn<QPoint>("wanted");
         QTest::addColumn<int>("flipTop");
+        QTest::addColumn<QVariant>("testTop"); // none: tested at `wanted`
         QTest::addColumn<QPoint>("placed");
         const QSize panel(200, 120);
-        QTest::newRow("fits where wanted") << panel << QPoint(540, 60) << 0 << QPoint(540, 60);
-        QTest::newRow("past the bottom: upwards") << panel << QPoint(100, 550) << 400 << QPoint(100, 400);
-        QTest::newRow("past the right edge: moved in") << panel << QPoint(700, 60) << 0 << QPoint(600, 60);
-        QTest::newRow("upwards past the top: kept inside") << panel << QPoint(10, 520) << -50 << QPoint(10, 480);
+        const QVariant atWanted;
+        QTest::newRow("fits where wanted") << panel << QPoint(540, 60) << 0 << atWanted << QPoint(540, 60);
+        QTest::newRow("past the bottom: upwards") << panel << QPoint(100, 550) << 400 << atWanted << QPoint(100, 400);
+        QTest::newRow("past the right edge: moved in") << panel << QPoint(700, 60) << 0 << atWanted << QPoint(600, 60);
+        QTest::newRow("upwards past the top: kept inside")
+            << panel << QPoint(10, 520) << -50 << atWanted << QPoint(10, 480);
         QTest::newRow("taller than the window: top in view")
-            << QSize(200, 900) << QPoint(10, 100) << 0 << QPoint(10, 0);
+            << QSize(200, 900) << QPoint(10, 100) << 0 << atWanted << QPoint(10, 0);
+        // Over an anchor whose top is at 480 or 482, wanted 5 above it and
+        // rising 30 when opening upwards: the anchor's top decides.
+        QTest::newRow("anchor top: just fits") << panel << QPoint(100, 475) << 390 << QVariant(480) << QPoint(100, 475);
+        QTest::newRow("anchor top: one past, wanted still fits")
+            << panel << QPoint(100, 477) << 392 << QVariant(482) << QPoint(100, 392);
+        QTest::newRow("anchor top: wanted past, anchor fits")
+            << panel << QPoint(100, 485) << 400 << QVariant(470) << QPoint(100, 480);
+        QTest::newRow("anchor top: upwards past the top, kept inside")
+            << QSize(200, 400) << QPoint(100, 245) << -120 << QVariant(250) << QPoint(100, 0);
     }
 
     // The placing rule of every pop-up, in an 800 x 600 window.
@@ -458,8 +470,29 @@ private slots:
         QFETCH(QSize, panel);
         QFETCH(QPoint, wanted);
         QFETCH(int, flipTop);
+        QFETCH(QVariant, testTop);
         QFETCH(QPoint, placed);
-        QCOMPARE(PopupLayer::placed(panel, wanted, flipTop, QSize(800, 600)), placed);
+        const std::optional<int> test = testTop.isValid() ? std::optional<int>(testTop.toInt()) : std::nullopt;
+        QCOMPARE(PopupLayer::placed(panel, wanted, flipTop, QSize(800, 600), test), placed);
+    }
+
+    // A panel over its anchor follows the anchor and the window's size, and
+    // opens upwards when the window gets too short below the anchor's top.
+    void popupOverItsAnchor() {
+        auto* panel = new QWidget;
+        panel->setFixedSize(150, 100);
+        QPointer<PopupLayer> popup = new PopupLayer(window->behind, panel);
+        popup->placeOver(window->behind, QPoint(-10, -5), 25);
+        popup->open();
+        QCOMPARE(panel->pos(), QPoint(10, 15));
+        window->behind->move(20, 300);
+        window->resize(800, 390); // 300 + 100 passes the bottom
+        QTRY_COMPARE(popup->geometry(), window->rect());
+        QCOMPARE(panel->pos(), QPoint(10, 300 - 100 + 25));
+        window->resize(800, 400);
+        QTRY_COMPARE(popup->geometry(), window->rect());
+        QCOMPARE(panel->pos(), QPoint(10, 295));
+        popup->close();
     }
 
     // The layer covers the window and follows it; the panel next to its anchor

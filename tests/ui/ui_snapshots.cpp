@@ -5,6 +5,7 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/categories_dropdown.h"
 #include "pages/common_widgets/confirm_dialog.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/loading_widget.h"
@@ -151,6 +152,28 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(panel.get()))
         qWarning() << "window not exposed";
     save(panel.get(), QStringLiteral("controls"));
+
+    // The category picker: the box, and its list open over it with a long
+    // name and a focused row.
+    QWidget pickerScreen;
+    pickerScreen.resize(520, 300);
+    pickerScreen.setAutoFillBackground(true);
+    QPalette black = pickerScreen.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    pickerScreen.setPalette(black);
+    QList<Category> categories;
+    for (const char* name : {"Open", "Youth", "Masters over fifty with a rather long category name", "Kids"})
+        categories << Category{QString::number(categories.size()), {}, QString::fromUtf8(name), {}, {}, {}};
+    auto* closedPicker =
+        new CategoryDropdownWidget(categories[0], categories, {}, {}, QStringLiteral("Ana"), &pickerScreen);
+    closedPicker->move(20, 20);
+    auto* picker = new CategoryDropdownWidget(categories[0], categories, {}, {}, QStringLiteral("Ana"), &pickerScreen);
+    picker->move(280, 40);
+    pickerScreen.show();
+    if (!QTest::qWaitForWindowExposed(&pickerScreen))
+        qWarning() << "window not exposed";
+    picker->openList();
+    save(&pickerScreen, QStringLiteral("category_picker"));
 
     LoadingWidget loading;
     loading.resize(400, 300);

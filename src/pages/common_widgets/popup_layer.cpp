@@ -27,19 +27,31 @@ PopupLayer::PopupLayer(QWidget* context, QWidget* panel)
 void PopupLayer::placeNextTo(QWidget* anchor, int gap) {
     anchor_ = anchor;
     gap_ = gap;
+    overOffset_.reset();
+    where_ = {};
+    place();
+}
+
+void PopupLayer::placeOver(QWidget* anchor, QPoint offset, int upRise) {
+    anchor_ = anchor;
+    overOffset_ = offset;
+    upRise_ = upRise;
     where_ = {};
     place();
 }
 
 void PopupLayer::placeAt(std::function<QPoint()> where) {
     anchor_ = nullptr;
+    overOffset_.reset();
     where_ = std::move(where);
     place();
 }
 
-QPoint PopupLayer::placed(QSize size, QPoint wanted, int flipTop, QSize window) {
+QPoint PopupLayer::placed(QSize size, QPoint wanted, int flipTop, QSize window, std::optional<int> testTop) {
     QPoint at = wanted;
-    if (at.y() + size.height() > window.height() && flipTop >= 0)
+    const bool upwards =
+        testTop ? *testTop + size.height() > window.height() : at.y() + size.height() > window.height() && flipTop >= 0;
+    if (upwards)
         at.setY(flipTop);
     // Inside the window; when the panel is larger than the window its top
     // left corner stays in view.
@@ -54,7 +66,13 @@ void PopupLayer::place() {
     const QSize size = panel_->size();
     QPoint wanted;
     int flipTop = -1;
-    if (anchor_) {
+    std::optional<int> testTop;
+    if (anchor_ && overOffset_) {
+        const QPoint anchorTop = anchor_->mapTo(window_, QPoint(0, 0));
+        wanted = anchorTop + *overOffset_;
+        flipTop = anchorTop.y() - size.height() + upRise_;
+        testTop = anchorTop.y();
+    } else if (anchor_) {
         const QPoint anchorTop = anchor_->mapTo(window_, QPoint(0, 0));
         wanted = QPoint(anchorTop.x(), anchorTop.y() + anchor_->height() + gap_);
         flipTop = anchorTop.y() - gap_ - size.height();
@@ -62,7 +80,7 @@ void PopupLayer::place() {
         wanted = where_();
         flipTop = wanted.y() - size.height();
     }
-    panel_->move(placed(size, wanted, flipTop, window_->size()));
+    panel_->move(placed(size, wanted, flipTop, window_->size(), testTop));
 }
 
 void PopupLayer::open() {

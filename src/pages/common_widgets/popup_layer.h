@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // A pop-up panel (menu, picker, list) over a window: a transparent layer
 // covering the whole window of `context` holds `panel`. A click outside the
@@ -11,10 +12,11 @@
 // keyboard focus back to where it was. The layer follows the window's size
 // and places the panel again on every resize.
 //
-// Placement: next to an anchor widget (below it, left edges aligned) or at a
-// window point. A panel that would pass the window's bottom opens upwards
-// instead (above the anchor, or ending at the point), and the panel is always
-// kept inside the window.
+// Placement: next to an anchor widget (below it, left edges aligned), over an
+// anchor (offset from its top-left corner), or at a window point. A panel
+// that would pass the window's bottom opens upwards instead (above the
+// anchor, rising from the anchor's top, or ending at the point), and the
+// panel is always kept inside the window.
 //
 // While open, the keyboard focus stays inside the panel: it starts on the
 // panel's first focusable control (or the panel itself), and Tab cycles
@@ -27,6 +29,11 @@ public:
 
     // Below `anchor`, `gap` apart.
     void placeNextTo(QWidget* anchor, int gap = 0);
+    // With its top-left corner at `offset` from `anchor`'s top-left corner.
+    // When a panel starting at the anchor's top would pass the window's
+    // bottom, it opens upwards instead: its bottom `upRise` below the
+    // anchor's top.
+    void placeOver(QWidget* anchor, QPoint offset, int upRise);
     // With its top-left corner at the window point `where` returns; asked
     // again on every placing, so it may follow other widgets.
     void placeAt(std::function<QPoint()> where);
@@ -38,7 +45,12 @@ public:
 
     // Where a panel of `size` goes for a wanted top-left `wanted` in a window
     // of `window` size; `flipTop` is the panel's top when it opens upwards.
-    static QPoint placed(QSize size, QPoint wanted, int flipTop, QSize window);
+    // Without `testTop` the panel opens upwards when it would pass the
+    // window's bottom at `wanted` and `flipTop` is not above the window (a
+    // negative `flipTop` keeps it where wanted); with it, whenever a panel
+    // with its top at `testTop` would pass the bottom.
+    static QPoint placed(QSize size, QPoint wanted, int flipTop, QSize window,
+                         std::optional<int> testTop = std::nullopt);
 
 signals:
     void closed();
@@ -57,6 +69,8 @@ private:
     QWidget* panel_ = nullptr;
     QPointer<QWidget> anchor_;
     int gap_ = 0;
+    std::optional<QPoint> overOffset_; // set while placed over the anchor
+    int upRise_ = 0;
     std::function<QPoint()> where_;
     QPointer<QWidget> previousFocus_;
 };

@@ -1,0 +1,220 @@
+#include "categories_dropdown.h"
+
+#include "app_colors.h"
+#include "app_fonts.h"
+#include "app_icons.h"
+#include "confirm_dialog.h"
+#include "elided_label.h"
+#include "popup_layer.h"
+#include "scroll_bar_style.h"
+#include "tap_filter.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTextLeft = 10;
+constexpr int kArrowSize = 24;
+constexpr int kArrowRight = 6;
+constexpr int kRowNameWidth = 185;
+// The list over the box: from 5 above its top, or, with no room below,
+// upwards ending 30 below its top.
+constexpr QPoint kListOffset{0, -5};
+constexpr int kListUpRise = 30;
+
+const QString whiteText = QStringLiteral("color: white; background: transparent;");
+
+// One category of the open list. Shows the keyboard focus as a highlighted
+// row; Up and Down move between the rows.
+class CategoryRow : public QWidget {
+public:
+    CategoryRow(const QString& name, std::function<void()> choose, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("categoryRow"));
+        setFixedHeight(CategoryDropdownWidget::kRowHeight);
+        onTap(this, std::move(choose), QAccessible::MenuItem);
+        setAccessibleName(name);
+        auto* label = new ElidedLabel(name, this);
+        label->setObjectName(QStringLiteral("categoryRowName"));
+        label->setFont(appFont(QStringLiteral("Roboto"), 15));
+        label->setStyleSheet(whiteText);
+        label->setMaximumWidth(kRowNameWidth);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(kTextLeft, 0, 4, 0);
+        row->setSpacing(0);
+        row->addWidget(label, 1);
+        row->addStretch(0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppColors::darkBlueGrey);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(this, 0, 0);
+                break;
+            }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            focusNextPrevChild(event->key() == Qt::Key_Down);
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+};
+
+// The list's panel: black, a thin grey border, corners rounded 10.
+class ListPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppColors::grey, 1));
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+    // Clicks on the panel between the rows do nothing.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+QString boxName(const Category& category) {
+    return QStringLiteral("Category: ") + category.name;
+}
+
+} // namespace
+
+CategoryDropdownWidgetState CategoryDropdownWidgetState::of(const Category& selected, const QList<Category>& all) {
+    CategoryDropdownWidgetState state{selected, {}};
+    std::copy_if(all.begin(), all.end(), std::back_inserter(state.filteredCategories),
+                 [&](const Category& category) { return category.name != selected.name; });
+    return state;
+}
+
+CategoryDropdownWidget::CategoryDropdownWidget(Category selected, QList<Category> categories, ChangeAction onChange,
+                                               CancelAction onCancel, QString participantName, QWidget* parent)
+    : QWidget(parent), categories_(std::move(categories)),
+      state_(CategoryDropdownWidgetState::of(selected, categories_)), onChange_(std::move(onChange)),
+      onCancel_(std::move(onCancel)), participantName_(std::move(participantName)) {
+    setObjectName(QStringLiteral("categoryDropdown"));
+    setFixedSize(kWidth, kHeight);
+    onTap(this, [this] { openList(); });
+
+    name_ = new ElidedLabel(QString(), this);
+    name_->setObjectName(QStringLiteral("selectedCategoryName"));
+    name_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    name_->setStyleSheet(whiteText);
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kTextLeft, 0, kArrowRight + kArrowSize + 4, 0);
+    row->addWidget(name_, 1);
+    showSelected();
+}
+
+void CategoryDropdownWidget::showSelected() {
+    name_->setFullText(state_.selectedCategory.name);
+    setAccessibleName(boxName(state_.selectedCategory));
+}
+
+PopupLayer* CategoryDropdownWidget::list() const {
+    return list_;
+}
+
+void CategoryDropdownWidget::openList() {
+    if (list_ || state_.filteredCategories.isEmpty())
+        return;
+    auto* panel = new ListPanel;
+    panel->setObjectName(QStringLiteral("categoryListPanel"));
+    panel->setAccessibleName(QStringLiteral("Categories"));
+    const int rows = int(state_.filteredCategories.size());
+    panel->setFixedSize(kListWidth, std::min(rows * kRowPitch, kMaxListHeight));
+
+    auto* area = new QScrollArea(panel);
+    area->setObjectName(QStringLiteral("categoryListScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical));
+    area->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kRowPitch - kRowHeight);
+    for (const Category& category : state_.filteredCategories)
+        column->addWidget(new CategoryRow(
+            category.name, [this, category] { choose(category); }, content));
+    column->addStretch(1);
+    area->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
+
+    auto* frame = new QVBoxLayout(panel);
+    frame->setContentsMargins(1, 0, 1, 0); // the border shows beside the rows
+    frame->addWidget(area);
+
+    list_ = new PopupLayer(this, panel);
+    list_->setObjectName(QStringLiteral("categoryList"));
+    list_->placeOver(this, kListOffset, kListUpRise);
+    list_->open();
+}
+
+QCoro::Task<> CategoryDropdownWidget::choose(Category category) {
+    // The picker, its list and its actions may all be gone once answered.
+    QPointer<CategoryDropdownWidget> self = this;
+    QPointer<PopupLayer> list = list_;
+    const CancelAction onCancel = onCancel_;
+    const QString question = QStringLiteral("Do you really want to move ") + participantName_ +
+                             QStringLiteral(" to the category ") + category.name + QStringLiteral("?");
+    const QString note = QStringLiteral("All the points will be preserved");
+    const bool yes = co_await confirmDialogDoubleText(this, question, note, 300, 200);
+    if (!yes) {
+        if (onCancel)
+            onCancel(false);
+        if (self && list)
+            list->close();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    state_ = CategoryDropdownWidgetState::of(category, categories_);
+    showSelected();
+    if (!isVisible() || !onChange_)
+        co_return;
+    // A copy: the action may well delete the picker.
+    const ChangeAction onChange = onChange_;
+    onChange(list, category);
+}
+
+void CategoryDropdownWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool focused = hasFocus();
+    const qreal border = focused ? 1.5 : 1.0;
+    painter.setPen(QPen(focused ? QColor(Qt::white) : AppColors::grey, border));
+    painter.setBrush(Qt::black);
+    const qreal inset = border / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    const QRectF arrow(width() - kArrowRight - kArrowSize, (height() - kArrowSize) / 2.0, kArrowSize, kArrowSize);
+    paintAppIcon(painter, AppIcon::ArrowDropDown, arrow, AppColors::grey);
+}
