@@ -4,6 +4,7 @@
 // check-in window, and a participant's category picker with its list open:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
+#include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
@@ -14,6 +15,7 @@
 #include "pages/common_widgets/categories_dropdown.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/dashboard/dashboard_menu_pages/categories_page.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QListView>
 #include <QtTest>
 
@@ -195,8 +198,27 @@ class TestAccessibility : public QObject {
         QVERIFY(picker->list());
     }
 
+    // The categories page of event 11, loaded; with its first row in edit.
+    void showCategories(const QString& screen) {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        auto categories = CategoriesPageCubit::create("11", auth);
+        showWindow(new CategoriesPage(categories));
+        QTRY_VERIFY(control("firstButton0") && control("firstButton0")->isVisible());
+        if (screen == "categories edit") {
+            qobject_cast<QAbstractButton*>(control("firstButton0"))->click();
+            QTRY_VERIFY(control("nameCell0") && control("nameCell0")->isVisible() &&
+                        qobject_cast<QLineEdit*>(control("nameCell0")));
+        }
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
+        if (screen.startsWith("categories")) {
+            showCategories(screen);
+            return;
+        }
         if (screen == "category picker") {
             showCategoryPicker();
             return;
@@ -263,6 +285,13 @@ private slots:
                           {"data", QJsonArray{QJsonObject{
                                        {"id", "1"}, {"str_id", "points"}, {"name", "Points"}, {"description", "d"}}}}});
         backend->setJson("get_gym_event_badges", {{"success", "true"}, {"data", QJsonArray{"a.png"}}});
+        backend->setJson("get_categories", {{"success", "true"},
+                                            {"data", QJsonArray{QJsonObject{{"id", "5"},
+                                                                            {"event_id", "11"},
+                                                                            {"name", "Youth"},
+                                                                            {"description", "Under 16"},
+                                                                            {"fee", "10"},
+                                                                            {"seats", "20"}}}}});
     }
     void init() { storage = std::make_shared<MemorySecureStorage>(); }
     void cleanup() {
@@ -357,6 +386,20 @@ private slots:
                                       << "categoryDropdown" << button << "Category: Youth";
         QTest::newRow("category entry") << "category picker"
                                         << "categoryRow" << int(Role::MenuItem) << "Open";
+        QTest::newRow("categories new") << "categories"
+                                        << "newCategoryButton" << button << "New";
+        QTest::newRow("categories edit") << "categories"
+                                         << "firstButton0" << button << "Edit, row 1";
+        QTest::newRow("categories delete") << "categories"
+                                           << "secondButton0" << button << "Delete, row 1";
+        QTest::newRow("categories name") << "categories edit"
+                                         << "nameCell0" << text << "Name, row 1";
+        QTest::newRow("categories fee") << "categories edit"
+                                        << "feeCell0" << text << "Entry Fee, row 1";
+        QTest::newRow("categories save") << "categories edit"
+                                         << "firstButton0" << button << "Save, row 1";
+        QTest::newRow("categories cancel") << "categories edit"
+                                           << "secondButton0" << button << "Cancel, row 1";
         QTest::newRow("gallery cancel") << "general gallery"
                                         << "galleryCancelButton" << button << "Cancel";
     }
