@@ -3,6 +3,7 @@
 #include "app_colors.h"
 #include "app_fonts.h"
 #include "overlay_dialog.h"
+#include "rounded_panel.h"
 #include "widget_helpers.h"
 
 #include <QHBoxLayout>
@@ -12,24 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Black, a thin dark border, corners rounded 10.
-class AlertBox : public QWidget {
-public:
-    AlertBox(const QString& objectName, QSize size) {
-        setObjectName(objectName);
-        setFixedSize(size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppColors::darkBlueGrey, 1));
-        painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
 
 QString actionStyle(AlertActionLook look) {
     const QString text = AppColors::lightGrey.name();
@@ -46,7 +29,10 @@ QString actionStyle(AlertActionLook look) {
 
 OverlayDialog* alertDialog(QWidget* context, const AlertContent& content) {
     QWidget* window = context->window();
-    auto* box = new AlertBox(content.name + QStringLiteral("AlertBox"), content.size);
+    // Black, a thin dark border, corners rounded 10.
+    auto* box = new RoundedPanel(Qt::black, AppColors::darkBlueGrey, 10);
+    box->setObjectName(content.name + QStringLiteral("AlertBox"));
+    box->setFixedSize(content.size);
     auto* dialog = new OverlayDialog(context, box);
     dialog->setObjectName(content.name + QStringLiteral("Alert"));
     dialog->setAccessibleName(content.title);

@@ -1,5 +1,7 @@
 #include "categories_dropdown.h"
 
+#include "rounded_panel.h"
+
 #include "app_colors.h"
 #include "app_fonts.h"
 #include "app_icons.h"
@@ -32,15 +34,14 @@ constexpr int kListUpRise = 30;
 
 const QString whiteText = QStringLiteral("color: white; background: transparent;");
 
-// One category of the open list. Shows the keyboard focus as a highlighted
-// row; Up and Down move between the rows.
-class CategoryRow : public QWidget {
+// One category of the open list, a pop-up entry: 10 from the left, the
+// name in white "Roboto" 15, cut at 185.
+class CategoryRow : public PopupEntry {
 public:
-    CategoryRow(const QString& name, std::function<void()> choose, QWidget* parent) : QWidget(parent) {
+    CategoryRow(const QString& name, std::function<void()> choose, QWidget* parent)
+        : PopupEntry(name, std::move(choose), QAccessible::MenuItem, parent) {
         setObjectName(QStringLiteral("categoryRow"));
         setFixedHeight(CategoryDropdownWidget::kRowHeight);
-        onTap(this, std::move(choose), QAccessible::MenuItem);
-        setAccessibleName(name);
         auto* label = new ElidedLabel(name, this);
         label->setObjectName(QStringLiteral("categoryRowName"));
         label->setFont(appFont(QStringLiteral("Roboto"), 15));
@@ -53,50 +54,6 @@ public:
         row->addWidget(label, 1);
         row->addStretch(0);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppColors::darkBlueGrey);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QWidget::focusInEvent(event);
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(w)) {
-                area->ensureWidgetVisible(this, 0, 0);
-                break;
-            }
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
-            focusNextPrevChild(event->key() == Qt::Key_Down);
-            event->accept();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-};
-
-// The list's panel: black, a thin grey border, corners rounded 10.
-class ListPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppColors::grey, 1));
-        painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-    // Clicks on the panel between the rows do nothing.
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 };
 
 QString boxName(const Category& category) {
@@ -144,7 +101,8 @@ PopupLayer* CategoryDropdownWidget::list() const {
 void CategoryDropdownWidget::openList() {
     if (list_ || state_.filteredCategories.isEmpty())
         return;
-    auto* panel = new ListPanel;
+    // Black, a thin grey border, corners rounded 10.
+    auto* panel = new RoundedPanel(Qt::black, AppColors::grey, 10);
     panel->setObjectName(QStringLiteral("categoryListPanel"));
     panel->setAccessibleName(QStringLiteral("Categories"));
     const int rows = int(state_.filteredCategories.size());

@@ -5,6 +5,7 @@
 #include "app_icons.h"
 #include "app_text_input.h"
 #include "elided_label.h"
+#include "rounded_panel.h"
 #include "scroll_bar_style.h"
 #include "widget_helpers.h"
 
@@ -20,24 +21,6 @@ namespace {
 QFont tableFont(int weight = QFont::Normal) {
     return appFont(QStringLiteral("Roboto"), 14, weight);
 }
-
-// The dark band behind the column headers.
-class HeaderBand : public QWidget {
-public:
-    explicit HeaderBand(QSize size) {
-        setObjectName(QStringLiteral("headerRow"));
-        setFixedSize(size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppColors::darkBlueGrey);
-        painter.drawRoundedRect(rect(), 5, 5);
-    }
-};
 
 // An icon-only button of a row: the icon in grey, drawn 5 above the row's
 // middle; a white ring while it has the keyboard focus.
@@ -99,7 +82,9 @@ RowEditTable::RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* band = new HeaderBand(look_.headerBand);
+    auto* band = new RoundedPanel(AppColors::darkBlueGrey, QColor(), 5);
+    band->setObjectName(QStringLiteral("headerRow"));
+    band->setFixedSize(look_.headerBand);
     auto* headers = new QHBoxLayout(band);
     headers->setContentsMargins(0, 0, 0, 0);
     headers->setSpacing(0);
@@ -163,14 +148,8 @@ QToolButton* RowEditTable::secondButton(int row) const {
     return findChild<QToolButton*>(QStringLiteral("secondButton%1").arg(row));
 }
 
-RowEditFrame::RowEditFrame(const QColor& frame, QWidget* parent) : QWidget(parent), frame_(frame) {}
-
-void RowEditFrame::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(frame_, 1));
-    painter.setBrush(Qt::black);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+RoundedPanel* rowEditFrame(const QColor& frame) {
+    return new RoundedPanel(Qt::black, frame, 5);
 }
 
 QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,
@@ -188,7 +167,7 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
         label->setPalette(palette);
         return label;
     }
-    auto* frame = new RowEditFrame(AppColors::grey);
+    auto* frame = rowEditFrame(AppColors::grey);
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
     auto* field = new AppTextInput(AppColors::accent, frame);

@@ -11,6 +11,7 @@
 
 class QHBoxLayout;
 class QLineEdit;
+class RoundedPanel;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -90,17 +91,7 @@ private:
 
 // A framed box as an edit-mode cell shows it: black, a 1-wide border in
 // `frame`, rounded 5. Lay the cell's content out inside.
-class RowEditFrame : public QWidget {
-    Q_OBJECT
-public:
-    explicit RowEditFrame(const QColor& frame, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor frame_;
-};
+RoundedPanel* rowEditFrame(const QColor& frame);
 
 // A text cell. In read: `text` in white "Roboto" 14, one line, cut with an
 // ellipsis. In edit: a framed input starting from `text` that takes any text

@@ -1,5 +1,7 @@
 #include "user_menu.h"
 
+#include "pages/common_widgets/rounded_panel.h"
+
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
@@ -23,14 +25,12 @@ QLabel* iconLabel(AppIcon icon, const QColor& color, QWidget* parent) {
     return label;
 }
 
-// One entry of the menu panel: icon and text in a row; a click, Enter or
-// Space runs the action. The entry under the keyboard focus is highlighted.
-class MenuEntry : public QWidget {
+// One entry of the menu panel: icon and text in a row.
+class MenuEntry : public PopupEntry {
 public:
-    MenuEntry(AppIcon icon, const QString& text, std::function<void()> action, QWidget* parent) : QWidget(parent) {
+    MenuEntry(AppIcon icon, const QString& text, std::function<void()> action, QWidget* parent)
+        : PopupEntry(text, std::move(action), QAccessible::MenuItem, parent) {
         setFixedHeight(36);
-        onTap(this, std::move(action), QAccessible::MenuItem);
-        setAccessibleName(text);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 0, 10, 0);
         row->setSpacing(12);
@@ -41,44 +41,15 @@ public:
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label, 1);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppColors::darkBlueGrey);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
-    }
 };
 
 // The panel's look: dark, thin grey border, corners rounded 10. Up and Down
 // move the focus between its entries.
-class MenuPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppColors::grey, 1));
-        painter.setBrush(AppColors::panel);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-    // Clicks on the panel between the entries do nothing.
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
-            focusNextPrevChild(event->key() == Qt::Key_Down);
-            event->accept();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-};
+RoundedPanel* menuPanel() {
+    auto* panel = new RoundedPanel(AppColors::panel, AppColors::grey, 10);
+    panel->setArrowKeysMoveFocus(true);
+    return panel;
+}
 } // namespace
 
 UserButton::UserButton(const QString& userName, QWidget* parent) : QWidget(parent) {
@@ -123,7 +94,7 @@ void UserButton::paintEvent(QPaintEvent*) {
 
 UserMenu::UserMenu(QWidget* screen, QWidget* userButton, std::function<void(UserMenu*)> onChangePassword,
                    std::function<void(UserMenu*)> onLogout)
-    : PopupLayer(screen, new MenuPanel) {
+    : PopupLayer(screen, menuPanel()) {
     setObjectName(QStringLiteral("userMenu"));
     QWidget* menuPanel = panel();
     menuPanel->setObjectName(QStringLiteral("userMenuPanel"));
