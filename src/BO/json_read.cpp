@@ -28,6 +28,13 @@ QString stringOr(const QJsonObject& object, const QString& key, const QString& f
     return value.toString();
 }
 
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return stringOr(object, key);
+}
+
 QJsonArray requireArray(const QJsonObject& object, const QString& key) {
     const QJsonValue value = object.value(key);
     if (!value.isArray())

@@ -8,11 +8,15 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Strict readers for reply objects. Each raises a FormatError naming the key.
 
 QString requireString(const QJsonObject& object, const QString& key);
 // `fallback` when the key is absent or null; otherwise the value must be a string.
 QString stringOr(const QJsonObject& object, const QString& key, const QString& fallback = {});
+// Nothing when the key is absent or null; otherwise the value must be a string.
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key);
 QJsonArray requireArray(const QJsonObject& object, const QString& key);
 QJsonObject requireObject(const QJsonObject& object, const QString& key);
 // A required string that begins with a date in dateFormat.

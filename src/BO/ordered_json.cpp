@@ -28,16 +28,17 @@ OrderedJsonObject& OrderedJsonObject::add(const QString& key, const OrderedJsonO
 }
 
 OrderedJsonObject& OrderedJsonObject::add(const QString& key, const QList<OrderedJsonObject>& objects) {
-    QByteArray text = "[";
     QJsonArray array;
-    for (const OrderedJsonObject& object : objects) {
-        if (text.size() > 1)
-            text += ',';
-        text += object.toText().toUtf8();
+    for (const OrderedJsonObject& object : objects)
         array.append(object.toObject());
-    }
-    text += ']';
-    return addText(key, text, array);
+    return addText(key, listText(objects).toUtf8(), array);
+}
+
+QString OrderedJsonObject::listText(const QList<OrderedJsonObject>& objects) {
+    QStringList texts;
+    for (const OrderedJsonObject& object : objects)
+        texts << object.toText();
+    return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 QString OrderedJsonObject::toText() const {

@@ -15,6 +15,8 @@ public:
 
     // Compact JSON text with the keys in the order added.
     QString toText() const;
+    // A list of such objects as compact JSON text, each keeping its order.
+    static QString listText(const QList<OrderedJsonObject>& objects);
     // The same object as a QJsonObject (keys sorted).
     QJsonObject toObject() const { return object_; }
 

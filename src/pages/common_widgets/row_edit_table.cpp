@@ -5,6 +5,7 @@
 #include "app_icons.h"
 #include "app_text_input.h"
 #include "elided_label.h"
+#include "response_dialog.h"
 #include "rounded_panel.h"
 #include "scroll_bar_style.h"
 #include "widget_helpers.h"
@@ -188,4 +189,42 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
     if (input)
         *input = field;
     return frame;
+}
+
+QCoro::Task<> finishRowSave(QPointer<QWidget> page, QCoro::Task<ChangeResult> saving,
+                            std::function<void()> backToRead) {
+    QPointer<QWidget> window = page ? page->window() : nullptr;
+    if (backToRead)
+        backToRead();
+    const ChangeResult result = co_await std::move(saving);
+    if (page)
+        co_await reportSaveOutcome(page, result);
+    else if (window)
+        co_await reportSaveOutcome(window, result);
+}
+
+QCoro::Task<> finishRowDelete(QPointer<QWidget> page, QCoro::Task<ChangeResult> deleting, std::function<void()> reload,
+                              AlertContent notice) {
+    const ChangeResult result = co_await std::move(deleting);
+    if (!page || !page->isVisible())
+        co_return;
+    if (result.done()) {
+        if (reload)
+            reload();
+    } else {
+        co_await showMessageAlert(page, notice);
+    }
+}
+
+AlertContent deleteRefusedNotice(const QString& name, const QString& title, const QString& text,
+                                 const QString& detail) {
+    AlertContent notice;
+    notice.name = name;
+    notice.title = title;
+    notice.texts = {text, detail};
+    notice.actions = {{QStringLiteral("Ok"), QStringLiteral("okButton")}};
+    notice.size = QSize(350, 270);
+    notice.textGap = 20;
+    notice.actionWidth = 50;
+    return notice;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "cubits/row_edit.h"
+#include "pages/common_widgets/alert_dialog.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+#include <qcoro/qcorotask.h>
 
 class QHBoxLayout;
 class QLineEdit;
@@ -101,3 +105,19 @@ RoundedPanel* rowEditFrame(const QColor& frame);
 // in edit, null in read.
 QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,
                      std::function<void(const QString&)> write, QLineEdit** input = nullptr);
+
+// The save button of a row in edit: `saving` has started; the row goes back
+// to read at once (`backToRead`), without waiting; then a save that was not
+// done is said ("Saving failed!") over `page`, or over its window when the
+// page has closed meanwhile. The row keeps the typed values either way.
+QCoro::Task<> finishRowSave(QPointer<QWidget> page, QCoro::Task<ChangeResult> saving, std::function<void()> backToRead);
+
+// The bin of a row in read, with no question before: waits for `deleting`;
+// when the page is still shown, a delete that was done runs `reload` and any
+// other outcome shows `notice` (whatever made it fail).
+QCoro::Task<> finishRowDelete(QPointer<QWidget> page, QCoro::Task<ChangeResult> deleting, std::function<void()> reload,
+                              AlertContent notice);
+
+// The notice of a delete that was not done: a 350 x 270 box titled `title`,
+// its two lines 20 apart, and "Ok" (50 wide), which closes it.
+AlertContent deleteRefusedNotice(const QString& name, const QString& title, const QString& text, const QString& detail);

@@ -20,24 +20,22 @@ QCoro::Task<> CategoriesPageCubit::fetchData() {
     auto self = sharedFromThis<CategoriesPageCubit>();
     // 1.
     const auto* initial = as<CategoriesPageInitialState>();
-    // A load already under way serves this call too: a second reply would
-    // put back in read a row switched to edit after the first.
-    if (!initial || fetching_)
+    if (!initial)
         co_return;
     const QString eventId = initial->eventId;
     eventId_ = eventId;
-    fetching_ = true;
-    co_await guarded("loading the categories", [&](const User& user) -> QCoro::Task<> {
+    const std::function<QCoro::Task<CategoriesPageLoadedState>(const User&)> load =
+        [&](const User& user) -> QCoro::Task<CategoriesPageLoadedState> {
         // 2.
         QList<Category> categories = co_await service_->getMyCategoriesList(user, eventId);
-        fetching_ = false;
         // 3.
-        emitState(CategoriesPageLoadedState{eventId, EditableRows<Category>(std::move(categories))});
-    });
-    fetching_ = false;
+        co_return CategoriesPageLoadedState{eventId, EditableRows<Category>(std::move(categories))};
+    };
+    co_await loadOnce("loading the categories", load);
 }
 
 void CategoriesPageCubit::reloadPage(QString eventId) {
+    markReload();
     emitState(CategoriesPageInitialState{eventId});
     fetchData();
 }

@@ -34,6 +34,5 @@ private:
                         std::shared_ptr<CategoriesPageService> service);
 
     QString eventId_; // the event an error state reloads
-    bool fetching_ = false;
     std::shared_ptr<CategoriesPageService> service_;
 };

@@ -1,13 +1,11 @@
 #include "categories_page.h"
 
 #include "cubits/dashboard/categories/categories_page_cubit.h"
-#include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_scaffold.h"
-#include "pages/common_widgets/response_dialog.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/common_widgets/widget_helpers.h"
 
@@ -42,48 +40,10 @@ const QList<Field>& fields() {
 
 // The notice of a delete that was not done, whatever made it fail.
 AlertContent deleteNotice() {
-    AlertContent notice;
-    notice.name = QStringLiteral("deleteCategory");
-    notice.title = QStringLiteral("Delete category");
-    notice.texts = {QStringLiteral("You can't delete this category now."),
-                    QStringLiteral("There are routes assigned to this category.  Please, delete remove the routes "
-                                   "first")};
-    notice.actions = {{QStringLiteral("Ok"), QStringLiteral("okButton")}};
-    notice.size = QSize(350, 270);
-    notice.textGap = 20;
-    notice.actionWidth = 50;
-    return notice;
-}
-
-bool shown(const QPointer<CategoriesPage>& page) {
-    return page && page->isVisible();
-}
-
-// Saves a row as typed and at once, without waiting, puts it back in read;
-// a save that is not done is said, and the row keeps the typed values.
-QCoro::Task<> saveRow(QPointer<CategoriesPage> page, std::shared_ptr<CategoriesPageCubit> cubit, int row,
-                      Category category, CategoryInput input) {
-    // Said even when the page has closed meanwhile, over the window it was in.
-    QPointer<QWidget> window = page ? page->window() : nullptr;
-    QCoro::Task<ChangeResult> saving = cubit->saveCategory(std::move(category), std::move(input));
-    cubit->changeRowStatus(row);
-    const ChangeResult result = co_await std::move(saving);
-    if (page)
-        co_await reportSaveOutcome(page, result);
-    else if (window)
-        co_await reportSaveOutcome(window, result);
-}
-
-// Deletes at once, with no question; a done delete loads the table again
-// for the category's own event, any other outcome shows the notice.
-QCoro::Task<> deleteRow(QPointer<CategoriesPage> page, std::shared_ptr<CategoriesPageCubit> cubit, Category category) {
-    const ChangeResult result = co_await cubit->deleteCategory(category.id);
-    if (!shown(page))
-        co_return;
-    if (result.done())
-        cubit->reloadPage(category.eventId);
-    else
-        co_await showMessageAlert(page, deleteNotice());
+    return deleteRefusedNotice(QStringLiteral("deleteCategory"), QStringLiteral("Delete category"),
+                               QStringLiteral("You can't delete this category now."),
+                               QStringLiteral("There are routes assigned to this category.  Please, delete remove "
+                                              "the routes first"));
 }
 
 } // namespace categories_table
@@ -190,19 +150,23 @@ CategoriesScreen::CategoriesScreen(const CategoriesPageLoadedState& state, std::
         RowActions actions;
         if (status == RowStatus::edit) {
             actions.first = [this, row] {
-                const QPointer<CategoriesPage> page = CategoriesPage::of(this);
-                const Category category = state_.categories()[row];
+                const QPointer<QWidget> page = CategoriesPage::of(this);
                 const CategoryInput typed{inputText(row, nameKey), inputText(row, descriptionKey),
                                           inputText(row, feeKey), inputText(row, seatsKey)};
-                saveRow(page, cubit_, row, category, typed);
+                QCoro::Task<ChangeResult> saving = cubit_->saveCategory(state_.categories()[row], typed);
+                const std::function<void()> backToRead = [cubit = cubit_, row] { cubit->changeRowStatus(row); };
+                finishRowSave(page, std::move(saving), backToRead);
             };
             actions.second = [this, row] { cubit_->changeRowStatus(row); };
         } else {
             actions.first = [this, row] { cubit_->changeRowStatus(row); };
             actions.second = [this, row] {
-                const QPointer<CategoriesPage> page = CategoriesPage::of(this);
-                const Category category = state_.categories()[row];
-                deleteRow(page, cubit_, category);
+                const QPointer<QWidget> page = CategoriesPage::of(this);
+                const QString eventId = state_.categories()[row].eventId;
+                QCoro::Task<ChangeResult> deleting = cubit_->deleteCategory(state_.categories()[row].id);
+                const std::function<void()> reload = [cubit = cubit_, eventId] { cubit->reloadPage(eventId); };
+                const AlertContent notice = deleteNotice();
+                finishRowDelete(page, std::move(deleting), reload, notice);
             };
         }
         table_->addRow(row, status, cells, std::move(actions));

@@ -1,0 +1,203 @@
+#include "cubits/dashboard/routes/routes_page_cubit.h"
+
+#include "BO/json_read.h"
+#include "cubits/detached.h"
+#include "network/service/secure_storage_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+RoutesPageCubit::RoutesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                                 std::shared_ptr<SecureStorageService> storage,
+                                 std::shared_ptr<RoutesPageService> service,
+                                 std::shared_ptr<CategoriesPageService> categoriesService)
+    : RowEditCubit(RoutesPageInitialState{isMenuOpen, eventId}, std::move(authCubit)), isMenuOpen_(isMenuOpen),
+      eventId_(std::move(eventId)), storage_(std::move(storage)),
+      service_(service ? std::move(service) : std::make_shared<RoutesPageService>()),
+      categoriesService_(categoriesService ? std::move(categoriesService) : std::make_shared<CategoriesPageService>()) {
+}
+
+std::shared_ptr<RoutesPageCubit> RoutesPageCubit::create(bool isMenuOpen, QString eventId,
+                                                         std::shared_ptr<AuthenticationCubit> authCubit,
+                                                         std::shared_ptr<SecureStorageService> storage,
+                                                         std::shared_ptr<RoutesPageService> service,
+                                                         std::shared_ptr<CategoriesPageService> categoriesService) {
+    return std::shared_ptr<RoutesPageCubit>(new RoutesPageCubit(isMenuOpen, std::move(eventId), std::move(authCubit),
+                                                                std::move(storage), std::move(service),
+                                                                std::move(categoriesService)));
+}
+
+void RoutesPageCubit::publishFailure(const std::exception& error) {
+    emitState(RoutesPageErrorState{errorText(error), isMenuOpen_, eventId_});
+}
+
+QCoro::Task<> RoutesPageCubit::fetchData() {
+    auto self = sharedFromThis<RoutesPageCubit>();
+    // 1.
+    const auto* initial = as<RoutesPageInitialState>();
+    if (!initial)
+        co_return;
+    const bool isMenuOpen = initial->isMenuOpen;
+    const QString eventId = initial->eventId;
+    isMenuOpen_ = isMenuOpen;
+    eventId_ = eventId;
+    const std::function<QCoro::Task<RoutesPageLoadedState>(const User&)> load =
+        [&](const User& user) -> QCoro::Task<RoutesPageLoadedState> {
+        // 2., 3.
+        RoutesPageLoadedState loaded{
+            isMenuOpen, eventId, EditableRows<RouteModel>(co_await service_->getMyRoutesList(user, eventId)), {}, {}};
+        // 4.
+        for (const Category& category : co_await categoriesService_->getMyCategoriesList(user, eventId))
+            loaded.categories.append(RouteCategory{category.id, category.name});
+        // 5.
+        loaded.colors = co_await service_->getMyColorsList(user);
+        co_return loaded;
+    };
+    // 6.
+    co_await loadOnce("loading the routes", load);
+}
+
+void RoutesPageCubit::reloadPage(bool isMenuOpen, QString eventId) {
+    markReload();
+    emitState(RoutesPageInitialState{isMenuOpen, eventId});
+    fetchData();
+}
+
+void RoutesPageCubit::replaceRow(int row, const std::function<RouteModel(const RouteModel&)>& change) {
+    const auto* loaded = as<RoutesPageLoadedState>();
+    if (!loaded) {
+        qDebug() << "State is null or not of type RoutesPageLoadedState";
+        return;
+    }
+    if (!loaded->rows.contains(row))
+        return;
+    // New lists, so that the state differs from the one before; the other
+    // routes are the same values.
+    RoutesPageLoadedState next = *loaded;
+    next.rows = loaded->rows.detached();
+    next.routes()[row] = change(next.routes()[row]);
+    emitState(std::move(next));
+}
+
+void RoutesPageCubit::updateRowColor(int row, const QString& colorName) {
+    replaceRow(row, [&](const RouteModel& route) { return route.copyWith(std::nullopt, colorName); });
+}
+
+void RoutesPageCubit::updateRowCategories(int row, const QList<RouteCategory>& categories) {
+    replaceRow(row, [&](const RouteModel& route) { return route.copyWith(categories); });
+}
+
+QCoro::Task<> RoutesPageCubit::addNewRoutes() {
+    auto self = sharedFromThis<RoutesPageCubit>();
+    const std::function<QCoro::Task<RouteModel>(const User&, const RoutesPageLoadedState&)> create =
+        [this](const User& user, const RoutesPageLoadedState& loaded) {
+            isMenuOpen_ = loaded.isMenuOpen;
+            eventId_ = loaded.eventId;
+            return service_->getAddRoutes(user, loaded.eventId);
+        };
+    co_await appendCreated("adding a route", create);
+}
+
+QString RoutesPageCubit::generateIdString(const QList<RouteCategory>& categories) {
+    QStringList ids;
+    for (const RouteCategory& category : categories)
+        ids << category.id;
+    return ids.join(QLatin1Char(','));
+}
+
+QCoro::Task<ChangeResult> RoutesPageCubit::saveRoute(RouteModel route, QString colorName, QString eventId, QString name,
+                                                     QString points, QString pointsWhenFlashed) {
+    auto self = sharedFromThis<RoutesPageCubit>();
+    // 1.
+    const RouteInput input{colorName, name, points, pointsWhenFlashed, generateIdString(route.categories)};
+    // 2., 3., 4.
+    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+        return service_->getSaveRoute(user, route.id, eventId, input);
+    };
+    co_return co_await attemptChange("saving a route", send);
+}
+
+QCoro::Task<ChangeResult> RoutesPageCubit::deleteRoutes(QString routeId) {
+    auto self = sharedFromThis<RoutesPageCubit>();
+    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+        return service_->getRoutesdelete(user, routeId);
+    };
+    co_return co_await attemptChange("deleting a route", send);
+}
+
+namespace {
+// The stored entries of the last batch fill; none when nothing readable is
+// stored (an unreadable text is logged and left as it is).
+QList<RouteModel> storedEntries(const std::optional<QString>& text) {
+    if (!text || text->isEmpty())
+        return {};
+    try {
+        const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+        if (!document.isArray())
+            throw FormatError(QStringLiteral("not a JSON list"));
+        return readObjectList<RouteModel>(document.array(), RoutesPageCubit::batchFillKey, &RouteModel::fromJson);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "the stored batch fill values cannot be read:" << errorText(error);
+        return {};
+    }
+}
+
+bool sameColorName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+QCoro::Task<QList<RouteModel>> RoutesPageCubit::retrieveColorRoutes(QList<ColorModel> colors) {
+    auto self = sharedFromThis<RoutesPageCubit>();
+    // 1.
+    const QList<RouteModel> stored = storedEntries(co_await storage_->getValue(batchFillKey));
+    // 2.
+    QList<RouteModel> entries;
+    for (const ColorModel& color : colors) {
+        const auto found = std::find_if(stored.begin(), stored.end(), [&](const RouteModel& entry) {
+            return sameColorName(entry.colorName, color.name);
+        });
+        if (found != stored.end()) {
+            entries.append(*found);
+        } else {
+            RouteModel fresh;
+            fresh.colorName = color.name;
+            entries.append(fresh);
+        }
+    }
+    // 3.
+    co_return entries;
+}
+
+QCoro::Task<std::optional<BatchFillFailure>> RoutesPageCubit::updateColorRoutes(QList<RouteModel> entries) {
+    auto self = sharedFromThis<RoutesPageCubit>();
+    // 1.
+    QList<OrderedJsonObject> texts;
+    for (const RouteModel& entry : entries)
+        texts.append(entry.toJson());
+    co_await storage_->save(batchFillKey, OrderedJsonObject::listText(texts));
+    // 2.
+    const auto* loaded = as<RoutesPageLoadedState>();
+    if (!loaded) {
+        qDebug() << "State is null";
+        co_return std::nullopt;
+    }
+    const QString eventId = loaded->eventId;
+    const bool isMenuOpen = loaded->isMenuOpen;
+    // 3.
+    for (const RouteModel& entry : entries) {
+        if (entry.points.isEmpty() || entry.pointsWhenFlashed.isEmpty())
+            continue;
+        try {
+            const User user = authCubit_->getUser();
+            co_await service_->updateRoutePointsForColor(user, entry.colorName, eventId, entry.pointsWhenFlashed,
+                                                         entry.points);
+        } catch (const std::exception& error) {
+            // The colours before this one are applied; the rest are not sent.
+            qDebug().noquote() << "setting the points of" << entry.colorName << "failed:" << errorText(error);
+            co_return BatchFillFailure{entry.colorName, errorText(error)};
+        }
+        reloadPage(isMenuOpen, eventId);
+    }
+    co_return std::nullopt;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "cubits/dashboard/routes/routes_page_state.h"
+#include "cubits/row_edit.h"
+#include "network/service/categories_page_service.h"
+#include "network/service/routes_page_service.h"
+
+class SecureStorageService;
+
+// Where a batch fill stopped: the colour whose points could not be set, and
+// why. The colours before it were applied.
+struct BatchFillFailure {
+    QString colorName;
+    QString failure;
+    bool operator==(const BatchFillFailure&) const = default;
+};
+
+// The routes page's state holder: loads the event's routes, categories and
+// hold colours and carries out the table's row switching, colour and
+// category choices, "New", saves and deletes, and the batch fill of points
+// per colour.
+class RoutesPageCubit : public RowEditCubit<RoutesPageState, RoutesPageLoadedState, RoutesPageLoadingState> {
+    Q_OBJECT
+public:
+    // The protected store's entry of the batch fill's last values, shared by
+    // every event.
+    static inline const QString batchFillKey = QStringLiteral("eventRoutes");
+
+    static std::shared_ptr<RoutesPageCubit> create(bool isMenuOpen, QString eventId,
+                                                   std::shared_ptr<AuthenticationCubit> authCubit,
+                                                   std::shared_ptr<SecureStorageService> storage,
+                                                   std::shared_ptr<RoutesPageService> service = {},
+                                                   std::shared_ptr<CategoriesPageService> categoriesService = {});
+
+    // Loads routes, categories and colours, one after another; acts only in
+    // the initial state, once however often it is called there.
+    QCoro::Task<> fetchData();
+    // The initial state, then a load nobody waits for.
+    void reloadPage(bool isMenuOpen, QString eventId);
+    // A row's colour or categories, without the loading state; only when
+    // loaded.
+    void updateRowColor(int row, const QString& colorName);
+    void updateRowCategories(int row, const QList<RouteCategory>& categories);
+    // Appends the route the backend creates, in edit; only when loaded.
+    QCoro::Task<> addNewRoutes();
+    // Sends the typed texts with the route's categories. Publishes nothing.
+    QCoro::Task<ChangeResult> saveRoute(RouteModel route, QString colorName, QString eventId, QString name,
+                                        QString points, QString pointsWhenFlashed);
+    // Publishes nothing; the screen reloads after a delete that was done.
+    QCoro::Task<ChangeResult> deleteRoutes(QString routeId);
+
+    // The identifiers joined by ",".
+    static QString generateIdString(const QList<RouteCategory>& categories);
+
+    // Batch fill: one entry per colour, from the stored values of the last
+    // fill (colour names compared ignoring case), else empty.
+    QCoro::Task<QList<RouteModel>> retrieveColorRoutes(QList<ColorModel> colors);
+    // Stores the entries, then sets the points of every colour whose top and
+    // flash points are both given, one colour after another, reloading the
+    // table after each. Stops at the first colour that fails and says which.
+    QCoro::Task<std::optional<BatchFillFailure>> updateColorRoutes(QList<RouteModel> entries);
+
+protected:
+    void publishFailure(const std::exception& error) override;
+
+private:
+    RoutesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                    std::shared_ptr<SecureStorageService> storage, std::shared_ptr<RoutesPageService> service,
+                    std::shared_ptr<CategoriesPageService> categoriesService);
+
+    // A loaded state with row `row` replaced by `route`, over new lists.
+    void replaceRow(int row, const std::function<RouteModel(const RouteModel&)>& change);
+
+    bool isMenuOpen_;
+    QString eventId_; // the event an error state reloads
+    std::shared_ptr<SecureStorageService> storage_;
+    std::shared_ptr<RoutesPageService> service_;
+    std::shared_ptr<CategoriesPageService> categoriesService_;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "BO/route.h"
+#include "BO/user.h"
+#include "network/service/base_service.h"
+
+// Reply records of the route operations.
+struct GetColorsResponse {
+    QList<ColorModel> data;
+    static GetColorsResponse fromJson(const QJsonObject& json);
+};
+struct GetRoutesResponse {
+    QList<RouteModel> data;
+    static GetRoutesResponse fromJson(const QJsonObject& json);
+};
+struct AddRoutesResponse {
+    RouteModel data;
+    static AddRoutesResponse fromJson(const QJsonObject& json);
+};
+using SaveRoutesResponse = SuccessTextResponse;
+using DeleteRoutesResponse = SuccessTextResponse;
+using UpdateRoutePointsResponse = GetRoutesResponse;
+
+class GetColorsRequest : public NetworkRequest<GetColorsResponse> {
+public:
+    explicit GetColorsRequest(const User& user);
+};
+class GetRouteListRequest : public NetworkRequest<GetRoutesResponse> {
+public:
+    GetRouteListRequest(const User& user, const QString& eventId);
+};
+class AddRouteRequest : public NetworkRequest<AddRoutesResponse> {
+public:
+    AddRouteRequest(const User& user, const QString& eventId);
+};
+// What a save sends of a route besides its identifier and event.
+struct RouteInput {
+    QString colorName;
+    QString name;
+    QString points;
+    QString pointsWhenFlashed;
+    QString categoryIds; // joined by ","
+};
+// Thirteen fields; "difficulty", "v_scale", "font_scale" and "picture" are
+// always sent empty.
+class RouteSaveRequest : public NetworkRequest<SaveRoutesResponse> {
+public:
+    RouteSaveRequest(const User& user, const QString& routeId, const QString& eventId, const RouteInput& input);
+};
+class RoutesDeleteRequest : public NetworkRequest<DeleteRoutesResponse> {
+public:
+    RoutesDeleteRequest(const User& user, const QString& routeId);
+};
+class UpdateRoutePointsRequest : public NetworkRequest<UpdateRoutePointsResponse> {
+public:
+    UpdateRoutePointsRequest(const User& user, const QString& eventId, const QString& colorName, const QString& points,
+                             const QString& pointsWhenFlashed);
+};
+
+// An event's route operations. A failed request raises the failure of its
+// BaseService; nothing is caught here.
+class RoutesPageService : public BaseService {
+public:
+    using BaseService::BaseService;
+
+    // The hold colours in the order of the reply.
+    QCoro::Task<QList<ColorModel>> getMyColorsList(const User& user);
+    QCoro::Task<QList<RouteModel>> getMyRoutesList(const User& user, const QString& eventId);
+    QCoro::Task<RouteModel> getAddRoutes(const User& user, const QString& eventId);
+    // The reply's "success" text.
+    QCoro::Task<QString> getSaveRoute(const User& user, const QString& routeId, const QString& eventId,
+                                      const RouteInput& input);
+    QCoro::Task<QString> getRoutesdelete(const User& user, const QString& routeId);
+    // Sets the points of every route of the event with that colour; the
+    // routes the backend changed.
+    QCoro::Task<QList<RouteModel>> updateRoutePointsForColor(const User& user, const QString& colorName,
+                                                             const QString& eventId, const QString& pointsWhenFlashed,
+                                                             const QString& points);
+};

@@ -1,0 +1,44 @@
+#include "color_swatch.h"
+
+#include "app_colors.h"
+
+#include <QPainter>
+
+QColor colorFromRgb(const QString& rgb) {
+    const QStringList parts = rgb.split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return {};
+    int channels[3];
+    for (int i = 0; i < 3; ++i) {
+        bool whole = false;
+        const qlonglong value = parts[i].trimmed().toLongLong(&whole);
+        if (!whole)
+            return {};
+        channels[i] = int(value & 0xFF);
+    }
+    return QColor(channels[0], channels[1], channels[2]);
+}
+
+QColor getColorFromName(const QString& colorName, const QList<ColorModel>& colors) {
+    for (const ColorModel& color : colors) {
+        if (color.name.compare(colorName, Qt::CaseInsensitive) == 0) {
+            const QColor fill = colorFromRgb(color.rgb);
+            return fill.isValid() ? fill : AppColors::grey;
+        }
+    }
+    return AppColors::grey;
+}
+
+ColorSwatch::ColorSwatch(const QColor& fill, const QString& colorName, QWidget* parent) : QWidget(parent), fill_(fill) {
+    setObjectName(QStringLiteral("colorSwatch"));
+    setFixedSize(kWidth, kHeight);
+    setAccessibleName(QStringLiteral("Colour: ") + colorName);
+}
+
+void ColorSwatch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(fill_);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+}
