@@ -38,7 +38,10 @@ ColorSwatch::ColorSwatch(const QColor& fill, const QString& colorName, QWidget* 
 void ColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 1));
+    // A pressable swatch shows the keyboard focus with a thicker gold ring.
+    const bool focused = hasFocus();
+    const qreal inset = focused ? 1 : 0.5;
+    painter.setPen(QPen(focused ? AppColors::accent : QColor(Qt::white), focused ? 2 : 1));
     painter.setBrush(fill_);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
 }

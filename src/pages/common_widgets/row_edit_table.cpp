@@ -24,27 +24,14 @@ QFont tableFont(int weight = QFont::Normal) {
 }
 
 // An icon-only button of a row: the icon in grey, drawn 5 above the row's
-// middle; a white ring while it has the keyboard focus.
+// middle.
 QToolButton* rowButton(AppIcon icon, const QString& name, const QString& objectName, int height,
                        std::function<void()> action) {
-    auto* button = new QToolButton;
-    button->setObjectName(objectName);
-    button->setAccessibleName(name);
+    QToolButton* button = iconButton(icon, AppColors::grey, RowEditTable::kButtonIconSize,
+                                     QSize(RowEditTable::kButtonWidth, height), name, objectName, std::move(action));
     button->setToolTip(name.section(QLatin1Char(','), 0, 0));
-    button->setIcon(appIcon(icon, AppColors::grey, RowEditTable::kButtonIconSize));
-    button->setIconSize(QSize(RowEditTable::kButtonIconSize, RowEditTable::kButtonIconSize));
-    button->setFixedSize(RowEditTable::kButtonWidth, height);
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 6px;"
-                                         " background: transparent; padding: 0 0 %1px 0; }"
-                                         " QToolButton:focus { border-color: white; }")
-                              .arg(2 * RowEditTable::kButtonRaise));
-    QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
-        if (action)
-            action();
-    });
+    button->setStyleSheet(button->styleSheet().replace(
+        QStringLiteral("padding: 0;"), QStringLiteral("padding: 0 0 %1px 0;").arg(2 * RowEditTable::kButtonRaise)));
     return button;
 }
 
@@ -124,6 +111,10 @@ void RowEditTable::addRow(int row, RowStatus status, const QList<QWidget*>& cell
     }
     layout->addStretch(1);
 
+    if (!actions.first && !actions.second) {
+        rows_->addWidget(line, 0, Qt::AlignLeft); // a row without buttons
+        return;
+    }
     const bool editing = status == RowStatus::edit;
     auto* first = rowButton(editing ? AppIcon::Check : AppIcon::Edit,
                             rowControlName(editing ? QStringLiteral("Save") : QStringLiteral("Edit"), row),

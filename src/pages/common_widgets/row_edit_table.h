@@ -79,7 +79,8 @@ public:
     RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look = {}, QWidget* parent = nullptr);
 
     // Appends row `row` in `status`: `cells` in column order (each given the
-    // column's cell width and the row's height) and its two buttons.
+    // column's cell width and the row's height) and its two buttons (none
+    // when neither action is given).
     void addRow(int row, RowStatus status, const QList<QWidget*>& cells, RowActions actions);
 
     const RowEditTableLook& look() const { return look_; }

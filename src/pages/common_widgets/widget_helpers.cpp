@@ -1,11 +1,14 @@
 #include "widget_helpers.h"
 
+#include "app_icons.h"
+
 #include "cubits/text_controller.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 void paintBlack(QWidget* widget) {
@@ -73,4 +76,25 @@ private:
 
 void followWindowSize(QWidget* widget, std::function<void(const QSize&)> apply) {
     new WindowSizeFollower(widget, std::move(apply));
+}
+
+QToolButton* iconButton(AppIcon icon, const QColor& color, int iconSize, QSize area, const QString& accessibleName,
+                        const QString& objectName, std::function<void()> action) {
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setAccessibleName(accessibleName);
+    button->setIcon(appIcon(icon, color, iconSize));
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setFixedSize(area);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoRaise(true);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 6px;"
+                                         " background: transparent; padding: 0; }"
+                                         " QToolButton:focus { border-color: white; }"));
+    QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    return button;
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -9,7 +10,8 @@
 
 class QLabel;
 class QLineEdit;
-class QSize;
+class QToolButton;
+enum class AppIcon;
 class QWidget;
 class TextController;
 
@@ -32,3 +34,9 @@ void bindInput(QLineEdit* input, const std::shared_ptr<TextController>& controll
 // (when shown or reparented). For layouts sized from the window rather than
 // from their parent.
 void followWindowSize(QWidget* widget, std::function<void(const QSize&)> apply);
+
+// An icon-only button: `icon` in `color` at `iconSize`, in a transparent
+// `area` square with a white ring while it has the keyboard focus; in the
+// Tab order, named `accessibleName`, pressed with a click, Enter or Space.
+QToolButton* iconButton(AppIcon icon, const QColor& color, int iconSize, QSize area, const QString& accessibleName,
+                        const QString& objectName, std::function<void()> action);

@@ -43,14 +43,22 @@ QCoro::Task<> RoutesPageCubit::fetchData() {
     eventId_ = eventId;
     const std::function<QCoro::Task<RoutesPageLoadedState>(const User&)> load =
         [&](const User& user) -> QCoro::Task<RoutesPageLoadedState> {
-        // 2., 3.
-        RoutesPageLoadedState loaded{
-            isMenuOpen, eventId, EditableRows<RouteModel>(co_await service_->getMyRoutesList(user, eventId)), {}, {}};
+        // 2., 3. (GCC 12 miscompiles a co_await inside a braced initializer:
+        // each reply goes into a named local first.)
+        QList<RouteModel> routes = co_await service_->getMyRoutesList(user, eventId);
         // 4.
-        for (const Category& category : co_await categoriesService_->getMyCategoriesList(user, eventId))
-            loaded.categories.append(RouteCategory{category.id, category.name});
+        const QList<Category> eventCategories = co_await categoriesService_->getMyCategoriesList(user, eventId);
+        QList<RouteCategory> categories;
+        for (const Category& category : eventCategories)
+            categories.append(RouteCategory{category.id, category.name});
         // 5.
-        loaded.colors = co_await service_->getMyColorsList(user);
+        QList<ColorModel> colors = co_await service_->getMyColorsList(user);
+        RoutesPageLoadedState loaded;
+        loaded.isMenuOpen = isMenuOpen;
+        loaded.eventId = eventId;
+        loaded.rows = EditableRows<RouteModel>(std::move(routes));
+        loaded.categories = std::move(categories);
+        loaded.colors = std::move(colors);
         co_return loaded;
     };
     // 6.

@@ -1,0 +1,425 @@
+#include "routes_page.h"
+
+#include "cubits/dashboard/routes/routes_page_cubit.h"
+#include "pages/common_widgets/app_assets.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/color_swatch.h"
+#include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/overloaded.h"
+#include "pages/common_widgets/page_scaffold.h"
+#include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/rounded_panel.h"
+#include "pages/common_widgets/row_edit_table.h"
+#include "pages/common_widgets/scroll_bar_style.h"
+#include "pages/common_widgets/tap_filter.h"
+#include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/dashboard_menu_pages/batch_fill_points_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace routes_table {
+
+const QString nameKey = QStringLiteral("name");
+const QString pointsKey = QStringLiteral("points");
+const QString flashKey = QStringLiteral("points_when_flashed");
+
+// Columns: header, header width, cell width.
+const RowEditColumn nameColumn{QStringLiteral("Name"), 210, 210};
+const RowEditColumn colorColumn{QStringLiteral("Color"), 50, 50};
+const RowEditColumn topColumn{QStringLiteral("Top"), 60, 60};
+const RowEditColumn flashColumn{QStringLiteral("Flash"), 60, 60};
+const RowEditColumn categoriesColumn{QStringLiteral("Categories"), 76, 65};
+
+// Colour picker: 50 wide, 30 a colour and 41 more; beside the swatch, 10 to
+// its left and 5 above, or upwards ending 25 below its top.
+constexpr int kColorPickerWidth = 50;
+constexpr QPoint kColorPickerOffset{-10, -5};
+constexpr int kColorPickerUpRise = 25;
+// Category picker: 200 wide, 50 a category up to 400, and 30 more; 5 left of
+// the cell and 5 above, or upwards ending 30 below its top.
+constexpr int kCategoryPickerWidth = 200;
+constexpr QPoint kCategoryPickerOffset{-5, -5};
+constexpr int kCategoryPickerUpRise = 30;
+
+QFont routesFont(qreal size, int weight = QFont::Normal) {
+    return appFont(QStringLiteral("Roboto"), size, weight);
+}
+
+// "(n)": how many categories a route has.
+QString categoryCount(const RouteModel& route) {
+    return QStringLiteral("(%1)").arg(route.categories.size());
+}
+
+// The route's categories with `category` taken out when it is attached
+// (every entry with its identifier), else appended at the end.
+QList<RouteCategory> toggled(const QList<RouteCategory>& attached, const RouteCategory& category) {
+    QList<RouteCategory> next = attached;
+    const auto sameId = [&](const RouteCategory& c) { return c.id == category.id; };
+    if (std::any_of(next.begin(), next.end(), sameId))
+        next.removeIf(sameId);
+    else
+        next.append(category);
+    return next;
+}
+
+QLabel* chevron(int width, QWidget* parent) {
+    auto* image = new QLabel(parent);
+    image->setObjectName(QStringLiteral("chevron"));
+    const QPixmap pixmap = assetPixmap(QStringLiteral("assets/icons/chevron-down.png"));
+    if (!pixmap.isNull())
+        image->setPixmap(pixmap.scaledToWidth(std::max(1, width), Qt::SmoothTransformation));
+    image->setAlignment(Qt::AlignCenter);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return image;
+}
+
+AlertContent deleteNotice() {
+    return deleteRefusedNotice(QStringLiteral("deleteRoute"), QStringLiteral("Delete route"),
+                               QStringLiteral("You can't delete this route now."),
+                               QStringLiteral("This route is already checked by participants. Please reject the "
+                                              "route for them first"));
+}
+
+} // namespace routes_table
+
+RoutesPage::RoutesPage(std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("routesPage"));
+    paintBlack(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RoutesPageWidget(cubit_, this));
+}
+
+RoutesPage* RoutesPage::of(const QWidget* widget) {
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        if (auto* page = qobject_cast<RoutesPage*>(const_cast<QWidget*>(at)))
+            return page;
+    }
+    return nullptr;
+}
+
+RoutesPageWidget::RoutesPageWidget(std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("routesPageWidget"));
+    scaffold_ = new PageScaffold(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold_);
+    connect(cubit_.get(), &CubitBase::stateChanged, this, &RoutesPageWidget::redraw);
+    redraw();
+}
+
+void RoutesPageWidget::redraw() {
+    if (content_ && scaffold_->current() == content_)
+        focus_.remember(content_);
+    std::visit(overloaded{
+                   [&](const RoutesPageInitialState&) {
+                       scaffold_->showLoading();
+                       cubit_->fetchData();
+                   },
+                   [&](const RoutesPageLoadingState&) { scaffold_->showLoading(); },
+                   [&](const RoutesPageErrorState& error) {
+                       std::weak_ptr<RoutesPageCubit> weak = cubit_;
+                       scaffold_->showError(error.message,
+                                            [weak, isMenuOpen = error.isMenuOpen, eventId = error.eventId] {
+                                                if (auto holder = weak.lock())
+                                                    holder->reloadPage(isMenuOpen, eventId);
+                                            });
+                   },
+                   [&](const RoutesPageLoadedState& loaded) {
+                       // Keep the table where it was scrolled to: a colour or
+                       // category choice redraws it.
+                       const int scrolledTo = content_ ? content_->property("scrolledTo").toInt() : 0;
+                       auto* screen = new RoutesScreen(loaded, cubit_);
+                       auto* area = rowEditPageArea(screen, QStringLiteral("routesScrollArea"), kNarrowWindow,
+                                                    kNarrowWidth, kWideMargin);
+                       if (auto* column = area->findChild<QScrollArea*>(QStringLiteral("routesScrollAreaColumn"))) {
+                           QScrollBar* bar = column->verticalScrollBar();
+                           connect(bar, &QScrollBar::valueChanged, area,
+                                   [area](int value) { area->setProperty("scrolledTo", value); });
+                           area->setProperty("scrolledTo", scrolledTo);
+                           QMetaObject::invokeMethod(
+                               bar, [bar, scrolledTo] { bar->setValue(scrolledTo); }, Qt::QueuedConnection);
+                       }
+                       content_ = area;
+                       scaffold_->showContent(content_);
+                       focus_.restore(content_);
+                   },
+               },
+               cubit_->state());
+}
+
+RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), state_(state), cubit_(std::move(cubit)) {
+    using namespace routes_table;
+    setObjectName(QStringLiteral("routesScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 0, 20, 20);
+    layout->setSpacing(0);
+    layout->addSpacing(30);
+
+    std::weak_ptr<RoutesPageCubit> weak = cubit_;
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(27);
+    newButton_ = new IconTextButton(QStringLiteral("New"), 120, 32, AppColors::grey, AppIcon::Add, [weak] {
+        if (auto holder = weak.lock())
+            holder->addNewRoutes();
+    });
+    newButton_->setObjectName(QStringLiteral("newRouteButton"));
+    batchFillButton_ =
+        new IconTextButton(QStringLiteral("Batch fill points"), 150, 32, AppColors::grey, std::nullopt, [this] {
+            const QPointer<QWidget> page = RoutesPage::of(this);
+            batchFillPointsDialog(page, cubit_);
+        });
+    batchFillButton_->setObjectName(QStringLiteral("batchFillButton"));
+    buttons->addWidget(newButton_);
+    buttons->addWidget(batchFillButton_);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addSpacing(15);
+
+    RowEditTableLook look;
+    look.headerWeight = QFont::DemiBold;
+    look.row = QSize(580, 32);
+    table_ = new RowEditTable({nameColumn, colorColumn, topColumn, flashColumn, categoriesColumn, RowEditColumn{}},
+                              look, this);
+    for (int row = 0; row < state_.rows.size(); ++row) {
+        const RowStatus status = state_.rowStatus()[row];
+        // Typed text goes straight into the route of the state's list.
+        const auto textCell = [&](const RowEditColumn& column, const QString& key, QString RouteModel::*member) {
+            auto write = [rows = state_.rows, row, member](const QString& text) {
+                if (rows.contains(row))
+                    rows.records()[row].*member = text;
+            };
+            QLineEdit* input = nullptr;
+            QWidget* cell = rowTextCell(status, state_.routes()[row].*member, rowControlName(column.header, row),
+                                        QStringLiteral("%1Cell%2").arg(key).arg(row), write, &input);
+            if (input)
+                controllers_[row][key] = input;
+            return cell;
+        };
+        QList<QWidget*> cells{textCell(nameColumn, nameKey, &RouteModel::name), colorCell(row, status),
+                              textCell(topColumn, pointsKey, &RouteModel::points),
+                              textCell(flashColumn, flashKey, &RouteModel::pointsWhenFlashed),
+                              categoriesCell(row, status)};
+        RowActions actions;
+        if (status == RowStatus::edit) {
+            actions.first = [this, row] {
+                const QPointer<QWidget> page = RoutesPage::of(this);
+                const RouteModel route = state_.routes()[row];
+                QCoro::Task<ChangeResult> saving =
+                    cubit_->saveRoute(route, route.colorName, state_.eventId, inputText(row, nameKey),
+                                      inputText(row, pointsKey), inputText(row, flashKey));
+                const std::function<void()> backToRead = [cubit = cubit_, row] { cubit->changeRowStatus(row); };
+                finishRowSave(page, std::move(saving), backToRead);
+            };
+            actions.second = [this, row] { cubit_->changeRowStatus(row); };
+        } else {
+            actions.first = [this, row] { cubit_->changeRowStatus(row); };
+            actions.second = [this, row] {
+                const QPointer<QWidget> page = RoutesPage::of(this);
+                QCoro::Task<ChangeResult> deleting = cubit_->deleteRoutes(state_.routes()[row].id);
+                const std::function<void()> reload = [cubit = cubit_, isMenuOpen = state_.isMenuOpen,
+                                                      eventId = state_.eventId] {
+                    cubit->reloadPage(isMenuOpen, eventId);
+                };
+                const AlertContent notice = deleteNotice();
+                finishRowDelete(page, std::move(deleting), reload, notice);
+            };
+        }
+        table_->addRow(row, status, cells, std::move(actions));
+    }
+    layout->addWidget(table_, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+}
+
+QWidget* RoutesScreen::colorCell(int row, RowStatus status) {
+    const RouteModel& route = state_.routes()[row];
+    auto* cell = new QWidget;
+    cell->setObjectName(QStringLiteral("colorCell%1").arg(row));
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* swatch = new ColorSwatch(getColorFromName(route.colorName, state_.colors), route.colorName, cell);
+    layout->addWidget(swatch, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    if (status == RowStatus::edit) {
+        // The swatch itself is the control: it opens the colour picker.
+        swatch->setObjectName(QStringLiteral("colorButton%1").arg(row));
+        swatch->setAccessibleName(rowControlName(QStringLiteral("Colour: ") + route.colorName, row));
+        swatch->setCursor(Qt::PointingHandCursor);
+        onTap(swatch, [this, row] { openColorPicker(row); });
+    }
+    return cell;
+}
+
+QWidget* RoutesScreen::categoriesCell(int row, RowStatus status) {
+    using namespace routes_table;
+    const RouteModel& route = state_.routes()[row];
+    const QString count = categoryCount(route);
+    if (status == RowStatus::read) {
+        auto* label = styledLabel(count, routesFont(14), Qt::white, QStringLiteral("categoriesCell%1").arg(row));
+        label->setIndent(10);
+        label->setAccessibleName(rowControlName(QStringLiteral("Categories"), row) + QStringLiteral(": ") + count);
+        return label;
+    }
+    // Framed in light grey: the count and a down arrow; a tap opens the
+    // category picker.
+    auto* frame = rowEditFrame(AppColors::lightGrey);
+    frame->setObjectName(QStringLiteral("categoriesCell%1").arg(row));
+    frame->setAccessibleName(rowControlName(QStringLiteral("Categories ") + count, row));
+    frame->setCursor(Qt::PointingHandCursor);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(8, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* text = styledLabel(count, routesFont(14), Qt::white, QStringLiteral("categoriesCount"), frame);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* arrow = new QLabel(frame);
+    arrow->setPixmap(appIconPixmap(AppIcon::ArrowDropDown, AppColors::lightGrey, 20, devicePixelRatioF()));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(text);
+    layout->addWidget(arrow);
+    layout->addStretch(1);
+    onTap(
+        frame, [this, row] { openCategoryPicker(row); }, QAccessible::ComboBox);
+    return frame;
+}
+
+PopupLayer* RoutesScreen::openColorPicker(int row) {
+    using namespace routes_table;
+    auto* anchor = findChild<QWidget*>(QStringLiteral("colorButton%1").arg(row));
+    if (!anchor)
+        return nullptr;
+    const QList<ColorModel> colors = state_.colors;
+    auto* panel = new RoundedPanel(AppColors::panel, AppColors::lightGrey, 10);
+    panel->setObjectName(QStringLiteral("colorPicker"));
+    panel->setAccessibleName(QStringLiteral("Colours"));
+    panel->setFixedSize(kColorPickerWidth, int(colors.size()) * 30 + 41);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 5, 0, 5);
+    column->setSpacing(9);
+    column->addWidget(chevron(30, panel));
+    auto* popup = new PopupLayer(this, panel);
+    popup->setObjectName(QStringLiteral("colorPickerPopup"));
+    QPointer<PopupLayer> closing = popup;
+    std::weak_ptr<RoutesPageCubit> weak = cubit_;
+    for (const ColorModel& color : colors) {
+        auto* entry = new PopupEntry(
+            QStringLiteral("Colour: ") + color.name,
+            [weak, closing, row, name = color.name] {
+                if (auto holder = weak.lock())
+                    holder->updateRowColor(row, name);
+                if (closing)
+                    closing->close();
+            },
+            QAccessible::MenuItem, panel);
+        entry->setObjectName(QStringLiteral("colorEntry"));
+        entry->setFixedHeight(ColorSwatch::kHeight);
+        auto* line = new QHBoxLayout(entry);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* swatch = new ColorSwatch(getColorFromName(color.name, colors), color.name, entry);
+        swatch->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(swatch, 0, Qt::AlignCenter);
+        column->addWidget(entry);
+    }
+    column->addStretch(1);
+    popup->placeOver(anchor, kColorPickerOffset, kColorPickerUpRise);
+    popup->open();
+    return popup;
+}
+
+PopupLayer* RoutesScreen::openCategoryPicker(int row) {
+    using namespace routes_table;
+    auto* anchor = findChild<QWidget*>(QStringLiteral("categoriesCell%1").arg(row));
+    if (!anchor)
+        return nullptr;
+    const QList<RouteCategory> categories = state_.categories;
+    const QList<RouteCategory> attached = state_.routes()[row].categories;
+    auto* panel = new RoundedPanel(AppColors::panel, AppColors::lightGrey, 10);
+    panel->setObjectName(QStringLiteral("categoryPicker"));
+    panel->setAccessibleName(QStringLiteral("Categories"));
+    panel->setFixedSize(kCategoryPickerWidth, std::min(int(categories.size()) * 50, 400) + 30);
+    auto* area = new QScrollArea(panel);
+    area->setObjectName(QStringLiteral("categoryPickerScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, 6));
+    area->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(10, 5, 10, 10);
+    column->setSpacing(20);
+    column->addWidget(chevron(qRound(window()->width() * 0.02), content));
+
+    auto* popup = new PopupLayer(this, panel);
+    popup->setObjectName(QStringLiteral("categoryPickerPopup"));
+    QPointer<PopupLayer> closing = popup;
+    std::weak_ptr<RoutesPageCubit> weak = cubit_;
+    for (const RouteCategory& category : categories) {
+        const bool isAttached =
+            std::any_of(attached.begin(), attached.end(), [&](const RouteCategory& c) { return c.id == category.id; });
+        auto* entry = new PopupEntry(
+            category.name,
+            [weak, closing, row, category] {
+                if (auto holder = weak.lock()) {
+                    // The route as it is now, in case the table changed.
+                    if (const auto* loaded = holder->as<RoutesPageLoadedState>(); loaded && loaded->rows.contains(row))
+                        holder->updateRowCategories(row, toggled(loaded->routes()[row].categories, category));
+                }
+                if (closing)
+                    closing->close();
+            },
+            QAccessible::CheckBox, content);
+        entry->setObjectName(QStringLiteral("categoryEntry"));
+        entry->setAccessibleDescription(isAttached ? QStringLiteral("Attached") : QStringLiteral("Not attached"));
+        entry->setFixedHeight(30);
+        auto* line = new QHBoxLayout(entry);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        auto* box = rowEditFrame(AppColors::lightGrey);
+        box->setParent(entry);
+        box->setObjectName(isAttached ? QStringLiteral("attachedMark") : QStringLiteral("emptyMark"));
+        box->setFixedSize(40, 30);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (isAttached) {
+            auto* mark = new QLabel(box);
+            mark->setPixmap(appIconPixmap(AppIcon::Cross, Qt::white, 20, devicePixelRatioF()));
+            mark->setGeometry(10, 5, 20, 20);
+        }
+        auto* name = new ElidedLabel(category.name, entry);
+        name->setFont(routesFont(15));
+        name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        name->setMaximumWidth(120);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(box);
+        line->addWidget(name, 1);
+        column->addWidget(entry);
+    }
+    column->addStretch(1);
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+    auto* frame = new QVBoxLayout(panel);
+    frame->setContentsMargins(1, 1, 1, 1);
+    frame->addWidget(area);
+    popup->placeOver(anchor, kCategoryPickerOffset, kCategoryPickerUpRise);
+    popup->open();
+    return popup;
+}
+
+QLineEdit* RoutesScreen::input(int row, const QString& field) const {
+    return controllers_.value(row).value(field);
+}
+
+QString RoutesScreen::inputText(int row, const QString& field) const {
+    const QLineEdit* found = input(row, field);
+    return found ? found->text() : QString();
+}
