@@ -9,11 +9,13 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/response_dialog.h"
 #include "pages/common_widgets/row_edit_table.h"
+#include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -107,7 +109,18 @@ OverlayDialog* dialog(QWidget* page, const std::shared_ptr<QList<RouteModel>>& e
                                           "every route in your event."),
                            14, AppColors::grey, QStringLiteral("batchFillHelp")));
     column->addSpacing(20);
-    column->addWidget(entriesTable(entries, colors), 0, Qt::AlignHCenter);
+    // Many colours scroll inside the box, so that every row and Apply stay
+    // reachable.
+    auto* rows = new QScrollArea;
+    setUpPageScrollArea(rows, QStringLiteral("batchFillRows"), Qt::Vertical);
+    paintBlack(rows->viewport());
+    auto* holder = new QWidget;
+    paintBlack(holder);
+    auto* centred = new QHBoxLayout(holder);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(entriesTable(entries, colors), 0, Qt::AlignHCenter | Qt::AlignTop);
+    rows->setWidget(holder);
+    column->addWidget(rows, 1);
     column->addSpacing(38);
     auto* apply =
         new IconTextButton(QStringLiteral("Apply"), 120, 32, AppColors::grey, AppIcon::Check, [overlay, applied] {
@@ -116,7 +129,6 @@ OverlayDialog* dialog(QWidget* page, const std::shared_ptr<QList<RouteModel>>& e
         });
     apply->setObjectName(QStringLiteral("batchFillApplyButton"));
     column->addWidget(apply, 0, Qt::AlignRight);
-    column->addStretch(1);
     return overlay;
 }
 

@@ -356,9 +356,10 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
     area->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(10, 5, 10, 10);
-    column->setSpacing(20);
+    column->setContentsMargins(10, 4, 10, 4);
+    column->setSpacing(0);
     column->addWidget(chevron(qRound(window()->width() * 0.02), content));
+    column->addSpacing(6);
 
     auto* popup = new PopupLayer(this, panel);
     popup->setObjectName(QStringLiteral("categoryPickerPopup"));
@@ -402,6 +403,8 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(box);
         line->addWidget(name, 1);
+        if (column->count() > 2)
+            column->addSpacing(20); // lines 20 apart
         column->addWidget(entry);
     }
     column->addStretch(1);
