@@ -139,6 +139,11 @@ void RoutesPageWidget::redraw() {
                        // Keep the table where it was scrolled to: a colour or
                        // category choice redraws it.
                        const int scrolledTo = content_ ? content_->property("scrolledTo").toInt() : 0;
+                       // A route added with "New" comes into view, its name
+                       // input focused.
+                       const int last = loaded.rows.size() - 1;
+                       const bool added = shownRows_ >= 0 && last == shownRows_ && loaded.rows.isEditing(last);
+                       shownRows_ = loaded.rows.size();
                        auto* screen = new RoutesScreen(loaded, cubit_);
                        auto* area = rowEditPageArea(screen, QStringLiteral("routesScrollArea"), kNarrowWindow,
                                                     kNarrowWidth, kWideMargin);
@@ -147,8 +152,19 @@ void RoutesPageWidget::redraw() {
                            connect(bar, &QScrollBar::valueChanged, area,
                                    [area](int value) { area->setProperty("scrolledTo", value); });
                            area->setProperty("scrolledTo", scrolledTo);
+                           QPointer<RoutesScreen> shown = screen;
                            QMetaObject::invokeMethod(
-                               bar, [bar, scrolledTo] { bar->setValue(scrolledTo); }, Qt::QueuedConnection);
+                               bar,
+                               [bar, column, shown, added, last, scrolledTo] {
+                                   bar->setValue(scrolledTo);
+                                   if (!added || !shown)
+                                       return;
+                                   if (QWidget* row = shown->table()->rowWidget(last))
+                                       column->ensureWidgetVisible(row);
+                                   if (QLineEdit* name = shown->input(last, routes_table::nameKey))
+                                       name->setFocus(Qt::OtherFocusReason);
+                               },
+                               Qt::QueuedConnection);
                        }
                        content_ = area;
                        scaffold_->showContent(content_);

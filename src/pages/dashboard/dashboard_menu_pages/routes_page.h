@@ -50,6 +50,7 @@ private:
     PageScaffold* scaffold_ = nullptr;
     QPointer<QWidget> content_;
     FocusMemory focus_;
+    int shownRows_ = -1; // rows of the table shown last
 };
 
 // The table of one loaded state: "New" and "Batch fill points", then a row
