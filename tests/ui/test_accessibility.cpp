@@ -6,6 +6,7 @@
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
+#include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
@@ -19,6 +20,7 @@
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
+#include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
@@ -151,7 +153,14 @@ class TestAccessibility : public QObject {
         QTRY_VERIFY(shown->findChild<QWidget*>("eventCard"));
     }
 
-    QWidget* control(const QString& name) const { return shown->findChild<QWidget*>(name); }
+    // The shown control of that name (a redrawn view leaves its old one
+    // behind until the event loop deletes it).
+    QWidget* control(const QString& name) const {
+        for (QWidget* candidate : shown->findChildren<QWidget*>(name))
+            if (candidate->isVisible())
+                return candidate;
+        return shown->findChild<QWidget*>(name);
+    }
 
     // The check-in window of an event, or with an empty argument map (its
     // error view).
@@ -213,8 +222,39 @@ class TestAccessibility : public QObject {
         }
     }
 
+    // The routes page of event 11, loaded; with its first row in edit, a
+    // picker or the batch fill dialog open.
+    void showRoutes(const QString& screen) {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        showWindow(new RoutesPage(RoutesPageCubit::create(true, "11", auth, storage)));
+        QTRY_VERIFY(control("firstButton0") && control("firstButton0")->isVisible());
+        if (screen == "routes")
+            return;
+        if (screen == "routes batch fill") {
+            pressAccessibly(control("batchFillButton"));
+            QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
+            return;
+        }
+        qobject_cast<QAbstractButton*>(control("firstButton0"))->click();
+        QTRY_VERIFY(control("colorButton0") && control("colorButton0")->isVisible());
+        auto* routes = shown->findChild<RoutesScreen*>();
+        for (auto* candidate : shown->findChildren<RoutesScreen*>())
+            if (candidate->isVisible())
+                routes = candidate;
+        if (screen == "routes colour picker")
+            QVERIFY(routes->openColorPicker(0));
+        else if (screen == "routes category picker")
+            QVERIFY(routes->openCategoryPicker(0));
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
+        if (screen.startsWith("routes")) {
+            showRoutes(screen);
+            return;
+        }
         if (screen.startsWith("categories")) {
             showCategories(screen);
             return;
@@ -285,6 +325,19 @@ private slots:
                           {"data", QJsonArray{QJsonObject{
                                        {"id", "1"}, {"str_id", "points"}, {"name", "Points"}, {"description", "d"}}}}});
         backend->setJson("get_gym_event_badges", {{"success", "true"}, {"data", QJsonArray{"a.png"}}});
+        backend->setJson("get_routes", {{"success", "true"},
+                                        {"data", QJsonArray{QJsonObject{{"id", "3"},
+                                                                        {"event_id", "11"},
+                                                                        {"name", "Boulder 1"},
+                                                                        {"color_name", "Red"},
+                                                                        {"points", "100"},
+                                                                        {"points_when_flashed", "120"},
+                                                                        {"categories", QJsonArray{}}}}}});
+        backend->setJson(
+            "get_colors",
+            {{"success", "true"},
+             {"data",
+              QJsonArray{QJsonObject{{"name", "Red"}, {"rgb", "200,0,0"}, {"hex", "#c80000"}, {"color_order", "1"}}}}});
         backend->setJson("get_categories", {{"success", "true"},
                                             {"data", QJsonArray{QJsonObject{{"id", "5"},
                                                                             {"event_id", "11"},
@@ -400,6 +453,24 @@ private slots:
                                          << "firstButton0" << button << "Save, row 1";
         QTest::newRow("categories cancel") << "categories edit"
                                            << "secondButton0" << button << "Cancel, row 1";
+        QTest::newRow("routes batch fill button") << "routes"
+                                                  << "batchFillButton" << button << "Batch fill points";
+        QTest::newRow("routes colour") << "routes edit"
+                                       << "colorButton0" << button << "Colour: Red, row 1";
+        QTest::newRow("routes categories") << "routes edit"
+                                           << "categoriesCell0" << button << "Categories (0), row 1";
+        QTest::newRow("routes top") << "routes edit"
+                                    << "pointsCell0" << text << "Top, row 1";
+        QTest::newRow("routes colour entry") << "routes colour picker"
+                                             << "colorEntry" << int(Role::MenuItem) << "Colour: Red";
+        QTest::newRow("routes category entry") << "routes category picker"
+                                               << "categoryEntry" << int(Role::CheckBox) << "Youth";
+        QTest::newRow("batch fill top") << "routes batch fill"
+                                        << "topInput0" << text << "Top, Red";
+        QTest::newRow("batch fill apply") << "routes batch fill"
+                                          << "batchFillApplyButton" << button << "Apply";
+        QTest::newRow("batch fill close") << "routes batch fill"
+                                          << "batchFillCloseButton" << button << "Close";
         QTest::newRow("gallery cancel") << "general gallery"
                                         << "galleryCancelButton" << button << "Cancel";
     }

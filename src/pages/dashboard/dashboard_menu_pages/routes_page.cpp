@@ -303,8 +303,7 @@ QWidget* RoutesScreen::categoriesCell(int row, RowStatus status) {
     layout->addWidget(text);
     layout->addWidget(arrow);
     layout->addStretch(1);
-    onTap(
-        frame, [this, row] { openCategoryPicker(row); }, QAccessible::ComboBox);
+    onTap(frame, [this, row] { openCategoryPicker(row); });
     return frame;
 }
 
