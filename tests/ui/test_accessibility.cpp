@@ -1,11 +1,13 @@
 // Walks the accessibility tree of the login screen, the home screen, the open
 // user menu and gym list, the gym editor, the change-password dialog, the
 // event dashboard with its overview, error view and delete dialog, the
-// check-in window, and a participant's category picker with its list open:
+// check-in window, a participant's category picker with its list open, and
+// the milestones page in read, in edit and with a rule list open:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
+#include "cubits/dashboard/milestones/milestones_page_cubit.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
@@ -19,6 +21,7 @@
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
+#include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
@@ -213,8 +216,31 @@ class TestAccessibility : public QObject {
         }
     }
 
+    // The milestones page of event 11, loaded; with its first row in edit,
+    // and its rule list open.
+    void showMilestones(const QString& screen) {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        showWindow(new MilestonesPage(MilestonesPageCubit::create(true, "11", auth)));
+        QTRY_VERIFY(control("firstButton0") && control("firstButton0")->isVisible());
+        if (screen == "milestones")
+            return;
+        qobject_cast<QAbstractButton*>(control("firstButton0"))->click();
+        QTRY_VERIFY(control("nameCell0") && control("nameCell0")->isVisible() &&
+                    qobject_cast<QLineEdit*>(control("nameCell0")));
+        if (screen == "milestones rule list") {
+            QVERIFY(pressAccessibly(control("ruleCell0")));
+            QVERIFY(control("ruleEntry") && control("ruleEntry")->isVisible());
+        }
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
+        if (screen.startsWith("milestones")) {
+            showMilestones(screen);
+            return;
+        }
         if (screen.startsWith("categories")) {
             showCategories(screen);
             return;
@@ -292,6 +318,17 @@ private slots:
                                                                             {"description", "Under 16"},
                                                                             {"fee", "10"},
                                                                             {"seats", "20"}}}}});
+        backend->setJson("get_milestones", {{"success", "true"},
+                                            {"data", QJsonArray{QJsonObject{{"id", "3"},
+                                                                            {"event_id", "11"},
+                                                                            {"milestone_type_id", "2"},
+                                                                            {"name", "Five tops"},
+                                                                            {"parameter", "5"}}}}});
+        backend->setJson(
+            "get_milestone_types",
+            {{"success", "true"},
+             {"data", QJsonArray{QJsonObject{{"id", "1"}, {"str_id", "points"}, {"name", "POINTS SCORED"}},
+                                 QJsonObject{{"id", "2"}, {"str_id", "tops"}, {"name", "ROUTES TOPPED"}}}}});
     }
     void init() { storage = std::make_shared<MemorySecureStorage>(); }
     void cleanup() {
@@ -305,7 +342,7 @@ private slots:
         for (const char* screen :
              {"login", "home", "user menu", "gym list", "gym editor", "change password", "error view", "dashboard",
               "dashboard error", "delete event", "check-in window", "check-in error", "general", "general gallery",
-              "general scoring list", "category picker"})
+              "general scoring list", "category picker", "milestones", "milestones edit", "milestones rule list"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -400,6 +437,22 @@ private slots:
                                          << "firstButton0" << button << "Save, row 1";
         QTest::newRow("categories cancel") << "categories edit"
                                            << "secondButton0" << button << "Cancel, row 1";
+        QTest::newRow("milestones new") << "milestones"
+                                        << "newMilestoneButton" << button << "New";
+        QTest::newRow("milestones edit") << "milestones"
+                                         << "firstButton0" << button << "Edit, row 1";
+        QTest::newRow("milestones delete") << "milestones"
+                                           << "secondButton0" << button << "Delete, row 1";
+        QTest::newRow("milestones name") << "milestones edit"
+                                         << "nameCell0" << text << "Name, row 1";
+        QTest::newRow("milestones rule") << "milestones edit"
+                                         << "ruleCell0" << button << "Rule, row 1";
+        QTest::newRow("milestones parameter") << "milestones edit"
+                                              << "parameterCell0" << text << "Parameter, row 1";
+        QTest::newRow("milestones save") << "milestones edit"
+                                         << "firstButton0" << button << "Save, row 1";
+        QTest::newRow("milestones rule entry") << "milestones rule list"
+                                               << "ruleEntry" << int(Role::MenuItem) << "POINTS SCORED";
         QTest::newRow("gallery cancel") << "general gallery"
                                         << "galleryCancelButton" << button << "Cancel";
     }
