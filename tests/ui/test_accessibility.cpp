@@ -1,11 +1,13 @@
 // Walks the accessibility tree of the login screen, the home screen, the open
 // user menu and gym list, the gym editor, the change-password dialog, the
 // event dashboard with its overview, error view and delete dialog, the
-// check-in window, and a participant's category picker with its list open:
+// check-in window, a participant's category picker with its list open, and
+// the milestones page in read, in edit and with a rule list open:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
+#include "cubits/dashboard/milestones/milestones_page_cubit.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
@@ -20,6 +22,7 @@
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
+#include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
@@ -249,10 +252,33 @@ class TestAccessibility : public QObject {
             QVERIFY(routes->openCategoryPicker(0));
     }
 
+    // The milestones page of event 11, loaded; with its first row in edit,
+    // and its rule list open.
+    void showMilestones(const QString& screen) {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        showWindow(new MilestonesPage(MilestonesPageCubit::create(true, "11", auth)));
+        QTRY_VERIFY(control("firstButton0") && control("firstButton0")->isVisible());
+        if (screen == "milestones")
+            return;
+        qobject_cast<QAbstractButton*>(control("firstButton0"))->click();
+        QTRY_VERIFY(control("nameCell0") && control("nameCell0")->isVisible() &&
+                    qobject_cast<QLineEdit*>(control("nameCell0")));
+        if (screen == "milestones rule list") {
+            QVERIFY(pressAccessibly(control("ruleCell0")));
+            QVERIFY(control("ruleEntry") && control("ruleEntry")->isVisible());
+        }
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
         if (screen.startsWith("routes")) {
             showRoutes(screen);
+            return;
+        }
+        if (screen.startsWith("milestones")) {
+            showMilestones(screen);
             return;
         }
         if (screen.startsWith("categories")) {
@@ -345,6 +371,17 @@ private slots:
                                                                             {"description", "Under 16"},
                                                                             {"fee", "10"},
                                                                             {"seats", "20"}}}}});
+        backend->setJson("get_milestones", {{"success", "true"},
+                                            {"data", QJsonArray{QJsonObject{{"id", "3"},
+                                                                            {"event_id", "11"},
+                                                                            {"milestone_type_id", "2"},
+                                                                            {"name", "Five tops"},
+                                                                            {"parameter", "5"}}}}});
+        backend->setJson(
+            "get_milestone_types",
+            {{"success", "true"},
+             {"data", QJsonArray{QJsonObject{{"id", "1"}, {"str_id", "points"}, {"name", "POINTS SCORED"}},
+                                 QJsonObject{{"id", "2"}, {"str_id", "tops"}, {"name", "ROUTES TOPPED"}}}}});
     }
     void init() { storage = std::make_shared<MemorySecureStorage>(); }
     void cleanup() {
@@ -355,10 +392,32 @@ private slots:
 
     void everyControlNamedWithItsRole_data() {
         QTest::addColumn<QString>("screen");
-        for (const char* screen :
-             {"login", "home", "user menu", "gym list", "gym editor", "change password", "error view", "dashboard",
-              "dashboard error", "delete event", "check-in window", "check-in error", "general", "general gallery",
-              "general scoring list", "category picker"})
+        for (const char* screen : {"login",
+                                   "home",
+                                   "user menu",
+                                   "gym list",
+                                   "gym editor",
+                                   "change password",
+                                   "error view",
+                                   "dashboard",
+                                   "dashboard error",
+                                   "delete event",
+                                   "check-in window",
+                                   "check-in error",
+                                   "general",
+                                   "general gallery",
+                                   "general scoring list",
+                                   "category picker",
+                                   "categories",
+                                   "categories edit",
+                                   "routes",
+                                   "routes edit",
+                                   "routes colour picker",
+                                   "routes category picker",
+                                   "routes batch fill",
+                                   "milestones",
+                                   "milestones edit",
+                                   "milestones rule list"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -464,13 +523,29 @@ private slots:
         QTest::newRow("routes colour entry") << "routes colour picker"
                                              << "colorEntry" << int(Role::MenuItem) << "Colour: Red";
         QTest::newRow("routes category entry") << "routes category picker"
-                                               << "categoryEntry" << int(Role::CheckBox) << "Youth";
+                                               << "categoryEntry" << int(Role::MenuItem) << "Youth";
         QTest::newRow("batch fill top") << "routes batch fill"
                                         << "topInput0" << text << "Top, Red";
         QTest::newRow("batch fill apply") << "routes batch fill"
                                           << "batchFillApplyButton" << button << "Apply";
         QTest::newRow("batch fill close") << "routes batch fill"
                                           << "batchFillCloseButton" << button << "Close";
+        QTest::newRow("milestones new") << "milestones"
+                                        << "newMilestoneButton" << button << "New";
+        QTest::newRow("milestones edit") << "milestones"
+                                         << "firstButton0" << button << "Edit, row 1";
+        QTest::newRow("milestones delete") << "milestones"
+                                           << "secondButton0" << button << "Delete, row 1";
+        QTest::newRow("milestones name") << "milestones edit"
+                                         << "nameCell0" << text << "Name, row 1";
+        QTest::newRow("milestones rule") << "milestones edit"
+                                         << "ruleCell0" << button << "Rule, row 1";
+        QTest::newRow("milestones parameter") << "milestones edit"
+                                              << "parameterCell0" << text << "Parameter, row 1";
+        QTest::newRow("milestones save") << "milestones edit"
+                                         << "firstButton0" << button << "Save, row 1";
+        QTest::newRow("milestones rule entry") << "milestones rule list"
+                                               << "ruleEntry" << int(Role::MenuItem) << "POINTS SCORED";
         QTest::newRow("gallery cancel") << "general gallery"
                                         << "galleryCancelButton" << button << "Cancel";
     }

@@ -3,6 +3,8 @@
 #include "BO/event_details.h"
 #include "BO/gym.h"
 #include "BO/gym_event.h"
+#include "BO/milestone.h"
+#include "BO/milestone_type.h"
 #include "BO/user.h"
 #include "global_variables.h"
 #include "network/network_errors.h"
@@ -167,6 +169,79 @@ private slots:
         auto numericSeats = json;
         numericSeats["seats"] = 50;
         QVERIFY_THROWS_EXCEPTION(FormatError, Category::fromJson(numericSeats));
+    }
+
+    // A milestone's rule kind and parameter as the backend may send them;
+    // an empty `parameter` means the reply fails.
+    void milestoneReading_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("typeId");
+        QTest::addColumn<QString>("parameter");
+        QTest::newRow("as sent") << "" << QJsonValue() << "2"
+                                 << "5";
+        QTest::newRow("kind null") << "milestone_type_id" << QJsonValue(QJsonValue::Null) << ""
+                                   << "5";
+        QTest::newRow("kind missing") << "milestone_type_id" << QJsonValue(QJsonValue::Undefined) << ""
+                                      << "5";
+        QTest::newRow("parameter number") << "parameter" << QJsonValue(25) << "2"
+                                          << "25";
+        QTest::newRow("parameter decimal number") << "parameter" << QJsonValue(2.5) << "2"
+                                                  << "2.5";
+        QTest::newRow("parameter null") << "parameter" << QJsonValue(QJsonValue::Null) << "2"
+                                        << "null";
+        QTest::newRow("name missing") << "name" << QJsonValue(QJsonValue::Undefined) << ""
+                                      << "";
+        QTest::newRow("id a number") << "id" << QJsonValue(7) << ""
+                                     << "";
+        QTest::newRow("event missing") << "event_id" << QJsonValue(QJsonValue::Undefined) << ""
+                                       << "";
+        QTest::newRow("kind a number") << "milestone_type_id" << QJsonValue(2) << ""
+                                       << "";
+    }
+    void milestoneReading() {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, typeId);
+        QFETCH(QString, parameter);
+        QJsonObject json =
+            parse(R"({"id":"3","event_id":"1","milestone_type_id":"2","name":"Five tops","parameter":"5"})");
+        if (value.isUndefined() && !key.isEmpty())
+            json.remove(key);
+        else if (!key.isEmpty())
+            json[key] = value;
+        if (parameter.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(FormatError, Milestone::fromJson(json));
+            return;
+        }
+        const Milestone milestone = Milestone::fromJson(json);
+        QCOMPARE(milestone.id, QString("3"));
+        QCOMPARE(milestone.eventId, QString("1"));
+        QCOMPARE(milestone.name, QString("Five tops"));
+        QCOMPARE(milestone.milestoneTypeId, typeId);
+        QCOMPARE(milestone.parameter, parameter);
+    }
+
+    void milestoneWritingAndCopy() {
+        const Milestone milestone{"3", "1", "", "Five \"tops\"", "5"};
+        // Key order as read, and texts escaped by the JSON writer.
+        QCOMPARE(milestone.toJson().toText(), QString("{\"id\":\"3\",\"event_id\":\"1\",\"milestone_type_id\":\"\","
+                                                      "\"name\":\"Five \\\"tops\\\"\",\"parameter\":\"5\"}"));
+        const Milestone copy = milestone.copyWith("3");
+        QCOMPARE(copy.milestoneTypeId, QString("3"));
+        QCOMPARE(copy.copyWith(""), milestone);
+        QCOMPARE(milestone.milestoneTypeId, QString("")); // the original stays as it was
+
+        const auto type = parse(R"({"id":"2","str_id":"tops","name":"ROUTES TOPPED"})");
+        QCOMPARE(MilestoneType::fromJson(type).toJson().toText(),
+                 QString(R"({"id":"2","str_id":"tops","name":"ROUTES TOPPED"})"));
+        auto nameless = type;
+        nameless.remove("name");
+        QVERIFY_THROWS_EXCEPTION(FormatError, MilestoneType::fromJson(nameless));
+        auto numericId = type;
+        numericId["id"] = 2;
+        QVERIFY_THROWS_EXCEPTION(FormatError, MilestoneType::fromJson(numericId));
+        QCOMPARE(MilestoneType::defaultType(), (MilestoneType{"1", "points", "POINTS SCORED"}));
     }
 
     void userReadingAndStoredForm() {

@@ -82,7 +82,7 @@ RowEditTable::RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look, 
         auto* label = styledLabel(column.header, tableFont(look_.headerWeight), Qt::white,
                                   QStringLiteral("header") + column.header, band);
         label->setIndent(look_.textInset);
-        label->setFixedWidth(column.headerWidth + look_.cellGap);
+        label->setFixedWidth(column.headerWidth + gapAfter(column));
         headers->addWidget(label);
     }
     headers->addStretch(1);
@@ -107,7 +107,7 @@ void RowEditTable::addRow(int row, RowStatus status, const QList<QWidget*>& cell
         cell->setParent(line);
         cell->setFixedSize(i < columns_.size() ? columns_[i].cellWidth : cell->width(), look_.row.height());
         layout->addWidget(cell);
-        layout->addSpacing(look_.cellGap);
+        layout->addSpacing(i < columns_.size() ? gapAfter(columns_[i]) : look_.cellGap);
     }
     layout->addStretch(1);
 
@@ -128,6 +128,10 @@ void RowEditTable::addRow(int row, RowStatus status, const QList<QWidget*>& cell
     rows_->addWidget(line, 0, Qt::AlignLeft);
 }
 
+int RowEditTable::gapAfter(const RowEditColumn& column) const {
+    return column.gapAfter < 0 ? look_.cellGap : column.gapAfter;
+}
+
 QWidget* RowEditTable::rowWidget(int row) const {
     return findChild<QWidget*>(QStringLiteral("row%1").arg(row), Qt::FindDirectChildrenOnly);
 }
@@ -145,7 +149,7 @@ RoundedPanel* rowEditFrame(const QColor& frame) {
 }
 
 QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,
-                     std::function<void(const QString&)> write, QLineEdit** input) {
+                     std::function<void(const QString&)> write, QLineEdit** input, RowTextFilter keep) {
     if (input)
         *input = nullptr;
     if (status == RowStatus::read) {
@@ -172,10 +176,18 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
     field->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: black; border: none;"
                                         " padding: 0 0 0 8px; selection-background-color: %1; }")
                              .arg(AppColors::accent.name()));
-    QObject::connect(field, &QLineEdit::textChanged, field, [write = std::move(write)](const QString& typed) {
-        if (write)
-            write(typed);
-    });
+    QObject::connect(field, &QLineEdit::textChanged, field,
+                     [field, write = std::move(write), keep = std::move(keep)](const QString& changed) {
+                         if (keep) {
+                             const QString kept = keep(changed);
+                             if (kept != changed) {
+                                 field->setText(kept); // comes back here with the kept text
+                                 return;
+                             }
+                         }
+                         if (write)
+                             write(changed);
+                     });
     layout->addWidget(field);
     if (input)
         *input = field;

@@ -37,12 +37,14 @@ QString rowControlName(const QString& what, int row);
 QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
                              int wideMargin);
 
-// One column: its header text (empty for none), the header's width and the
-// width of its cells.
+// One column: its header text (empty for none), the header's width, the
+// width of its cells and the space right of them (negative: the look's
+// cellGap). The header's text stands over the cell and its gap.
 struct RowEditColumn {
     QString header;
     int headerWidth = 0;
     int cellWidth = 0;
+    int gapAfter = -1;
 };
 
 struct RowEditTableLook {
@@ -51,7 +53,7 @@ struct RowEditTableLook {
     QSize row{600, 32};
     int headerGap = 6;  // between the header band and the first row
     int rowSpacing = 6; // between rows
-    int cellGap = 10;   // right of every cell
+    int cellGap = 10;   // right of every cell whose column gives none
     int textInset = 10; // left of header and cell texts
 };
 
@@ -63,7 +65,7 @@ struct RowActions {
 };
 
 // The header band and the data rows of an editable table. Each row is
-// `look.row` in size: its cells in column order, each `cellGap` apart, then
+// `look.row` in size: its cells in column order, each followed by its gap, then
 // after a flexible gap its two icon buttons, spread evenly and raised by 5,
 // with 10 free after them. Buttons are named "Edit, row 2" / "Delete, row 2"
 // in read and "Save, row 2" / "Cancel, row 2" in edit, and carry the object
@@ -89,6 +91,8 @@ public:
     QToolButton* secondButton(int row) const;
 
 private:
+    int gapAfter(const RowEditColumn& column) const;
+
     QList<RowEditColumn> columns_;
     RowEditTableLook look_;
     QVBoxLayout* rows_ = nullptr;
@@ -98,14 +102,20 @@ private:
 // `frame`, rounded 5. Lay the cell's content out inside.
 RoundedPanel* rowEditFrame(const QColor& frame);
 
+// What an input of a text cell keeps of a changed text: the text itself, or
+// another that replaces it in the input (a filter, a cap).
+using RowTextFilter = std::function<QString(const QString& changed)>;
+
 // A text cell. In read: `text` in white "Roboto" 14, one line, cut with an
-// ellipsis. In edit: a framed input starting from `text` that takes any text
-// and calls `write` with every change (typed, pasted or set through
-// assistive technology). Named `accessibleName` (see
-// rowControlName) and `objectName` in both modes; `input` receives the input
-// in edit, null in read.
+// ellipsis. In edit: a framed input starting from `text` that calls `write`
+// with every change (typed, pasted or set through assistive technology).
+// Without `keep` it takes any text; with it, a changed text that `keep`
+// turns into another is replaced in the input by that one, which is what
+// `write` then gets (`keep` must keep its own results). Named
+// `accessibleName` (see rowControlName) and `objectName` in both modes;
+// `input` receives the input in edit, null in read.
 QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,
-                     std::function<void(const QString&)> write, QLineEdit** input = nullptr);
+                     std::function<void(const QString&)> write, QLineEdit** input = nullptr, RowTextFilter keep = {});
 
 // The save button of a row in edit: `saving` has started; the row goes back
 // to read at once (`backToRead`), without waiting; then a save that was not

@@ -4,6 +4,7 @@
 #include "cubits/dashboard/content/dashboard_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/milestones/milestones_page_cubit.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "network/service/secure_storage_service.h"
 #include "pages/common_widgets/app_assets.h"
@@ -20,6 +21,7 @@
 #include "pages/dashboard/dashboard_menu_pages/categories_page.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
+#include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 
 #include <QHBoxLayout>
@@ -396,6 +398,9 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
     builders_[DashboardMenuItem::routes] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
         return new RoutesPage(RoutesPageCubit::create(state.isMenuOpen, state.eventId, cubit_->authCubit(),
                                                       SecureStorageService::instance()));
+    };
+    builders_[DashboardMenuItem::milestones] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
+        return new MilestonesPage(MilestonesPageCubit::create(state.isMenuOpen, state.eventId, cubit_->authCubit()));
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

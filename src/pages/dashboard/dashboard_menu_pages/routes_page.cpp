@@ -394,7 +394,7 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
                 if (closing)
                     closing->close();
             },
-            QAccessible::CheckBox, content);
+            QAccessible::MenuItem, content);
         entry->setObjectName(QStringLiteral("categoryEntry"));
         entry->setAccessibleDescription(isAttached ? QStringLiteral("Attached") : QStringLiteral("Not attached"));
         entry->setFixedHeight(30);

@@ -1,0 +1,108 @@
+#include "cubits/dashboard/milestones/milestones_page_cubit.h"
+
+#include <algorithm>
+
+MilestonesPageCubit::MilestonesPageCubit(bool isMenuOpen, QString eventId,
+                                         std::shared_ptr<AuthenticationCubit> authCubit,
+                                         std::shared_ptr<MilestonePageService> service)
+    : RowEditCubit(MilestonesPageInitialState{eventId, isMenuOpen}, std::move(authCubit)), eventId_(eventId),
+      isMenuOpen_(isMenuOpen), service_(service ? std::move(service) : std::make_shared<MilestonePageService>()) {}
+
+std::shared_ptr<MilestonesPageCubit> MilestonesPageCubit::create(bool isMenuOpen, QString eventId,
+                                                                 std::shared_ptr<AuthenticationCubit> authCubit,
+                                                                 std::shared_ptr<MilestonePageService> service) {
+    return std::shared_ptr<MilestonesPageCubit>(
+        new MilestonesPageCubit(isMenuOpen, std::move(eventId), std::move(authCubit), std::move(service)));
+}
+
+void MilestonesPageCubit::publishFailure(const std::exception& error) {
+    emitState(MilestonesPageErrorState{errorText(error), eventId_, isMenuOpen_});
+}
+
+QCoro::Task<> MilestonesPageCubit::fetchData() {
+    auto self = sharedFromThis<MilestonesPageCubit>();
+    const auto* initial = as<MilestonesPageInitialState>();
+    // A load already under way serves this call too: a second reply would
+    // put back in read a row switched to edit after the first.
+    if (!initial || fetching_)
+        co_return;
+    const MilestonesPageInitialState start = *initial;
+    eventId_ = start.eventId;
+    isMenuOpen_ = start.isMenuOpen;
+    fetching_ = true;
+    co_await guarded("loading the milestones", [&](const User& user) -> QCoro::Task<> {
+        QList<Milestone> milestones = co_await service_->getMilestonesService(user, start.eventId);
+        QList<MilestoneType> types = co_await service_->getMilestoneTypesService(user);
+        fetching_ = false;
+        emitState(MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.isMenuOpen,
+                                            start.eventId, std::move(types)});
+    });
+    fetching_ = false;
+}
+
+void MilestonesPageCubit::relodePage(bool isMenuOpen, QString eventId) {
+    emitState(MilestonesPageInitialState{std::move(eventId), isMenuOpen});
+    fetchData();
+}
+
+QCoro::Task<> MilestonesPageCubit::addNewMilestones() {
+    auto self = sharedFromThis<MilestonesPageCubit>();
+    const std::function<QCoro::Task<Milestone>(const User&, const MilestonesPageLoadedState&)> create =
+        [this](const User& user, const MilestonesPageLoadedState& loaded) {
+            eventId_ = loaded.eventId;
+            isMenuOpen_ = loaded.isMenuOpen;
+            return service_->addMilestoneService(user, loaded.eventId);
+        };
+    co_await appendCreated("adding a milestone", create);
+}
+
+void MilestonesPageCubit::updateMilestoneTypeIdByName(int row, const QString& name) {
+    const auto* loaded = as<MilestonesPageLoadedState>();
+    if (!loaded || !loaded->rows.contains(row))
+        return;
+    const auto type = std::find_if(loaded->milestoneTypes.begin(), loaded->milestoneTypes.end(),
+                                   [&](const MilestoneType& t) { return t.name == name; });
+    if (type == loaded->milestoneTypes.end())
+        return;
+    MilestonesPageLoadedState next = *loaded;
+    next.rows = loaded->rows.detached();
+    Milestone changed = next.milestones()[row].copyWith(type->id);
+    validateMilestoneParameter(changed);
+    next.milestones()[row] = std::move(changed);
+    emitState(std::move(next));
+}
+
+Milestone& MilestonesPageCubit::validateMilestoneParameter(Milestone& milestone) {
+    bool whole = false;
+    const qint64 number = milestone.parameter.toLongLong(&whole, 10);
+    const qint64 value = whole ? number : 0;
+    const QString& kind = milestone.milestoneTypeId;
+    if ((kind == QLatin1String("1") || kind == QLatin1String("null")) && value > kPointsCap)
+        milestone.parameter = QString::number(kPointsCap);
+    else if ((kind == QLatin1String("2") || kind == QLatin1String("3")) && value > kCountCap)
+        milestone.parameter = QString::number(kCountCap);
+    return milestone;
+}
+
+QCoro::Task<ChangeResult> MilestonesPageCubit::saveMilestone(Milestone& milestone) {
+    // Not a coroutine: the table's record is capped here, before anything
+    // waits, and only a copy travels on.
+    validateMilestoneParameter(milestone);
+    return sendMilestone(milestone);
+}
+
+QCoro::Task<ChangeResult> MilestonesPageCubit::sendMilestone(Milestone milestone) {
+    auto self = sharedFromThis<MilestonesPageCubit>();
+    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+        return service_->saveMilestoneService(user, milestone);
+    };
+    co_return co_await attemptChange("saving a milestone", send);
+}
+
+QCoro::Task<ChangeResult> MilestonesPageCubit::deleteMilestones(QString milestoneId) {
+    auto self = sharedFromThis<MilestonesPageCubit>();
+    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+        return service_->deleteMilestoneService(user, milestoneId);
+    };
+    co_return co_await attemptChange("deleting a milestone", send);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cubits/dashboard/milestones/milestones_page_state.h"
+#include "cubits/row_edit.h"
+#include "network/service/milestone_page_service.h"
+
+// The milestones page's state holder: loads the event's milestones and the
+// rule kinds, and carries out the table's row switching, "New", rule
+// choice, saves and deletes.
+class MilestonesPageCubit
+    : public RowEditCubit<MilestonesPageState, MilestonesPageLoadedState, MilestonesPageLoadingState> {
+    Q_OBJECT
+public:
+    // The largest parameters kept on save: 999999 for rule kinds "1" and
+    // "null", 99 for "2" and "3"; any other kind has none.
+    static constexpr qint64 kPointsCap = 999999;
+    static constexpr qint64 kCountCap = 99;
+
+    static std::shared_ptr<MilestonesPageCubit> create(bool isMenuOpen, QString eventId,
+                                                       std::shared_ptr<AuthenticationCubit> authCubit,
+                                                       std::shared_ptr<MilestonePageService> service = {});
+
+    // Loads the milestones, then the rule kinds; acts only in the initial
+    // state, once however often it is called there.
+    QCoro::Task<> fetchData();
+    // The initial state with the two values, then a load nobody waits for.
+    void relodePage(bool isMenuOpen, QString eventId);
+    // Appends the milestone the backend creates, in edit; only when loaded.
+    QCoro::Task<> addNewMilestones();
+    // Gives row `row` the first rule kind named `name`, as a new record with
+    // its parameter capped for that kind, in new lists, so the table redraws
+    // at once (no loading state between). Only when loaded; an unknown name
+    // or row changes nothing.
+    void updateMilestoneTypeIdByName(int row, const QString& name);
+    // Caps the parameter in place for the rule kind (see kPointsCap): a text
+    // that is not a whole number counts as 0 and is kept. Returns `milestone`.
+    static Milestone& validateMilestoneParameter(Milestone& milestone);
+    // Caps the parameter of the table's own record (which then shows the
+    // cap), then sends its four values. Publishes nothing.
+    QCoro::Task<ChangeResult> saveMilestone(Milestone& milestone);
+    // Publishes nothing; the screen reloads after a delete that was done.
+    QCoro::Task<ChangeResult> deleteMilestones(QString milestoneId);
+
+protected:
+    void publishFailure(const std::exception& error) override;
+
+private:
+    MilestonesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                        std::shared_ptr<MilestonePageService> service);
+
+    QCoro::Task<ChangeResult> sendMilestone(Milestone milestone);
+
+    // What an error state reloads.
+    QString eventId_;
+    bool isMenuOpen_ = true;
+    bool fetching_ = false;
+    std::shared_ptr<MilestonePageService> service_;
+};

@@ -1,0 +1,407 @@
+#include "milestones_page.h"
+
+#include "cubits/dashboard/milestones/milestones_page_cubit.h"
+#include "pages/common_widgets/alert_dialog.h"
+#include "pages/common_widgets/app_assets.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/overloaded.h"
+#include "pages/common_widgets/page_scaffold.h"
+#include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/response_dialog.h"
+#include "pages/common_widgets/rounded_panel.h"
+#include "pages/common_widgets/row_edit_table.h"
+#include "pages/common_widgets/tap_filter.h"
+#include "pages/common_widgets/widget_helpers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace milestones_table {
+
+const QString nameKey = QStringLiteral("name");
+const QString parameterKey = QStringLiteral("parameter");
+
+constexpr int kTextInset = 10;
+constexpr int kArrowSize = 24;
+// The list over the label: from 5 above its top, or, with no room below,
+// upwards ending 25 below its top.
+constexpr QPoint kListOffset{0, -5};
+constexpr int kListUpRise = 25;
+constexpr int kChevronWidth = 24;
+constexpr int kChevronMargin = 5;
+constexpr int kEntryHeight = 20;
+
+QFont cellFont(int weight = QFont::Normal) {
+    return appFont(QStringLiteral("Roboto"), 14, weight);
+}
+
+QLabel* whiteLabel(const QString& text, int weight, QWidget* parent) {
+    auto* label = new ElidedLabel(text, parent);
+    label->setFont(cellFont(weight));
+    label->setIndent(kTextInset);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+// The dialog of a delete that was not done, whatever made it fail.
+AlertContent deleteNotice() {
+    AlertContent notice;
+    notice.name = QStringLiteral("deleteMilestone");
+    notice.title = QStringLiteral("Error");
+    notice.texts = {QStringLiteral("Failed to delete the milestone.\nPlease try again later.")};
+    notice.actions = {{QStringLiteral("OK"), QStringLiteral("okButton")}};
+    return notice;
+}
+
+bool shown(const QPointer<MilestonesPage>& page) {
+    return page && page->isVisible();
+}
+
+// Saves a row's milestone and at once, without waiting, puts the row back in
+// read, showing the parameter as capped for the save; a save that is not
+// done is said, and the row keeps the typed values.
+QCoro::Task<> saveRow(QPointer<MilestonesPage> page, std::shared_ptr<MilestonesPageCubit> cubit, int row,
+                      EditableRows<Milestone> rows) {
+    // Said even when the page has closed meanwhile, over the window it was in.
+    QPointer<QWidget> window = page ? page->window() : nullptr;
+    if (!rows.contains(row))
+        co_return;
+    QCoro::Task<ChangeResult> saving = cubit->saveMilestone(rows.records()[row]);
+    cubit->changeRowStatus(row);
+    const ChangeResult result = co_await std::move(saving);
+    if (page)
+        co_await reportSaveOutcome(page, result);
+    else if (window)
+        co_await reportSaveOutcome(window, result);
+}
+
+// Deletes at once, with no question; a done delete loads the table again,
+// any other outcome shows the "Error" dialog.
+QCoro::Task<> deleteRow(QPointer<MilestonesPage> page, std::shared_ptr<MilestonesPageCubit> cubit, QString milestoneId,
+                        bool isMenuOpen, QString eventId) {
+    const ChangeResult result = co_await cubit->deleteMilestones(milestoneId);
+    if (!shown(page))
+        co_return;
+    if (result.done()) {
+        cubit->relodePage(isMenuOpen, eventId);
+        co_return;
+    }
+    AlertContent notice = deleteNotice();
+    co_await showMessageAlert(page, std::move(notice));
+}
+
+// One rule kind of the open list: its name in white "Roboto" 14 weight 600,
+// 10 from the left.
+class RuleEntry : public PopupEntry {
+public:
+    RuleEntry(const QString& name, std::function<void()> choose, QWidget* parent)
+        : PopupEntry(name, std::move(choose), QAccessible::MenuItem, parent) {
+        setObjectName(QStringLiteral("ruleEntry"));
+        setFixedSize(MilestoneRuleCell::kListWidth, kEntryHeight);
+        auto* label = whiteLabel(name, QFont::DemiBold, this);
+        label->setObjectName(QStringLiteral("ruleEntryName"));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 4, 0);
+        layout->addWidget(label, 1);
+    }
+};
+
+} // namespace milestones_table
+
+using namespace milestones_table;
+
+MilestonesPage::MilestonesPage(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("milestonesPage"));
+    paintBlack(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MilestonesPageWidget(cubit_, this));
+}
+
+MilestonesPage* MilestonesPage::of(const QWidget* widget) {
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        if (auto* page = qobject_cast<MilestonesPage*>(const_cast<QWidget*>(at)))
+            return page;
+    }
+    return nullptr;
+}
+
+MilestonesPageWidget::MilestonesPageWidget(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("milestonesPageWidget"));
+    scaffold_ = new PageScaffold(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold_);
+    connect(cubit_.get(), &CubitBase::stateChanged, this, &MilestonesPageWidget::redraw);
+    redraw();
+}
+
+void MilestonesPageWidget::redraw() {
+    // Row switches and rule choices redraw the table: the rebuilt one takes
+    // the focus back.
+    if (content_ && scaffold_->current() == content_)
+        focus_.remember(content_);
+    std::visit(overloaded{
+                   [&](const MilestonesPageInitialState&) {
+                       scaffold_->showLoading();
+                       cubit_->fetchData();
+                   },
+                   [&](const MilestonesPageLoadingState&) { scaffold_->showLoading(); },
+                   [&](const MilestonesPageErrorState& error) {
+                       std::weak_ptr<MilestonesPageCubit> weak = cubit_;
+                       scaffold_->showError(error.message,
+                                            [weak, isMenuOpen = error.isMenuOpen, eventId = error.eventId] {
+                                                if (auto holder = weak.lock())
+                                                    holder->relodePage(isMenuOpen, eventId);
+                                            });
+                   },
+                   [&](const MilestonesPageLoadedState& loaded) {
+                       auto* screen = new MilestonesScreen(loaded, cubit_);
+                       content_ = rowEditPageArea(screen, QStringLiteral("milestonesScrollArea"), kNarrowWindow,
+                                                  kNarrowWidth, kWideMargin);
+                       scaffold_->showContent(content_);
+                       focus_.restore(content_);
+                   },
+               },
+               cubit_->state());
+}
+
+MilestoneRuleCell::MilestoneRuleCell(RowStatus status, int row, QString label, QList<MilestoneType> types,
+                                     std::function<void(const QString&)> choose, QWidget* parent)
+    : QWidget(parent), editing_(status == RowStatus::edit), types_(std::move(types)), choose_(std::move(choose)) {
+    setObjectName(QStringLiteral("ruleCell%1").arg(row));
+    const QString name = rowControlName(QStringLiteral("Rule"), row);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (!editing_) {
+        auto* text = whiteLabel(label, QFont::Normal, this);
+        text->setObjectName(QStringLiteral("ruleLabel%1").arg(row));
+        text->setAccessibleName(name + QStringLiteral(": ") + label);
+        layout->addWidget(text, 1);
+        return;
+    }
+    setAccessibleName(name);
+    setAccessibleDescription(label);
+    setToolTip(QStringLiteral("Rule"));
+    setCursor(Qt::PointingHandCursor);
+    onTap(this, [this] { openList(); });
+
+    labelBox_ = whiteLabel(label, QFont::Normal, this);
+    labelBox_->setObjectName(QStringLiteral("ruleLabel%1").arg(row));
+    labelBox_->setFixedSize(kLabelWidth, kLabelHeight);
+    labelBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* arrow = new QLabel(this);
+    arrow->setObjectName(QStringLiteral("ruleArrow"));
+    arrow->setPixmap(appIconPixmap(AppIcon::ArrowDropDown, AppColors::lightGrey, kArrowSize, devicePixelRatioF()));
+    arrow->setFixedSize(kArrowSize, kArrowSize);
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(labelBox_, 0, Qt::AlignVCenter);
+    layout->addWidget(arrow, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+}
+
+PopupLayer* MilestoneRuleCell::list() const {
+    return list_;
+}
+
+void MilestoneRuleCell::openList() {
+    if (!editing_ || list_)
+        return;
+    // #031A21, a thin light grey border, corners rounded 10.
+    auto* panel = new RoundedPanel(AppColors::panel, AppColors::lightGrey, 10);
+    panel->setObjectName(QStringLiteral("ruleListPanel"));
+    panel->setAccessibleName(QStringLiteral("Rules"));
+    panel->setArrowKeysMoveFocus(true);
+    panel->setFixedSize(kListWidth, kEntryPitch * int(types_.size()) + kListExtra);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, kChevronMargin, 0, 0);
+    column->setSpacing(0);
+    auto* chevron = new QLabel(panel);
+    chevron->setObjectName(QStringLiteral("ruleListChevron"));
+    const QPixmap image = assetPixmap(QStringLiteral("assets/icons/chevron-down.png"));
+    if (!image.isNull())
+        chevron->setPixmap(image.scaledToWidth(kChevronWidth, Qt::SmoothTransformation));
+    chevron->setFixedWidth(kChevronWidth);
+    column->addWidget(chevron, 0, Qt::AlignHCenter);
+    column->addSpacing(kChevronMargin);
+    for (const MilestoneType& type : types_) {
+        const QString kind = type.name;
+        column->addWidget(new RuleEntry(
+            kind,
+            [this, kind] {
+                // Closed before the choice redraws the table, so that the
+                // focus comes back to this row's rule first.
+                if (list_)
+                    list_->close();
+                const std::function<void(const QString&)> choose = choose_;
+                if (choose)
+                    choose(kind);
+            },
+            panel));
+        column->addSpacing(kEntryPitch - kEntryHeight);
+    }
+    column->addStretch(1);
+
+    list_ = new PopupLayer(this, panel);
+    list_->setObjectName(QStringLiteral("ruleList"));
+    list_->placeOver(labelBox_, kListOffset, kListUpRise);
+    list_->open();
+}
+
+void MilestoneRuleCell::paintEvent(QPaintEvent*) {
+    if (!editing_)
+        return;
+    // Framed as an edited cell; white and thicker under the keyboard focus.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool focused = hasFocus();
+    const qreal border = focused ? 1.5 : 1.0;
+    painter.setPen(QPen(focused ? QColor(Qt::white) : AppColors::grey, border));
+    painter.setBrush(Qt::black);
+    const qreal inset = border / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+}
+
+MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::shared_ptr<MilestonesPageCubit> cubit,
+                                   QWidget* parent)
+    : QWidget(parent), state_(state), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("milestonesScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 0, 20, 20);
+    layout->setSpacing(0);
+    layout->addSpacing(30);
+    std::weak_ptr<MilestonesPageCubit> weak = cubit_;
+    newButton_ = new IconTextButton(QStringLiteral("New"), 120, 32, AppColors::grey, AppIcon::Add, [weak] {
+        if (auto holder = weak.lock())
+            holder->addNewMilestones();
+    });
+    newButton_->setObjectName(QStringLiteral("newMilestoneButton"));
+    layout->addWidget(newButton_, 0, Qt::AlignLeft);
+    layout->addSpacing(20);
+
+    RowEditTableLook look;
+    look.headerBand = QSize(600, 32);
+    look.headerWeight = QFont::DemiBold;
+    look.row = QSize(600, 32);
+    look.headerGap = 5;
+    look.rowSpacing = 5;
+    look.cellGap = 0;
+    // 10 apart, so that the frames of edited cells do not touch; the last
+    // header is wider than its cells, the whole word in view.
+    const QList<RowEditColumn> columns{
+        {QStringLiteral("Name"), kNameWidth, kNameWidth, 10},
+        {QStringLiteral("Rule"), kRuleHeaderWidth, kRuleWidth, 10},
+        {QStringLiteral("Parameter"), kParameterHeaderWidth, kParameterWidth, 0},
+        {}, // the buttons
+    };
+    table_ = new RowEditTable(columns, look, this);
+
+    for (int row = 0; row < state_.rows.size(); ++row) {
+        const RowStatus status = state_.rowStatus()[row];
+        const Milestone& milestone = state_.milestones()[row];
+        const EditableRows<Milestone> rows = state_.rows;
+        QList<QWidget*> cells;
+
+        // Typed text goes straight into the milestone of the state's list.
+        QLineEdit* nameInput = nullptr;
+        auto writeName = [rows, row](const QString& text) {
+            if (rows.contains(row))
+                rows.records()[row].name = text;
+        };
+        cells.append(rowTextCell(status, milestone.name, rowControlName(QStringLiteral("Name"), row),
+                                 QStringLiteral("nameCell%1").arg(row), writeName, &nameInput));
+
+        auto choose = [weak, row](const QString& name) {
+            if (auto holder = weak.lock())
+                holder->updateMilestoneTypeIdByName(row, name);
+        };
+        cells.append(new MilestoneRuleCell(status, row, ruleLabel(state_.milestoneTypes, milestone.milestoneTypeId),
+                                           state_.milestoneTypes, choose));
+
+        // The input keeps what the rules let through; an emptied input
+        // leaves "0" in the record.
+        QLineEdit* parameterInput = nullptr;
+        auto keepParameter = [rows, row](const QString& text) {
+            return rows.contains(row) ? typedParameter(rows.records()[row].milestoneTypeId, text) : text;
+        };
+        auto writeParameter = [rows, row](const QString& text) {
+            if (rows.contains(row))
+                rows.records()[row].parameter = text.isEmpty() ? QStringLiteral("0") : text;
+        };
+        cells.append(rowTextCell(status, milestone.parameter, rowControlName(QStringLiteral("Parameter"), row),
+                                 QStringLiteral("parameterCell%1").arg(row), writeParameter, &parameterInput,
+                                 keepParameter));
+        if (nameInput) {
+            nameInput->setInputMethodHints(Qt::ImhNone);
+            controllers_[row][nameKey] = nameInput;
+        }
+        if (parameterInput) {
+            parameterInput->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            controllers_[row][parameterKey] = parameterInput;
+        }
+
+        RowActions actions;
+        if (status == RowStatus::edit) {
+            actions.first = [this, row] {
+                const QPointer<MilestonesPage> page = MilestonesPage::of(this);
+                saveRow(page, cubit_, row, state_.rows);
+            };
+            actions.second = [this, row] { cubit_->changeRowStatus(row); };
+        } else {
+            actions.first = [this, row] { cubit_->changeRowStatus(row); };
+            actions.second = [this, row] {
+                const QPointer<MilestonesPage> page = MilestonesPage::of(this);
+                const QString id = state_.milestones()[row].id;
+                deleteRow(page, cubit_, id, state_.isMenuOpen, state_.eventId);
+            };
+        }
+        table_->addRow(row, status, cells, std::move(actions));
+    }
+    layout->addWidget(table_, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+}
+
+QString MilestonesScreen::ruleLabel(const QList<MilestoneType>& types, const QString& typeId) {
+    const auto found =
+        std::find_if(types.begin(), types.end(), [&](const MilestoneType& type) { return type.id == typeId; });
+    return found != types.end() ? found->name : MilestoneType::defaultType().name;
+}
+
+QString MilestonesScreen::typedParameter(const QString& typeId, const QString& text) {
+    static const QRegularExpression allowed(QStringLiteral("^[0-9]+\\.?[0-9]{0,3}$"));
+    if (text.isEmpty())
+        return text;
+    if (!allowed.match(text).hasMatch())
+        return QString();
+    const double number = text.toDouble();
+    if (typeId == QLatin1String("1") && number > MilestonesPageCubit::kPointsCap)
+        return QString::number(MilestonesPageCubit::kPointsCap);
+    if ((typeId == QLatin1String("2") || typeId == QLatin1String("3")) && number > MilestonesPageCubit::kCountCap)
+        return QString::number(MilestonesPageCubit::kCountCap);
+    return text;
+}
+
+QLineEdit* MilestonesScreen::input(int row, const QString& field) const {
+    return controllers_.value(row).value(field);
+}
+
+MilestoneRuleCell* MilestonesScreen::ruleCell(int row) const {
+    return findChild<MilestoneRuleCell*>(QStringLiteral("ruleCell%1").arg(row));
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "cubits/dashboard/milestones/milestones_page_state.h"
+#include "pages/common_widgets/focus_memory.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class IconTextButton;
+class MilestonesPageCubit;
+class PageScaffold;
+class PopupLayer;
+class QLineEdit;
+class RowEditTable;
+
+// The milestones page of the event dashboard, on black: holds its state
+// holder, which everything drawn beneath reaches through MilestonesPage::of.
+class MilestonesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MilestonesPage(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent = nullptr);
+
+    static MilestonesPage* of(const QWidget* widget);
+    const std::shared_ptr<MilestonesPageCubit>& cubit() const { return cubit_; }
+
+private:
+    std::shared_ptr<MilestonesPageCubit> cubit_;
+};
+
+// Chooses the view by state: the loading view (the initial state also starts
+// a load each time it is drawn), the error view with "Refresh", or the
+// table in an area that scrolls sideways: 800 wide in a window narrower
+// than 1000, else the window's width less 200.
+class MilestonesPageWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNarrowWindow = 1000;
+    static constexpr int kNarrowWidth = 800;
+    static constexpr int kWideMargin = 200;
+
+    explicit MilestonesPageWidget(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent = nullptr);
+
+private:
+    void redraw();
+
+    std::shared_ptr<MilestonesPageCubit> cubit_;
+    PageScaffold* scaffold_ = nullptr;
+    QPointer<QWidget> content_; // the shown table, while it is shown
+    FocusMemory focus_;
+};
+
+// The rule cell of a row: the row's rule kind by name ("POINTS SCORED" when
+// none of the loaded kinds matches). In read a plain label; in edit a framed
+// control ("Rule, row 2") whose label box and down arrow open the rule list
+// over the label: 131 wide, 30 per rule kind and 40 more high, from 5 above
+// the label's top, or, with no room below, rising to 25 below it. Choosing
+// an entry closes the list and runs `choose` with the kind's name.
+class MilestoneRuleCell : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kListWidth = 131;
+    static constexpr int kEntryPitch = 30; // an entry and the space below it
+    static constexpr int kListExtra = 40;
+    static constexpr int kLabelWidth = 140;
+    static constexpr int kLabelHeight = 21;
+
+    MilestoneRuleCell(RowStatus status, int row, QString label, QList<MilestoneType> types,
+                      std::function<void(const QString& name)> choose, QWidget* parent = nullptr);
+
+    // Opens the rule list as a click does; nothing in read or while open.
+    void openList();
+    // The open rule list, or null.
+    PopupLayer* list() const;
+    // The box the label stands in; the list is placed over it.
+    QWidget* labelBox() const { return labelBox_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool editing_ = false;
+    QList<MilestoneType> types_;
+    std::function<void(const QString&)> choose_;
+    QWidget* labelBox_ = nullptr;
+    QPointer<PopupLayer> list_;
+};
+
+// The table of one loaded state: "New" and a row per milestone with name,
+// rule and parameter. Rows in edit have a "name" and a "parameter" input,
+// each starting from the milestone and writing every change into it; the
+// parameter input keeps only a number with at most three decimals and caps
+// it for the rule kind as it is typed.
+class MilestonesScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNameWidth = 230;
+    static constexpr int kRuleHeaderWidth = 175;
+    static constexpr int kRuleWidth = 174;
+    static constexpr int kParameterWidth = 70;
+    static constexpr int kParameterHeaderWidth = 90;
+
+    MilestonesScreen(const MilestonesPageLoadedState& state, std::shared_ptr<MilestonesPageCubit> cubit,
+                     QWidget* parent = nullptr);
+
+    // The label of the rule kind `typeId`: the name of the first of `types`
+    // with that id, else the default rule's.
+    static QString ruleLabel(const QList<MilestoneType>& types, const QString& typeId);
+    // What the parameter input keeps of a changed text for rule kind
+    // `typeId`: nothing when the text is not digits with at most one point
+    // and three decimals after it; "999999" over that for kind "1", "99"
+    // over 99 for kinds "2" and "3"; else the text.
+    static QString typedParameter(const QString& typeId, const QString& text);
+
+    IconTextButton* newButton() const { return newButton_; }
+    RowEditTable* table() const { return table_; }
+    // The input of `field` ("name", "parameter") in row `row`, or null when
+    // the row is not in edit.
+    QLineEdit* input(int row, const QString& field) const;
+    MilestoneRuleCell* ruleCell(int row) const;
+
+private:
+    MilestonesPageLoadedState state_;
+    std::shared_ptr<MilestonesPageCubit> cubit_;
+    IconTextButton* newButton_ = nullptr;
+    RowEditTable* table_ = nullptr;
+    QHash<int, QHash<QString, QLineEdit*>> controllers_;
+};
