@@ -5,3 +5,7 @@
 SuccessTextResponse SuccessTextResponse::fromJson(const QJsonObject& json) {
     return {requireString(json, QStringLiteral("success"))};
 }
+
+QCoro::Task<bool> acceptedSuccess(QCoro::Task<QString> success) {
+    co_return successAccepted(co_await std::move(success));
+}

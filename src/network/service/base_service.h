@@ -52,6 +52,9 @@ inline bool successAccepted(const QString& success) {
     return success == QLatin1String("true");
 }
 
+// True when the "success" text a reply gives is exactly "true".
+QCoro::Task<bool> acceptedSuccess(QCoro::Task<QString> success);
+
 // The one field of a reply that the caller wants.
 template <class Reply, class Field> QCoro::Task<Field> replyField(QCoro::Task<Reply> reply, Field Reply::*field) {
     co_return (co_await std::move(reply)).*field;

@@ -51,3 +51,20 @@ QCoro::Task<QString> CategoriesPageService::getSaveCategory(const User& user, co
 QCoro::Task<QString> CategoriesPageService::getCategorydelete(const User& user, const QString& categoryId) {
     return replyField(execute(CategoryDeleteRequest(user, categoryId)), &DeleteCategoryResponse::success);
 }
+
+UpdateParticipantCategoryRequest::UpdateParticipantCategoryRequest(const User& user, const QString& categoryId,
+                                                                   const QString& participantUserId,
+                                                                   const QString& eventId)
+    : NetworkRequest(QStringLiteral("update_participant_category"),
+                     signedInForm(user, {{QStringLiteral("category_id"), categoryId},
+                                         {QStringLiteral("participant_user_id"), participantUserId},
+                                         {QStringLiteral("event_id"), eventId}}),
+                     &UpdateParticipantCategoryResponse::fromJson) {}
+
+QCoro::Task<bool> CategoriesPageService::getUpdateParticipantCategoryResult(const User& user, const QString& categoryId,
+                                                                            const QString& participantUserId,
+                                                                            const QString& eventId) {
+    return acceptedSuccess(
+        replyField(execute(UpdateParticipantCategoryRequest(user, categoryId, participantUserId, eventId)),
+                   &UpdateParticipantCategoryResponse::success));
+}

@@ -38,6 +38,12 @@ public:
     CategorySaveRequest(const User& user, const QString& categoryId, const CategoryInput& input,
                         const QString& eventId);
 };
+using UpdateParticipantCategoryResponse = SuccessTextResponse;
+class UpdateParticipantCategoryRequest : public NetworkRequest<UpdateParticipantCategoryResponse> {
+public:
+    UpdateParticipantCategoryRequest(const User& user, const QString& categoryId, const QString& participantUserId,
+                                     const QString& eventId);
+};
 class CategoryDeleteRequest : public NetworkRequest<DeleteCategoryResponse> {
 public:
     CategoryDeleteRequest(const User& user, const QString& categoryId);
@@ -57,4 +63,8 @@ public:
     QCoro::Task<QString> getSaveCategory(const User& user, const QString& categoryId, const CategoryInput& input,
                                          const QString& eventId);
     QCoro::Task<QString> getCategorydelete(const User& user, const QString& categoryId);
+    // Moves a participant to another category; true when "success" is
+    // exactly "true".
+    QCoro::Task<bool> getUpdateParticipantCategoryResult(const User& user, const QString& categoryId,
+                                                         const QString& participantUserId, const QString& eventId);
 };

@@ -6,12 +6,6 @@ EventDetailResponse EventDetailResponse::fromJson(const QJsonObject& json) {
     return {EventDetails::fromJson(requireObject(json, QStringLiteral("data")))};
 }
 
-namespace {
-QCoro::Task<bool> acceptedReply(QCoro::Task<QString> success) {
-    co_return successAccepted(co_await std::move(success));
-}
-} // namespace
-
 EventDetailRequest::EventDetailRequest(const User& user, const QString& eventId)
     : NetworkRequest(QStringLiteral("get_event_summary"), signedInForm(user, {{QStringLiteral("event_id"), eventId}}),
                      &EventDetailResponse::fromJson) {}
@@ -36,12 +30,12 @@ QCoro::Task<EventDetails> DashboardHomePageService::getEventDetailData(const Use
 
 QCoro::Task<bool> DashboardHomePageService::getPublishEventresp(const User& user, const QString& eventId,
                                                                 const QString& publishedStatus) {
-    return acceptedReply(
+    return acceptedSuccess(
         replyField(execute(EventPublishRequest(user, eventId, publishedStatus)), &EventSuccessResponse::success));
 }
 
 QCoro::Task<bool> DashboardHomePageService::getRecalculateScoresResp(const User& user, const QString& eventId) {
-    return acceptedReply(replyField(execute(EventRecalculateRequest(user, eventId)), &EventSuccessResponse::success));
+    return acceptedSuccess(replyField(execute(EventRecalculateRequest(user, eventId)), &EventSuccessResponse::success));
 }
 
 QCoro::Task<QString> DashboardHomePageService::getEventdelete(const User& user, const QString& eventId) {

@@ -84,3 +84,15 @@ QCoro::Task<QList<RouteModel>> RoutesPageService::updateRoutePointsForColor(cons
     return replyField(execute(UpdateRoutePointsRequest(user, eventId, colorName, points, pointsWhenFlashed)),
                       &UpdateRoutePointsResponse::data);
 }
+
+RejectRouteRequest::RejectRouteRequest(const User& user, const QString& participantId, const QString& routeId)
+    : NetworkRequest(QStringLiteral("reject_route"),
+                     signedInForm(user, {{QStringLiteral("participant_id"), participantId},
+                                         {QStringLiteral("route_id"), routeId}}),
+                     &RejectRouteResponse::fromJson) {}
+
+QCoro::Task<bool> RoutesPageService::getRejectRouteResult(const User& user, const QString& routeId,
+                                                          const QString& participantId) {
+    return acceptedSuccess(
+        replyField(execute(RejectRouteRequest(user, participantId, routeId)), &RejectRouteResponse::success));
+}

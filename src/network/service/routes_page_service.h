@@ -57,6 +57,12 @@ public:
                              const QString& pointsWhenFlashed);
 };
 
+using RejectRouteResponse = SuccessTextResponse;
+class RejectRouteRequest : public NetworkRequest<RejectRouteResponse> {
+public:
+    RejectRouteRequest(const User& user, const QString& participantId, const QString& routeId);
+};
+
 // An event's route operations. A failed request raises the failure of its
 // BaseService; nothing is caught here.
 class RoutesPageService : public BaseService {
@@ -76,4 +82,7 @@ public:
     QCoro::Task<QList<RouteModel>> updateRoutePointsForColor(const User& user, const QString& colorName,
                                                              const QString& eventId, const QString& pointsWhenFlashed,
                                                              const QString& points);
+    // Rejects a route a participant logged; true when "success" is exactly
+    // "true".
+    QCoro::Task<bool> getRejectRouteResult(const User& user, const QString& routeId, const QString& participantId);
 };

@@ -1,0 +1,97 @@
+// The routes of the demo event against the reference backend: a new route
+// gets a colour, categories and points and reads back so; the batch fill
+// sets two colours' points; the new route is deleted, and a route that
+// participants logged cannot be.
+#include "await_task.h"
+#include "cubits/dashboard/routes/routes_page_cubit.h"
+#include "queued_memory_storage.h"
+#include "server_process.h"
+
+#include <QtTest>
+
+namespace {
+const RouteModel* byId(const RoutesPageLoadedState& state, const QString& id) {
+    for (const RouteModel& route : state.routes())
+        if (route.id == id)
+            return &route;
+    return nullptr;
+}
+} // namespace
+
+class TestRoutesEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addSaveBatchFillDelete() {
+        ServerProcess server(QString(), "Crimp-Jug-Sloper-4", ServerProcess::Data::demo);
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        auto storage = std::make_shared<QueuedMemoryStorage>();
+        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(session->is<LoggedOutState>());
+        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
+        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+
+        auto page = RoutesPageCubit::create(true, "1", session, storage);
+        awaitTask(page->fetchData());
+        const auto* loaded = page->as<RoutesPageLoadedState>();
+        QVERIFY(loaded);
+        QVERIFY(loaded->colors.size() >= 3);
+        QVERIFY(loaded->categories.size() >= 2);
+        const int before = loaded->routes().size();
+        const QString logged = loaded->routes().first().id;
+
+        // New, then a colour, two categories and points, saved.
+        awaitTask(page->addNewRoutes());
+        loaded = page->as<RoutesPageLoadedState>();
+        QCOMPARE(loaded->routes().size(), before + 1);
+        const int row = before;
+        const QString color = loaded->colors[2].name;
+        page->updateRowColor(row, color);
+        page->updateRowCategories(row, {loaded->categories[1], loaded->categories[0]});
+        loaded = page->as<RoutesPageLoadedState>();
+        RouteModel added = loaded->routes()[row];
+        QVERIFY(awaitTask(page->saveRoute(added, added.colorName, "1", "Slab 9", "350", "420")).done());
+
+        page->reloadPage(true, "1");
+        QTRY_VERIFY(page->is<RoutesPageLoadedState>());
+        loaded = page->as<RoutesPageLoadedState>();
+        const RouteModel* saved = byId(*loaded, added.id);
+        QVERIFY(saved);
+        QCOMPARE(saved->name, QString("Slab 9"));
+        QCOMPARE(saved->colorName.toLower(), color.toLower());
+        QCOMPARE(saved->points, QString("350"));
+        QCOMPARE(saved->pointsWhenFlashed, QString("420"));
+        QCOMPARE(RoutesPageCubit::generateIdString(saved->categories),
+                 RoutesPageCubit::generateIdString({loaded->categories[1], loaded->categories[0]}));
+
+        // Batch fill: the first two colours.
+        QList<RouteModel> entries = awaitTask(page->retrieveColorRoutes(loaded->colors));
+        entries[0].points = "111", entries[0].pointsWhenFlashed = "122";
+        entries[1].points = "211", entries[1].pointsWhenFlashed = "222";
+        QVERIFY(!awaitTask(page->updateColorRoutes(entries)));
+        QTRY_VERIFY(page->is<RoutesPageLoadedState>()); // the table after the last colour
+        loaded = page->as<RoutesPageLoadedState>();
+        int filled = 0;
+        for (const RouteModel& route : loaded->routes()) {
+            if (route.colorName.compare(entries[0].colorName, Qt::CaseInsensitive) == 0) {
+                QCOMPARE(route.points, QString("111"));
+                ++filled;
+            } else if (route.colorName.compare(entries[1].colorName, Qt::CaseInsensitive) == 0) {
+                QCOMPARE(route.pointsWhenFlashed, QString("222"));
+                ++filled;
+            }
+        }
+        QVERIFY(filled > 0);
+
+        QVERIFY(awaitTask(page->deleteRoutes(added.id)).done());
+        QCOMPARE(awaitTask(page->deleteRoutes(logged)).outcome, ChangeOutcome::refused);
+        page->reloadPage(true, "1");
+        QTRY_VERIFY(page->is<RoutesPageLoadedState>());
+        loaded = page->as<RoutesPageLoadedState>();
+        QCOMPARE(loaded->routes().size(), before);
+        QVERIFY(byId(*loaded, logged));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoutesEndToEnd)
+#include "test_routes_e2e.moc"
