@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -243,6 +244,33 @@ private slots:
         QCOMPARE(find<QLineEdit>("nameCell4")->text(), QString("New category"));
         QCOMPARE(find<QLineEdit>("feeCell4")->text(), QString("0"));
         QCOMPARE(find<QLineEdit>("nameCell2"), nullptr);
+    }
+
+    // A long table keeps its place when a row switches, and a row added
+    // with "New" comes into view with its name input focused.
+    void longTableKeepsItsPlace() {
+        QJsonArray many;
+        for (int id = 1; id <= 40; ++id)
+            many.append(category(QByteArray::number(id).constData(), "Group"));
+        backend->setJson("get_categories", {{"success", "true"}, {"data", many}});
+        openPage();
+        auto column = [&] {
+            QScrollArea* shown = nullptr;
+            for (auto* area : page->findChildren<QScrollArea*>("categoriesScrollAreaColumn"))
+                if (area->isVisible())
+                    shown = area;
+            return shown;
+        };
+        QTRY_VERIFY(column()->verticalScrollBar()->maximum() > 0);
+        column()->verticalScrollBar()->setValue(500);
+        press("first", 30);
+        QTRY_COMPARE(column()->verticalScrollBar()->value(), 500);
+
+        CategoriesScreen* before = screen();
+        find<IconTextButton>("newCategoryButton")->tap();
+        QTRY_VERIFY(screen() && screen() != before);
+        QTRY_VERIFY(find<QLineEdit>("nameCell40") && find<QLineEdit>("nameCell40")->hasFocus());
+        QCOMPARE(column()->verticalScrollBar()->value(), column()->verticalScrollBar()->maximum());
     }
 
     // A failed load shows the failure and Refresh instead of loading for ever.

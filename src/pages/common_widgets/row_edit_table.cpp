@@ -12,8 +12,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,6 +63,33 @@ QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int na
             std::max(least, window.width() < narrowWindow ? narrowWidth : window.width() - wideMargin));
     });
     return sideways;
+}
+
+void RowEditScrollKeeper::show(QScrollArea* area, RowEditTable* table, int rows, bool lastEditing) {
+    if (column_)
+        scrolledTo_ = column_->verticalScrollBar()->value();
+    const bool added = shownRows_ >= 0 && rows == shownRows_ + 1 && lastEditing;
+    shownRows_ = rows;
+    column_ = area ? qobject_cast<QScrollArea*>(area->widget()) : nullptr;
+    if (!column_)
+        return;
+    // Once the new table is laid out.
+    QPointer<QScrollArea> column = column_;
+    QPointer<RowEditTable> shown = table;
+    const int scrolledTo = scrolledTo_;
+    QMetaObject::invokeMethod(
+        column,
+        [column, shown, scrolledTo, added, rows] {
+            column->verticalScrollBar()->setValue(scrolledTo);
+            if (!added || !shown)
+                return;
+            if (QWidget* row = shown->rowWidget(rows - 1)) {
+                column->ensureWidgetVisible(row);
+                if (auto* input = row->findChild<QLineEdit*>())
+                    input->setFocus(Qt::OtherFocusReason);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 RowEditTable::RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look, QWidget* parent)

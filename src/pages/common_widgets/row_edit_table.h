@@ -19,6 +19,7 @@ class RoundedPanel;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+class RowEditTable;
 
 // The pieces every editable table page (categories, routes, milestones) is
 // built from: the page's frame, the header band, the data rows with their
@@ -36,6 +37,22 @@ QString rowControlName(const QString& what, int row);
 // `narrowWindow`, else the window's width less `wideMargin`.
 QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
                              int wideMargin);
+
+// Keeps a table page's place across redraws: every row switch, choice or
+// addition draws the table anew, and the new table scrolls to where the old
+// one was. A row added at the end in edit (by "New") comes into view with
+// its first input focused.
+class RowEditScrollKeeper {
+public:
+    // `area` is what rowEditPageArea made for `table`, which has `rows` rows,
+    // the last in edit when `lastEditing`.
+    void show(QScrollArea* area, RowEditTable* table, int rows, bool lastEditing);
+
+private:
+    QPointer<QScrollArea> column_;
+    int scrolledTo_ = 0;
+    int shownRows_ = -1;
+};
 
 // One column: its header text (empty for none), the header's width, the
 // width of its cells and the space right of them (negative: the look's

@@ -98,6 +98,8 @@ void CategoriesPageWidget::redraw() {
                        auto* screen = new CategoriesScreen(loaded, cubit_);
                        content_ = rowEditPageArea(screen, QStringLiteral("categoriesScrollArea"), kNarrowWindow,
                                                   kNarrowWidth, kWideMargin);
+                       place_.show(qobject_cast<QScrollArea*>(content_.data()), screen->table(), loaded.rows.size(),
+                                   loaded.rows.isEditing(loaded.rows.size() - 1));
                        scaffold_->showContent(content_);
                        focus_.restore(content_);
                    },

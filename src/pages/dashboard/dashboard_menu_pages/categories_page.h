@@ -2,6 +2,7 @@
 
 #include "cubits/dashboard/categories/categories_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
+#include "pages/common_widgets/row_edit_table.h"
 
 #include <QHash>
 #include <QPointer>
@@ -50,6 +51,7 @@ private:
     PageScaffold* scaffold_ = nullptr;
     QPointer<QWidget> content_; // the shown table, while it is shown
     FocusMemory focus_;
+    RowEditScrollKeeper place_;
 };
 
 // The table of one loaded state: "New", the note on mandatory fields, and a

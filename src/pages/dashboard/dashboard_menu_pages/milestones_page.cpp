@@ -175,6 +175,8 @@ void MilestonesPageWidget::redraw() {
                        auto* screen = new MilestonesScreen(loaded, cubit_);
                        content_ = rowEditPageArea(screen, QStringLiteral("milestonesScrollArea"), kNarrowWindow,
                                                   kNarrowWidth, kWideMargin);
+                       place_.show(qobject_cast<QScrollArea*>(content_.data()), screen->table(), loaded.rows.size(),
+                                   loaded.rows.isEditing(loaded.rows.size() - 1));
                        scaffold_->showContent(content_);
                        focus_.restore(content_);
                    },

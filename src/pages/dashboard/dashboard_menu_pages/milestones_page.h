@@ -2,6 +2,7 @@
 
 #include "cubits/dashboard/milestones/milestones_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
+#include "pages/common_widgets/row_edit_table.h"
 
 #include <QHash>
 #include <QPointer>
@@ -50,6 +51,7 @@ private:
     PageScaffold* scaffold_ = nullptr;
     QPointer<QWidget> content_; // the shown table, while it is shown
     FocusMemory focus_;
+    RowEditScrollKeeper place_;
 };
 
 // The rule cell of a row: the row's rule kind by name ("POINTS SCORED" when

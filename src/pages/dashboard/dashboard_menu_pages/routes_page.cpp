@@ -121,57 +121,31 @@ RoutesPageWidget::RoutesPageWidget(std::shared_ptr<RoutesPageCubit> cubit, QWidg
 void RoutesPageWidget::redraw() {
     if (content_ && scaffold_->current() == content_)
         focus_.remember(content_);
-    std::visit(overloaded{
-                   [&](const RoutesPageInitialState&) {
-                       scaffold_->showLoading();
-                       cubit_->fetchData();
-                   },
-                   [&](const RoutesPageLoadingState&) { scaffold_->showLoading(); },
-                   [&](const RoutesPageErrorState& error) {
-                       std::weak_ptr<RoutesPageCubit> weak = cubit_;
-                       scaffold_->showError(error.message,
-                                            [weak, isMenuOpen = error.isMenuOpen, eventId = error.eventId] {
-                                                if (auto holder = weak.lock())
-                                                    holder->reloadPage(isMenuOpen, eventId);
-                                            });
-                   },
-                   [&](const RoutesPageLoadedState& loaded) {
-                       // Keep the table where it was scrolled to: a colour or
-                       // category choice redraws it.
-                       const int scrolledTo = content_ ? content_->property("scrolledTo").toInt() : 0;
-                       // A route added with "New" comes into view, its name
-                       // input focused.
-                       const int last = loaded.rows.size() - 1;
-                       const bool added = shownRows_ >= 0 && last == shownRows_ && loaded.rows.isEditing(last);
-                       shownRows_ = loaded.rows.size();
-                       auto* screen = new RoutesScreen(loaded, cubit_);
-                       auto* area = rowEditPageArea(screen, QStringLiteral("routesScrollArea"), kNarrowWindow,
-                                                    kNarrowWidth, kWideMargin);
-                       if (auto* column = area->findChild<QScrollArea*>(QStringLiteral("routesScrollAreaColumn"))) {
-                           QScrollBar* bar = column->verticalScrollBar();
-                           connect(bar, &QScrollBar::valueChanged, area,
-                                   [area](int value) { area->setProperty("scrolledTo", value); });
-                           area->setProperty("scrolledTo", scrolledTo);
-                           QPointer<RoutesScreen> shown = screen;
-                           QMetaObject::invokeMethod(
-                               bar,
-                               [bar, column, shown, added, last, scrolledTo] {
-                                   bar->setValue(scrolledTo);
-                                   if (!added || !shown)
-                                       return;
-                                   if (QWidget* row = shown->table()->rowWidget(last))
-                                       column->ensureWidgetVisible(row);
-                                   if (QLineEdit* name = shown->input(last, routes_table::nameKey))
-                                       name->setFocus(Qt::OtherFocusReason);
-                               },
-                               Qt::QueuedConnection);
-                       }
-                       content_ = area;
-                       scaffold_->showContent(content_);
-                       focus_.restore(content_);
-                   },
-               },
-               cubit_->state());
+    std::visit(
+        overloaded{
+            [&](const RoutesPageInitialState&) {
+                scaffold_->showLoading();
+                cubit_->fetchData();
+            },
+            [&](const RoutesPageLoadingState&) { scaffold_->showLoading(); },
+            [&](const RoutesPageErrorState& error) {
+                std::weak_ptr<RoutesPageCubit> weak = cubit_;
+                scaffold_->showError(error.message, [weak, isMenuOpen = error.isMenuOpen, eventId = error.eventId] {
+                    if (auto holder = weak.lock())
+                        holder->reloadPage(isMenuOpen, eventId);
+                });
+            },
+            [&](const RoutesPageLoadedState& loaded) {
+                auto* screen = new RoutesScreen(loaded, cubit_);
+                auto* area = rowEditPageArea(screen, QStringLiteral("routesScrollArea"), kNarrowWindow, kNarrowWidth,
+                                             kWideMargin);
+                place_.show(area, screen->table(), loaded.rows.size(), loaded.rows.isEditing(loaded.rows.size() - 1));
+                content_ = area;
+                scaffold_->showContent(content_);
+                focus_.restore(content_);
+            },
+        },
+        cubit_->state());
 }
 
 RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "cubits/dashboard/routes/routes_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
+#include "pages/common_widgets/row_edit_table.h"
 
 #include <QHash>
 #include <QPointer>
@@ -50,7 +51,7 @@ private:
     PageScaffold* scaffold_ = nullptr;
     QPointer<QWidget> content_;
     FocusMemory focus_;
-    int shownRows_ = -1; // rows of the table shown last
+    RowEditScrollKeeper place_;
 };
 
 // The table of one loaded state: "New" and "Batch fill points", then a row
