@@ -213,16 +213,19 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, QList<Category> categorie
     categoryName_->setFixedWidth(CategoryDropdownWidget::kWidth);
     categoryName_->setMinimumHeight(CategoryDropdownWidget::kHeight);
     categoryColumn_->addWidget(categoryName_);
+    categoryColumn_->addStretch(1);
     values->addLayout(categoryColumn_);
     values->addStretch(1);
     auto* pointsColumn = captioned(QStringLiteral("Points"), QStringLiteral("points"));
     points_ = label(totalPoints, roboto(20), AppColors::lightGrey, QStringLiteral("pointsValue"));
     pointsColumn->addWidget(points_);
+    pointsColumn->addStretch(1);
     values->addLayout(pointsColumn);
     values->addStretch(1);
     auto* rankingColumn = captioned(QStringLiteral("Ranking"), QStringLiteral("ranking"));
     ranking_ = label(rankingToDisplay_, roboto(20), AppColors::lightGrey, QStringLiteral("rankingValue"));
     rankingColumn->addWidget(ranking_);
+    rankingColumn->addStretch(1);
     values->addLayout(rankingColumn);
     column->addLayout(values);
     showCategory();
@@ -274,7 +277,7 @@ void ActionsWidget::showCategory() {
         self->showCategory();
     };
     picker_ = new CategoryDropdownWidget(selectedCategory_, categories_, change, cancel, participantName_, this);
-    categoryColumn_->addWidget(picker_);
+    categoryColumn_->insertWidget(categoryColumn_->indexOf(categoryName_) + 1, picker_);
     picker_->show();
 }
 
@@ -546,7 +549,9 @@ private:
             setFixedSize(windowSize_);
             // The text takes only the room it needs, so that a click beside
             // it is a click outside.
-            const QSize text = error_->sizeHint().boundedTo(size());
+            const int room = std::max(1, width() - 2 * kSide);
+            const int textWidth = std::min(error_->fontMetrics().horizontalAdvance(error_->text()) + 2, room);
+            const QSize text(textWidth, std::min(error_->heightForWidth(textWidth), height()));
             error_->setGeometry(QRect(QPoint((width() - text.width()) / 2, (height() - text.height()) / 2), text));
             return;
         }
@@ -601,7 +606,8 @@ private:
             body_->hide();
             body_->deleteLater();
         } else {
-            content_->addWidget(next);
+            // Before the stretch that takes the room left below.
+            content_->insertWidget(content_->count() - 1, next);
         }
         body_ = next;
         if (!focusName.isEmpty())
@@ -648,6 +654,7 @@ private:
                               participantId, first.scoreboard.totalPoints.value_or(QStringLiteral("0")),
                               first.scoreboard.ranking.value_or(QStringLiteral("N/A")), onChange, onDisqualify);
         content_->addWidget(actions_);
+        content_->addStretch(1);
         area->setWidget(content);
         content->setAutoFillBackground(false);
         frame->addWidget(area);
