@@ -110,8 +110,11 @@ QCoro::Task<> recordReject(Calls* calls, QPointer<QWidget> dialog, QString route
 
 QCoro::Task<> openAndWait(QWidget* context, ParticipantActions actions, ParticipantDetail detail,
                           std::shared_ptr<AuthenticationCubit> auth, bool* closed) {
-    Participant participant{"2", "88", "Ana Pop", "ana@example.com", "", "480"};
-    co_await participantDetailDialog(context, categories(), "42", "Spring Cup", actions, participant, detail, auth);
+    const Participant participant{"2", "88", "Ana Pop", "ana@example.com", "", "480"};
+    const QList<Category> offered = categories();
+    const QString eventId = "42";
+    const QString eventName = "Spring Cup";
+    co_await participantDetailDialog(context, offered, eventId, eventName, actions, participant, detail, auth);
     *closed = true;
 }
 
