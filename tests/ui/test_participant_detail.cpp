@@ -371,6 +371,21 @@ private slots:
         QVERIFY(dialog->isVisible());
     }
 
+    // With the keyboard: Space on a focused "Reject" runs it, and the
+    // reloaded rows keep the focus on the same route's "Reject".
+    void rejectFromTheKeyboardKeepsTheFocus() {
+        QVERIFY(open(detailJson("2", "480", twoRoutes("completed"))));
+        find("rejectButton1")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(find("rejectButton1")->hasFocus());
+        QTest::keyClick(find("rejectButton1"), Qt::Key_Space);
+        QTRY_COMPARE(calls->log, QStringList{"reject 8 88"});
+        QTRY_COMPARE(text("pointsValue"), QString("360"));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QString("rejectButton1"));
+        QVERIFY(focused->isVisible());
+    }
+
     // "Disqualify": the handler gets the dialog and the participant; the
     // dialog reloads only when the handler left it open.
     void disqualifyThenReload_data() {
