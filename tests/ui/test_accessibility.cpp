@@ -1,8 +1,9 @@
 // Walks the accessibility tree of the login screen, the home screen, the open
 // user menu and gym list, the gym editor, the change-password dialog, the
 // event dashboard with its overview, error view and delete dialog, the
-// check-in window, a participant's category picker with its list open, and
-// the milestones page in read, in edit and with a rule list open:
+// check-in window, a participant's category picker with its list open, the
+// milestones page in read, in edit and with a rule list open, and the
+// participant detail dialog with and without its category picker:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/dashboard/categories/categories_page_cubit.h"
@@ -24,6 +25,7 @@
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
+#include "pages/dashboard/widgets/participant_detail_dialog.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
@@ -271,8 +273,45 @@ class TestAccessibility : public QObject {
         }
     }
 
+    // The participant detail dialog over a window, opened with a scripted
+    // participant; with "Move to another category" pressed for the picker.
+    void showParticipantDetail(const QString& screen) {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        auto* window = new QWidget;
+        showWindow(window);
+        QList<Category> categories;
+        for (const char* name : {"Open", "Youth"})
+            categories << Category{QString::number(categories.size() + 1), "11", name, {}, {}, {}};
+        const QJsonObject route{
+            {"id", "7"},           {"name", "Boulder 1"},    {"color", "255,0,0"},   {"color_name", "Red"},
+            {"status", "flashed"}, {"points_scored", "100"}, {"timestamp", "10:42"}, {"points_scored_verbose", "100"}};
+        const QJsonObject milestone{
+            {"milestone_id", "1"}, {"milestone_name", "Gold"}, {"parameter", "1500"}, {"image", "gold.png"}};
+        const ParticipantDetail detail = ParticipantDetail::fromJson(
+            {{"category_id", "2"},
+             {"category_name", "Youth"},
+             {"scoreboard", QJsonObject{{"ranking", "1"}, {"total_points", "100"}, {"routes", QJsonArray{route}}}},
+             {"milestones", QJsonArray{milestone}}});
+        const Participant participant{"1", "88", "Ana Pop", {}, {}, "100"};
+        const ParticipantActions actions;
+        const QString eventId = "11";
+        const QString eventName = "Spring Cup";
+        participantDetailDialog(window, categories, eventId, eventName, actions, participant, detail, auth);
+        QTRY_VERIFY(control("detailCloseButton") && control("detailCloseButton")->isVisible());
+        if (screen == "participant detail picker") {
+            QVERIFY(pressAccessibly(control("moveCategoryButton")));
+            QVERIFY(control("categoryDropdown") && control("categoryDropdown")->isVisible());
+        }
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
+        if (screen.startsWith("participant detail")) {
+            showParticipantDetail(screen);
+            return;
+        }
         if (screen.startsWith("routes")) {
             showRoutes(screen);
             return;
@@ -417,7 +456,9 @@ private slots:
                                    "routes batch fill",
                                    "milestones",
                                    "milestones edit",
-                                   "milestones rule list"})
+                                   "milestones rule list",
+                                   "participant detail",
+                                   "participant detail picker"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -548,6 +589,22 @@ private slots:
                                                << "ruleEntry" << int(Role::MenuItem) << "POINTS SCORED";
         QTest::newRow("gallery cancel") << "general gallery"
                                         << "galleryCancelButton" << button << "Cancel";
+        QTest::newRow("detail close") << "participant detail"
+                                      << "detailCloseButton" << button << "Close";
+        QTest::newRow("detail move") << "participant detail"
+                                     << "moveCategoryButton" << button << "Move to another category";
+        QTest::newRow("detail disqualify") << "participant detail"
+                                           << "disqualifyButton" << button << "Disqualify";
+        QTest::newRow("detail reject") << "participant detail"
+                                       << "rejectButton0" << button << "Reject, Boulder 1";
+        QTest::newRow("detail status") << "participant detail"
+                                       << "statusIcon0" << int(Role::Graphic) << "Flashed";
+        QTest::newRow("detail milestone") << "participant detail"
+                                          << "milestoneTile0" << int(Role::Graphic) << "Gold, 1.500";
+        QTest::newRow("detail dialog") << "participant detail"
+                                       << "participantDetailDialog" << int(Role::Dialog) << "Ana Pop";
+        QTest::newRow("detail category box") << "participant detail picker"
+                                             << "categoryDropdown" << button << "Category: Youth";
     }
     void namesAndRoles() {
         QFETCH(QString, screen);

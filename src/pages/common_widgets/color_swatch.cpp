@@ -35,6 +35,11 @@ ColorSwatch::ColorSwatch(const QColor& fill, const QString& colorName, QWidget* 
     setAccessibleName(QStringLiteral("Colour: ") + colorName);
 }
 
+void ColorSwatch::setCornerRadius(qreal radius) {
+    radius_ = radius;
+    update();
+}
+
 void ColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -43,5 +48,5 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     const qreal inset = focused ? 1 : 0.5;
     painter.setPen(QPen(focused ? AppColors::accent : QColor(Qt::white), focused ? 2 : 1));
     painter.setBrush(fill_);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius_, radius_);
 }

@@ -16,9 +16,9 @@ QColor colorFromRgb(const QString& rgb);
 // has that name or its "rgb" cannot be read.
 QColor getColorFromName(const QString& colorName, const QList<ColorModel>& colors);
 
-// A hold colour as the tables show it: a 30 x 21 box rounded 5 with a white
-// 1-wide border, filled with the colour. Named "Colour: <name>" for
-// assistive technology.
+// A hold colour as the tables show it: a 30 x 21 box rounded 5 (or as set)
+// with a white 1-wide border, filled with the colour. Named "Colour: <name>"
+// for assistive technology.
 class ColorSwatch : public QWidget {
     Q_OBJECT
 public:
@@ -27,10 +27,13 @@ public:
 
     ColorSwatch(const QColor& fill, const QString& colorName, QWidget* parent = nullptr);
     QColor fill() const { return fill_; }
+    qreal cornerRadius() const { return radius_; }
+    void setCornerRadius(qreal radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor fill_;
+    qreal radius_ = 5;
 };

@@ -1,0 +1,480 @@
+// The participant detail dialog over a signed-in window and the scripted
+// backend: the threshold format, the actions panel (fallbacks, the category
+// shown, the picker), the scoreboard rows, the milestone pictures, the body
+// height, the reload after each handler and a reload that fails.
+#include "cubits/dashboard/participant/participant_detail_cubit.h"
+#include "network/network_errors.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/categories_dropdown.h"
+#include "pages/common_widgets/color_swatch.h"
+#include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/network_image.h"
+#include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/rounded_panel.h"
+#include "pages/dashboard/widgets/participant_detail_dialog.h"
+#include "signed_in_home.h"
+
+#include <QAccessible>
+#include <QBuffer>
+#include <QJsonArray>
+#include <QtTest>
+
+namespace {
+
+QJsonObject route(const QString& id, const QString& name, const QString& color, const QString& status) {
+    return {{"id", id},
+            {"name", name},
+            {"color", color},
+            {"color_name", "Colour " + id},
+            {"status", status},
+            {"points_scored", "100"},
+            {"points_scored_verbose", "100 pts"},
+            {"timestamp", "10:4" + id}};
+}
+
+QJsonObject milestone(const QString& id, const QString& name, const QString& parameter, const QString& image) {
+    return {{"milestone_id", id}, {"milestone_name", name}, {"parameter", parameter}, {"image", image}};
+}
+
+// A participant's details: `routes` and `milestones`, ranking and points
+// left out when null.
+QJsonObject detailJson(const QJsonValue& ranking, const QJsonValue& points, const QJsonArray& routes,
+                       const QJsonArray& milestones = {}, const QString& categoryName = "Youth") {
+    QJsonObject scoreboard{{"routes", routes}};
+    if (!ranking.isNull())
+        scoreboard["ranking"] = ranking;
+    if (!points.isNull())
+        scoreboard["total_points"] = points;
+    return {
+        {"category_id", "2"}, {"category_name", categoryName}, {"scoreboard", scoreboard}, {"milestones", milestones}};
+}
+
+QJsonArray twoRoutes(const QString& secondStatus = "") {
+    return {route("7", "Boulder 1", "255,0,0", "flashed"), route("8", "Boulder 3", "0,0,255", secondStatus)};
+}
+
+ParticipantDetail detailOf(const QJsonObject& json) {
+    return ParticipantDetail::fromJson(json);
+}
+
+QList<Category> categories() {
+    QList<Category> all;
+    for (const char* name : {"Open", "Youth", "Masters"})
+        all << Category{QString::number(all.size() + 1), "42", name, {}, {}, {}};
+    return all;
+}
+
+QByteArray pngBytes() {
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// What the handlers were called with, and what they do.
+struct Calls {
+    QStringList log;
+    QPointer<QWidget> dialog;
+    QPointer<PopupLayer> list;
+    QString ranking = "7";
+    bool closeDialog = false; // as a done disqualification does
+    bool failMove = false;    // as a move request without a reply does
+};
+
+QCoro::Task<QString> recordMove(Calls* calls, QPointer<PopupLayer> list, Category category) {
+    calls->log << "move " + category.name;
+    calls->list = list;
+    if (calls->failMove)
+        throw BackendError("no reply");
+    co_return calls->ranking;
+}
+
+QCoro::Task<> recordDisqualify(Calls* calls, QPointer<QWidget> dialog, QString participantId) {
+    calls->log << "disqualify " + participantId;
+    calls->dialog = dialog;
+    if (calls->closeDialog && dialog)
+        dialog->close();
+    co_return;
+}
+
+QCoro::Task<> recordReject(Calls* calls, QPointer<QWidget> dialog, QString routeId, QString participantId) {
+    calls->log << "reject " + routeId + " " + participantId;
+    calls->dialog = dialog;
+    co_return;
+}
+
+QCoro::Task<> openAndWait(QWidget* context, ParticipantActions actions, ParticipantDetail detail,
+                          std::shared_ptr<AuthenticationCubit> auth, bool* closed) {
+    const Participant participant{"2", "88", "Ana Pop", "ana@example.com", "", "480"};
+    const QList<Category> offered = categories();
+    const QString eventId = "42";
+    const QString eventName = "Spring Cup";
+    co_await participantDetailDialog(context, offered, eventId, eventName, actions, participant, detail, auth);
+    *closed = true;
+}
+
+} // namespace
+
+class TestParticipantDetail : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<SignedInHome> home;
+    std::unique_ptr<Calls> calls;
+    bool closed = false;
+    bool opened = false;
+
+    // Opens the dialog over the window with `detail` and handlers that
+    // write into `calls`.
+    OverlayDialog* open(const QJsonObject& detail) {
+        Calls* log = calls.get();
+        ParticipantActions actions;
+        actions.changeCategory = [log](QPointer<PopupLayer> list, Category category) {
+            return recordMove(log, list, category);
+        };
+        actions.disqualify = [log](QPointer<QWidget> dialog, QString id) { return recordDisqualify(log, dialog, id); };
+        actions.reject = [log](QPointer<QWidget> dialog, QString routeId, QString id) {
+            return recordReject(log, dialog, routeId, id);
+        };
+        const ParticipantDetail record = detailOf(detail);
+        opened = true;
+        openAndWait(home->screen, actions, record, home->auth, &closed);
+        if (!QTest::qWaitFor([this] { return home->dialog("participantDetailDialog") != nullptr; }))
+            return nullptr;
+        return home->dialog("participantDetailDialog");
+    }
+
+    template <class T = QWidget> T* find(const QString& name) const {
+        OverlayDialog* shown = home->dialog("participantDetailDialog");
+        if (!shown)
+            return nullptr;
+        for (T* candidate : shown->findChildren<T*>(name))
+            if (candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+    QString text(const QString& name) const {
+        auto* label = find<QLabel>(name);
+        if (auto* elided = qobject_cast<ElidedLabel*>(label))
+            return elided->fullText();
+        return label ? label->text() : QString("<none>");
+    }
+    static void click(QWidget* widget, QPoint at = {}) {
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(loadApplicationFonts());
+        backend = std::make_unique<TestBackend>();
+    }
+    void init() {
+        NetworkImage::clearCache();
+        home = std::make_unique<SignedInHome>(*backend);
+        calls = std::make_unique<Calls>();
+        closed = false;
+        opened = false;
+        backend->setJson("participant_details",
+                         {{"success", "true"}, {"data", detailJson("2", "360", twoRoutes("completed"))}});
+    }
+    void cleanup() {
+        home.reset();
+        if (opened)
+            QTRY_VERIFY(closed);
+    }
+
+    void formatsThresholds_data() {
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("four digits") << "1500"
+                                     << "1.500";
+        QTest::newRow("two digits") << "25"
+                                    << "25";
+        QTest::newRow("three digits") << "999"
+                                      << "999";
+        QTest::newRow("a million") << "1000000"
+                                   << "1.000.000";
+        QTest::newRow("four decimals") << "12.5000"
+                                       << "12.5.000";
+        QTest::newRow("runs apart") << "12345 in 2500"
+                                    << "12.345 in 2.500";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void formatsThresholds() {
+        QFETCH(QString, parameter);
+        QFETCH(QString, shown);
+        QCOMPARE(formatParameter(parameter), shown);
+    }
+
+    // Category, points and ranking as the panel first shows them.
+    void actionsPanelValues_data() {
+        QTest::addColumn<QJsonObject>("detail");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("ranking");
+        QTest::newRow("all given") << detailJson("2", "480", twoRoutes()) << "Youth"
+                                   << "480"
+                                   << "2";
+        QTest::newRow("no ranking, no points") << detailJson(QJsonValue::Null, QJsonValue::Null, twoRoutes()) << "Youth"
+                                               << "0"
+                                               << "N/A";
+        QTest::newRow("category not of the event") << detailJson("2", "480", twoRoutes(), {}, "Elite") << "Open"
+                                                   << "480"
+                                                   << "2";
+    }
+    void actionsPanelValues() {
+        QFETCH(QJsonObject, detail);
+        QFETCH(QString, category);
+        QFETCH(QString, points);
+        QFETCH(QString, ranking);
+        QVERIFY(open(detail));
+        QCOMPARE(text("categoryValue"), category);
+        QCOMPARE(text("pointsValue"), points);
+        QCOMPARE(text("rankingValue"), ranking);
+        QCOMPARE(find<ActionsWidget>("actionsWidget")->selectedCategory().name, category);
+        QCOMPARE(text("detailEventName"), QString("Spring Cup"));
+        QCOMPARE(text("detailParticipantName"), QString("Ana Pop"));
+        click(find("detailCloseButton"));
+        QTRY_VERIFY(closed);
+    }
+
+    // "Move to another category" shows the picker in place of the name; a
+    // second click hides it again without a change.
+    void moveToggledTwiceHidesThePicker() {
+        QVERIFY(open(detailJson("2", "480", twoRoutes())));
+        auto* actions = find<ActionsWidget>("actionsWidget");
+        click(find("moveCategoryButton"));
+        QVERIFY(actions->changeCategoryActive());
+        QVERIFY(find<CategoryDropdownWidget>("categoryDropdown"));
+        QVERIFY(!find("categoryValue"));
+        QCOMPARE(find<CategoryDropdownWidget>("categoryDropdown")->state().selectedCategory.name, QString("Youth"));
+        click(find("moveCategoryButton"));
+        QVERIFY(!actions->changeCategoryActive());
+        QTRY_VERIFY(!find<CategoryDropdownWidget>("categoryDropdown"));
+        QCOMPARE(text("categoryValue"), QString("Youth"));
+        QVERIFY(calls->log.isEmpty());
+        QTest::qWait(50);
+        QVERIFY(backend->requests("participant_details").isEmpty());
+    }
+
+    // A row's swatch and status icon.
+    void scoreboardRow_data() {
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QColor>("swatch");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("iconWidth");
+        QTest::newRow("red, flashed") << "255,0,0"
+                                      << "flashed" << QColor(255, 0, 0) << "Flashed" << 17;
+        QTest::newRow("256 wraps to black, completed") << "256,0,0"
+                                                       << "completed" << QColor(0, 0, 0) << "Completed" << 21;
+        QTest::newRow("not numbers, no status") << "red"
+                                                << "" << AppColors::grey << "Not completed" << 25;
+        QTest::newRow("two parts, other status") << "10,20"
+                                                 << "attempted" << AppColors::grey << "Not completed" << 25;
+    }
+    void scoreboardRow() {
+        QFETCH(QString, color);
+        QFETCH(QString, status);
+        QFETCH(QColor, swatch);
+        QFETCH(QString, icon);
+        QFETCH(int, iconWidth);
+        QVERIFY(open(detailJson("2", "480", {route("7", "Boulder 1", color, status)})));
+        auto* shownSwatch = find<ColorSwatch>("routeSwatch0");
+        QVERIFY(shownSwatch);
+        QCOMPARE(shownSwatch->fill(), swatch);
+        QCOMPARE(shownSwatch->fill().alpha(), 255);
+        auto* statusIcon = find<QLabel>("statusIcon0");
+        QCOMPARE(statusIcon->accessibleName(), icon);
+        QCOMPARE(statusIcon->width(), iconWidth);
+        QVERIFY(!statusIcon->pixmap().isNull());
+        QCOMPARE(find("rejectButton0")->accessibleName(), QString("Reject, Boulder 1"));
+    }
+
+    // Pictures from the milestones folder of the backend, the threshold grey
+    // on a disabled one, and the broken-image square when one fails.
+    void milestonePictures() {
+        backend->setReply("/app/uploads/milestones/gold.png", {200, pngBytes(), "image/png"});
+        const QJsonArray milestones{milestone("1", "Gold", "1500", "gold.png"),
+                                    milestone("2", "Silver", "25", "silver disabled.png")};
+        QVERIFY(open(detailJson("2", "480", twoRoutes(), milestones)));
+        auto* gold = find<NetworkImage>("milestoneImage0");
+        auto* silver = find<NetworkImage>("milestoneImage1");
+        QCOMPARE(gold->url().toString(QUrl::FullyEncoded),
+                 "https://" + backend->host() + "/app/uploads/milestones/gold.png");
+        QCOMPARE(silver->url().toString(QUrl::FullyEncoded),
+                 "https://" + backend->host() + "/app/uploads/milestones/silver%20disabled.png");
+        QTRY_COMPARE(gold->status(), NetworkImage::Status::loaded);
+        QTRY_COMPARE(silver->status(), NetworkImage::Status::failed);
+        QCOMPARE(find("milestoneTile0")->size(), QSize(140, 140));
+
+        auto* goldText = find<QLabel>("milestoneParameter0");
+        auto* silverText = find<QLabel>("milestoneParameter1");
+        QCOMPARE(goldText->text(), QString("1.500"));
+        QCOMPARE(silverText->text(), QString("25"));
+        QCOMPARE(goldText->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(silverText->palette().color(QPalette::WindowText), QColor(0x9E, 0x9E, 0x9E));
+        QCOMPARE(goldText->geometry().bottom() + 1, 140 - 45);
+        QCOMPARE(find("milestoneTile1")->accessibleName(), QString("Silver, 25"));
+        snapshot(home->window.get(), "participant_detail");
+    }
+
+    void bodyHeight_data() {
+        QTest::addColumn<int>("routes");
+        QTest::addColumn<int>("milestones");
+        QTest::addColumn<int>("height");
+        QTest::newRow("milestones decide") << 4 << 2 << 320;
+        QTest::newRow("routes decide") << 5 << 2 << 375;
+    }
+    void bodyHeight() {
+        QFETCH(int, routes);
+        QFETCH(int, milestones);
+        QFETCH(int, height);
+        QJsonArray routeList;
+        for (int i = 0; i < routes; ++i)
+            routeList << route(QString::number(i), "Boulder", "1,2,3", "");
+        QJsonArray milestoneList;
+        for (int i = 0; i < milestones; ++i)
+            milestoneList << milestone(QString::number(i), "M", "10", "m.png");
+        QVERIFY(open(detailJson("2", "480", routeList, milestoneList)));
+        QCOMPARE(find("detailBody")->height(), height);
+        // The panel: 800 wide, the window less 60 but at least 940.
+        QCOMPARE(find("participantDetailPanel")->size(), QSize(800, 940));
+        home->window->resize(1000, 1200);
+        QTRY_COMPARE(find("participantDetailPanel")->size(), QSize(800, 1140));
+    }
+
+    // "Reject": the handler gets the dialog, the route and the participant;
+    // the dialog then reloads and shows the new points and status, keeping
+    // the ranking it showed.
+    void rejectThenReload() {
+        OverlayDialog* dialog = open(detailJson("2", "480", twoRoutes("completed")));
+        QVERIFY(dialog);
+        backend->setJson("participant_details",
+                         {{"success", "true"}, {"data", detailJson("9", "360", twoRoutes("rejected"))}});
+        QCOMPARE(find("statusIcon1")->accessibleName(), QString("Completed"));
+        click(find("rejectButton1"));
+        QTRY_COMPARE(calls->log, QStringList{"reject 8 88"});
+        QCOMPARE(calls->dialog.data(), dialog);
+        QTRY_COMPARE(text("pointsValue"), QString("360"));
+        QCOMPARE(backend->requests("participant_details").size(), 1);
+        QCOMPARE(backend->requests("participant_details").first().field("participant_id"), QString("88"));
+        QCOMPARE(backend->requests("participant_details").first().field("event_id"), QString("42"));
+        QTRY_COMPARE(find("statusIcon1")->accessibleName(), QString("Not completed"));
+        QCOMPARE(text("rankingValue"), QString("2"));
+        QVERIFY(dialog->isVisible());
+    }
+
+    // With the keyboard: Space on a focused "Reject" runs it, and the
+    // reloaded rows keep the focus on the same route's "Reject".
+    void rejectFromTheKeyboardKeepsTheFocus() {
+        QVERIFY(open(detailJson("2", "480", twoRoutes("completed"))));
+        find("rejectButton1")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(find("rejectButton1")->hasFocus());
+        QTest::keyClick(find("rejectButton1"), Qt::Key_Space);
+        QTRY_COMPARE(calls->log, QStringList{"reject 8 88"});
+        QTRY_COMPARE(text("pointsValue"), QString("360"));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QString("rejectButton1"));
+        QVERIFY(focused->isVisible());
+    }
+
+    // "Disqualify": the handler gets the dialog and the participant; the
+    // dialog reloads only when the handler left it open.
+    void disqualifyThenReload_data() {
+        QTest::addColumn<bool>("closeDialog");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("refused: stays open") << false << 1;
+        QTest::newRow("done: closed") << true << 0;
+    }
+    void disqualifyThenReload() {
+        QFETCH(bool, closeDialog);
+        QFETCH(int, reloads);
+        calls->closeDialog = closeDialog;
+        OverlayDialog* dialog = open(detailJson("2", "480", twoRoutes()));
+        click(find("disqualifyButton"));
+        QTRY_COMPARE(calls->log, QStringList{"disqualify 88"});
+        QCOMPARE(calls->dialog.data(), dialog);
+        QTRY_COMPARE(closed, closeDialog);
+        QTest::qWait(100);
+        QCOMPARE(backend->requests("participant_details").size(), reloads);
+        if (!closeDialog)
+            QTRY_COMPARE(text("pointsValue"), QString("360"));
+    }
+
+    // A confirmed move: the handler gets the open list and the category; the
+    // panel leaves the picker, shows the chosen category and the returned
+    // ranking, and the dialog reloads. A move whose request fails keeps the
+    // picker and reloads nothing.
+    void moveThenReload_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answered") << false;
+        QTest::newRow("no reply") << true;
+    }
+    void moveThenReload() {
+        QFETCH(bool, fails);
+        calls->failMove = fails;
+        QVERIFY(open(detailJson("2", "480", twoRoutes())));
+        click(find("moveCategoryButton"));
+        auto* picker = find<CategoryDropdownWidget>("categoryDropdown");
+        click(picker);
+        QTRY_VERIFY(picker->list());
+        QPointer<PopupLayer> list = picker->list();
+        PopupEntry* masters = nullptr;
+        for (auto* entry : list->findChildren<PopupEntry*>())
+            if (entry->accessibleName() == "Masters")
+                masters = entry;
+        click(masters);
+        QTRY_VERIFY(home->dialog("confirmDialog"));
+        click(home->dialog("confirmDialog")->findChild<IconTextButton*>("yesButton"));
+        QTRY_COMPARE(calls->log, QStringList{"move Masters"});
+        QCOMPARE(calls->list, list);
+        auto* actions = find<ActionsWidget>("actionsWidget");
+        if (fails) {
+            QTest::qWait(100);
+            QVERIFY(actions->changeCategoryActive());
+            QVERIFY(find<CategoryDropdownWidget>("categoryDropdown"));
+            QCOMPARE(text("rankingValue"), QString("2"));
+            QVERIFY(backend->requests("participant_details").isEmpty());
+            return;
+        }
+        QTRY_VERIFY(!actions->changeCategoryActive());
+        QTRY_VERIFY(!find<CategoryDropdownWidget>("categoryDropdown"));
+        QCOMPARE(text("categoryValue"), QString("Masters"));
+        QCOMPARE(text("rankingValue"), QString("7"));
+        QTRY_COMPARE(backend->requests("participant_details").size(), 1);
+        QTRY_COMPARE(text("pointsValue"), QString("360"));
+        // The reload does not take the ranking back.
+        QCOMPARE(text("rankingValue"), QString("7"));
+    }
+
+    // A reload that fails shows the failure in red instead of the panel; a
+    // click on the text leaves it, a click beside it closes the dialog.
+    void failedReloadShowsTheError() {
+        QVERIFY(open(detailJson("2", "480", twoRoutes())));
+        backend->queueReply("participant_details", rawReply(401, "{}"));
+        click(find("rejectButton0"));
+        QTRY_VERIFY(find<QLabel>("detailErrorText"));
+        auto* error = find<QLabel>("detailErrorText");
+        QCOMPARE(error->text(), QString("Exception: Not authorized"));
+        QVERIFY(!find("participantDetailPanel"));
+        snapshot(home->window.get(), "participant_detail_error");
+        const QPoint centre = error->mapTo(home->window.get(), error->rect().center());
+        QVERIFY((centre - home->window->rect().center()).manhattanLength() <= 2);
+        click(error);
+        QTest::qWait(50);
+        QVERIFY(!closed);
+        click(error->parentWidget(), QPoint(20, 20));
+        QTRY_VERIFY(closed);
+    }
+};
+
+QTEST_MAIN(TestParticipantDetail)
+#include "test_participant_detail.moc"
