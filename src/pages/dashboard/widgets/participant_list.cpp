@@ -115,8 +115,9 @@ ParticipantListView::ParticipantListView(int lastWidth, std::function<void(int r
     verticalScrollBar()->setSingleStep(ParticipantRowDelegate::kRowHeight);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::TabFocus);
-    setMouseTracking(false);
-    setCursor(Qt::PointingHandCursor);
+    // Rows draw no hover look.
+    viewport()->setAttribute(Qt::WA_Hover, false);
+    viewport()->setCursor(Qt::PointingHandCursor);
     QPalette colors = palette();
     colors.setColor(QPalette::Base, Qt::black);
     colors.setColor(QPalette::Window, Qt::black);
@@ -131,6 +132,8 @@ ParticipantListView::ParticipantListView(int lastWidth, std::function<void(int r
 QRect ParticipantListView::rowRect(int row) const {
     return visualRect(model_->index(row, 0));
 }
+
+void ParticipantListView::verticalScrollbarValueChanged(int) {}
 
 void ParticipantListView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();

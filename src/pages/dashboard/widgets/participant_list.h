@@ -100,6 +100,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Does not follow the pointer while scrolling: the rows have no hover
+    // look, and the hovered row's update would stretch every scroll frame's
+    // repaint from the rows brought into sight up to the pointer.
+    void verticalScrollbarValueChanged(int value) override;
 
 private:
     ParticipantListModel* model_ = nullptr;
