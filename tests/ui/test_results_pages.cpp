@@ -170,6 +170,7 @@ private slots:
         auto* selector = home->window->findChild<ResultsSelector*>();
         click(selector);
         QTRY_VERIFY(selector->list());
+        snapshot(home->window.get(), QStringLiteral("%1_list_%2").arg(which).arg(count));
         QWidget* panel = selector->list()->panel();
         QCOMPARE(panel->height(), height);
         QCOMPARE(panel->width(), 200);
@@ -227,6 +228,7 @@ private slots:
         QCOMPARE(background(1, 781), QColor(Qt::black));
         QCOMPARE(view->rowRect(1).height(), 32);
         QCOMPARE(view->rowRect(2).top() - view->rowRect(1).top(), 32);
+        snapshot(home->window.get(), "standings");
     }
 
     // Each row is a list item whose text reads rank, name, e-mail, phone and
@@ -298,14 +300,18 @@ private slots:
     void openingAParticipant_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("standings") << "standings" << false;
-        QTest::newRow("standings, failed") << "standings" << true;
-        QTest::newRow("milestones") << "milestones" << false;
-        QTest::newRow("milestones, failed") << "milestones" << true;
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("standings") << "standings" << false << false;
+        QTest::newRow("standings, Enter") << "standings" << false << true;
+        QTest::newRow("standings, failed") << "standings" << true << false;
+        QTest::newRow("milestones") << "milestones" << false << false;
+        QTest::newRow("milestones, Enter") << "milestones" << false << true;
+        QTest::newRow("milestones, failed") << "milestones" << true << false;
     }
     void openingAParticipant() {
         QFETCH(QString, which);
         QFETCH(bool, fails);
+        QFETCH(bool, byKeyboard);
         if (fails)
             backend->setReply("participant_details", rawReply(500, "{}"));
         if (which == "standings")
@@ -315,7 +321,16 @@ private slots:
         QTRY_VERIFY(shownList());
         backend->clearRequests();
         ParticipantListView* view = shownList();
-        click(view->viewport(), view->rowRect(1).center());
+        if (byKeyboard) {
+            // Tab puts the focus on the first row; Down moves to the second.
+            view->setFocus(Qt::TabFocusReason);
+            QCOMPARE(view->currentIndex().row(), 0);
+            QTest::keyClick(view, Qt::Key_Down);
+            QCOMPARE(view->currentIndex().row(), 1);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            click(view->viewport(), view->rowRect(1).center());
+        }
         QTRY_COMPARE(backend->requests("participant_details").size(), 1);
         QCOMPARE(backend->requests("participant_details")[0].field("participant_id"), QString("72"));
         QCOMPARE(home->takeMessage(fails ? 5000 : 300), fails ? QString("Exception: Server error") : QString());

@@ -91,6 +91,9 @@ PopupLayer* ResultsSelector::openList() {
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Up to the cap every entry has its room: no scroll bar then.
+    const bool fits = kEntryPitch * names_.size() <= kListCap;
+    area->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, 6));
     area->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
