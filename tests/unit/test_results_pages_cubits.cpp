@@ -204,17 +204,24 @@ private slots:
         QTRY_VERIFY(page->is<StandingsPageLoadedState>());
     }
 
-    // A load overtaken by a reload does not publish over the newer one.
+    // A load overtaken by a reload publishes neither its standings nor its
+    // failure over the newer load.
+    void standingsDropAnOvertakenLoad_data() {
+        QTest::addColumn<TestBackend::Reply>("overtaken");
+        QTest::newRow("answered") << rawReply(200, jsonBody(list({participantJson("1", "70", "Old")})));
+        QTest::newRow("failed") << rawReply(500, "{}");
+    }
     void standingsDropAnOvertakenLoad() {
-        TestBackend::Reply slow = rawReply(200, jsonBody(list({participantJson("1", "70", "Old")})));
-        slow.headDelayMs = 300;
-        backend->queueReply("standings", slow);
+        QFETCH(TestBackend::Reply, overtaken);
+        overtaken.headDelayMs = 300;
+        backend->queueReply("standings", overtaken);
         auto page = StandingsPageCubit::create("42", auth, storage);
         page->fetchData();
         QTRY_COMPARE(backend->requests("standings").size(), 1);
         page->reloadPage();
         QTRY_VERIFY(page->is<StandingsPageLoadedState>());
         QTest::qWait(400);
+        QVERIFY(page->is<StandingsPageLoadedState>());
         QCOMPARE(page->as<StandingsPageLoadedState>()->participants[0].participantName, QString("Ana"));
     }
 

@@ -29,29 +29,42 @@ QCoro::Task<> MilestonesReachedPageCubit::fetchData() {
     loading_ = start;
     const int generation = generation_;
     co_await guarded("loading the milestones reached", [&](const User& user) -> QCoro::Task<> {
-        QList<Milestone> milestones = co_await milestones_->getMilestonesService(user, start.eventId);
-        if (generation != generation_)
-            co_return;
-        if (milestones.isEmpty()) {
-            emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoMilestone,
-                                                      start.milestone});
-            co_return;
+        try {
+            co_await loadReached(user, start, generation);
+        } catch (...) {
+            // A load overtaken by a newer one fails quietly: the newer one speaks.
+            if (generation != generation_)
+                co_return;
+            throw;
         }
-        QList<Category> categories = co_await categories_->getMyCategoriesList(user, start.eventId);
-        if (generation != generation_)
-            co_return;
-        if (categories.isEmpty()) {
-            emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoCategory,
-                                                      start.milestone});
-            co_return;
-        }
-        const Milestone selected = start.milestone.id.isEmpty() ? milestones.first() : start.milestone;
-        QList<MilestoneStanding> standings = co_await reached_->getMilestoneStandings(user, start.eventId, selected.id);
-        if (generation != generation_)
-            co_return;
-        emitState(MilestonesReachedPageLoadedState{start.isMenuOpen, start.eventDetails, start.eventId, selected,
-                                                   std::move(milestones), std::move(standings), std::move(categories)});
     });
+}
+
+QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReachedPageInitialState start,
+                                                      int generation) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    QList<Milestone> milestones = co_await milestones_->getMilestonesService(user, start.eventId);
+    if (generation != generation_)
+        co_return;
+    if (milestones.isEmpty()) {
+        emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoMilestone,
+                                                  start.milestone});
+        co_return;
+    }
+    QList<Category> categories = co_await categories_->getMyCategoriesList(user, start.eventId);
+    if (generation != generation_)
+        co_return;
+    if (categories.isEmpty()) {
+        emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoCategory,
+                                                  start.milestone});
+        co_return;
+    }
+    const Milestone selected = start.milestone.id.isEmpty() ? milestones.first() : start.milestone;
+    QList<MilestoneStanding> standings = co_await reached_->getMilestoneStandings(user, start.eventId, selected.id);
+    if (generation != generation_)
+        co_return;
+    emitState(MilestonesReachedPageLoadedState{start.isMenuOpen, start.eventDetails, start.eventId, selected,
+                                               std::move(milestones), std::move(standings), std::move(categories)});
 }
 
 void MilestonesReachedPageCubit::restart(MilestonesReachedPageInitialState start) {

@@ -53,6 +53,8 @@ private:
                                std::shared_ptr<AuthenticationCubit> authCubit);
 
     void restart(MilestonesReachedPageInitialState start);
+    // The steps of a load of `start` begun at `generation`.
+    QCoro::Task<> loadReached(User user, MilestonesReachedPageInitialState start, int generation);
 
     // What the error state of a failed load carries.
     MilestonesReachedPageInitialState loading_;

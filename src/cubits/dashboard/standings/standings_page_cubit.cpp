@@ -49,20 +49,31 @@ QCoro::Task<> StandingsPageCubit::fetchData() {
         co_return;
     const int generation = generation_;
     co_await guarded("loading the standings", [&](const User& user) -> QCoro::Task<> {
-        QList<Category> categories = co_await categories_->getMyCategoriesList(user, eventId_);
-        if (generation != generation_)
-            co_return;
-        if (categories.isEmpty()) {
-            emitState(StandingsPageErrorState{eventId_, kNoCategory});
-            co_return;
+        try {
+            co_await loadStandings(user, generation);
+        } catch (...) {
+            // A load overtaken by a reload fails quietly: the newer one speaks.
+            if (generation != generation_)
+                co_return;
+            throw;
         }
-        Category selected = co_await storedSelection(categories);
-        QList<Participant> participants =
-            co_await standings_->getCategoriesParticipantsList(user, eventId_, selected.id);
-        if (generation != generation_)
-            co_return;
-        emitState(StandingsPageLoadedState{std::move(categories), std::move(selected), std::move(participants)});
     });
+}
+
+QCoro::Task<> StandingsPageCubit::loadStandings(User user, int generation) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    QList<Category> categories = co_await categories_->getMyCategoriesList(user, eventId_);
+    if (generation != generation_)
+        co_return;
+    if (categories.isEmpty()) {
+        emitState(StandingsPageErrorState{eventId_, kNoCategory});
+        co_return;
+    }
+    Category selected = co_await storedSelection(categories);
+    QList<Participant> participants = co_await standings_->getCategoriesParticipantsList(user, eventId_, selected.id);
+    if (generation != generation_)
+        co_return;
+    emitState(StandingsPageLoadedState{std::move(categories), std::move(selected), std::move(participants)});
 }
 
 void StandingsPageCubit::reloadPage() {

@@ -50,6 +50,8 @@ private:
                        std::shared_ptr<SecureStorageService> storage);
 
     QCoro::Task<Category> storedSelection(QList<Category> categories);
+    // The steps of a load started at `generation`.
+    QCoro::Task<> loadStandings(User user, int generation);
 
     QString eventId_;
     std::shared_ptr<SecureStorageService> storage_;
