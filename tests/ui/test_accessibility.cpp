@@ -2,14 +2,17 @@
 // user menu and gym list, the gym editor, the change-password dialog, the
 // event dashboard with its overview, error view and delete dialog, the
 // check-in window, a participant's category picker with its list open, the
-// milestones page in read, in edit and with a rule list open, and the
+// milestones page in read, in edit and with a rule list open, the standings
+// and milestones reached pages with and without their lists open, and the
 // participant detail dialog with and without its category picker:
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/dashboard/milestones/milestones_page_cubit.h"
+#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
+#include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
@@ -24,8 +27,11 @@
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
+#include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
+#include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
+#include "pages/dashboard/widgets/results_selector.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
@@ -41,6 +47,11 @@
 #include <QtTest>
 
 namespace {
+EventDetails eventNamed(const QString& name) {
+    EventDetails event;
+    event.name = name;
+    return event;
+}
 
 using Role = QAccessible::Role;
 
@@ -306,10 +317,33 @@ class TestAccessibility : public QObject {
         }
     }
 
+    // The standings or milestones reached page of event 11, loaded; with
+    // its selector's list open.
+    void showResults(const QString& screen) {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        if (screen.startsWith("standings"))
+            showWindow(new StandingsPage(StandingsPageCubit::create("11", auth, storage), eventNamed("Spring Cup")));
+        else
+            showWindow(new MilestonesReachedPage(
+                MilestonesReachedPageCubit::create("11", true, eventNamed("Spring Cup"), auth)));
+        const QString selector = screen.startsWith("standings") ? "categorySelector" : "milestoneSelector";
+        QTRY_VERIFY(control(selector) && control(selector)->isVisible());
+        if (screen.endsWith("list")) {
+            QVERIFY(pressAccessibly(control(selector)));
+            QVERIFY(control("selectorEntry") && control("selectorEntry")->isVisible());
+        }
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
         if (screen.startsWith("participant detail")) {
             showParticipantDetail(screen);
+            return;
+        }
+        if (screen.startsWith("standings") || screen.startsWith("reached")) {
+            showResults(screen);
             return;
         }
         if (screen.startsWith("routes")) {
@@ -421,6 +455,21 @@ private slots:
             {{"success", "true"},
              {"data", QJsonArray{QJsonObject{{"id", "1"}, {"str_id", "points"}, {"name", "POINTS SCORED"}},
                                  QJsonObject{{"id", "2"}, {"str_id", "tops"}, {"name", "ROUTES TOPPED"}}}}});
+        backend->setJson("standings", {{"success", "true"},
+                                       {"data", QJsonArray{QJsonObject{{"ranking", "1"},
+                                                                       {"user_id", "70"},
+                                                                       {"participant_name", "Ana Pop"},
+                                                                       {"participant_email", "ana@example.com"},
+                                                                       {"participant_phone", "0740"},
+                                                                       {"total_points_verbose", "300"}}}}});
+        backend->setJson("milestone_standings", {{"success", "true"},
+                                                 {"data", QJsonArray{QJsonObject{{"ranking", "1"},
+                                                                                 {"user_id", "70"},
+                                                                                 {"participant_name", "Ana Pop"},
+                                                                                 {"participant_email", "a@b.c"},
+                                                                                 {"participant_phone", "0740"},
+                                                                                 {"milestone_id", "3"},
+                                                                                 {"timestamp", "10:00"}}}}});
     }
     void init() { storage = std::make_shared<MemorySecureStorage>(); }
     void cleanup() {
@@ -458,7 +507,11 @@ private slots:
                                    "milestones edit",
                                    "milestones rule list",
                                    "participant detail",
-                                   "participant detail picker"})
+                                   "participant detail picker",
+                                   "standings",
+                                   "standings list",
+                                   "reached",
+                                   "reached list"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -587,6 +640,18 @@ private slots:
                                          << "firstButton0" << button << "Save, row 1";
         QTest::newRow("milestones rule entry") << "milestones rule list"
                                                << "ruleEntry" << int(Role::MenuItem) << "POINTS SCORED";
+        QTest::newRow("standings selector") << "standings"
+                                            << "categorySelector" << int(Role::ComboBox) << "Select a category";
+        QTest::newRow("standings rows") << "standings"
+                                        << "standingsList" << int(Role::List) << "Standings";
+        QTest::newRow("standings entry") << "standings list"
+                                         << "selectorEntry" << int(Role::MenuItem) << "Youth";
+        QTest::newRow("reached selector") << "reached"
+                                          << "milestoneSelector" << int(Role::ComboBox) << "Select a milestone";
+        QTest::newRow("reached rows") << "reached"
+                                      << "milestonesReachedList" << int(Role::List) << "Reached by";
+        QTest::newRow("reached entry") << "reached list"
+                                       << "selectorEntry" << int(Role::MenuItem) << "Five tops";
         QTest::newRow("gallery cancel") << "general gallery"
                                         << "galleryCancelButton" << button << "Cancel";
         QTest::newRow("detail close") << "participant detail"

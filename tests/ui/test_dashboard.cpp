@@ -134,13 +134,15 @@ private slots:
         click(find("menuButton"));
         QTRY_COMPARE(find("dashboardContent")->width(), 1000 - 180);
 
-        // Another entry: gold, the title follows, its page is the loading view
-        // until that page exists.
+        // Another entry: gold, the title follows, its page is shown.
         click(entry(DashboardMenuItem::standings));
         QCOMPARE(entry(DashboardMenuItem::standings)->textColor(), AppColors::accent);
         QCOMPARE(entry(DashboardMenuItem::dashboard)->textColor(), AppColors::lightGrey);
         QCOMPARE(find<QLabel>("dashboardPageTitle")->text(), QString("Standings"));
-        QCOMPARE(screen->page()->objectName(), QString("pendingPage"));
+        QCOMPARE(screen->page()->objectName(), QString("standingsPage"));
+        click(entry(DashboardMenuItem::milestones_reached));
+        QCOMPARE(find<QLabel>("dashboardPageTitle")->text(), QString("Milestones reached"));
+        QCOMPARE(screen->page()->objectName(), QString("milestonesReachedPage"));
     }
 
     // The toggle changes widths only: the page, its holder and what was typed

@@ -43,26 +43,43 @@ QString rowControlName(const QString& what, int row) {
     return QStringLiteral("%1, row %2").arg(what).arg(row + 1);
 }
 
-QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
-                             int wideMargin) {
+namespace {
+
+// Puts `box` into a sideways area and bounds its width as the window asks;
+// `least` is the width under which the area scrolls instead.
+QScrollArea* sidewaysArea(QWidget* box, const QString& objectName, int narrowWindow, int narrowWidth, int wideMargin,
+                          int least) {
     auto* sideways = new QScrollArea;
     setUpPageScrollArea(sideways, objectName, Qt::Horizontal);
+    sideways->setWidget(box);
+    // A bounded width: the content never asks for more than the window
+    // leaves, so the window never grows from it; never narrower than the
+    // content with its margins: the sideways area scrolls instead.
+    box->setMinimumWidth(least);
+    followWindowSize(sideways, [box, narrowWindow, narrowWidth, wideMargin, least](const QSize& window) {
+        box->setMaximumWidth(
+            std::max(least, window.width() < narrowWindow ? narrowWidth : window.width() - wideMargin));
+    });
+    return sideways;
+}
+
+} // namespace
+
+QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
+                             int wideMargin) {
     auto* upDown = new QScrollArea;
     setUpPageScrollArea(upDown, objectName + QStringLiteral("Column"), Qt::Vertical);
     paintBlack(content);
     upDown->setWidget(content);
-    sideways->setWidget(upDown);
-    // A bounded width: the table never asks for more than the window leaves,
-    // so the window never grows from it.
-    // Never narrower than the table with its margins: the sideways area
-    // scrolls instead.
     const int least = std::max(narrowWidth, content->minimumSizeHint().width());
-    upDown->setMinimumWidth(least);
-    followWindowSize(sideways, [upDown, narrowWindow, narrowWidth, wideMargin, least](const QSize& window) {
-        upDown->setMaximumWidth(
-            std::max(least, window.width() < narrowWindow ? narrowWidth : window.width() - wideMargin));
-    });
-    return sideways;
+    return sidewaysArea(upDown, objectName, narrowWindow, narrowWidth, wideMargin, least);
+}
+
+QScrollArea* sidewaysPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
+                              int wideMargin) {
+    paintBlack(content);
+    const int least = std::max(narrowWidth, content->minimumSizeHint().width());
+    return sidewaysArea(content, objectName, narrowWindow, narrowWidth, wideMargin, least);
 }
 
 void RowEditScrollKeeper::show(QScrollArea* area, RowEditTable* table, int rows, bool lastEditing) {

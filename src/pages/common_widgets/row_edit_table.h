@@ -54,6 +54,11 @@ private:
     int shownRows_ = -1;
 };
 
+// The same frame for content that scrolls up and down itself (a long list
+// view): only the sideways area, the content as high as the page.
+QScrollArea* sidewaysPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
+                              int wideMargin);
+
 // One column: its header text (empty for none), the header's width, the
 // width of its cells and the space right of them (negative: the look's
 // cellGap). The header's text stands over the cell and its gap.

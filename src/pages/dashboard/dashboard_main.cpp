@@ -5,7 +5,9 @@
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/milestones/milestones_page_cubit.h"
+#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
+#include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "network/service/secure_storage_service.h"
 #include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
@@ -22,7 +24,9 @@
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
+#include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
+#include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -401,6 +405,15 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
     };
     builders_[DashboardMenuItem::milestones] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
         return new MilestonesPage(MilestonesPageCubit::create(state.isMenuOpen, state.eventId, cubit_->authCubit()));
+    };
+    builders_[DashboardMenuItem::standings] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
+        return new StandingsPage(
+            StandingsPageCubit::create(state.eventId, cubit_->authCubit(), SecureStorageService::instance()),
+            state.eventDetails);
+    };
+    builders_[DashboardMenuItem::milestones_reached] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
+        return new MilestonesReachedPage(MilestonesReachedPageCubit::create(state.eventId, state.isMenuOpen,
+                                                                            state.eventDetails, cubit_->authCubit()));
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "BO/category.h"
 #include "BO/participant.h"
+#include "pages/common_widgets/categories_dropdown.h"
 
 #include <QColor>
 #include <QList>
@@ -15,7 +16,7 @@
 #include <memory>
 
 class AuthenticationCubit;
-class CategoryDropdownWidget;
+
 class ElidedLabel;
 class PopupLayer;
 class QHBoxLayout;

@@ -1,0 +1,210 @@
+// The standings with 5,000 participants beside a bare QTableView showing the
+// same five texts per row (the yardstick), measured in the same run:
+//   - from the reply (the loaded standings handed to the screen, or the
+//     table model reset) to the first painted frame of the rows;
+//   - the frame times while scrolling down 96 pixels (three rows) a frame.
+// Prints medians (and the 95th percentile of the frames) with ratios to
+// the bare table.
+//
+//   standings_list [RUNS]
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/dashboard/dashboard_menu_pages/standings_page.h"
+#include "pages/dashboard/widgets/participant_list.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kParticipants = 5000;
+constexpr int kScrollSteps = 300;
+constexpr int kScrollStep = 96;
+
+QList<Participant> participants() {
+    QList<Participant> all;
+    all.reserve(kParticipants);
+    for (int i = 1; i <= kParticipants; ++i)
+        all.append(Participant{QString::number(i), QString::number(1000 + i),
+                               QStringLiteral("Climber Number %1").arg(i),
+                               QStringLiteral("climber.%1@example.com").arg(i),
+                               QStringLiteral("+40 740 %1").arg(i, 6, 10, QLatin1Char('0')),
+                               QStringLiteral("%1 pts").arg(100000 - i * 7)});
+    return all;
+}
+
+// The yardstick's model: the same texts, one column each.
+class BareModel : public QAbstractTableModel {
+public:
+    void setParticipants(QList<Participant> rows) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        const Participant& p = rows_.at(index.row());
+        switch (index.column()) {
+        case 0:
+            return p.ranking;
+        case 1:
+            return p.participantName;
+        case 2:
+            return p.participantEmail;
+        case 3:
+            return p.participantPhone;
+        default:
+            return p.totalPointsVerbose;
+        }
+    }
+
+private:
+    QList<Participant> rows_;
+};
+
+// Notes each paint of the watched viewport.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Runs the event loop until `watch` saw a paint; the time it took.
+double untilPainted(PaintWatch& watch, QElapsedTimer& clock) {
+    while (!watch.painted)
+        QCoreApplication::processEvents();
+    // The paint runs inside the update it was delivered with; processEvents
+    // has returned once that update (paint and flush) is over.
+    return clock.nsecsElapsed() / 1e6;
+}
+
+struct Shown {
+    QWidget* content = nullptr;
+    QAbstractScrollArea* view = nullptr;
+};
+
+struct Figures {
+    QList<double> firstFrame;
+    QList<double> frames;
+};
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+double percentile95(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(std::min<qsizetype>(values.size() - 1, values.size() * 95 / 100));
+}
+
+// One run: builds the content from the reply in `host`, times its first
+// frame, then the scrolling frames.
+void measure(QWidget* host, const std::function<Shown()>& build, Figures& figures) {
+    PaintWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    Shown shown = build();
+    shown.view->viewport()->installEventFilter(&watch);
+    host->layout()->addWidget(shown.content);
+    figures.firstFrame << untilPainted(watch, clock);
+
+    QScrollBar* bar = shown.view->verticalScrollBar();
+    for (int step = 0; step < kScrollSteps; ++step) {
+        watch.painted = false;
+        clock.restart();
+        bar->setValue(bar->value() + kScrollStep);
+        figures.frames << untilPainted(watch, clock);
+    }
+    delete shown.content;
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    loadApplicationFonts();
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const QList<Participant> reply = participants();
+
+    QList<Category> categories;
+    for (int i = 1; i <= 6; ++i)
+        categories.append(Category{QString::number(i), "1", QStringLiteral("Category %1").arg(i), "", "", ""});
+
+    QWidget host;
+    host.resize(1200, 900);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    host.show();
+    while (!host.isVisible() || !host.windowHandle() || !host.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+
+    // The page's path: the loaded state's standings drawn by the screen.
+    const auto standings = [&]() {
+        const StandingsPageLoadedState loaded{categories, categories.first(), reply};
+        auto* screen = new StandingsScreen(loaded, nullptr, QStringLiteral("Bench Cup"));
+        return Shown{screen, screen->list()};
+    };
+    // The yardstick: a bare table over the same texts.
+    const auto bare = [&]() {
+        auto* view = new QTableView;
+        auto* model = new BareModel;
+        model->setParent(view);
+        view->setModel(model);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(32);
+        // Rows across the view, as the list's: the pointer is over them too.
+        view->horizontalHeader()->setStretchLastSection(true);
+        model->setParticipants(reply);
+        return Shown{view, view};
+    };
+
+    Figures ours;
+    Figures yardstick;
+    measure(&host, bare, yardstick); // warm-up, both
+    measure(&host, standings, ours);
+    ours = {};
+    yardstick = {};
+    for (int run = 0; run < runs; ++run) {
+        measure(&host, bare, yardstick);
+        measure(&host, standings, ours);
+    }
+
+    std::printf("\nStandings with %d participants (median of %d runs; %d scroll frames of %d px each run)\n",
+                kParticipants, runs, kScrollSteps, kScrollStep);
+    std::printf("  %-26s %14s %7s %15s %7s %15s %7s\n", "view", "reply->frame ms", "x bare", "scroll frame ms",
+                "x bare", "p95 frame ms", "x bare");
+    const double bareFirst = median(yardstick.firstFrame);
+    const double bareFrame = median(yardstick.frames);
+    const double bareP95 = percentile95(yardstick.frames);
+    const auto row = [&](const char* label, const Figures& f) {
+        const double first = median(f.firstFrame);
+        const double frame = median(f.frames);
+        const double p95 = percentile95(f.frames);
+        std::printf("  %-26s %14.2f %7.2f %15.3f %7.2f %15.3f %7.2f\n", label, first, first / bareFirst, frame,
+                    frame / bareFrame, p95, p95 / bareP95);
+    };
+    row("bare QTableView", yardstick);
+    row("standings list", ours);
+    std::fflush(stdout);
+    return 0;
+}

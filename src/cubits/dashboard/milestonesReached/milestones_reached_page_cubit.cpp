@@ -1,0 +1,147 @@
+#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+
+#include "network/network_errors.h"
+
+MilestonesReachedPageCubit::MilestonesReachedPageCubit(QString eventId, bool isMenuOpen, EventDetails eventDetails,
+                                                       std::shared_ptr<AuthenticationCubit> authCubit)
+    : PageCubit(MilestonesReachedPageInitialState{eventId, isMenuOpen, eventDetails, Milestone{}},
+                std::move(authCubit)),
+      loading_{std::move(eventId), isMenuOpen, std::move(eventDetails), Milestone{}} {}
+
+std::shared_ptr<MilestonesReachedPageCubit>
+MilestonesReachedPageCubit::create(QString eventId, bool isMenuOpen, EventDetails eventDetails,
+                                   std::shared_ptr<AuthenticationCubit> authCubit) {
+    return std::shared_ptr<MilestonesReachedPageCubit>(
+        new MilestonesReachedPageCubit(std::move(eventId), isMenuOpen, std::move(eventDetails), std::move(authCubit)));
+}
+
+void MilestonesReachedPageCubit::publishFailure(const std::exception& error) {
+    emitState(MilestonesReachedPageErrorState{loading_.eventId, loading_.isMenuOpen, loading_.eventDetails,
+                                              errorText(error), loading_.milestone});
+}
+
+QCoro::Task<> MilestonesReachedPageCubit::fetchData() {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const auto* initial = as<MilestonesReachedPageInitialState>();
+    if (!initial)
+        co_return;
+    const MilestonesReachedPageInitialState start = *initial;
+    loading_ = start;
+    const int generation = generation_;
+    co_await guarded("loading the milestones reached", [&](const User& user) -> QCoro::Task<> {
+        try {
+            co_await loadReached(user, start, generation);
+        } catch (...) {
+            // A load overtaken by a newer one fails quietly: the newer one speaks.
+            if (generation != generation_)
+                co_return;
+            throw;
+        }
+    });
+}
+
+QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReachedPageInitialState start,
+                                                      int generation) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    QList<Milestone> milestones = co_await milestones_->getMilestonesService(user, start.eventId);
+    if (generation != generation_)
+        co_return;
+    if (milestones.isEmpty()) {
+        emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoMilestone,
+                                                  start.milestone});
+        co_return;
+    }
+    QList<Category> categories = co_await categories_->getMyCategoriesList(user, start.eventId);
+    if (generation != generation_)
+        co_return;
+    if (categories.isEmpty()) {
+        emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoCategory,
+                                                  start.milestone});
+        co_return;
+    }
+    const Milestone selected = start.milestone.id.isEmpty() ? milestones.first() : start.milestone;
+    QList<MilestoneStanding> standings = co_await reached_->getMilestoneStandings(user, start.eventId, selected.id);
+    if (generation != generation_)
+        co_return;
+    emitState(MilestonesReachedPageLoadedState{start.isMenuOpen, start.eventDetails, start.eventId, selected,
+                                               std::move(milestones), std::move(standings), std::move(categories)});
+}
+
+void MilestonesReachedPageCubit::restart(MilestonesReachedPageInitialState start) {
+    ++generation_;
+    emitState(std::move(start));
+    fetchData();
+}
+
+void MilestonesReachedPageCubit::setSelectedMilestone(Milestone milestone) {
+    const auto* loaded = as<MilestonesReachedPageLoadedState>();
+    if (!loaded)
+        return;
+    restart(MilestonesReachedPageInitialState{loaded->eventId, loaded->isMenuOpen, loaded->eventDetails,
+                                              std::move(milestone)});
+}
+
+void MilestonesReachedPageCubit::reloadPage() {
+    if (const auto* loaded = as<MilestonesReachedPageLoadedState>())
+        setSelectedMilestone(loaded->milestone);
+}
+
+void MilestonesReachedPageCubit::retry() {
+    const auto* error = as<MilestonesReachedPageErrorState>();
+    if (!error)
+        return;
+    restart(
+        MilestonesReachedPageInitialState{error->eventId, error->isMenuOpen, error->eventDetails, error->milestone});
+}
+
+QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails(QString participantId) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const auto* loaded = as<MilestonesReachedPageLoadedState>();
+    if (!loaded)
+        throw AppError(QStringLiteral("State is not loaded"));
+    const QString eventId = loaded->eventId;
+    const User user = authCubit_->getUser();
+    co_return co_await details_->getParticipantDetails(user, eventId, participantId);
+}
+
+QCoro::Task<bool> MilestonesReachedPageCubit::changeParticipantsCategory(QString categoryId, QString participantId) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const User user = authCubit_->getUser();
+    co_return co_await categories_->getUpdateParticipantCategoryResult(user, categoryId, participantId,
+                                                                       loading_.eventId);
+}
+
+QCoro::Task<QString> MilestonesReachedPageCubit::currentRanking(QString participantId) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    if (!is<MilestonesReachedPageLoadedState>())
+        co_return QStringLiteral("N/A");
+    try {
+        const ParticipantDetail detail = co_await getParticipantDetails(participantId);
+        co_return detail.scoreboard.ranking.value_or(QStringLiteral("N/A"));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "reading the ranking after a move failed:" << errorText(error);
+    }
+    co_return QStringLiteral("N/A");
+}
+
+QCoro::Task<bool> MilestonesReachedPageCubit::disqualifyParticipant(QString participantId, QString eventId) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    try {
+        const User user = authCubit_->getUser();
+        co_return co_await details_->getDisqualifyParticipantResult(user, eventId, participantId);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "disqualifying a participant failed:" << errorText(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> MilestonesReachedPageCubit::rejectRoute(QString routeId, QString participantId) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    try {
+        const User user = authCubit_->getUser();
+        co_return co_await routes_->getRejectRouteResult(user, routeId, participantId);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "rejecting a route failed:" << errorText(error);
+    }
+    co_return false;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "cubits/dashboard/milestonesReached/milestones_reached_page_state.h"
+#include "cubits/page_cubit.h"
+#include "network/service/categories_page_service.h"
+#include "network/service/milestone_page_service.h"
+#include "network/service/milestones_reached_page_service.h"
+#include "network/service/participant_detail_service.h"
+#include "network/service/routes_page_service.h"
+
+// The milestones reached page's state holder: the event's milestones and
+// categories, who reached the selected milestone, and the participant
+// actions the page's handlers carry out. The selection is not stored: a new
+// holder starts on the event's first milestone.
+class MilestonesReachedPageCubit : public PageCubit<MilestonesReachedPageState> {
+    Q_OBJECT
+public:
+    static inline const QString kNoMilestone = QStringLiteral("Add a milestone first!");
+    static inline const QString kNoCategory = QStringLiteral("Add a categories first!");
+
+    static std::shared_ptr<MilestonesReachedPageCubit>
+    create(QString eventId, bool isMenuOpen, EventDetails eventDetails, std::shared_ptr<AuthenticationCubit> authCubit);
+
+    // Loads milestones, categories and the selected milestone's standings;
+    // acts only in the initial state. A load overtaken by a newer selection
+    // or reload is dropped.
+    QCoro::Task<> fetchData();
+    // In the loaded state: the initial state with `milestone`, then a load
+    // nobody waits for. Nothing in another state.
+    void setSelectedMilestone(Milestone milestone);
+    // The loaded milestone's standings again (setSelectedMilestone with it).
+    void reloadPage();
+    // From the error state: loads the milestone it was loading again.
+    void retry();
+
+    // In the loaded state the participant's result in this event; otherwise,
+    // and on a failed request, it raises.
+    QCoro::Task<ParticipantDetail> getParticipantDetails(QString participantId);
+    // True when the backend moved the participant; a failed request raises.
+    QCoro::Task<bool> changeParticipantsCategory(QString categoryId, QString participantId);
+    // In the loaded state the participant's ranking as the backend reports
+    // it now; "N/A" when none, in another state or on a failed request.
+    QCoro::Task<QString> currentRanking(QString participantId);
+    // True when done; false when refused or on any failure.
+    QCoro::Task<bool> disqualifyParticipant(QString participantId, QString eventId);
+    QCoro::Task<bool> rejectRoute(QString routeId, QString participantId);
+
+protected:
+    void publishFailure(const std::exception& error) override;
+
+private:
+    MilestonesReachedPageCubit(QString eventId, bool isMenuOpen, EventDetails eventDetails,
+                               std::shared_ptr<AuthenticationCubit> authCubit);
+
+    void restart(MilestonesReachedPageInitialState start);
+    // The steps of a load of `start` begun at `generation`.
+    QCoro::Task<> loadReached(User user, MilestonesReachedPageInitialState start, int generation);
+
+    // What the error state of a failed load carries.
+    MilestonesReachedPageInitialState loading_;
+    std::shared_ptr<MilestonePageService> milestones_ = std::make_shared<MilestonePageService>();
+    std::shared_ptr<MilestonesReachedPageService> reached_ = std::make_shared<MilestonesReachedPageService>();
+    std::shared_ptr<ParticipantDetailService> details_ = std::make_shared<ParticipantDetailService>();
+    std::shared_ptr<CategoriesPageService> categories_ = std::make_shared<CategoriesPageService>();
+    std::shared_ptr<RoutesPageService> routes_ = std::make_shared<RoutesPageService>();
+    int generation_ = 0;
+};

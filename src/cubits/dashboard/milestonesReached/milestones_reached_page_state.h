@@ -1,0 +1,48 @@
+#pragma once
+
+#include "BO/category.h"
+#include "BO/event_details.h"
+#include "BO/milestone.h"
+#include "BO/participant.h"
+
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+// The side-menu flag and the event record are carried through every state;
+// `milestone` is the one to show, blank (all fields "") for the event's first.
+struct MilestonesReachedPageInitialState {
+    QString eventId;
+    bool isMenuOpen = true;
+    EventDetails eventDetails;
+    Milestone milestone;
+    bool operator==(const MilestonesReachedPageInitialState&) const = default;
+};
+
+// The selected milestone, every milestone and category of the event, and
+// who reached the selected one, all in the backend's order.
+struct MilestonesReachedPageLoadedState {
+    bool isMenuOpen = true;
+    EventDetails eventDetails;
+    QString eventId;
+    Milestone milestone;
+    QList<Milestone> milestones;
+    QList<MilestoneStanding> standings;
+    QList<Category> categories;
+    bool operator==(const MilestonesReachedPageLoadedState&) const = default;
+};
+
+// No milestone, no category, or a failed load (the failure's text).
+// "Refresh" loads `milestone` again.
+struct MilestonesReachedPageErrorState {
+    QString eventId;
+    bool isMenuOpen = true;
+    EventDetails eventDetails;
+    QString message;
+    Milestone milestone;
+    bool operator==(const MilestonesReachedPageErrorState&) const = default;
+};
+
+using MilestonesReachedPageState =
+    std::variant<MilestonesReachedPageInitialState, MilestonesReachedPageLoadedState, MilestonesReachedPageErrorState>;

@@ -1,0 +1,139 @@
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+StandingsPageCubit::StandingsPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                                       std::shared_ptr<SecureStorageService> storage)
+    : PageCubit(StandingsPageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
+      storage_(storage ? std::move(storage) : SecureStorageService::instance()) {}
+
+std::shared_ptr<StandingsPageCubit> StandingsPageCubit::create(QString eventId,
+                                                               std::shared_ptr<AuthenticationCubit> authCubit,
+                                                               std::shared_ptr<SecureStorageService> storage) {
+    return std::shared_ptr<StandingsPageCubit>(
+        new StandingsPageCubit(std::move(eventId), std::move(authCubit), std::move(storage)));
+}
+
+void StandingsPageCubit::publishFailure(const std::exception& error) {
+    emitState(StandingsPageErrorState{eventId_, errorText(error)});
+}
+
+QCoro::Task<Category> StandingsPageCubit::storedSelection(QList<Category> categories) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    std::optional<QString> stored;
+    try {
+        stored = co_await storage_->getValue(kStoreKey);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "reading the stored category failed:" << errorText(error);
+    }
+    if (stored) {
+        try {
+            const Category category = Category::fromJson(QJsonDocument::fromJson(stored->toUtf8()).object());
+            const bool ofThisEvent = std::any_of(categories.begin(), categories.end(),
+                                                 [&](const Category& c) { return c.id == category.id; });
+            if (ofThisEvent)
+                co_return category;
+        } catch (const std::exception& error) {
+            qDebug().noquote() << "the stored category does not read:" << errorText(error);
+        }
+    }
+    co_return categories.first();
+}
+
+QCoro::Task<> StandingsPageCubit::fetchData() {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    if (!is<StandingsPageInitialState>())
+        co_return;
+    const int generation = generation_;
+    co_await guarded("loading the standings", [&](const User& user) -> QCoro::Task<> {
+        try {
+            co_await loadStandings(user, generation);
+        } catch (...) {
+            // A load overtaken by a reload fails quietly: the newer one speaks.
+            if (generation != generation_)
+                co_return;
+            throw;
+        }
+    });
+}
+
+QCoro::Task<> StandingsPageCubit::loadStandings(User user, int generation) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    QList<Category> categories = co_await categories_->getMyCategoriesList(user, eventId_);
+    if (generation != generation_)
+        co_return;
+    if (categories.isEmpty()) {
+        emitState(StandingsPageErrorState{eventId_, kNoCategory});
+        co_return;
+    }
+    Category selected = co_await storedSelection(categories);
+    QList<Participant> participants = co_await standings_->getCategoriesParticipantsList(user, eventId_, selected.id);
+    if (generation != generation_)
+        co_return;
+    emitState(StandingsPageLoadedState{std::move(categories), std::move(selected), std::move(participants)});
+}
+
+void StandingsPageCubit::reloadPage() {
+    ++generation_;
+    emitState(StandingsPageInitialState{eventId_});
+    fetchData();
+}
+
+QCoro::Task<> StandingsPageCubit::setSelectedCategory(Category category) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    const QString text = category.toJson().toText();
+    try {
+        co_await storage_->save(kStoreKey, text);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "storing the chosen category failed:" << errorText(error);
+    }
+    reloadPage();
+}
+
+QCoro::Task<ParticipantDetail> StandingsPageCubit::getParticipantDetails(QString participantId) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    const User user = authCubit_->getUser();
+    co_return co_await details_->getParticipantDetails(user, eventId_, participantId);
+}
+
+QCoro::Task<bool> StandingsPageCubit::changeParticipantsCategory(Category category, QString participantId) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    const User user = authCubit_->getUser();
+    co_return co_await categories_->getUpdateParticipantCategoryResult(user, category.id, participantId, eventId_);
+}
+
+QCoro::Task<QString> StandingsPageCubit::currentRanking(QString participantId) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    try {
+        const ParticipantDetail detail = co_await getParticipantDetails(participantId);
+        co_return detail.scoreboard.ranking.value_or(QStringLiteral("N/A"));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "reading the ranking after a move failed:" << errorText(error);
+    }
+    co_return QStringLiteral("N/A");
+}
+
+QCoro::Task<bool> StandingsPageCubit::disqualifyParticipant(QString participantId) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    try {
+        const User user = authCubit_->getUser();
+        co_return co_await details_->getDisqualifyParticipantResult(user, eventId_, participantId);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "disqualifying a participant failed:" << errorText(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> StandingsPageCubit::rejectRoute(QString routeId, QString participantId) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    try {
+        const User user = authCubit_->getUser();
+        co_return co_await routes_->getRejectRouteResult(user, routeId, participantId);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "rejecting a route failed:" << errorText(error);
+    }
+    co_return false;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "cubits/dashboard/standings/standings_page_state.h"
+#include "cubits/page_cubit.h"
+#include "network/service/categories_page_service.h"
+#include "network/service/participant_detail_service.h"
+#include "network/service/routes_page_service.h"
+#include "network/service/secure_storage_service.h"
+#include "network/service/standings_page_service.h"
+
+// The standings page's state holder: the event's categories, the chosen
+// category (remembered in the store under "selectedCategory") and its
+// standings, and the participant actions the page's handlers carry out.
+class StandingsPageCubit : public PageCubit<StandingsPageState> {
+    Q_OBJECT
+public:
+    static inline const QString kStoreKey = QStringLiteral("selectedCategory");
+    static inline const QString kNoCategory = QStringLiteral("Add a category first!");
+
+    static std::shared_ptr<StandingsPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                                                      std::shared_ptr<SecureStorageService> storage);
+
+    const QString& eventId() const { return eventId_; }
+
+    // Loads the categories, the stored selection and its standings; acts
+    // only in the initial state. A reload started since makes this load's
+    // result stale: it is dropped.
+    QCoro::Task<> fetchData();
+    // The initial state, then a load nobody waits for.
+    void reloadPage();
+    // Stores the choice (waiting for the write), then reloads.
+    QCoro::Task<> setSelectedCategory(Category category);
+
+    // The participant's result in this event; a failed request raises.
+    QCoro::Task<ParticipantDetail> getParticipantDetails(QString participantId);
+    // True when the backend moved the participant; a failed request raises.
+    QCoro::Task<bool> changeParticipantsCategory(Category category, QString participantId);
+    // The participant's ranking as the backend reports it now, "N/A" when
+    // it reports none or the request fails.
+    QCoro::Task<QString> currentRanking(QString participantId);
+    // True when done; false when refused or on any failure.
+    QCoro::Task<bool> disqualifyParticipant(QString participantId);
+    QCoro::Task<bool> rejectRoute(QString routeId, QString participantId);
+
+protected:
+    void publishFailure(const std::exception& error) override;
+
+private:
+    StandingsPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+                       std::shared_ptr<SecureStorageService> storage);
+
+    QCoro::Task<Category> storedSelection(QList<Category> categories);
+    // The steps of a load started at `generation`.
+    QCoro::Task<> loadStandings(User user, int generation);
+
+    QString eventId_;
+    std::shared_ptr<SecureStorageService> storage_;
+    std::shared_ptr<StandingsPageService> standings_ = std::make_shared<StandingsPageService>();
+    std::shared_ptr<ParticipantDetailService> details_ = std::make_shared<ParticipantDetailService>();
+    std::shared_ptr<CategoriesPageService> categories_ = std::make_shared<CategoriesPageService>();
+    std::shared_ptr<RoutesPageService> routes_ = std::make_shared<RoutesPageService>();
+    // Counts reloads; a load publishes only when none came after its start.
+    int generation_ = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "BO/category.h"
+#include "BO/participant.h"
+
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+struct StandingsPageInitialState {
+    QString eventId;
+    bool operator==(const StandingsPageInitialState&) const = default;
+};
+
+// The event's categories and the shown category's standings, both in the
+// backend's order. The selected category is the stored record when it
+// belongs to the event (with the name it had when stored), else the first.
+struct StandingsPageLoadedState {
+    QList<Category> categories;
+    Category selectedCategory;
+    QList<Participant> participants;
+    bool operator==(const StandingsPageLoadedState&) const = default;
+};
+
+// The event has no category ("Add a category first!"), or a load failed
+// (the failure's text). "Refresh" loads again.
+struct StandingsPageErrorState {
+    QString eventId;
+    QString message;
+    bool operator==(const StandingsPageErrorState&) const = default;
+};
+
+using StandingsPageState = std::variant<StandingsPageInitialState, StandingsPageLoadedState, StandingsPageErrorState>;

@@ -1,0 +1,202 @@
+#include "participant_handlers.h"
+
+#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "network/network_errors.h"
+#include "pages/common_widgets/confirm_dialog.h"
+#include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/response_dialog.h"
+
+namespace participant_handlers {
+
+constexpr double kMessageHeight = 150;
+
+const QString kMoved = QStringLiteral("Participant's category changed successfully");
+const QString kNotMoved = QStringLiteral("Failed changing participant's category");
+const QString kAskDisqualify = QStringLiteral("Are you sure you want to disqualify this participant?");
+const QString kDisqualified = QStringLiteral("Participant disqualified successfully");
+const QString kNotDisqualified = QStringLiteral("Failed disqualifying participant");
+const QString kAskReject = QStringLiteral("Are you sure you want to reject this route?");
+const QString kRejected = QStringLiteral("Route rejected successfully");
+const QString kNotRejected = QStringLiteral("Failed rejecting route");
+
+template <class W> bool shown(const QPointer<W>& widget) {
+    return widget && widget->isVisible();
+}
+
+// Shared by both pages: ask, disqualify, say, reload, close. `reload` runs
+// once in every case but a declined question.
+template <class Disqualify, class Reload>
+QCoro::Task<> disqualifySteps(QPointer<QWidget> dialog, Disqualify disqualify, Reload reload) {
+    const bool confirmed = co_await confirmDialog(dialog, kAskDisqualify);
+    if (!confirmed)
+        co_return;
+    const bool done = co_await disqualify();
+    if (!shown(dialog)) {
+        reload();
+        co_return;
+    }
+    const QString message = done ? kDisqualified : kNotDisqualified;
+    co_await responseDialog(dialog, message, kMessageHeight);
+    reload();
+    if (done && dialog)
+        dialog->close();
+}
+
+// Shared by both pages: the participant's details, then the dialog.
+template <class Cubit>
+QCoro::Task<> openWith(QPointer<QWidget> page, std::shared_ptr<Cubit> cubit, Participant participant, QString eventName,
+                       QList<Category> categories, QString eventId, ParticipantActions actions) {
+    std::optional<ParticipantDetail> detail;
+    QString failure;
+    try {
+        detail = co_await cubit->getParticipantDetails(participant.userId);
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+        qDebug().noquote() << "loading a participant's details failed:" << failure;
+    }
+    if (!shown(page))
+        co_return;
+    if (!detail) {
+        co_await responseDialog(page, failure, kMessageHeight);
+        co_return;
+    }
+    const std::shared_ptr<AuthenticationCubit> auth = cubit->authCubit();
+    co_await participantDetailDialog(page, categories, eventId, eventName, actions, participant, *detail, auth);
+}
+
+} // namespace participant_handlers
+
+using namespace participant_handlers;
+
+// ---------------------------------------------------------------------------
+// Standings
+
+QCoro::Task<QString> changeCategory(QPointer<PopupLayer> list, std::shared_ptr<StandingsPageCubit> cubit,
+                                    QString participantId, Category category) {
+    const bool done = co_await cubit->changeParticipantsCategory(category, participantId);
+    if (!shown(list)) {
+        cubit->reloadPage();
+    } else {
+        const QString message = done ? kMoved : kNotMoved;
+        co_await responseDialog(list, message, kMessageHeight);
+        cubit->reloadPage();
+        if (done && list)
+            list->close();
+    }
+    co_return co_await cubit->currentRanking(participantId);
+}
+
+QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<StandingsPageCubit> cubit,
+                                    QString participantId) {
+    const auto disqualify = [&]() { return cubit->disqualifyParticipant(participantId); };
+    const auto reload = [&]() { cubit->reloadPage(); };
+    co_await disqualifySteps(dialog, disqualify, reload);
+}
+
+QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<StandingsPageCubit> cubit, QString routeId,
+                          QString participantId) {
+    const bool confirmed = co_await confirmDialog(dialog, kAskReject);
+    if (!confirmed)
+        co_return;
+    const bool done = co_await cubit->rejectRoute(routeId, participantId);
+    cubit->reloadPage();
+    if (shown(dialog)) {
+        const QString message = done ? kRejected : kNotRejected;
+        co_await responseDialog(dialog, message, kMessageHeight);
+    }
+}
+
+ParticipantActions participantActions(std::shared_ptr<StandingsPageCubit> cubit, QString participantId) {
+    ParticipantActions actions;
+    actions.changeCategory = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
+        return changeCategory(list, cubit, participantId, category);
+    };
+    actions.disqualify = [cubit](QPointer<QWidget> dialog, QString id) {
+        return disqualifyParticipant(dialog, cubit, id);
+    };
+    actions.reject = [cubit](QPointer<QWidget> dialog, QString routeId, QString id) {
+        return rejectRoute(dialog, cubit, routeId, id);
+    };
+    return actions;
+}
+
+QCoro::Task<> openParticipant(QPointer<QWidget> page, std::shared_ptr<StandingsPageCubit> cubit,
+                              Participant participant, QString eventName) {
+    const auto* loaded = cubit->as<StandingsPageLoadedState>();
+    if (!loaded)
+        co_return;
+    const QList<Category> categories = loaded->categories;
+    const QString eventId = cubit->eventId();
+    const ParticipantActions actions = participantActions(cubit, participant.userId);
+    co_await openWith(page, cubit, participant, eventName, categories, eventId, actions);
+}
+
+// ---------------------------------------------------------------------------
+// Milestones reached
+
+QCoro::Task<QString> changeCategory(QPointer<PopupLayer> list, std::shared_ptr<MilestonesReachedPageCubit> cubit,
+                                    QString participantId, Category category) {
+    const bool done = co_await cubit->changeParticipantsCategory(category.id, participantId);
+    if (shown(list)) {
+        const QString message = done ? kMoved : kNotMoved;
+        co_await responseDialog(list, message, kMessageHeight);
+        if (done && list)
+            list->close();
+    }
+    co_return co_await cubit->currentRanking(participantId);
+}
+
+QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<MilestonesReachedPageCubit> cubit,
+                                    QString participantId, MilestonesReachedPageState pageState) {
+    const auto* loaded = std::get_if<MilestonesReachedPageLoadedState>(&pageState);
+    const QString eventId = loaded ? loaded->eventId : QString();
+    const bool isLoaded = loaded != nullptr;
+    const auto disqualify = [&]() -> QCoro::Task<bool> {
+        if (!isLoaded)
+            co_return false;
+        co_return co_await cubit->disqualifyParticipant(participantId, eventId);
+    };
+    const auto reload = [&]() { cubit->reloadPage(); };
+    co_await disqualifySteps(dialog, disqualify, reload);
+}
+
+QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<MilestonesReachedPageCubit> cubit, QString routeId,
+                          QString participantId) {
+    const bool confirmed = co_await confirmDialog(dialog, kAskReject);
+    if (!confirmed)
+        co_return;
+    const bool done = co_await cubit->rejectRoute(routeId, participantId);
+    if (!shown(dialog))
+        co_return;
+    cubit->reloadPage();
+    const QString message = done ? kRejected : kNotRejected;
+    co_await responseDialog(dialog, message, kMessageHeight);
+}
+
+ParticipantActions participantActions(std::shared_ptr<MilestonesReachedPageCubit> cubit, QString participantId,
+                                      MilestonesReachedPageState pageState) {
+    ParticipantActions actions;
+    actions.changeCategory = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
+        return changeCategory(list, cubit, participantId, category);
+    };
+    actions.disqualify = [cubit, pageState](QPointer<QWidget> dialog, QString id) {
+        return disqualifyParticipant(dialog, cubit, id, pageState);
+    };
+    actions.reject = [cubit](QPointer<QWidget> dialog, QString routeId, QString id) {
+        return rejectRoute(dialog, cubit, routeId, id);
+    };
+    return actions;
+}
+
+QCoro::Task<> openParticipant(QPointer<QWidget> page, std::shared_ptr<MilestonesReachedPageCubit> cubit,
+                              Participant participant, QString eventName) {
+    const auto* loaded = cubit->as<MilestonesReachedPageLoadedState>();
+    if (!loaded)
+        co_return;
+    const QList<Category> categories = loaded->categories;
+    const QString eventId = loaded->eventId;
+    const MilestonesReachedPageState pageState = *loaded;
+    const ParticipantActions actions = participantActions(cubit, participant.userId, pageState);
+    co_await openWith(page, cubit, participant, eventName, categories, eventId, actions);
+}

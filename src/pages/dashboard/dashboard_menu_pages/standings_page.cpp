@@ -1,0 +1,108 @@
+#include "standings_page.h"
+
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "pages/common_widgets/overloaded.h"
+#include "pages/common_widgets/page_scaffold.h"
+#include "pages/common_widgets/row_edit_table.h"
+#include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
+#include "pages/dashboard/widgets/participant_list.h"
+#include "pages/dashboard/widgets/results_selector.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+StandingsPage::StandingsPage(std::shared_ptr<StandingsPageCubit> cubit, EventDetails eventDetails, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("standingsPage"));
+    paintBlack(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new StandingsPageWidget(cubit_, std::move(eventDetails), this));
+    cubit_->fetchData();
+}
+
+StandingsPageWidget::StandingsPageWidget(std::shared_ptr<StandingsPageCubit> cubit, EventDetails eventDetails,
+                                         QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)), eventDetails_(std::move(eventDetails)) {
+    setObjectName(QStringLiteral("standingsPageWidget"));
+    scaffold_ = new PageScaffold(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold_);
+    connect(cubit_.get(), &CubitBase::stateChanged, this, &StandingsPageWidget::redraw);
+    redraw();
+}
+
+void StandingsPageWidget::redraw() {
+    if (content_ && scaffold_->current() == content_)
+        focus_.remember(content_);
+    std::visit(overloaded{
+                   [&](const StandingsPageInitialState&) { scaffold_->showLoading(); },
+                   [&](const StandingsPageErrorState& error) {
+                       std::weak_ptr<StandingsPageCubit> weak = cubit_;
+                       scaffold_->showError(error.message, [weak] {
+                           if (auto holder = weak.lock())
+                               holder->reloadPage();
+                       });
+                   },
+                   [&](const StandingsPageLoadedState& loaded) {
+                       auto* screen = new StandingsScreen(loaded, cubit_, eventDetails_.name);
+                       content_ = sidewaysPageArea(screen, QStringLiteral("standingsScrollArea"), kNarrowWindow,
+                                                   kNarrowWidth, kWideMargin);
+                       scaffold_->showContent(content_);
+                       focus_.restore(content_);
+                   },
+               },
+               cubit_->state());
+}
+
+StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::shared_ptr<StandingsPageCubit> cubit,
+                                 QString eventName, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("standingsScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    QStringList names;
+    for (const Category& category : state.categories)
+        names << category.name;
+    std::weak_ptr<StandingsPageCubit> weak = cubit;
+    const QList<Category> categories = state.categories;
+    selector_ = new ResultsSelector(
+        QStringLiteral("Category"), QStringLiteral("Categories"), state.selectedCategory.name, names, {30, 30, 0},
+        [weak, categories](int index) {
+            if (auto holder = weak.lock())
+                holder->setSelectedCategory(categories.at(index));
+        },
+        this);
+    selector_->setObjectName(QStringLiteral("categorySelector"));
+    column->addSpacing(30);
+    column->addWidget(selectorCaption(QStringLiteral("Select a category"), selector_, this));
+    column->addSpacing(6);
+    column->addWidget(selector_);
+    column->addSpacing(10);
+
+    QPointer<QWidget> page = this;
+    list_ = new ParticipantListView(
+        100,
+        [page, weak, eventName](int row) {
+            auto holder = weak.lock();
+            const auto* loaded = holder ? holder->as<StandingsPageLoadedState>() : nullptr;
+            if (!loaded || row < 0 || row >= loaded->participants.size())
+                return;
+            const Participant participant = loaded->participants.at(row);
+            openParticipant(page, holder, participant, eventName);
+        },
+        this);
+    list_->setObjectName(QStringLiteral("standingsList"));
+    list_->setAccessibleName(QStringLiteral("Standings"));
+    QList<ParticipantRow> rows;
+    rows.reserve(state.participants.size());
+    for (const Participant& participant : state.participants)
+        rows << ParticipantRow::of(participant);
+    list_->rows()->setRows(std::move(rows));
+    column->addWidget(list_, 1);
+}

@@ -1,0 +1,155 @@
+#include "results_selector.h"
+
+#include "pages/common_widgets/app_assets.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/rounded_panel.h"
+#include "pages/common_widgets/scroll_bar_style.h"
+#include "pages/common_widgets/tap_filter.h"
+#include "pages/common_widgets/widget_helpers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTextInset = 10;
+constexpr int kArrowSize = 24;
+constexpr int kEntryWidth = 185;
+constexpr int kEntryHeight = 30;
+constexpr int kEntryGap = 20;
+// The list starts 5 above the box's top.
+constexpr QPoint kListOffset{0, -5};
+
+ElidedLabel* whiteText(const QString& text, qreal size, QWidget* parent) {
+    auto* label = new ElidedLabel(text, parent);
+    label->setFont(appFont(QStringLiteral("Roboto"), size));
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+ResultsSelector::ResultsSelector(QString what, QString listName, QString shown, QStringList names, ListLook look,
+                                 std::function<void(int)> choose, QWidget* parent)
+    : QWidget(parent), names_(std::move(names)), look_(look), choose_(std::move(choose)) {
+    setObjectName(QStringLiteral("resultsSelector"));
+    setFixedSize(kWidth, kHeight);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(what + QStringLiteral(": ") + shown);
+    setProperty("listName", listName);
+    onTap(
+        this, [this] { openList(); }, QAccessible::ComboBox);
+    setFocusPolicy(Qt::TabFocus);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kTextInset, 0, 4, 0);
+    row->setSpacing(0);
+    auto* text = whiteText(shown, 14, this);
+    text->setObjectName(QStringLiteral("selectorText"));
+    row->addWidget(text, 1);
+    auto* arrow = new QLabel(this);
+    arrow->setObjectName(QStringLiteral("selectorArrow"));
+    arrow->setPixmap(appIconPixmap(AppIcon::ArrowDropDown, AppColors::lightGrey, kArrowSize, devicePixelRatioF()));
+    arrow->setFixedSize(kArrowSize, kArrowSize);
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(arrow, 0, Qt::AlignVCenter);
+}
+
+void ResultsSelector::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool focused = hasFocus();
+    const qreal border = focused ? 1.5 : 1.0;
+    painter.setPen(QPen(focused ? QColor(Qt::white) : AppColors::grey, border));
+    painter.setBrush(Qt::black);
+    const qreal inset = border / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+}
+
+PopupLayer* ResultsSelector::openList() {
+    if (list_)
+        return list_;
+    // #031A21, a thin light grey border, corners rounded 10; it scrolls when
+    // the entries are longer than it.
+    auto* panel = new RoundedPanel(AppColors::panel, AppColors::lightGrey, 10);
+    panel->setObjectName(QStringLiteral("selectorListPanel"));
+    panel->setAccessibleName(property("listName").toString());
+    panel->setArrowKeysMoveFocus(true);
+    panel->setFixedSize(kListWidth, listHeight(int(names_.size()), look_.extraHeight));
+    auto* area = new QScrollArea(panel);
+    area->setObjectName(QStringLiteral("selectorListScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Up to the cap every entry has its room: no scroll bar then.
+    const bool fits = kEntryPitch * names_.size() <= kListCap;
+    area->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, 6));
+    area->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The chevron, as wide as 2 % of the window.
+    column->addSpacing(look_.chevronGap);
+    auto* chevron = new QLabel(content);
+    chevron->setObjectName(QStringLiteral("selectorListChevron"));
+    const int chevronWidth = std::max(1, qRound(window()->width() * 0.02));
+    const QPixmap image = assetPixmap(QStringLiteral("assets/icons/chevron-down.png"));
+    if (!image.isNull())
+        chevron->setPixmap(image.scaledToWidth(chevronWidth, Qt::SmoothTransformation));
+    column->addWidget(chevron, 0, Qt::AlignHCenter);
+    column->addSpacing(look_.chevronGap);
+
+    auto* popup = new PopupLayer(this, panel);
+    popup->setObjectName(QStringLiteral("selectorList"));
+    QPointer<PopupLayer> closing = popup;
+    for (int i = 0; i < names_.size(); ++i) {
+        auto* entry = new PopupEntry(
+            names_.at(i),
+            [this, closing, i] {
+                if (closing)
+                    closing->close();
+                const std::function<void(int)> choose = choose_;
+                if (choose)
+                    choose(i);
+            },
+            QAccessible::MenuItem, content);
+        entry->setObjectName(QStringLiteral("selectorEntry"));
+        entry->setFixedSize(kEntryWidth + kTextInset, kEntryHeight);
+        auto* line = new QHBoxLayout(entry);
+        line->setContentsMargins(kTextInset, 0, 0, 0);
+        line->addWidget(whiteText(names_.at(i), 15, entry));
+        column->addWidget(entry);
+        column->addSpacing(kEntryGap);
+    }
+    column->addStretch(1);
+    area->setWidget(content);
+    auto* frame = new QVBoxLayout(panel);
+    frame->setContentsMargins(1, 1, 1, 1);
+    frame->addWidget(area);
+
+    list_ = popup;
+    popup->placeOver(this, kListOffset, look_.upRise);
+    popup->open();
+    return popup;
+}
+
+QLabel* selectorCaption(const QString& text, ResultsSelector* selector, QWidget* parent) {
+    QLabel* label = styledLabel(text, appFont(QStringLiteral("Roboto"), 12, QFont::Bold), AppColors::grey,
+                                QStringLiteral("selectorCaption"), parent);
+    label->setBuddy(selector);
+    return label;
+}

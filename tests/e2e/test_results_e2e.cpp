@@ -1,0 +1,116 @@
+// The results pages' holders against the reference backend with the demo
+// event: a rejected route lowers the participant's points in the standings,
+// and a disqualified participant leaves them.
+#include "await_task.h"
+#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "queued_memory_storage.h"
+#include "server_process.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+EventDetails eventNamed(const QString& name) {
+    EventDetails event;
+    event.name = name;
+    return event;
+}
+const Participant* findParticipant(const StandingsPageLoadedState& state, const QString& userId) {
+    const auto found = std::find_if(state.participants.begin(), state.participants.end(),
+                                    [&](const Participant& p) { return p.userId == userId; });
+    return found == state.participants.end() ? nullptr : &*found;
+}
+} // namespace
+
+class TestResultsEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rejectThenDisqualify() {
+        ServerProcess server(QString(), "Crimp-Jug-Sloper-4", ServerProcess::Data::demo);
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        auto storage = std::make_shared<QueuedMemoryStorage>();
+        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(session->is<LoggedOutState>());
+        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
+        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+
+        auto page = StandingsPageCubit::create("1", session, storage);
+        awaitTask(page->fetchData());
+        const auto* loaded = page->as<StandingsPageLoadedState>();
+        QVERIFY(loaded);
+        // The category with the most participants.
+        Category busiest = loaded->selectedCategory;
+        int most = int(loaded->participants.size());
+        const QList<Category> categories = loaded->categories;
+        for (const Category& category : categories) {
+            awaitTask(page->setSelectedCategory(category));
+            QTRY_VERIFY(page->is<StandingsPageLoadedState>());
+            const int count = int(page->as<StandingsPageLoadedState>()->participants.size());
+            if (count > most) {
+                most = count;
+                busiest = category;
+            }
+        }
+        QVERIFY2(most >= 2, "the demo event needs two participants in one category");
+        awaitTask(page->setSelectedCategory(busiest));
+        QTRY_VERIFY(page->is<StandingsPageLoadedState>());
+        loaded = page->as<StandingsPageLoadedState>();
+
+        // A participant with a logged route.
+        QString climber;
+        QString routeId;
+        ParticipantDetail before;
+        for (const Participant& participant : loaded->participants) {
+            before = awaitTask(page->getParticipantDetails(participant.userId));
+            const auto logged = std::find_if(
+                before.scoreboard.routes.begin(), before.scoreboard.routes.end(),
+                [](const RouteParticipantDetail& r) { return r.status == "flashed" || r.status == "completed"; });
+            if (logged != before.scoreboard.routes.end()) {
+                climber = participant.userId;
+                routeId = logged->id;
+                break;
+            }
+        }
+        QVERIFY2(!climber.isEmpty(), "no participant of the demo event logged a route");
+        const QString pointsBefore = findParticipant(*loaded, climber)->totalPointsVerbose;
+
+        QVERIFY(awaitTask(page->rejectRoute(routeId, climber)));
+        page->reloadPage();
+        QTRY_VERIFY(page->is<StandingsPageLoadedState>());
+        loaded = page->as<StandingsPageLoadedState>();
+        const Participant* after = findParticipant(*loaded, climber);
+        QVERIFY(after);
+        QVERIFY2(after->totalPointsVerbose != pointsBefore, qPrintable(after->totalPointsVerbose));
+        const ParticipantDetail rejected = awaitTask(page->getParticipantDetails(climber));
+        QVERIFY(rejected.scoreboard.totalPoints && before.scoreboard.totalPoints);
+        QVERIFY2(rejected.scoreboard.totalPoints->toLongLong() < before.scoreboard.totalPoints->toLongLong(),
+                 qPrintable(*rejected.scoreboard.totalPoints + " after " + *before.scoreboard.totalPoints));
+
+        // Another participant is disqualified and leaves the standings.
+        const auto other = std::find_if(loaded->participants.begin(), loaded->participants.end(),
+                                        [&](const Participant& p) { return p.userId != climber; });
+        QVERIFY(other != loaded->participants.end());
+        const QString gone = other->userId;
+        const int count = int(loaded->participants.size());
+        QVERIFY(awaitTask(page->disqualifyParticipant(gone)));
+        page->reloadPage();
+        QTRY_VERIFY(page->is<StandingsPageLoadedState>());
+        loaded = page->as<StandingsPageLoadedState>();
+        QVERIFY(!findParticipant(*loaded, gone));
+        QCOMPARE(int(loaded->participants.size()), count - 1);
+        QVERIFY(findParticipant(*loaded, climber));
+
+        // The milestones reached page loads for the same event.
+        auto reached = MilestonesReachedPageCubit::create("1", true, eventNamed("Demo"), session);
+        awaitTask(reached->fetchData());
+        QVERIFY(reached->is<MilestonesReachedPageLoadedState>() || reached->is<MilestonesReachedPageErrorState>());
+        if (const auto* error = reached->as<MilestonesReachedPageErrorState>())
+            QCOMPARE(error->message, QString("Add a milestone first!"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultsEndToEnd)
+#include "test_results_e2e.moc"

@@ -1,0 +1,592 @@
+// The standings and milestones reached pages offscreen against the scripted
+// backend: the selector lists, the striped rows and what assistive
+// technology reads of them, the error and empty views, a failed participant
+// fetch, and the participant handlers of both pages with their messages and
+// reloads in order.
+#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "pages/common_widgets/confirm_dialog.h"
+#include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/rounded_panel.h"
+#include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"
+#include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
+#include "pages/dashboard/dashboard_menu_pages/standings_page.h"
+#include "pages/dashboard/widgets/participant_list.h"
+#include "pages/dashboard/widgets/results_selector.h"
+#include "signed_in_home.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TestBackend::Reply)
+
+namespace {
+EventDetails eventNamed(const QString& name) {
+    EventDetails event;
+    event.name = name;
+    return event;
+}
+QJsonObject list(const QJsonArray& data) {
+    return {{"success", "true"}, {"data", data}};
+}
+QJsonArray categories(int count) {
+    QJsonArray found;
+    for (int i = 1; i <= count; ++i)
+        found.append(QJsonObject{{"id", QString::number(i)},
+                                 {"event_id", "42"},
+                                 {"name", QStringLiteral("Category %1").arg(i)},
+                                 {"description", ""},
+                                 {"fee", "10"},
+                                 {"seats", "5"}});
+    return found;
+}
+QJsonArray milestones(int count) {
+    QJsonArray found;
+    for (int i = 1; i <= count; ++i)
+        found.append(QJsonObject{{"id", QString::number(i)},
+                                 {"event_id", "42"},
+                                 {"milestone_type_id", "1"},
+                                 {"name", QStringLiteral("Milestone %1").arg(i)},
+                                 {"parameter", "100"}});
+    return found;
+}
+QJsonArray participants(int count) {
+    QJsonArray found;
+    for (int i = 1; i <= count; ++i)
+        found.append(QJsonObject{{"ranking", QString::number(i)},
+                                 {"user_id", QString::number(70 + i)},
+                                 {"participant_name", QStringLiteral("Climber %1").arg(i)},
+                                 {"participant_email", QStringLiteral("c%1@example.com").arg(i)},
+                                 {"participant_phone", "0740"},
+                                 {"total_points_verbose", QStringLiteral("%1 pts").arg(1000 - i)}});
+    return found;
+}
+QJsonArray reached(int count) {
+    QJsonArray found;
+    for (int i = 1; i <= count; ++i)
+        found.append(QJsonObject{{"ranking", QString::number(i)},
+                                 {"user_id", QString::number(70 + i)},
+                                 {"participant_name", QStringLiteral("Climber %1").arg(i)},
+                                 {"participant_email", QStringLiteral("c%1@example.com").arg(i)},
+                                 {"participant_phone", "0740"},
+                                 {"milestone_id", "1"},
+                                 {"timestamp", "2026-05-01 10:00"}});
+    return found;
+}
+QJsonObject detail() {
+    return {{"success", "true"},
+            {"data", QJsonObject{{"category_id", "1"},
+                                 {"category_name", "Category 1"},
+                                 {"scoreboard",
+                                  QJsonObject{{"ranking", "2"}, {"total_points", "300"}, {"routes", QJsonArray{}}}},
+                                 {"milestones", QJsonArray{}}}}};
+}
+TestBackend::Reply outcomeReply(const QString& outcome) {
+    if (outcome == "failed")
+        return rawReply(500, "{}");
+    return rawReply(200, jsonBody({{"success", outcome}}));
+}
+void click(QWidget* widget, QPoint at = {}) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+} // namespace
+
+class TestResultsPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<SignedInHome> home;
+    QPointer<QWidget> page;
+
+    template <class T> T* find(const QString& name) const { return home->window->findChild<T*>(name); }
+    void show(QWidget* shown) {
+        page = shown;
+        auto* layout = new QVBoxLayout(home->screen);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(shown);
+        shown->show();
+    }
+    std::shared_ptr<StandingsPageCubit> showStandings() {
+        auto cubit = StandingsPageCubit::create("42", home->auth, home->storage);
+        show(new StandingsPage(cubit, eventNamed("Spring Cup")));
+        return cubit;
+    }
+    std::shared_ptr<MilestonesReachedPageCubit> showMilestones() {
+        auto cubit = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth);
+        show(new MilestonesReachedPage(cubit));
+        return cubit;
+    }
+    ParticipantListView* shownList() const {
+        auto* found = home->window->findChild<ParticipantListView*>();
+        return found && found->isVisible() ? found : nullptr;
+    }
+    // Answers the open yes/no question.
+    void answer(bool yes) {
+        QTRY_VERIFY(home->dialog("confirmDialog"));
+        click(home->dialog("confirmDialog")->findChild<QWidget*>(yes ? "yesButton" : "noButton"));
+    }
+
+private slots:
+    void initTestCase() { backend = std::make_unique<TestBackend>(); }
+
+    void init() {
+        home = std::make_unique<SignedInHome>(*backend);
+        backend->setJson("get_categories", list(categories(3)));
+        backend->setJson("standings", list(participants(3)));
+        backend->setJson("get_milestones", list(milestones(3)));
+        backend->setJson("milestone_standings", list(reached(3)));
+        backend->setJson("participant_details", detail());
+    }
+    void cleanup() {
+        delete page;
+        home.reset();
+    }
+
+    // 50 per entry up to 400, plus 30 (standings) or 50 (milestones).
+    void selectorListHeights_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("height");
+        QTest::newRow("10 categories") << "standings" << 10 << 430;
+        QTest::newRow("3 categories") << "standings" << 3 << 180;
+        QTest::newRow("3 milestones") << "milestones" << 3 << 200;
+        QTest::newRow("12 milestones") << "milestones" << 12 << 450;
+    }
+    void selectorListHeights() {
+        QFETCH(QString, which);
+        QFETCH(int, count);
+        QFETCH(int, height);
+        home->window->resize(1000, 1000);
+        if (which == "standings") {
+            backend->setJson("get_categories", list(categories(count)));
+            showStandings();
+        } else {
+            backend->setJson("get_milestones", list(milestones(count)));
+            showMilestones();
+        }
+        QTRY_VERIFY(shownList());
+        auto* selector = home->window->findChild<ResultsSelector*>();
+        click(selector);
+        QTRY_VERIFY(selector->list());
+        snapshot(home->window.get(), QStringLiteral("%1_list_%2").arg(which).arg(count));
+        QWidget* panel = selector->list()->panel();
+        QCOMPARE(panel->height(), height);
+        QCOMPARE(panel->width(), 200);
+        const auto entries = panel->findChildren<PopupEntry*>("selectorEntry");
+        QCOMPARE(entries.size(), count);
+        QCOMPARE(entries.last()->accessibleName(),
+                 QStringLiteral("%1 %2").arg(which == "standings" ? "Category" : "Milestone").arg(count));
+    }
+
+    void choosingFromTheSelector_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("category") << "standings";
+        QTest::newRow("milestone") << "milestones";
+    }
+    void choosingFromTheSelector() {
+        QFETCH(QString, which);
+        const bool standings = which == "standings";
+        if (standings)
+            showStandings();
+        else
+            showMilestones();
+        QTRY_VERIFY(shownList());
+        auto* selector = home->window->findChild<ResultsSelector*>();
+        QCOMPARE(selector->accessibleName(), standings ? QString("Category: Category 1") : "Milestone: Milestone 1");
+        click(selector);
+        QTRY_VERIFY(selector->list());
+        const auto entries = selector->list()->panel()->findChildren<PopupEntry*>("selectorEntry");
+        backend->clearRequests();
+        click(entries[2]);
+        QTRY_VERIFY(shownList() && home->window->findChild<ResultsSelector*>()->accessibleName().endsWith(" 3"));
+        const auto asked = backend->requests(standings ? "standings" : "milestone_standings");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].field(standings ? "category_id" : "milestone_id"), QString("3"));
+        if (standings)
+            QVERIFY(home->storage->values.value("selectedCategory").contains(R"("id":"3")"));
+    }
+
+    // The second row has the #1D202B background, the first and third none.
+    void rowStriping() {
+        showStandings();
+        QTRY_VERIFY(shownList());
+        ParticipantListView* view = shownList();
+        QTRY_VERIFY(view->rowRect(2).isValid());
+        const QImage image = view->viewport()->grab().toImage();
+        const auto background = [&](int row, int x = 3) {
+            return QColor(
+                image.pixel(x * image.devicePixelRatio(), view->rowRect(row).center().y() * image.devicePixelRatio()));
+        };
+        const QColor stripe(0x1D, 0x20, 0x2B);
+        QCOMPARE(background(0), QColor(Qt::black));
+        QCOMPARE(background(1), stripe);
+        QCOMPARE(background(2), QColor(Qt::black));
+        // 780 wide, 32 high.
+        QCOMPARE(background(1, 779), stripe);
+        QCOMPARE(background(1, 781), QColor(Qt::black));
+        QCOMPARE(view->rowRect(1).height(), 32);
+        QCOMPARE(view->rowRect(2).top() - view->rowRect(1).top(), 32);
+        snapshot(home->window.get(), "standings");
+    }
+
+    // Each row is a list item whose text reads rank, name, e-mail, phone and
+    // the points or the time.
+    void rowsReadByAccessibility_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("standings") << "standings"
+                                   << "2, Climber 2, c2@example.com, 0740, 998 pts";
+        QTest::newRow("milestones") << "milestones"
+                                    << "2, Climber 2, c2@example.com, 0740, 2026-05-01 10:00";
+    }
+    void rowsReadByAccessibility() {
+        QFETCH(QString, which);
+        QFETCH(QString, text);
+        if (which == "standings")
+            showStandings();
+        else
+            showMilestones();
+        QTRY_VERIFY(shownList());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(shownList());
+        QCOMPARE(iface->role(), QAccessible::List);
+        QVERIFY(iface->childCount() >= 3);
+        QAccessibleInterface* second = iface->child(1);
+        QCOMPARE(second->role(), QAccessible::ListItem);
+        QCOMPARE(second->text(QAccessible::Name), text);
+    }
+
+    // A failed load shows its text with "Refresh", which loads again; the
+    // empty cases show their own texts.
+    void pagesThatDoNotLoad_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::addColumn<QString>("message");
+        const TestBackend::Reply empty = rawReply(200, jsonBody(list({})));
+        QTest::newRow("standings failed") << "standings"
+                                          << "standings" << rawReply(500, "{}") << "Exception: Server error";
+        QTest::newRow("no category") << "standings"
+                                     << "get_categories" << empty << "Add a category first!";
+        QTest::newRow("milestones failed") << "milestones"
+                                           << "get_milestones" << rawReply(500, "{}") << "Exception: Server error";
+        QTest::newRow("no milestone") << "milestones"
+                                      << "get_milestones" << empty << "Add a milestone first!";
+        QTest::newRow("milestones, no category") << "milestones"
+                                                 << "get_categories" << empty << "Add a categories first!";
+    }
+    void pagesThatDoNotLoad() {
+        QFETCH(QString, which);
+        QFETCH(QString, operation);
+        QFETCH(TestBackend::Reply, reply);
+        QFETCH(QString, message);
+        backend->setReply(operation, reply);
+        if (which == "standings")
+            showStandings();
+        else
+            showMilestones();
+        QTRY_VERIFY(find<QLabel>("errorMessage") && find<QLabel>("errorMessage")->isVisible());
+        QCOMPARE(find<QLabel>("errorMessage")->text(), message);
+        backend->setJson("get_categories", list(categories(3)));
+        backend->setJson("get_milestones", list(milestones(3)));
+        backend->setJson("standings", list(participants(3)));
+        click(find<QPushButton>("refreshLink"));
+        QTRY_VERIFY(shownList());
+    }
+
+    // A click on a row fetches that participant; a failed fetch is said with
+    // the failure's text.
+    void openingAParticipant_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("standings") << "standings" << false << false;
+        QTest::newRow("standings, Enter") << "standings" << false << true;
+        QTest::newRow("standings, failed") << "standings" << true << false;
+        QTest::newRow("milestones") << "milestones" << false << false;
+        QTest::newRow("milestones, Enter") << "milestones" << false << true;
+        QTest::newRow("milestones, failed") << "milestones" << true << false;
+    }
+    void openingAParticipant() {
+        QFETCH(QString, which);
+        QFETCH(bool, fails);
+        QFETCH(bool, byKeyboard);
+        if (fails)
+            backend->setReply("participant_details", rawReply(500, "{}"));
+        if (which == "standings")
+            showStandings();
+        else
+            showMilestones();
+        QTRY_VERIFY(shownList());
+        backend->clearRequests();
+        ParticipantListView* view = shownList();
+        if (byKeyboard) {
+            // Tab puts the focus on the first row; Down moves to the second.
+            view->setFocus(Qt::TabFocusReason);
+            QCOMPARE(view->currentIndex().row(), 0);
+            QTest::keyClick(view, Qt::Key_Down);
+            QCOMPARE(view->currentIndex().row(), 1);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            click(view->viewport(), view->rowRect(1).center());
+        }
+        QTRY_COMPARE(backend->requests("participant_details").size(), 1);
+        QCOMPARE(backend->requests("participant_details")[0].field("participant_id"), QString("72"));
+        QCOMPARE(home->takeMessage(fails ? 5000 : 300), fails ? QString("Exception: Server error") : QString());
+    }
+
+    // What the handlers do, in order: "message: <text>" for each message
+    // shown, "reload" for each reload started, "closed" when the handler
+    // closed the dialog or the list. The question is answered "Yes".
+    void handlerSequences_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("sequence");
+        const QString moved = "message: Participant's category changed successfully";
+        const QString notMoved = "message: Failed changing participant's category";
+        const QString disqualified = "message: Participant disqualified successfully";
+        const QString notDisqualified = "message: Failed disqualifying participant";
+        const QString rejected = "message: Route rejected successfully";
+        const QString notRejected = "message: Failed rejecting route";
+        using L = QStringList;
+        // Standings: a move reloads after its message; a rejection reloads
+        // before its message.
+        QTest::newRow("standings move true") << "standings"
+                                             << "move"
+                                             << "true" << L{moved, "reload", "closed"};
+        QTest::newRow("standings move false") << "standings"
+                                              << "move"
+                                              << "false" << L{notMoved, "reload"};
+        QTest::newRow("standings move failed") << "standings"
+                                               << "move"
+                                               << "failed" << L{"raised"};
+        QTest::newRow("standings disqualify true") << "standings"
+                                                   << "disqualify"
+                                                   << "true" << L{disqualified, "reload", "closed"};
+        QTest::newRow("standings disqualify false") << "standings"
+                                                    << "disqualify"
+                                                    << "false" << L{notDisqualified, "reload"};
+        QTest::newRow("standings disqualify failed") << "standings"
+                                                     << "disqualify"
+                                                     << "failed" << L{notDisqualified, "reload"};
+        QTest::newRow("standings reject true") << "standings"
+                                               << "reject"
+                                               << "true" << L{"reload", rejected};
+        QTest::newRow("standings reject false") << "standings"
+                                                << "reject"
+                                                << "false" << L{"reload", notRejected};
+        QTest::newRow("standings reject failed") << "standings"
+                                                 << "reject"
+                                                 << "failed" << L{"reload", notRejected};
+        // Milestones reached: never a reload after a move.
+        QTest::newRow("milestones move true") << "milestones"
+                                              << "move"
+                                              << "true" << L{moved, "closed"};
+        QTest::newRow("milestones move false") << "milestones"
+                                               << "move"
+                                               << "false" << L{notMoved};
+        QTest::newRow("milestones move failed") << "milestones"
+                                                << "move"
+                                                << "failed" << L{"raised"};
+        QTest::newRow("milestones disqualify true") << "milestones"
+                                                    << "disqualify"
+                                                    << "true" << L{disqualified, "reload", "closed"};
+        QTest::newRow("milestones disqualify false") << "milestones"
+                                                     << "disqualify"
+                                                     << "false" << L{notDisqualified, "reload"};
+        QTest::newRow("milestones disqualify failed") << "milestones"
+                                                      << "disqualify"
+                                                      << "failed" << L{notDisqualified, "reload"};
+        QTest::newRow("milestones reject true") << "milestones"
+                                                << "reject"
+                                                << "true" << L{"reload", rejected};
+        QTest::newRow("milestones reject false") << "milestones"
+                                                 << "reject"
+                                                 << "false" << L{"reload", notRejected};
+        QTest::newRow("milestones reject failed") << "milestones"
+                                                  << "reject"
+                                                  << "failed" << L{"reload", notRejected};
+    }
+    void handlerSequences() {
+        QFETCH(QString, which);
+        QFETCH(QString, action);
+        QFETCH(QString, outcome);
+        QFETCH(QStringList, sequence);
+        const QString operation = action == "move"         ? "update_participant_category"
+                                  : action == "disqualify" ? "disqualify_participant"
+                                                           : "reject_route";
+        backend->setReply(operation, outcomeReply(outcome));
+
+        QStringList seen;
+        std::shared_ptr<StandingsPageCubit> standings;
+        std::shared_ptr<MilestonesReachedPageCubit> milestonesPage;
+        CubitBase* holder = nullptr;
+        std::function<bool()> initial;
+        if (which == "standings") {
+            standings = StandingsPageCubit::create("42", home->auth, home->storage);
+            awaitTask(standings->fetchData());
+            holder = standings.get();
+            initial = [&] { return standings->is<StandingsPageInitialState>(); };
+        } else {
+            milestonesPage = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth);
+            awaitTask(milestonesPage->fetchData());
+            holder = milestonesPage.get();
+            initial = [&] { return milestonesPage->is<MilestonesReachedPageInitialState>(); };
+        }
+        connect(holder, &CubitBase::stateChanged, this, [&] {
+            if (initial())
+                seen << "reload";
+        });
+
+        // The dialog's stand-in, and the category list's.
+        auto* dialog = new QWidget(home->screen);
+        dialog->setGeometry(0, 0, 200, 200);
+        dialog->show();
+        QPointer<QWidget> dialogGuard = dialog;
+        auto* panel = new QWidget;
+        panel->setFixedSize(200, 100);
+        QPointer<PopupLayer> listLayer = new PopupLayer(home->screen, panel);
+        listLayer->placeOver(home->screen, {0, 0}, 30);
+        listLayer->open();
+        const Category target{"2", "42", "Category 2", "", "", ""};
+
+        std::optional<QCoro::Task<QString>> moving;
+        std::optional<QCoro::Task<>> acting;
+        if (action == "move") {
+            moving = standings ? changeCategory(listLayer, standings, "71", target)
+                               : changeCategory(listLayer, milestonesPage, "71", target);
+        } else if (action == "disqualify") {
+            if (standings) {
+                acting = disqualifyParticipant(dialogGuard, standings, "71");
+            } else {
+                const MilestonesReachedPageState state = milestonesPage->state();
+                acting = disqualifyParticipant(dialogGuard, milestonesPage, "71", state);
+            }
+            answer(true);
+        } else {
+            acting = standings ? rejectRoute(dialogGuard, standings, "r1", "71")
+                               : rejectRoute(dialogGuard, milestonesPage, "r1", "71");
+            answer(true);
+        }
+        // Messages as they come, until the handler has finished.
+        bool finished = false;
+        bool raised = false;
+        const auto wait = [&]() -> QCoro::Task<> {
+            try {
+                if (moving) {
+                    const QString ranking = co_await std::move(*moving);
+                    if (ranking != "2")
+                        seen << "ranking " + ranking;
+                } else {
+                    co_await std::move(*acting);
+                }
+            } catch (const std::exception&) {
+                raised = true;
+            }
+            finished = true;
+        };
+        QCoro::Task<> waiting = wait();
+        while (!finished) {
+            QTest::qWait(10);
+            if (home->dialog("responseDialog"))
+                seen << "message: " + home->takeMessage();
+        }
+        if (raised)
+            seen << "raised";
+        if ((action == "move" && !listLayer) || (action != "move" && (!dialogGuard || !dialogGuard->isVisible())))
+            seen << "closed";
+        QCOMPARE(seen, sequence);
+        QCOMPARE(backend->requests(operation).size(), 1);
+        if (seen.contains("reload"))
+            QTRY_VERIFY(!initial());
+        if (listLayer)
+            listLayer->close();
+        delete dialogGuard;
+    }
+
+    // Declined questions send nothing and reload nothing; with the dialog
+    // gone a rejection reloads the standings but not the milestones reached.
+    void handlersWithoutTheDialog_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("standings disqualify declined") << "standings"
+                                                       << "disqualify" << false << 0 << false;
+        QTest::newRow("standings reject declined") << "standings"
+                                                   << "reject" << false << 0 << false;
+        QTest::newRow("milestones disqualify declined") << "milestones"
+                                                        << "disqualify" << false << 0 << false;
+        QTest::newRow("standings reject, dialog gone") << "standings"
+                                                       << "reject" << true << 1 << true;
+        QTest::newRow("milestones reject, dialog gone") << "milestones"
+                                                        << "reject" << true << 1 << false;
+        QTest::newRow("standings disqualify, dialog gone") << "standings"
+                                                           << "disqualify" << true << 1 << true;
+        QTest::newRow("milestones disqualify, dialog gone") << "milestones"
+                                                            << "disqualify" << true << 1 << true;
+    }
+    void handlersWithoutTheDialog() {
+        QFETCH(QString, which);
+        QFETCH(QString, action);
+        QFETCH(bool, yes);
+        QFETCH(int, requests);
+        QFETCH(bool, reloads);
+        const QString operation = action == "disqualify" ? "disqualify_participant" : "reject_route";
+        backend->setReply(operation, outcomeReply("true"));
+        std::shared_ptr<StandingsPageCubit> standings;
+        std::shared_ptr<MilestonesReachedPageCubit> milestonesPage;
+        CubitBase* holder = nullptr;
+        if (which == "standings") {
+            standings = StandingsPageCubit::create("42", home->auth, home->storage);
+            awaitTask(standings->fetchData());
+            holder = standings.get();
+        } else {
+            milestonesPage = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth);
+            awaitTask(milestonesPage->fetchData());
+            holder = milestonesPage.get();
+        }
+        int changes = 0;
+        connect(holder, &CubitBase::stateChanged, this, [&] { ++changes; });
+        auto* dialog = new QWidget(home->screen);
+        dialog->setGeometry(0, 0, 200, 200);
+        dialog->show();
+        QPointer<QWidget> guard = dialog;
+        // The reply is held back, so that the dialog can close before it.
+        TestBackend::Reply slow = outcomeReply("true");
+        slow.headDelayMs = 200;
+        backend->setReply(operation, slow);
+        const auto act = [&]() -> QCoro::Task<> {
+            if (action == "disqualify") {
+                if (standings) {
+                    co_await disqualifyParticipant(guard, standings, "71");
+                } else {
+                    const MilestonesReachedPageState state = milestonesPage->state();
+                    co_await disqualifyParticipant(guard, milestonesPage, "71", state);
+                }
+            } else if (standings) {
+                co_await rejectRoute(guard, standings, "r1", "71");
+            } else {
+                co_await rejectRoute(guard, milestonesPage, "r1", "71");
+            }
+        };
+        QCoro::Task<> task = act();
+        answer(yes);
+        if (yes) {
+            QTRY_COMPARE(backend->requests(operation).size(), 1);
+            dialog->hide();
+        }
+        awaitTask(std::move(task));
+        QCOMPARE(backend->requests(operation).size(), requests);
+        QVERIFY(!home->dialog("responseDialog"));
+        QCOMPARE(changes > 0, reloads);
+        QTest::qWait(50);
+        delete guard;
+    }
+};
+
+QTEST_MAIN(TestResultsPages)
+#include "test_results_pages.moc"

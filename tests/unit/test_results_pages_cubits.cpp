@@ -1,0 +1,408 @@
+// The standings and milestones reached holders against the scripted backend:
+// what they load (the stored category, the first milestone, the empty and
+// failed cases), the choice of category or milestone, and the participant
+// operations with their outcomes.
+#include "await_task.h"
+#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "queued_memory_storage.h"
+#include "test_backend.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TestBackend::Reply)
+
+namespace {
+EventDetails eventNamed(const QString& name) {
+    EventDetails event;
+    event.name = name;
+    return event;
+}
+QJsonObject categoryJson(const char* id, const char* name) {
+    return {{"id", id}, {"event_id", "42"}, {"name", name}, {"description", ""}, {"fee", "10"}, {"seats", "5"}};
+}
+QJsonObject participantJson(const char* rank, const char* userId, const char* name) {
+    return {{"ranking", rank},
+            {"user_id", userId},
+            {"participant_name", name},
+            {"participant_email", "a@example.com"},
+            {"participant_phone", "0740"},
+            {"total_points_verbose", "300"}};
+}
+QJsonObject milestoneJson(const char* id, const char* name) {
+    return {{"id", id}, {"event_id", "42"}, {"milestone_type_id", "1"}, {"name", name}, {"parameter", "100"}};
+}
+QJsonObject standingJson(const char* userId, const char* milestoneId) {
+    return {{"ranking", "1"},
+            {"user_id", userId},
+            {"participant_name", "Ana"},
+            {"participant_email", "a@example.com"},
+            {"participant_phone", "0740"},
+            {"milestone_id", milestoneId},
+            {"timestamp", "2026-05-01 10:00"}};
+}
+QJsonObject detailJson(QJsonValue ranking) {
+    return {{"success", "true"},
+            {"data", QJsonObject{{"category_id", "5"},
+                                 {"category_name", "Youth"},
+                                 {"scoreboard",
+                                  QJsonObject{{"ranking", ranking}, {"total_points", "300"}, {"routes", QJsonArray{}}}},
+                                 {"milestones", QJsonArray{}}}}};
+}
+QJsonObject list(const QJsonArray& data) {
+    return {{"success", "true"}, {"data", data}};
+}
+QString storedCategory(const char* id, const char* name) {
+    return QString::fromUtf8(QJsonDocument(categoryJson(id, name)).toJson(QJsonDocument::Compact));
+}
+// The reply a participant operation gets: "true", "false", or a failed request.
+TestBackend::Reply outcomeReply(const QString& outcome) {
+    if (outcome == "failed")
+        return rawReply(500, "{}");
+    return rawReply(200, jsonBody({{"success", outcome}}));
+}
+} // namespace
+
+class TestResultsPagesCubits : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::shared_ptr<QueuedMemoryStorage> storage;
+    std::shared_ptr<AuthenticationCubit> auth;
+
+    QStringList operations() const {
+        QStringList names;
+        for (const auto& request : backend->requests())
+            names << request.operation;
+        return names;
+    }
+    std::shared_ptr<StandingsPageCubit> loadedStandings() {
+        auto page = StandingsPageCubit::create("42", auth, storage);
+        awaitTask(page->fetchData());
+        backend->clearRequests();
+        return page;
+    }
+    std::shared_ptr<MilestonesReachedPageCubit> loadedMilestones() {
+        auto page = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), auth);
+        awaitTask(page->fetchData());
+        backend->clearRequests();
+        return page;
+    }
+
+private slots:
+    void initTestCase() { backend = std::make_unique<TestBackend>(); }
+
+    void init() {
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        backend->setJson("get_categories",
+                         list({categoryJson("5", "Youth"), categoryJson("6", "Open"), categoryJson("7", "Masters")}));
+        backend->setJson("standings", list({participantJson("1", "70", "Ana"), participantJson("2", "71", "Bo")}));
+        backend->setJson("get_milestones", list({milestoneJson("1", "First top"), milestoneJson("2", "Ten tops")}));
+        backend->setJson("milestone_standings", list({standingJson("70", "1")}));
+        backend->setJson("participant_details", detailJson("3"));
+        storage = std::make_shared<QueuedMemoryStorage>();
+        storage->values.insert("user", R"({"auth_token":"tok-9","user_id":"17","user_name":"Ana"})");
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        backend->clearRequests();
+    }
+
+    // The stored category is used only when the event has a category of its
+    // id; it then keeps the name it was stored with.
+    void standingsOpenOnTheStoredCategory_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("selectedId");
+        QTest::addColumn<QString>("selectedName");
+        QTest::newRow("nothing stored") << QString() << "5"
+                                        << "Youth";
+        QTest::newRow("of this event") << storedCategory("7", "Masters") << "7"
+                                       << "Masters";
+        QTest::newRow("renamed since") << storedCategory("6", "Open (old)") << "6"
+                                       << "Open (old)";
+        QTest::newRow("of another event") << storedCategory("99", "Kids") << "5"
+                                          << "Youth";
+        QTest::newRow("unreadable") << "{not json"
+                                    << "5"
+                                    << "Youth";
+    }
+    void standingsOpenOnTheStoredCategory() {
+        QFETCH(QString, stored);
+        QFETCH(QString, selectedId);
+        QFETCH(QString, selectedName);
+        if (!stored.isNull())
+            storage->values.insert("selectedCategory", stored);
+        auto page = StandingsPageCubit::create("42", auth, storage);
+        awaitTask(page->fetchData());
+        const auto* loaded = page->as<StandingsPageLoadedState>();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->selectedCategory.id, selectedId);
+        QCOMPARE(loaded->selectedCategory.name, selectedName);
+        QCOMPARE(loaded->categories.size(), 3);
+        QCOMPARE(loaded->participants.size(), 2);
+        QCOMPARE(loaded->participants[1].participantName, QString("Bo"));
+        const auto asked = backend->requests("standings");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].field("category_id"), selectedId);
+        QCOMPARE(asked[0].field("event_id"), QString("42"));
+    }
+
+    void standingsRememberTheChoiceAcrossVisits() {
+        auto page = StandingsPageCubit::create("42", auth, storage);
+        awaitTask(page->fetchData());
+        QStringList published;
+        connect(page.get(), &CubitBase::stateChanged, this,
+                [&] { published << (page->is<StandingsPageLoadedState>() ? "loaded" : "other"); });
+        const Category masters = page->as<StandingsPageLoadedState>()->categories[2];
+        awaitTask(page->setSelectedCategory(masters));
+        QTRY_COMPARE(published, QStringList({"other", "loaded"}));
+        QCOMPARE(page->as<StandingsPageLoadedState>()->selectedCategory, masters);
+        QCOMPARE(storage->values.value("selectedCategory"), masters.toJson().toText());
+
+        auto nextVisit = StandingsPageCubit::create("42", auth, storage);
+        awaitTask(nextVisit->fetchData());
+        QCOMPARE(nextVisit->as<StandingsPageLoadedState>()->selectedCategory.id, QString("7"));
+    }
+
+    // No category, and failed loads: the error state with its text; the
+    // standings are not asked for without a category.
+    void standingsThatDoNotLoad_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no category") << "get_categories" << rawReply(200, jsonBody(list({})))
+                                     << "Add a category first!";
+        QTest::newRow("categories fail") << "get_categories" << rawReply(500, "{}") << "Exception: Server error";
+        QTest::newRow("standings fail") << "standings" << rawReply(500, "{}") << "Exception: Server error";
+        QTest::newRow("numeric ranking") << "standings"
+                                         << rawReply(200, jsonBody(list({QJsonObject{{"ranking", 1},
+                                                                                     {"user_id", "70"},
+                                                                                     {"participant_name", "Ana"},
+                                                                                     {"total_points_verbose", "3"}}})))
+                                         << "";
+    }
+    void standingsThatDoNotLoad() {
+        QFETCH(QString, operation);
+        QFETCH(TestBackend::Reply, reply);
+        QFETCH(QString, message);
+        backend->setReply(operation, reply);
+        auto page = StandingsPageCubit::create("42", auth, storage);
+        awaitTask(page->fetchData());
+        const auto* error = page->as<StandingsPageErrorState>();
+        QVERIFY(error);
+        if (!message.isEmpty())
+            QCOMPARE(error->message, message);
+        else
+            QVERIFY(!error->message.isEmpty());
+        if (message == "Add a category first!")
+            QVERIFY(!operations().contains("standings"));
+
+        // "Refresh" loads again.
+        backend->setJson(operation, operation == "standings" ? list({participantJson("1", "70", "Ana")})
+                                                             : list({categoryJson("5", "Youth")}));
+        page->reloadPage();
+        QTRY_VERIFY(page->is<StandingsPageLoadedState>());
+    }
+
+    // A load overtaken by a reload publishes neither its standings nor its
+    // failure over the newer load.
+    void standingsDropAnOvertakenLoad_data() {
+        QTest::addColumn<TestBackend::Reply>("overtaken");
+        QTest::newRow("answered") << rawReply(200, jsonBody(list({participantJson("1", "70", "Old")})));
+        QTest::newRow("failed") << rawReply(500, "{}");
+    }
+    void standingsDropAnOvertakenLoad() {
+        QFETCH(TestBackend::Reply, overtaken);
+        overtaken.headDelayMs = 300;
+        backend->queueReply("standings", overtaken);
+        auto page = StandingsPageCubit::create("42", auth, storage);
+        page->fetchData();
+        QTRY_COMPARE(backend->requests("standings").size(), 1);
+        page->reloadPage();
+        QTRY_VERIFY(page->is<StandingsPageLoadedState>());
+        QTest::qWait(400);
+        QVERIFY(page->is<StandingsPageLoadedState>());
+        QCOMPARE(page->as<StandingsPageLoadedState>()->participants[0].participantName, QString("Ana"));
+    }
+
+    // The participant operations: the form each sends and what each gives
+    // for "true", "false" and a failed request.
+    void participantOperations_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("result"); // "true", "false" or "raises"
+        for (const char* page : {"standings", "milestones reached"}) {
+            for (const char* outcome : {"true", "false", "failed"}) {
+                const bool failed = QString(outcome) == "failed";
+                QTest::addRow("%s move %s", page, outcome)
+                    << page << "update_participant_category" << outcome << (failed ? "raises" : outcome);
+                QTest::addRow("%s disqualify %s", page, outcome)
+                    << page << "disqualify_participant" << outcome << (failed ? "false" : outcome);
+                QTest::addRow("%s reject %s", page, outcome)
+                    << page << "reject_route" << outcome << (failed ? "false" : outcome);
+            }
+        }
+    }
+    void participantOperations() {
+        QFETCH(QString, page);
+        QFETCH(QString, operation);
+        QFETCH(QString, outcome);
+        QFETCH(QString, result);
+        backend->setReply(operation, outcomeReply(outcome));
+        const Category open{"6", "42", "Open", "", "", ""};
+        std::function<QCoro::Task<bool>()> run;
+        std::shared_ptr<StandingsPageCubit> standings;
+        std::shared_ptr<MilestonesReachedPageCubit> reached;
+        if (page == "standings") {
+            standings = loadedStandings();
+            if (operation == "update_participant_category")
+                run = [&] { return standings->changeParticipantsCategory(open, "70"); };
+            else if (operation == "disqualify_participant")
+                run = [&] { return standings->disqualifyParticipant("70"); };
+            else
+                run = [&] { return standings->rejectRoute("r9", "70"); };
+        } else {
+            reached = loadedMilestones();
+            if (operation == "update_participant_category")
+                run = [&] { return reached->changeParticipantsCategory(open.id, "70"); };
+            else if (operation == "disqualify_participant")
+                run = [&] { return reached->disqualifyParticipant("70", "42"); };
+            else
+                run = [&] { return reached->rejectRoute("r9", "70"); };
+        }
+        bool raised = false;
+        bool answer = false;
+        try {
+            answer = awaitTask(run());
+        } catch (const std::exception&) {
+            raised = true;
+        }
+        QCOMPARE(raised ? QString("raises") : QString(answer ? "true" : "false"), result);
+
+        const auto sent = backend->requests(operation);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].field("token"), QString("tok-9"));
+        QCOMPARE(sent[0].field("user_id"), QString("17"));
+        if (operation == "update_participant_category") {
+            QCOMPARE(sent[0].fieldNames(),
+                     QStringList({"token", "user_id", "category_id", "participant_user_id", "event_id"}));
+            QCOMPARE(sent[0].field("category_id"), QString("6"));
+            QCOMPARE(sent[0].field("participant_user_id"), QString("70"));
+            QCOMPARE(sent[0].field("event_id"), QString("42"));
+        } else if (operation == "disqualify_participant") {
+            QCOMPARE(sent[0].field("event_id"), QString("42"));
+            QCOMPARE(sent[0].field("participant_id"), QString("70"));
+        } else {
+            QCOMPARE(sent[0].field("route_id"), QString("r9"));
+            QCOMPARE(sent[0].field("participant_id"), QString("70"));
+        }
+    }
+
+    // The ranking after a move: the backend's, or "N/A" when it gives none
+    // or cannot be asked.
+    void rankingAfterAMove_data() {
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::addColumn<QString>("ranking");
+        QTest::newRow("ranked") << rawReply(200, jsonBody(detailJson("4"))) << "4";
+        QTest::newRow("no ranking") << rawReply(200, jsonBody(detailJson(QJsonValue::Null))) << "N/A";
+        QTest::newRow("failed") << rawReply(500, "{}") << "N/A";
+    }
+    void rankingAfterAMove() {
+        QFETCH(TestBackend::Reply, reply);
+        QFETCH(QString, ranking);
+        auto standings = loadedStandings();
+        auto reached = loadedMilestones();
+        backend->setReply("participant_details", reply);
+        QCOMPARE(awaitTask(standings->currentRanking("70")), ranking);
+        QCOMPARE(awaitTask(reached->currentRanking("70")), ranking);
+        const auto asked = backend->requests("participant_details");
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].field("participant_id"), QString("70"));
+        QCOMPARE(asked[1].field("event_id"), QString("42"));
+    }
+
+    void milestonesOpenOnTheFirstAndSwitch() {
+        auto page = MilestonesReachedPageCubit::create("42", false, eventNamed("Spring Cup"), auth);
+        awaitTask(page->fetchData());
+        const auto* loaded = page->as<MilestonesReachedPageLoadedState>();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->milestone.id, QString("1"));
+        QCOMPARE(loaded->milestones.size(), 2);
+        QCOMPARE(loaded->categories.size(), 3);
+        QCOMPARE(loaded->standings.size(), 1);
+        QCOMPARE(loaded->eventDetails.name, QString("Spring Cup"));
+        QCOMPARE(loaded->isMenuOpen, false);
+        QCOMPARE(backend->requests("milestone_standings")[0].field("milestone_id"), QString("1"));
+
+        backend->setJson("milestone_standings", list({}));
+        page->setSelectedMilestone(loaded->milestones[1]);
+        QVERIFY(page->is<MilestonesReachedPageInitialState>());
+        QTRY_VERIFY(page->is<MilestonesReachedPageLoadedState>());
+        QCOMPARE(page->as<MilestonesReachedPageLoadedState>()->milestone.id, QString("2"));
+        QVERIFY(page->as<MilestonesReachedPageLoadedState>()->standings.isEmpty());
+        QCOMPARE(backend->requests("milestone_standings").last().field("milestone_id"), QString("2"));
+
+        // A new holder (the page made anew) starts on the first again.
+        auto again = loadedMilestones();
+        QCOMPARE(again->as<MilestonesReachedPageLoadedState>()->milestone.id, QString("1"));
+    }
+
+    void milestonesThatDoNotLoad_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("asked");
+        const QByteArray empty = jsonBody(list({}));
+        QTest::newRow("no milestone") << "get_milestones" << rawReply(200, empty) << "Add a milestone first!"
+                                      << QStringList{"get_milestones"};
+        QTest::newRow("no category") << "get_categories" << rawReply(200, empty) << "Add a categories first!"
+                                     << QStringList{"get_milestones", "get_categories"};
+        QTest::newRow("standings fail") << "milestone_standings" << rawReply(500, "{}") << "Exception: Server error"
+                                        << QStringList{"get_milestones", "get_categories", "milestone_standings"};
+    }
+    void milestonesThatDoNotLoad() {
+        QFETCH(QString, operation);
+        QFETCH(TestBackend::Reply, reply);
+        QFETCH(QString, message);
+        QFETCH(QStringList, asked);
+        backend->setReply(operation, reply);
+        auto page = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), auth);
+        awaitTask(page->fetchData());
+        const auto* error = page->as<MilestonesReachedPageErrorState>();
+        QVERIFY(error);
+        QCOMPARE(error->message, message);
+        QCOMPARE(operations(), asked);
+        QVERIFY(page->as<MilestonesReachedPageErrorState>()->eventDetails.name == "Spring Cup");
+    }
+
+    // "Refresh" after a failure loads the milestone that failed, not the first.
+    void milestonesRetryTheSameMilestone() {
+        auto page = loadedMilestones();
+        backend->setReply("milestone_standings", rawReply(500, "{}"));
+        page->setSelectedMilestone(page->as<MilestonesReachedPageLoadedState>()->milestones[1]);
+        QTRY_VERIFY(page->is<MilestonesReachedPageErrorState>());
+        backend->setJson("milestone_standings", list({standingJson("71", "2")}));
+        page->retry();
+        QTRY_VERIFY(page->is<MilestonesReachedPageLoadedState>());
+        QCOMPARE(page->as<MilestonesReachedPageLoadedState>()->milestone.id, QString("2"));
+    }
+
+    void milestonesDetailsOnlyWhenLoaded() {
+        auto page = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), auth);
+        try {
+            awaitTask(page->getParticipantDetails("70"));
+            QFAIL("no failure before the page loaded");
+        } catch (const std::exception& error) {
+            QCOMPARE(errorText(error), QString("State is not loaded"));
+        }
+        QVERIFY(backend->requests("participant_details").isEmpty());
+        awaitTask(page->fetchData());
+        const ParticipantDetail detail = awaitTask(page->getParticipantDetails("70"));
+        QCOMPARE(detail.categoryName, QString("Youth"));
+        QCOMPARE(backend->requests("participant_details")[0].field("event_id"), QString("42"));
+    }
+};
+
+QTEST_MAIN(TestResultsPagesCubits)
+#include "test_results_pages_cubits.moc"
