@@ -92,6 +92,19 @@ private slots:
         home.reset();
     }
 
+    // A save under a new name shows in the header at once; the shown page,
+    // and what was typed on it, stay.
+    void renamedEventShowsInTheHeader() {
+        openDashboard();
+        QWidget* shownPage = dashboard->content()->screen()->page();
+        dashboard->eventRenamed("Autumn Cup");
+        QCOMPARE(find<ElidedLabel>("dashboardEventName")->fullText(), QString("Autumn Cup"));
+        QCOMPARE(dashboard->content()->screen()->page(), shownPage);
+        click(entry(DashboardMenuItem::routes));
+        QTRY_VERIFY(dashboard->content()->screen()->page() != shownPage);
+        QCOMPARE(find<ElidedLabel>("dashboardEventName")->fullText(), QString("Autumn Cup"));
+    }
+
     void shellAndSideMenu() {
         openDashboard();
         DashboardScreen* screen = dashboard->content()->screen();

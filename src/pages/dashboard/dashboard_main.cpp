@@ -305,6 +305,7 @@ void DashboardScreen::followWindow(const QSize& window) {
 
 void DashboardScreen::apply(const DashboardHomePageLoadedState& state) {
     menu_->setVisible(state.isMenuOpen);
+    name_->setFullText(state.eventDetails.name);
     if (state.selectedMenuItem != shownItem_ || !page_) {
         shownItem_ = state.selectedMenuItem;
         menu_->setSelected(state.selectedMenuItem);
@@ -428,6 +429,10 @@ Dashboard* Dashboard::of(const QWidget* widget) {
             return dashboard;
     }
     return nullptr;
+}
+
+void Dashboard::eventRenamed(const QString& name) {
+    cubit_->renameEvent(name);
 }
 
 void Dashboard::setPageBuilder(DashboardMenuItem item, DashboardPageBuilder build) {

@@ -143,6 +143,9 @@ public:
     // default; the entries whose pages are not built yet show the loading
     // view.
     void setPageBuilder(DashboardMenuItem item, DashboardPageBuilder build);
+    // The event was saved under a new name: the header shows it, and the
+    // pages built from now on get it.
+    void eventRenamed(const QString& name);
     QWidget* buildPage(const DashboardHomePageLoadedState& state) const;
 
     // Closes the dashboard: emits closed() the first time.

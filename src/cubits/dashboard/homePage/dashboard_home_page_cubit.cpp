@@ -41,6 +41,15 @@ void DashboardHomePageCubit::changeMenuStatus(bool isMenuOpen) {
         DashboardHomePageLoadedState{!isMenuOpen, loaded->selectedMenuItem, loaded->eventDetails, loaded->eventId});
 }
 
+void DashboardHomePageCubit::renameEvent(const QString& name) {
+    const auto* loaded = as<DashboardHomePageLoadedState>();
+    if (!loaded)
+        return;
+    DashboardHomePageLoadedState next = *loaded;
+    next.eventDetails.name = name;
+    emitState(std::move(next));
+}
+
 void DashboardHomePageCubit::changeSelectedMenuItem(DashboardMenuItem item, EventDetails eventDetails,
                                                     QString eventId) {
     emitState(DashboardHomePageLoadedState{true, item, std::move(eventDetails), std::move(eventId)});

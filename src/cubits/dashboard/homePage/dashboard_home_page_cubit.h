@@ -23,6 +23,9 @@ public:
     // In the loaded state: the side menu open or closed, the rest kept.
     void changeMenuStatus(bool isMenuOpen);
     void changeSelectedMenuItem(DashboardMenuItem item, EventDetails eventDetails, QString eventId);
+    // In the loaded state: the event saved under a new name; the shown page
+    // stays.
+    void renameEvent(const QString& name);
     // Sends "1" for a draft ("0") and "0" for anything else, then loads the
     // summary again whatever the answer.
     QCoro::Task<> changePublishedStatus();

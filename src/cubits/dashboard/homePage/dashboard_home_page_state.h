@@ -10,15 +10,17 @@ struct DashboardHomePageInitialState {
     bool operator==(const DashboardHomePageInitialState&) const = default;
 };
 
-// The event record and id change only by way of the initial state, so a
-// loaded state compares by the menu's two values alone.
+// The event record and id change only by way of the initial state, but for
+// the event's name, which a save on the settings page changes; so a loaded
+// state compares by the menu's two values and that name.
 struct DashboardHomePageLoadedState {
     bool isMenuOpen = true;
     DashboardMenuItem selectedMenuItem = DashboardMenuItem::dashboard;
     EventDetails eventDetails;
     QString eventId;
     bool operator==(const DashboardHomePageLoadedState& other) const {
-        return isMenuOpen == other.isMenuOpen && selectedMenuItem == other.selectedMenuItem;
+        return isMenuOpen == other.isMenuOpen && selectedMenuItem == other.selectedMenuItem &&
+               eventDetails.name == other.eventDetails.name;
     }
 };
 

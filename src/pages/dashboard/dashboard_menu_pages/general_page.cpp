@@ -16,6 +16,7 @@
 #include "pages/common_widgets/response_dialog.h"
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page_badges.h"
 
 #include <QAction>
@@ -117,6 +118,9 @@ QCoro::Task<> save(QPointer<QWidget> button, std::shared_ptr<GeneralPageCubit> c
     progress->showOverlay();
     QElapsedTimer clock;
     clock.start();
+    // The name as sent, for the dashboard's header after a done save.
+    const auto* loaded = cubit->as<GeneralPageLoadedState>();
+    const std::optional<QString> name = loaded ? std::optional<QString>(loaded->nameText->text()) : std::nullopt;
     ChangeResult outcome;
     try {
         outcome = co_await cubit->saveEventDetails();
@@ -130,8 +134,13 @@ QCoro::Task<> save(QPointer<QWidget> button, std::shared_ptr<GeneralPageCubit> c
         progress->finish();
         progress->deleteLater();
     }
-    if (button)
-        co_await reportSaveOutcome(button, outcome);
+    if (!button)
+        co_return;
+    if (outcome.done() && name) {
+        if (Dashboard* dashboard = Dashboard::of(button))
+            dashboard->eventRenamed(*name);
+    }
+    co_await reportSaveOutcome(button, outcome);
 }
 
 // A picker's box: the content, then "Cancel" and "OK" at the bottom right.
