@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <functional>
+
 // A state holder of a page shown while signed in: it takes the signed-in
 // user from the session before each request.
 template <class State> class PageCubit : public Cubit<State> {
@@ -31,6 +33,19 @@ protected:
         } catch (const std::exception& error) {
             qDebug().noquote() << what << "failed:" << errorText(error);
             publishFailure(error);
+        }
+        co_return false;
+    }
+
+    // An action whose answer is true or false: the answer of `ask` for the
+    // signed-in user, false on any failure (logged with `what`). Publishes
+    // nothing. `ask` is called before the first wait and not kept.
+    QCoro::Task<bool> answerOrFalse(const char* what, const std::function<QCoro::Task<bool>(const User&)>& ask) {
+        try {
+            const User user = authCubit_->getUser();
+            co_return co_await ask(user);
+        } catch (const std::exception& error) {
+            qDebug().noquote() << what << "failed:" << errorText(error);
         }
         co_return false;
     }

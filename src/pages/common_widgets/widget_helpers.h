@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 enum class AppIcon;
-class QWidget;
 class TextController;
 
 // Small builders the screens share.
@@ -40,3 +40,13 @@ void followWindowSize(QWidget* widget, std::function<void(const QSize&)> apply);
 // Tab order, named `accessibleName`, pressed with a click, Enter or Space.
 QToolButton* iconButton(AppIcon icon, const QColor& color, int iconSize, QSize area, const QString& accessibleName,
                         const QString& objectName, std::function<void()> action);
+
+// The nearest widget of type T that holds `widget` (or is it); null when
+// none does. How a page's pieces reach the page they are drawn in.
+template <class T> T* enclosingWidget(const QWidget* widget) {
+    for (QWidget* at = const_cast<QWidget*>(widget); at; at = at->parentWidget()) {
+        if (auto* found = qobject_cast<T*>(at))
+            return found;
+    }
+    return nullptr;
+}

@@ -424,11 +424,7 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
 }
 
 Dashboard* Dashboard::of(const QWidget* widget) {
-    for (const QWidget* at = widget; at; at = at->parentWidget()) {
-        if (auto* dashboard = qobject_cast<Dashboard*>(const_cast<QWidget*>(at)))
-            return dashboard;
-    }
-    return nullptr;
+    return enclosingWidget<Dashboard>(widget);
 }
 
 void Dashboard::eventRenamed(const QString& name) {

@@ -118,22 +118,16 @@ QCoro::Task<QString> StandingsPageCubit::currentRanking(QString participantId) {
 
 QCoro::Task<bool> StandingsPageCubit::disqualifyParticipant(QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    try {
-        const User user = authCubit_->getUser();
-        co_return co_await details_->getDisqualifyParticipantResult(user, eventId_, participantId);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "disqualifying a participant failed:" << errorText(error);
-    }
-    co_return false;
+    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
+        return details_->getDisqualifyParticipantResult(user, eventId_, participantId);
+    };
+    co_return co_await answerOrFalse("disqualifying a participant", ask);
 }
 
 QCoro::Task<bool> StandingsPageCubit::rejectRoute(QString routeId, QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    try {
-        const User user = authCubit_->getUser();
-        co_return co_await routes_->getRejectRouteResult(user, routeId, participantId);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "rejecting a route failed:" << errorText(error);
-    }
-    co_return false;
+    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
+        return routes_->getRejectRouteResult(user, routeId, participantId);
+    };
+    co_return co_await answerOrFalse("rejecting a route", ask);
 }

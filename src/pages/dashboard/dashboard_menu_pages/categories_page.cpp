@@ -58,11 +58,7 @@ CategoriesPage::CategoriesPage(std::shared_ptr<CategoriesPageCubit> cubit, QWidg
 }
 
 CategoriesPage* CategoriesPage::of(const QWidget* widget) {
-    for (const QWidget* at = widget; at; at = at->parentWidget()) {
-        if (auto* page = qobject_cast<CategoriesPage*>(const_cast<QWidget*>(at)))
-            return page;
-    }
-    return nullptr;
+    return enclosingWidget<CategoriesPage>(widget);
 }
 
 CategoriesPageWidget::CategoriesPageWidget(std::shared_ptr<CategoriesPageCubit> cubit, QWidget* parent)

@@ -254,11 +254,7 @@ GeneralPage::GeneralPage(std::shared_ptr<GeneralPageCubit> cubit, QWidget* paren
 }
 
 GeneralPage* GeneralPage::of(const QWidget* widget) {
-    for (const QWidget* at = widget; at; at = at->parentWidget()) {
-        if (auto* page = qobject_cast<GeneralPage*>(const_cast<QWidget*>(at)))
-            return page;
-    }
-    return nullptr;
+    return enclosingWidget<GeneralPage>(widget);
 }
 
 GeneralPageWidget::GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)

@@ -134,11 +134,7 @@ MilestonesPage::MilestonesPage(std::shared_ptr<MilestonesPageCubit> cubit, QWidg
 }
 
 MilestonesPage* MilestonesPage::of(const QWidget* widget) {
-    for (const QWidget* at = widget; at; at = at->parentWidget()) {
-        if (auto* page = qobject_cast<MilestonesPage*>(const_cast<QWidget*>(at)))
-            return page;
-    }
-    return nullptr;
+    return enclosingWidget<MilestonesPage>(widget);
 }
 
 MilestonesPageWidget::MilestonesPageWidget(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent)

@@ -100,11 +100,7 @@ RoutesPage::RoutesPage(std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)
 }
 
 RoutesPage* RoutesPage::of(const QWidget* widget) {
-    for (const QWidget* at = widget; at; at = at->parentWidget()) {
-        if (auto* page = qobject_cast<RoutesPage*>(const_cast<QWidget*>(at)))
-            return page;
-    }
-    return nullptr;
+    return enclosingWidget<RoutesPage>(widget);
 }
 
 RoutesPageWidget::RoutesPageWidget(std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)
