@@ -284,6 +284,43 @@ Api::Api(Db& db, std::filesystem::path uploadsDir) : db_(db), uploads_(std::move
     std::filesystem::create_directories(uploads_ / "milestones");
 }
 
+Api::~Api() = default;
+
+// A connection lent to one call, given back for the next when the call ends.
+class Api::Connection {
+public:
+    Connection(Api& api, Db::Access access) : api_(api), access_(access), db_(api.takeConnection(access)) {}
+    ~Connection() { api_.returnConnection(std::move(db_), access_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Db& db() { return *db_; }
+
+private:
+    Api& api_;
+    Db::Access access_;
+    std::unique_ptr<Db> db_;
+};
+
+std::unique_ptr<Db> Api::takeConnection(Db::Access access) {
+    {
+        std::lock_guard lock(idleMutex_);
+        auto& idle = access == Db::Access::ReadOnly ? idleReaders_ : idleWriters_;
+        if (!idle.empty()) {
+            auto db = std::move(idle.back());
+            idle.pop_back();
+            return db;
+        }
+    }
+    return std::make_unique<Db>(db_.path(), access);
+}
+
+void Api::returnConnection(std::unique_ptr<Db> db, Db::Access access) {
+    if (db->inTransaction())
+        return; // a rollback that failed: this connection is not reused
+    std::lock_guard lock(idleMutex_);
+    (access == Db::Access::ReadOnly ? idleReaders_ : idleWriters_).push_back(std::move(db));
+}
+
 bool Api::knows(const std::string& operation) {
     return operations().count(operation) != 0;
 }
@@ -294,10 +331,12 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
         return errorReply(404, "Unknown operation");
     const Operation& op = it->second;
 
-    std::lock_guard lock(mutex_);
-    Ctx c{*this, db_, request};
+    const bool reads = op.changes == Changes::Nothing;
     try {
-        Transaction tx(db_);
+        Connection connection(*this, reads ? Db::Access::ReadOnly : Db::Access::ReadWrite);
+        Db& db = connection.db();
+        Ctx c{*this, db, request};
+        Transaction tx(db, reads ? Transaction::Kind::Read : Transaction::Kind::Write);
         if (op.authenticated) {
             const auto* token = c.field("token");
             const auto* user = c.field("user_id");
@@ -305,7 +344,7 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
             if (!token || !user || !isDigits(*user) || user->size() > 18 || token->size() > 200)
                 return errorReply(401, "Not authorized");
             std::from_chars(user->data(), user->data() + user->size(), uid);
-            if (!db_.queryInt("SELECT 1 FROM auth_tokens WHERE token_hash = ? AND user_id = ? "
+            if (!db.queryInt("SELECT 1 FROM auth_tokens WHERE token_hash = ? AND user_id = ? "
                               "AND expires_at > strftime('%Y-%m-%d %H:%M:%S', 'now')",
                               crypto::sha256Hex(*token), uid))
                 return errorReply(401, "Not authorized");

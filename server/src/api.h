@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,11 +32,17 @@ struct ApiReply {
     std::string body; // a JSON object
 };
 
-// The backend operations over one database. Calls are serialised.
+// The backend operations over one database. Calls may come from many threads
+// at once: each runs on a connection of its own, in one transaction. Reads
+// see a snapshot and run side by side; writes take SQLite's write lock, so
+// they follow one another, each whole or not at all.
 class Api {
 public:
     // uploadsDir holds "events" (badges, event pictures) and "milestones".
+    // db is the connection of the account administration below; calls open
+    // further connections to the same file as they need them.
     Api(Db& db, std::filesystem::path uploadsDir);
+    ~Api();
 
     ApiReply handle(const std::string& operation, const ApiRequest& request);
     static bool knows(const std::string& operation);
@@ -52,15 +59,21 @@ public:
 
     const std::filesystem::path& uploadsDir() const { return uploads_; }
     Db& db() { return db_; }
-    std::mutex& mutex() { return mutex_; }
+    std::mutex& mutex() { return mutex_; } // held while using db()
 
     static constexpr size_t kMaxUploadBytes = 2 * 1024 * 1024;
     static constexpr size_t kMinPasswordLength = 8;
 
 private:
+    class Connection;
+    std::unique_ptr<Db> takeConnection(Db::Access access);
+    void returnConnection(std::unique_ptr<Db> db, Db::Access access);
+
     Db& db_;
     std::filesystem::path uploads_;
     std::mutex mutex_;
+    std::mutex idleMutex_; // guards the idle connections
+    std::vector<std::unique_ptr<Db>> idleReaders_, idleWriters_;
 };
 
 } // namespace topout::server

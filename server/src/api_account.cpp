@@ -73,7 +73,7 @@ json changePassword(Ctx& c) {
 
 void addAccountOperations(OperationTable& t) {
     t.emplace("email_login", Operation{emailLogin, false, true});
-    t.emplace("check_user_auth_token", Operation{checkToken, false, true});
+    t.emplace("check_user_auth_token", Operation{checkToken, false, true, Changes::Nothing});
     t.emplace("change_password", Operation{changePassword, true, true});
 }
 

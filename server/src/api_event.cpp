@@ -195,14 +195,14 @@ json uploadEventImage(Ctx& c) {
 } // namespace
 
 void addEventOperations(OperationTable& t) {
-    t.emplace("get_event_summary", Operation{eventSummary, true, false});
+    t.emplace("get_event_summary", Operation{eventSummary, true, false, Changes::Nothing});
     t.emplace("publish_event", Operation{publishEvent, true, true});
     t.emplace("recalculate_event", Operation{recalculateEvent, true, true});
     t.emplace("delete_event", Operation{deleteEvent, true, true});
-    t.emplace("get_event_full", Operation{eventFull, true, false});
+    t.emplace("get_event_full", Operation{eventFull, true, false, Changes::Nothing});
     t.emplace("save_event", Operation{saveEvent, true, true});
-    t.emplace("get_scoring_types", Operation{scoringTypes, true, false});
-    t.emplace("get_gym_event_badges", Operation{badges, true, false});
+    t.emplace("get_scoring_types", Operation{scoringTypes, true, false, Changes::Nothing});
+    t.emplace("get_gym_event_badges", Operation{badges, true, false, Changes::Nothing});
     t.emplace("upload_event_image", Operation{uploadEventImage, true, false});
 }
 

@@ -167,9 +167,9 @@ json duplicateLastEvent(Ctx& c) {
 } // namespace
 
 void addHomeOperations(OperationTable& t) {
-    t.emplace("my_gyms", Operation{myGyms, true, false});
-    t.emplace("gym_events", Operation{gymEvents, true, false});
-    t.emplace("get_gym", Operation{getGym, true, false});
+    t.emplace("my_gyms", Operation{myGyms, true, false, Changes::Nothing});
+    t.emplace("gym_events", Operation{gymEvents, true, false, Changes::Nothing});
+    t.emplace("get_gym", Operation{getGym, true, false, Changes::Nothing});
     t.emplace("save_gym", Operation{saveGym, true, true});
     t.emplace("add_new_gym", Operation{addNewGym, true, false});
     t.emplace("delete_gym", Operation{deleteGym, true, true});

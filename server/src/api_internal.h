@@ -74,10 +74,14 @@ int64_t registration(Ctx& c, int64_t eventId, int64_t participantId);
 std::string str(int64_t v);
 
 using Handler = json (*)(Ctx&);
+enum class Changes { Data, Nothing };
 struct Operation {
     Handler fn;
     bool authenticated;  // checks "token" and "user_id"
     bool answersSuccess; // the reply carries "success": refusals answer 200
+    // Nothing: runs in a read transaction on a read-only connection, beside
+    // other calls; any attempt to write fails.
+    Changes changes = Changes::Data;
 };
 using OperationTable = std::map<std::string, Operation, std::less<>>;
 

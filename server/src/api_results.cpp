@@ -113,26 +113,15 @@ json participantDetails(Ctx& c) {
     const std::string categoryName = r.text(1);
     const bool disqualified = r.integer(2) != 0;
 
-    json ranking = nullptr, total = "0";
-    {
-        Stmt s(c.db, sql::kStandings);
-        s.bind(1, eventId).bind(2, categoryId);
-        while (s.step()) {
-            if (s.integer(1) == participantId) {
-                ranking = str(s.integer(0));
-                total = str(s.integer(5));
-                break;
-            }
-        }
-    }
-    if (disqualified) {
-        ranking = "DQ";
-        auto sum = c.db.queryInt("SELECT SUM(CASE a.status WHEN 'flashed' THEN rt.points_when_flashed "
-                                 "ELSE rt.points END) FROM ascents a JOIN routes rt ON rt.id = a.route_id "
-                                 "WHERE rt.event_id = ? AND a.participant_id = ?",
-                                 eventId, participantId);
-        total = str(sum.value_or(0));
-    }
+    // The rank the standings give: one more than those of the category ahead.
+    const int64_t points = c.db.queryInt("SELECT total_points FROM registrations WHERE id = ?", reg).value_or(0);
+    const json total = str(points);
+    json ranking = "DQ";
+    if (!disqualified)
+        ranking = str(1 + c.db.queryInt("SELECT COUNT(*) FROM registrations WHERE event_id = ? AND category_id = ? "
+                                        "AND disqualified = 0 AND total_points > ?",
+                                        eventId, categoryId, points)
+                              .value_or(0));
 
     // The routes of the participant's category (routes without categories are open to all),
     // and any other route of the event the participant logged.
@@ -212,9 +201,9 @@ json rejectRoute(Ctx& c) {
 } // namespace
 
 void addResultOperations(OperationTable& t) {
-    t.emplace("standings", Operation{standings, true, false});
-    t.emplace("milestone_standings", Operation{milestoneStandings, true, false});
-    t.emplace("participant_details", Operation{participantDetails, true, false});
+    t.emplace("standings", Operation{standings, true, false, Changes::Nothing});
+    t.emplace("milestone_standings", Operation{milestoneStandings, true, false, Changes::Nothing});
+    t.emplace("participant_details", Operation{participantDetails, true, false, Changes::Nothing});
     t.emplace("disqualify_participant", Operation{disqualify, true, true});
     t.emplace("update_participant_category", Operation{updateCategory, true, true});
     t.emplace("reject_route", Operation{rejectRoute, true, true});

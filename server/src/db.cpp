@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+
 namespace topout::server {
 
 Stmt::Stmt(Db& db, std::string_view sql) : db_(db) {
@@ -79,15 +81,27 @@ double Stmt::real(int col) const {
     return sqlite3_column_double(stmt_, col);
 }
 
-Db::Db(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+Db::Db(const std::string& path, Access access) {
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw DbError("cannot open database " + path + ": " + msg);
     }
     sqlite3_busy_timeout(db_, 5000);
-    exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    exec("PRAGMA foreign_keys = ON;");
+    if (access == Access::ReadWrite)
+        exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+}
+
+bool Db::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+std::string Db::path() const {
+    const char* file = sqlite3_db_filename(db_, "main");
+    return file ? file : "";
 }
 
 Db::~Db() {
@@ -115,8 +129,8 @@ void Db::raise(const char* what) const {
     throw DbError(std::string("SQLite ") + what + ": " + sqlite3_errmsg(db_));
 }
 
-Transaction::Transaction(Db& db) : db_(db) {
-    db_.exec("BEGIN IMMEDIATE");
+Transaction::Transaction(Db& db, Kind kind) : db_(db) {
+    db_.exec(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 Transaction::~Transaction() {
@@ -280,6 +294,78 @@ INSERT INTO hold_colors (name, red, green, blue, color_order) VALUES
 INSERT INTO badges (user_id, file_name) VALUES (NULL, 'default_badge.png');
 )SQL";
 
+// Version 2 keeps each registration's total up to date, so that the standings
+// read one row per participant instead of adding up every ascent per request.
+// The triggers follow every change that moves a total: an ascent logged,
+// changed or removed (rejections, recalculations), a route's points changed or
+// the route removed, a registration added or pointed elsewhere. An ascent
+// earns its route's flash points when flashed, else its points.
+const char* const kSchemaV2 = R"SQL(
+ALTER TABLE registrations ADD COLUMN total_points INTEGER NOT NULL DEFAULT 0;
+
+CREATE TRIGGER ascent_logged AFTER INSERT ON ascents BEGIN
+  UPDATE registrations SET total_points = total_points +
+      (SELECT CASE NEW.status WHEN 'flashed' THEN points_when_flashed ELSE points END
+       FROM routes WHERE id = NEW.route_id)
+  WHERE participant_id = NEW.participant_id AND event_id = (SELECT event_id FROM routes WHERE id = NEW.route_id);
+END;
+
+CREATE TRIGGER ascent_removed AFTER DELETE ON ascents BEGIN
+  UPDATE registrations SET total_points = total_points -
+      (SELECT CASE OLD.status WHEN 'flashed' THEN points_when_flashed ELSE points END
+       FROM routes WHERE id = OLD.route_id)
+  WHERE participant_id = OLD.participant_id AND event_id = (SELECT event_id FROM routes WHERE id = OLD.route_id);
+END;
+
+CREATE TRIGGER ascent_changed AFTER UPDATE OF participant_id, route_id, status ON ascents BEGIN
+  UPDATE registrations SET total_points = total_points -
+      (SELECT CASE OLD.status WHEN 'flashed' THEN points_when_flashed ELSE points END
+       FROM routes WHERE id = OLD.route_id)
+  WHERE participant_id = OLD.participant_id AND event_id = (SELECT event_id FROM routes WHERE id = OLD.route_id);
+  UPDATE registrations SET total_points = total_points +
+      (SELECT CASE NEW.status WHEN 'flashed' THEN points_when_flashed ELSE points END
+       FROM routes WHERE id = NEW.route_id)
+  WHERE participant_id = NEW.participant_id AND event_id = (SELECT event_id FROM routes WHERE id = NEW.route_id);
+END;
+
+CREATE TRIGGER route_points_changed AFTER UPDATE OF points, points_when_flashed, event_id ON routes BEGIN
+  UPDATE registrations SET total_points = total_points -
+      (SELECT CASE a.status WHEN 'flashed' THEN OLD.points_when_flashed ELSE OLD.points END
+       FROM ascents a WHERE a.route_id = OLD.id AND a.participant_id = registrations.participant_id)
+  WHERE event_id = OLD.event_id AND participant_id IN (SELECT participant_id FROM ascents WHERE route_id = OLD.id);
+  UPDATE registrations SET total_points = total_points +
+      (SELECT CASE a.status WHEN 'flashed' THEN NEW.points_when_flashed ELSE NEW.points END
+       FROM ascents a WHERE a.route_id = NEW.id AND a.participant_id = registrations.participant_id)
+  WHERE event_id = NEW.event_id AND participant_id IN (SELECT participant_id FROM ascents WHERE route_id = NEW.id);
+END;
+
+-- The route's ascents go first, while the route still tells their points.
+CREATE TRIGGER route_removed BEFORE DELETE ON routes BEGIN
+  DELETE FROM ascents WHERE route_id = OLD.id;
+END;
+
+CREATE TRIGGER registration_added AFTER INSERT ON registrations BEGIN
+  UPDATE registrations SET total_points = COALESCE(
+      (SELECT SUM(CASE a.status WHEN 'flashed' THEN rt.points_when_flashed ELSE rt.points END)
+       FROM ascents a JOIN routes rt ON rt.id = a.route_id
+       WHERE a.participant_id = NEW.participant_id AND rt.event_id = NEW.event_id), 0)
+  WHERE id = NEW.id;
+END;
+
+CREATE TRIGGER registration_moved AFTER UPDATE OF participant_id, event_id ON registrations BEGIN
+  UPDATE registrations SET total_points = COALESCE(
+      (SELECT SUM(CASE a.status WHEN 'flashed' THEN rt.points_when_flashed ELSE rt.points END)
+       FROM ascents a JOIN routes rt ON rt.id = a.route_id
+       WHERE a.participant_id = NEW.participant_id AND rt.event_id = NEW.event_id), 0)
+  WHERE id = NEW.id;
+END;
+
+UPDATE registrations SET total_points = COALESCE(
+    (SELECT SUM(CASE a.status WHEN 'flashed' THEN rt.points_when_flashed ELSE rt.points END)
+     FROM ascents a JOIN routes rt ON rt.id = a.route_id
+     WHERE a.participant_id = registrations.participant_id AND rt.event_id = registrations.event_id), 0);
+)SQL";
+
 } // namespace
 
 void migrate(Db& db) {
@@ -293,9 +379,16 @@ void migrate(Db& db) {
     Transaction tx(db);
     if (!version) {
         db.exec(kSchemaV1);
-        db.run("INSERT INTO schema_info (version) VALUES (?)", kSchemaVersion);
+        db.run("INSERT INTO schema_info (version) VALUES (1)");
+        version = 1;
     }
-    // Later versions add their upgrade steps here, each raising the version by one.
+    // Each step raises the version by one; later versions add theirs here.
+    const char* const upgrades[] = {kSchemaV2};
+    static_assert(std::size(upgrades) == kSchemaVersion - 1);
+    for (int64_t v = *version; v < kSchemaVersion; ++v) {
+        db.exec(upgrades[v - 1]);
+        db.run("UPDATE schema_info SET version = ?", v + 1);
+    }
     tx.commit();
 }
 

@@ -61,7 +61,11 @@ private:
 
 class Db {
 public:
-    explicit Db(const std::string& path);
+    enum class Access { ReadWrite, ReadOnly };
+    // Opens (and for ReadWrite creates) the database in WAL mode with foreign
+    // keys on and a busy time-out, so that connections of several threads or
+    // processes wait for each other's writes instead of failing.
+    explicit Db(const std::string& path, Access access = Access::ReadWrite);
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -70,6 +74,8 @@ public:
     int64_t lastInsertId() const;
     int changes() const;
     sqlite3* handle() const { return db_; }
+    std::string path() const; // the database file
+    bool inTransaction() const;
 
     // First column of the first row, or nothing when there is no row.
     template <typename... Args> std::optional<int64_t> queryInt(std::string_view sql, const Args&... args) {
@@ -99,10 +105,14 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Commits at commit(); rolls back when destroyed without it.
+// Commits at commit(); rolls back when destroyed without it. A write
+// transaction takes the database's write lock at once (waiting for another
+// writer up to the busy time-out); a read transaction sees one snapshot of
+// the database and never blocks writers.
 class Transaction {
 public:
-    explicit Transaction(Db& db);
+    enum class Kind { Write, Read };
+    explicit Transaction(Db& db, Kind kind = Kind::Write);
     ~Transaction();
     void commit();
 
@@ -113,6 +123,6 @@ private:
 
 // Creates or upgrades the schema to the current version.
 void migrate(Db& db);
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 } // namespace topout::server

@@ -17,6 +17,13 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr size_t kMaxPayload = 16 * 1024 * 1024;
+// A worker serves one connection for as long as it stays open, so there are
+// more workers than the admin desks, scoreboards and check-in devices of a
+// competition keep connected at once; idle ones cost little.
+constexpr size_t kWorkers = 64;
+// Requests served on one kept connection before it closes: high, so that
+// clients rarely pay for a new TLS handshake.
+constexpr size_t kRequestsPerConnection = 10000;
 
 std::string errorJson(const std::string& msg) {
     return "{\"success\":\"false\",\"msg\":\"" + msg + "\"}";
@@ -149,6 +156,8 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
     if (!d_->server.is_valid())
         throw std::runtime_error("cannot use the certificate " + certFile + " with the key " + keyFile);
     auto& s = d_->server;
+    s.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    s.set_keep_alive_max_count(kRequestsPerConnection);
     s.set_payload_max_length(kMaxPayload);
     s.set_tcp_nodelay(true);
     s.set_logger(logLine);
