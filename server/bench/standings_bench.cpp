@@ -1,7 +1,20 @@
-// Standings of one category with 2,000 participants and 80 routes: median
-// latency of the "standings" operation over HTTPS and of its SQL in-process.
-// Leaves the database and a script for the sqlite3 shell behind for comparison:
-//   sqlite3 DIR/topout.sqlite3 < DIR/standings.sql
+// The standings of one category with 2,000 participants and 80 routes (about
+// 69,000 ascents), over HTTPS on a kept connection to topout-server's own
+// HttpServer, beside the bare SQL in the sqlite3 shell, measured in the same
+// run and paired run by run:
+//   - the SQL the server runs (kept totals), and
+//   - the plain recomputation from every ascent, the yardstick the server's
+//     answer is held to.
+// The shell's figure is its own timer's CPU time (user + sys; the query runs
+// on one thread, and the wall clock it prints has only millisecond steps).
+// Prints markdown table rows: median (min–max) of each side and of the
+// per-run ratio.
+//
+// Leaves DIR as topout-server's data dir (database, TLS material) and writes
+// DIR/load-fields (owner only) with what the load benchmark's requests need:
+// token, user, event, category and a route.
+//
+//   topout-standings-bench DIR [RUNS]
 #include "api.h"
 #include "db.h"
 #include "http_server.h"
@@ -14,144 +27,221 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 using namespace topout::server;
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-static double medianMs(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+namespace {
+
+constexpr int kParticipants = 2000;
+constexpr int kRoutes = 80;
+
+struct Data {
+    int64_t user = 0, event = 0, category = 0, route = 0;
+    size_t ascents = 0;
+};
+
+Data fill(Db& db, int64_t user) {
+    Data d;
+    d.user = user;
+    Transaction tx(db);
+    db.run("INSERT INTO gyms (user_id, name) VALUES (?, 'Bench gym')", user);
+    db.run("INSERT INTO events (gym_id, name, start_date, end_date, scoring_type) VALUES (?, 'Bench', "
+           "'2030-01-01 09:00', '2030-01-01 18:00', 'points')",
+           db.lastInsertId());
+    d.event = db.lastInsertId();
+    for (const char* name : {"Open", "Youth", "Masters"})
+        db.run("INSERT INTO categories (event_id, name) VALUES (?, ?)", d.event, name);
+    d.category = *db.queryInt("SELECT MIN(id) FROM categories WHERE event_id = ?", d.event);
+    std::vector<int64_t> routeIds;
+    for (int i = 0; i < kRoutes; ++i) {
+        db.run("INSERT INTO routes (event_id, name, color_name, points, points_when_flashed) VALUES (?, ?, 'Red', "
+               "?, ?)",
+               d.event, "R" + std::to_string(i), 100 + 10 * i, 120 + 12 * i);
+        routeIds.push_back(db.lastInsertId());
+    }
+    d.route = routeIds.front();
+    std::mt19937 rng(42);
+    Stmt p(db, "INSERT INTO participants (name, email, phone) VALUES (?, ?, '')");
+    Stmt r(db, "INSERT INTO registrations (event_id, participant_id, category_id, disqualified) VALUES (?, ?, ?, ?)");
+    Stmt a(db, "INSERT INTO ascents (participant_id, route_id, status, logged_at) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < kParticipants; ++i) {
+        p.reset();
+        p.with("Climber " + std::to_string(i), "c" + std::to_string(i) + "@example.com").run();
+        const int64_t pid = db.lastInsertId();
+        r.reset();
+        r.with(d.event, pid, d.category, i % 100 == 0 ? 1 : 0).run();
+        std::vector<int64_t> mine = routeIds;
+        std::shuffle(mine.begin(), mine.end(), rng);
+        const int n = 10 + static_cast<int>(rng() % 50);
+        for (int k = 0; k < n; ++k) {
+            char at[32];
+            std::snprintf(at, sizeof at, "2030-01-01 %02d:%02d:00", 9 + k / 10, (k * 6) % 60);
+            a.reset();
+            a.with(pid, mine[static_cast<size_t>(k)], rng() % 4 == 0 ? "flashed" : "completed", std::string(at)).run();
+            ++d.ascents;
+        }
+    }
+    tx.commit();
+    db.exec("ANALYZE");
+    return d;
 }
 
+std::string withIds(std::string sql, const Data& d) {
+    for (auto [param, value] : {std::pair{"?1", d.event}, std::pair{"?2", d.category}})
+        for (size_t pos; (pos = sql.find(param)) != std::string::npos;)
+            sql.replace(pos, 2, std::to_string(value));
+    return sql;
+}
+
+// The CPU milliseconds of each statement the sqlite3 shell ran from script,
+// in order, after `.timer on`.
+std::vector<double> shellTimes(const fs::path& database, const fs::path& script) {
+    const std::string command = "sqlite3 '" + database.string() + "' < '" + script.string() + "'";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return {};
+    std::vector<double> times;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+        double real = 0, user = 0, sys = 0;
+        if (std::sscanf(line, "Run Time: real %lf user %lf sys %lf", &real, &user, &sys) == 3)
+            times.push_back((user + sys) * 1000);
+    }
+    pclose(out);
+    return times;
+}
+
+struct Spread {
+    double median, min, max;
+};
+
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
+}
+
+std::string ms(const Spread& s) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f ms (%.2f–%.2f)", s.median, s.min, s.max);
+    return text;
+}
+
+void row(const char* figure, const std::vector<double>& ours, const std::vector<double>& yardstick) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < yardstick.size(); ++i)
+        ratios.push_back(ours[i] / yardstick[i]);
+    const Spread r = spread(ratios);
+    std::printf("| %s | %s | %s | %.2f (%.2f–%.2f) |\n", figure, ms(spread(ours)).c_str(),
+                ms(spread(yardstick)).c_str(), r.median, r.min, r.max);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    const int participants = 2000, routes = 80, runs = argc > 2 ? std::atoi(argv[2]) : 51;
-    const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path() / "topout-bench";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: topout-standings-bench DIR [RUNS]\n");
+        return 2;
+    }
+    const fs::path dir = argv[1];
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
 
-    Db db((dir / "topout.sqlite3").string());
+    const fs::path database = dir / "topout.sqlite3";
+    Db db(database.string());
     Api api(db, dir / "uploads");
-    const std::string password = "bench password 1";
-    const int64_t user = api.createUser("bench@example.com", "Bench", password);
+    const std::string email = "bench@example.com", password = "bench password 1";
+    const Data data = fill(db, api.createUser(email, "Bench", password));
 
-    int64_t event = 0, category = 0;
-    size_t ascents = 0;
-    {
-        Transaction tx(db);
-        db.run("INSERT INTO gyms (user_id, name) VALUES (?, 'Bench gym')", user);
-        db.run("INSERT INTO events (gym_id, name, start_date, end_date, scoring_type) VALUES (?, 'Bench', "
-               "'2030-01-01 09:00', '2030-01-01 18:00', 'points')",
-               db.lastInsertId());
-        event = db.lastInsertId();
-        for (const char* name : {"Open", "Youth", "Masters"})
-            db.run("INSERT INTO categories (event_id, name) VALUES (?, ?)", event, name);
-        category = *db.queryInt("SELECT MIN(id) FROM categories WHERE event_id = ?", event);
-        std::vector<int64_t> routeIds;
-        for (int i = 0; i < routes; ++i) {
-            db.run("INSERT INTO routes (event_id, name, color_name, points, points_when_flashed) VALUES (?, ?, 'Red', "
-                   "?, ?)",
-                   event, "R" + std::to_string(i), 100 + 10 * i, 120 + 12 * i);
-            routeIds.push_back(db.lastInsertId());
-        }
-        std::mt19937 rng(42);
-        Stmt p(db, "INSERT INTO participants (name, email, phone) VALUES (?, ?, '')");
-        Stmt r(db,
-               "INSERT INTO registrations (event_id, participant_id, category_id, disqualified) VALUES (?, ?, ?, ?)");
-        Stmt a(db, "INSERT INTO ascents (participant_id, route_id, status, logged_at) VALUES (?, ?, ?, ?)");
-        for (int i = 0; i < participants; ++i) {
-            p.reset();
-            p.with("Climber " + std::to_string(i), "c" + std::to_string(i) + "@example.com").run();
-            const int64_t pid = db.lastInsertId();
-            r.reset();
-            r.with(event, pid, category, i % 100 == 0 ? 1 : 0).run();
-            std::vector<int64_t> mine = routeIds;
-            std::shuffle(mine.begin(), mine.end(), rng);
-            const int n = 10 + static_cast<int>(rng() % 50);
-            for (int k = 0; k < n; ++k) {
-                char at[32];
-                std::snprintf(at, sizeof at, "2030-01-01 %02d:%02d:00", 9 + k / 10, (k * 6) % 60);
-                a.reset();
-                a.with(pid, mine[static_cast<size_t>(k)], rng() % 4 == 0 ? "flashed" : "completed", std::string(at))
-                    .run();
-                ++ascents;
-            }
-        }
-        tx.commit();
-    }
-    db.exec("ANALYZE");
-    std::printf("data: 1 category, %d participants (20 disqualified), %d routes, %zu ascents\n", participants, routes,
-                ascents);
-
-    // The SQL alone, in-process.
-    std::vector<double> sqlTimes;
-    size_t rows = 0;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        Stmt s(db, sql::kStandings);
-        s.bind(1, event).bind(2, category);
-        rows = 0;
-        while (s.step())
-            ++rows;
-        sqlTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    std::printf("standings SQL in-process: median %.2f ms over %d runs (%zu rows)\n", medianMs(sqlTimes), runs, rows);
-
-    // The whole operation over HTTPS.
-    const auto material = topout::tls::loadOrCreate(dir / "tls");
+    // topout-server's HTTPS front on a free port, as the server program runs it.
+    topout::tls::loadOrCreate(dir / "tls");
     HttpServer server(api, (dir / "tls" / topout::tls::kCertFileName).string(),
                       (dir / "tls" / topout::tls::kKeyFileName).string());
     const int port = server.bind("127.0.0.1", 0);
     std::thread thread([&] { server.run(); });
+    const auto stopServer = [&] {
+        server.stop();
+        thread.join();
+    };
 
     httplib::SSLClient client("127.0.0.1", port);
     client.set_ca_cert_path((dir / "tls" / topout::tls::kCaFileName).string().c_str());
     client.enable_server_certificate_verification(true);
-    auto login = client.Post(
-        "/app/index.php/AdminApi/email_login",
-        httplib::MultipartFormDataItems{{"email", "bench@example.com", "", ""}, {"password", password, "", ""}});
-    if (!login || login->status != 200) {
-        std::fprintf(stderr, "login failed\n");
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    auto login = client.Post("/app/index.php/AdminApi/email_login",
+                             httplib::MultipartFormDataItems{{"email", email, "", ""}, {"password", password, "", ""}});
+    const auto key = login ? login->body.find("\"auth_token\":\"") : std::string::npos;
+    if (!login || login->status != 200 || key == std::string::npos) {
+        std::fprintf(stderr, "topout-standings-bench: signing in failed\n");
+        stopServer();
         return 1;
     }
-    const std::string body = login->body;
-    const auto key = body.find("\"auth_token\":\"");
-    const std::string token = body.substr(key + 14, 64);
+    const std::string token = login->body.substr(key + 14, login->body.find('"', key + 14) - key - 14);
+    {
+        std::ofstream fields(dir / "load-fields");
+        fs::permissions(dir / "load-fields", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        fields << "token " << token << "\nuser_id " << data.user << "\nevent_id " << data.event << "\ncategory_id "
+               << data.category << "\nroute_id " << data.route << "\n";
+    }
 
-    std::vector<double> httpTimes;
+    const httplib::MultipartFormDataItems form{{"token", token, "", ""},
+                                               {"user_id", std::to_string(data.user), "", ""},
+                                               {"event_id", std::to_string(data.event), "", ""},
+                                               {"category_id", std::to_string(data.category), "", ""}};
+    std::vector<double> https;
     size_t bytes = 0;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        auto res = client.Post("/app/index.php/AdminApi/standings",
-                               httplib::MultipartFormDataItems{{"token", token, "", ""},
-                                                               {"user_id", std::to_string(user), "", ""},
-                                                               {"event_id", std::to_string(event), "", ""},
-                                                               {"category_id", std::to_string(category), "", ""}});
-        httpTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!res || res->status != 200) {
-            std::fprintf(stderr, "standings failed\n");
+    for (int i = 0; i <= runs; ++i) { // the first one warms the connection and the caches
+        const auto t0 = Clock::now();
+        auto res = client.Post("/app/index.php/AdminApi/standings", form);
+        const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!res || res->status != 200 || res->body.find("\"success\":\"true\"") == std::string::npos) {
+            std::fprintf(stderr, "topout-standings-bench: standings failed\n");
+            stopServer();
             return 1;
         }
         bytes = res->body.size();
+        if (i > 0)
+            https.push_back(elapsed);
     }
-    std::printf("standings over HTTPS (keep-alive): median %.2f ms over %d runs (%zu bytes of JSON)\n",
-                medianMs(httpTimes), runs, bytes);
     client.stop();
-    server.stop();
-    thread.join();
+    stopServer();
 
-    // The same SQL for the sqlite3 shell, with the identifiers written in.
-    std::string shellSql = sql::kStandings;
-    for (auto [param, value] : {std::pair{"?1", event}, std::pair{"?2", category}})
-        for (size_t pos; (pos = shellSql.find(param)) != std::string::npos;)
-            shellSql.replace(pos, 2, std::to_string(value));
-    FILE* out = std::fopen((dir / "standings.sql").c_str(), "w");
-    std::fprintf(out, ".timer on\n.output /dev/null\n");
-    for (int i = 0; i < 5; ++i)
-        std::fprintf(out, "%s;\n", shellSql.c_str());
-    std::fclose(out);
-    std::printf("sqlite3 shell: sqlite3 %s < %s\n", (dir / "topout.sqlite3").c_str(), (dir / "standings.sql").c_str());
+    // The shell runs each query once to warm up, then RUNS times.
+    const fs::path script = dir / "standings.sql";
+    {
+        std::ofstream out(script);
+        out << ".output /dev/null\n";
+        for (const char* sql : {sql::kStandings, sql::kStandingsRecomputed}) {
+            const std::string text = withIds(sql, data);
+            out << ".timer off\n" << text << ";\n.timer on\n";
+            for (int i = 0; i < runs; ++i)
+                out << text << ";\n";
+        }
+    }
+    const std::vector<double> shell = shellTimes(database, script);
+    if (shell.size() != static_cast<size_t>(2 * runs)) {
+        std::fprintf(stderr, "topout-standings-bench: the sqlite3 shell gave %zu timings, not %d\n", shell.size(),
+                     2 * runs);
+        return 1;
+    }
+    const std::vector<double> bare(shell.begin(), shell.begin() + runs), recomputed(shell.begin() + runs, shell.end());
+
+    std::printf("\nStandings of one category: %d participants (%d disqualified), %d routes, %zu ascents; "
+                "%zu bytes of JSON (median of %d)\n\n",
+                kParticipants, kParticipants / 100, kRoutes, data.ascents, bytes, runs);
+    std::printf("| figure | topout | yardstick | × yardstick |\n|---|---|---|---|\n");
+    row("(d) standings over HTTPS vs its bare SQL in the sqlite3 shell", https, bare);
+    row("standings over HTTPS vs the plain recomputation SQL in the sqlite3 shell (goal ≤ 0.25)", https, recomputed);
     return 0;
 }

@@ -345,8 +345,8 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
                 return errorReply(401, "Not authorized");
             std::from_chars(user->data(), user->data() + user->size(), uid);
             if (!db.queryInt("SELECT 1 FROM auth_tokens WHERE token_hash = ? AND user_id = ? "
-                              "AND expires_at > strftime('%Y-%m-%d %H:%M:%S', 'now')",
-                              crypto::sha256Hex(*token), uid))
+                             "AND expires_at > strftime('%Y-%m-%d %H:%M:%S', 'now')",
+                             crypto::sha256Hex(*token), uid))
                 return errorReply(401, "Not authorized");
             c.userId = uid;
         }

@@ -58,11 +58,16 @@ json publishEvent(Ctx& c) {
 json recalculateEvent(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
-    // Standings, scoreboards and milestones are computed from the logged ascents on
-    // every read, so there is no stored score to rebuild; drop what cannot count
-    // (ascents of participants no longer registered) and stamp the event.
+    // Drop what cannot count (ascents of participants no longer registered),
+    // add every registration's total up again from its ascents (the database
+    // keeps them up to date; this also mends a total edited by hand), and
+    // stamp the event. Milestones are computed from the ascents on every read.
     c.db.run("DELETE FROM ascents WHERE route_id IN (SELECT id FROM routes WHERE event_id = ?1) "
              "AND participant_id NOT IN (SELECT participant_id FROM registrations WHERE event_id = ?1)",
+             eventId);
+    c.db.run("UPDATE registrations SET total_points = COALESCE((SELECT SUM(CASE a.status WHEN 'flashed' "
+             "THEN rt.points_when_flashed ELSE rt.points END) FROM ascents a JOIN routes rt ON rt.id = a.route_id "
+             "WHERE a.participant_id = registrations.participant_id AND rt.event_id = ?1), 0) WHERE event_id = ?1",
              eventId);
     c.db.run("UPDATE events SET recalculated_at = strftime('%Y-%m-%d %H:%M:%S', 'now') WHERE id = ?", eventId);
     return ok("Scores recalculated.");

@@ -55,18 +55,29 @@ json standings(Ctx& c) {
     const int64_t categoryId = c.id("category_id");
     if (categoryEvent(c, categoryId) != eventId)
         throw Invalid{"The category is not one of this event."};
-    json list = json::array();
+    // Rows are built field by field: a category can hold thousands of
+    // participants, and a braced list would copy every value once more.
+    json out = json::object();
+    out["success"] = "true";
+    json& list = out["data"] = json::array();
     Stmt s(c.db, sql::kStandings);
     s.bind(1, eventId).bind(2, categoryId);
+    int64_t rank = 0, position = 0, previous = -1;
     while (s.step()) {
-        list.push_back(json{{"ranking", str(s.integer(0))},
-                            {"user_id", str(s.integer(1))},
-                            {"participant_name", s.text(2)},
-                            {"participant_email", s.text(3)},
-                            {"participant_phone", s.text(4)},
-                            {"total_points_verbose", pointsText(s.integer(5))}});
+        const int64_t points = s.integer(4);
+        ++position;
+        if (points != previous)
+            rank = position;
+        previous = points;
+        json& row = list.emplace_back(json::object());
+        row["ranking"] = str(rank);
+        row["user_id"] = str(s.integer(0));
+        row["participant_name"] = s.text(1);
+        row["participant_email"] = s.text(2);
+        row["participant_phone"] = s.text(3);
+        row["total_points_verbose"] = pointsText(points);
     }
-    return json{{"success", "true"}, {"data", list}};
+    return out;
 }
 
 json milestoneStandings(Ctx& c) {

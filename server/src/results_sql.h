@@ -4,24 +4,24 @@
 
 namespace topout::server::sql {
 
-// Standings of one category: ?1 event id, ?2 category id. Columns: rank,
-// participant id, name, e-mail, phone, total points. Totals count every route of
-// the event the participant logged: a flash earns the route's flash points, a top
-// its points. Ties share a rank; disqualified participants are left out.
-// The database keeps each registration's total up to date (see the schema's
-// triggers), so this reads one row per participant.
+// Standings of one category: ?1 event id, ?2 category id. Columns: participant
+// id, name, e-mail, phone, total points, in standings order. Totals count every
+// route of the event the participant logged: a flash earns the route's flash
+// points, a top its points. Disqualified participants are left out. Ties share
+// a rank (the caller numbers the rows: one more than the rows with a higher
+// total). The database keeps each registration's total up to date (see the
+// schema's triggers), so this reads one row per participant.
 inline constexpr const char* kStandings = R"SQL(
-SELECT RANK() OVER (ORDER BY r.total_points DESC) AS ranking,
-       p.id, p.name, p.email, p.phone, r.total_points
+SELECT p.id, p.name, p.email, p.phone, r.total_points
 FROM registrations r
 JOIN participants p ON p.id = r.participant_id
 WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified = 0
 ORDER BY r.total_points DESC, p.name COLLATE NOCASE, p.id
 )SQL";
 
-// The same standings added up from the ascents on every call: what the kept
-// totals must always equal (the tests compare both), and the yardstick of the
-// standings benchmark.
+// The same standings added up from the ascents on every call, ranked by SQL:
+// what the standings must always equal (the tests compare both), and the
+// yardstick of the standings benchmark. Columns: rank, then as kStandings.
 inline constexpr const char* kStandingsRecomputed = R"SQL(
 WITH scores AS (
   SELECT a.participant_id,
