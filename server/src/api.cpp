@@ -5,6 +5,7 @@
 #include "tls_material.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -282,9 +283,31 @@ Api::Api(Db& db, std::filesystem::path uploadsDir) : db_(db), uploads_(std::move
     migrate(db_);
     std::filesystem::create_directories(uploads_ / "events");
     std::filesystem::create_directories(uploads_ / "milestones");
+    checkpointer_ = std::thread([this] { checkpointWhileRunning(); });
 }
 
-Api::~Api() = default;
+Api::~Api() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stop_.notify_all();
+    checkpointer_.join();
+}
+
+void Api::WriteQueue::lock() {
+    std::unique_lock lock(mutex_);
+    const uint64_t ticket = next_++;
+    turn_.wait(lock, [&] { return serving_ == ticket; });
+}
+
+void Api::WriteQueue::unlock() {
+    {
+        std::lock_guard lock(mutex_);
+        ++serving_;
+    }
+    turn_.notify_all();
+}
 
 // A connection lent to one call, given back for the next when the call ends.
 class Api::Connection {
@@ -311,7 +334,10 @@ std::unique_ptr<Db> Api::takeConnection(Db::Access access) {
             return db;
         }
     }
-    return std::make_unique<Db>(db_.path(), access);
+    auto db = std::make_unique<Db>(db_.path(), access);
+    if (access == Db::Access::ReadWrite)
+        db->exec("PRAGMA wal_autocheckpoint = 0"); // the checkpoint thread does it
+    return db;
 }
 
 void Api::returnConnection(std::unique_ptr<Db> db, Db::Access access) {
@@ -319,6 +345,28 @@ void Api::returnConnection(std::unique_ptr<Db> db, Db::Access access) {
         return; // a rollback that failed: this connection is not reused
     std::lock_guard lock(idleMutex_);
     (access == Db::Access::ReadOnly ? idleReaders_ : idleWriters_).push_back(std::move(db));
+}
+
+// The calls' connections do not copy the write-ahead log into the database
+// file themselves: that copy ends with waiting for the disk, and it would
+// fall on whichever write happened to fill the log, holding up every write
+// queued behind it. This thread does it a moment after writes, without
+// waiting for readers, so the log stays short.
+void Api::checkpointWhileRunning() {
+    constexpr auto kInterval = std::chrono::milliseconds(200);
+    std::unique_lock lock(stopMutex_);
+    while (!stop_.wait_for(lock, kInterval, [this] { return stopping_; })) {
+        if (!wrote_.exchange(false))
+            continue;
+        lock.unlock();
+        try {
+            Connection connection(*this, Db::Access::ReadWrite);
+            connection.db().exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "checkpoint: %s\n", e.what());
+        }
+        lock.lock();
+    }
 }
 
 bool Api::knows(const std::string& operation) {
@@ -335,6 +383,13 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
     try {
         Connection connection(*this, reads ? Db::Access::ReadOnly : Db::Access::ReadWrite);
         Db& db = connection.db();
+        // Writers of this process queue here, first come first served, rather
+        // than in SQLite's busy handler, which polls with growing sleeps and
+        // lets a newcomer overtake a writer that has waited long. SQLite's
+        // lock still guards against other processes.
+        std::unique_lock writing(writeQueue_, std::defer_lock);
+        if (!reads)
+            writing.lock();
         Ctx c{*this, db, request};
         Transaction tx(db, reads ? Transaction::Kind::Read : Transaction::Kind::Write);
         if (op.authenticated) {
@@ -352,6 +407,8 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
         }
         json out = op.fn(c);
         tx.commit();
+        if (!reads)
+            wrote_ = true;
         return ApiReply{200, body(out)};
     } catch (const ApiError& e) {
         return errorReply(e.status, e.msg);

@@ -2,12 +2,15 @@
 
 #include "db.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,14 +69,34 @@ public:
 
 private:
     class Connection;
+    void checkpointWhileRunning();
     std::unique_ptr<Db> takeConnection(Db::Access access);
     void returnConnection(std::unique_ptr<Db> db, Db::Access access);
 
     Db& db_;
     std::filesystem::path uploads_;
     std::mutex mutex_;
+    // One write transaction at a time, in the order they came.
+    class WriteQueue {
+    public:
+        void lock();
+        void unlock();
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable turn_;
+        uint64_t next_ = 0, serving_ = 0;
+    };
+    WriteQueue writeQueue_;
     std::mutex idleMutex_; // guards the idle connections
     std::vector<std::unique_ptr<Db>> idleReaders_, idleWriters_;
+    // Copies committed writes from the write-ahead log into the database
+    // file, off the calls' path (see checkpointWhileRunning).
+    std::atomic<bool> wrote_{false};
+    std::mutex stopMutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 } // namespace topout::server

@@ -6,13 +6,17 @@
 
 namespace topout::server {
 
-Stmt::Stmt(Db& db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-        db.raise("prepare");
-}
+namespace {
+// Prepared statements a connection keeps; past this, done-with ones are dropped.
+constexpr size_t kKeptStatements = 256;
+} // namespace
+
+Stmt::Stmt(Db& db, std::string_view sql) : db_(db), sql_(sql), stmt_(db.prepare(sql_)) {}
 
 Stmt::~Stmt() {
-    sqlite3_finalize(stmt_);
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    db_.keep(sql_, stmt_);
 }
 
 Stmt& Stmt::bind(int index, std::string_view value) {
@@ -82,6 +86,11 @@ double Stmt::real(int col) const {
 }
 
 Db::Db(const std::string& path, Access access) {
+    // No global memory statistics: they put every allocation of every
+    // connection behind one lock. Takes effect when set before the library's
+    // first use; later it is refused, harmlessly.
+    static const int memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)memoryStatistics;
     const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -104,7 +113,29 @@ std::string Db::path() const {
 }
 
 Db::~Db() {
+    for (auto& [sql, stmt] : idle_)
+        sqlite3_finalize(stmt);
     sqlite3_close(db_);
+}
+
+sqlite3_stmt* Db::prepare(const std::string& sql) {
+    if (auto it = idle_.find(sql); it != idle_.end()) {
+        sqlite3_stmt* stmt = it->second;
+        idle_.erase(it);
+        return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK)
+        raise("prepare");
+    return stmt;
+}
+
+void Db::keep(const std::string& sql, sqlite3_stmt* stmt) {
+    if (idle_.size() < kKeptStatements)
+        idle_.emplace(sql, stmt);
+    else
+        sqlite3_finalize(stmt);
 }
 
 void Db::exec(std::string_view sql) {
@@ -327,13 +358,24 @@ CREATE TRIGGER ascent_changed AFTER UPDATE OF participant_id, route_id, status O
   WHERE participant_id = NEW.participant_id AND event_id = (SELECT event_id FROM routes WHERE id = NEW.route_id);
 END;
 
-CREATE TRIGGER route_points_changed AFTER UPDATE OF points, points_when_flashed, event_id ON routes BEGIN
+-- Only the ascents of the route move, by the difference of its points.
+CREATE TRIGGER route_points_changed AFTER UPDATE OF points, points_when_flashed ON routes
+WHEN OLD.event_id = NEW.event_id
+     AND (OLD.points <> NEW.points OR OLD.points_when_flashed <> NEW.points_when_flashed) BEGIN
+  UPDATE registrations SET total_points = total_points +
+      (SELECT SUM(CASE a.status WHEN 'flashed' THEN NEW.points_when_flashed - OLD.points_when_flashed
+                                ELSE NEW.points - OLD.points END)
+       FROM ascents a WHERE a.route_id = NEW.id AND a.participant_id = registrations.participant_id)
+  WHERE event_id = NEW.event_id AND participant_id IN (SELECT participant_id FROM ascents WHERE route_id = NEW.id);
+END;
+
+CREATE TRIGGER route_moved AFTER UPDATE OF event_id ON routes WHEN OLD.event_id <> NEW.event_id BEGIN
   UPDATE registrations SET total_points = total_points -
-      (SELECT CASE a.status WHEN 'flashed' THEN OLD.points_when_flashed ELSE OLD.points END
+      (SELECT SUM(CASE a.status WHEN 'flashed' THEN OLD.points_when_flashed ELSE OLD.points END)
        FROM ascents a WHERE a.route_id = OLD.id AND a.participant_id = registrations.participant_id)
   WHERE event_id = OLD.event_id AND participant_id IN (SELECT participant_id FROM ascents WHERE route_id = OLD.id);
   UPDATE registrations SET total_points = total_points +
-      (SELECT CASE a.status WHEN 'flashed' THEN NEW.points_when_flashed ELSE NEW.points END
+      (SELECT SUM(CASE a.status WHEN 'flashed' THEN NEW.points_when_flashed ELSE NEW.points END)
        FROM ascents a WHERE a.route_id = NEW.id AND a.participant_id = registrations.participant_id)
   WHERE event_id = NEW.event_id AND participant_id IN (SELECT participant_id FROM ascents WHERE route_id = NEW.id);
 END;

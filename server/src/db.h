@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,7 +20,9 @@ struct DbError : std::runtime_error {
 class Db;
 
 // One prepared statement. Parameters are bound by position (1-based) in the
-// order given to bind(); values are never spliced into SQL text.
+// order given to bind(); values are never spliced into SQL text. Statements
+// are kept by their connection once done with and handed out again for the
+// same SQL, so that each is compiled once per connection.
 class Stmt {
 public:
     Stmt(Db& db, std::string_view sql);
@@ -56,6 +59,7 @@ public:
 
 private:
     Db& db_;
+    std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -102,7 +106,12 @@ public:
     [[noreturn]] void raise(const char* what) const;
 
 private:
+    friend class Stmt;
+    sqlite3_stmt* prepare(const std::string& sql);
+    void keep(const std::string& sql, sqlite3_stmt* stmt);
+
     sqlite3* db_ = nullptr;
+    std::unordered_multimap<std::string, sqlite3_stmt*> idle_; // done-with statements by their SQL
 };
 
 // Commits at commit(); rolls back when destroyed without it. A write

@@ -92,7 +92,7 @@ public:
 
     // One random change; returns what it was, for a failure message.
     std::string change() {
-        switch (pick(13)) {
+        switch (pick(14)) {
         case 0:
         case 1:
             logAscent();
@@ -166,6 +166,12 @@ public:
                 register_(participant, event);
             return "registration added or removed";
         }
+        case 12:
+            if (pick(3) != 0)
+                return "nothing";
+            db_->run("UPDATE routes SET event_id = ?, points = ? WHERE id = ?", events_[pick(2)], points(),
+                     any("SELECT id FROM routes"));
+            return "route moved to an event, with new points";
         case 11:
             db_->run("UPDATE OR IGNORE registrations SET participant_id = ? WHERE id = ?",
                      any("SELECT id FROM participants"), any("SELECT id FROM registrations"));
