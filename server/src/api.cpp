@@ -369,6 +369,15 @@ void Api::checkpointWhileRunning() {
     }
 }
 
+void Api::writeApart(const std::function<void(Db&)>& fn) {
+    Connection connection(*this, Db::Access::ReadWrite);
+    std::lock_guard writing(writeQueue_);
+    Transaction tx(connection.db());
+    fn(connection.db());
+    tx.commit();
+    wrote_ = true;
+}
+
 bool Api::knows(const std::string& operation) {
     return operations().count(operation) != 0;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "db.h"
+#include "sign_in_throttle.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,6 +50,10 @@ public:
     ~Api();
 
     ApiReply handle(const std::string& operation, const ApiRequest& request);
+    // For a reading call that ends with a small write (a sign-in's token):
+    // runs fn in a write transaction of its own, so that the call's slow
+    // part does not hold up other writers.
+    void writeApart(const std::function<void(Db&)>& fn);
     static bool knows(const std::string& operation);
 
     // Account administration (command line and tests). createUser throws
@@ -61,6 +67,7 @@ public:
     void ensureBuiltinPictures();
 
     const std::filesystem::path& uploadsDir() const { return uploads_; }
+    SignInThrottle& signInThrottle() { return signInThrottle_; }
     Db& db() { return db_; }
     std::mutex& mutex() { return mutex_; } // held while using db()
 
@@ -75,6 +82,7 @@ private:
 
     Db& db_;
     std::filesystem::path uploads_;
+    SignInThrottle signInThrottle_;
     std::mutex mutex_;
     // One write transaction at a time, in the order they came.
     class WriteQueue {

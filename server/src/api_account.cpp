@@ -13,6 +13,9 @@ json emailLogin(Ctx& c) {
     const json refused = {{"success", "false"}, {"msg", "Wrong e-mail or password."}, {"data", nullptr}};
     if (email.empty() || password.empty() || email.size() > 254 || password.size() > 1024)
         return refused;
+    SignInThrottle& throttle = c.api.signInThrottle();
+    if (throttle.refuses(email))
+        throw ApiError{429, "Too many failed sign-ins for this e-mail. Try again later."};
 
     Stmt s(c.db, "SELECT id, email, name, password_hash FROM users WHERE email = ?");
     s.with(email);
@@ -20,18 +23,26 @@ json emailLogin(Ctx& c) {
         // Same work as for a known account, so the answer time does not tell which e-mails exist.
         static const std::string dummy = crypto::hashPassword("not a password of anyone");
         crypto::verifyPassword(password, dummy);
+        throttle.failed(email);
         return refused;
     }
     const int64_t userId = s.integer(0);
     const std::string storedEmail = s.text(1), name = s.text(2), hash = s.text(3);
-    if (!crypto::verifyPassword(password, hash))
+    if (!crypto::verifyPassword(password, hash)) {
+        throttle.failed(email);
         return refused;
+    }
+    throttle.succeeded(email);
 
     const std::string token = crypto::randomHex(32); // 256 bits
-    c.db.run("DELETE FROM auth_tokens WHERE expires_at <= strftime('%Y-%m-%d %H:%M:%S', 'now')");
-    c.db.run("INSERT INTO auth_tokens (token_hash, user_id, expires_at) "
-             "VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%S', 'now', ?))",
-             crypto::sha256Hex(token), userId, "+" + std::to_string(kTokenDays) + " days");
+    // The password check above is slow on purpose; it ran in a read
+    // transaction, beside other calls. Only storing the token writes.
+    c.api.writeApart([&](Db& db) {
+        db.run("DELETE FROM auth_tokens WHERE expires_at <= strftime('%Y-%m-%d %H:%M:%S', 'now')");
+        db.run("INSERT INTO auth_tokens (token_hash, user_id, expires_at) "
+               "VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%S', 'now', ?))",
+               crypto::sha256Hex(token), userId, "+" + std::to_string(kTokenDays) + " days");
+    });
     return json{
         {"success", "true"},
         {"msg", "Signed in."},
@@ -72,7 +83,7 @@ json changePassword(Ctx& c) {
 } // namespace
 
 void addAccountOperations(OperationTable& t) {
-    t.emplace("email_login", Operation{emailLogin, false, true});
+    t.emplace("email_login", Operation{emailLogin, false, true, Changes::Nothing});
     t.emplace("check_user_auth_token", Operation{checkToken, false, true, Changes::Nothing});
     t.emplace("change_password", Operation{changePassword, true, true});
 }

@@ -77,6 +77,31 @@ private slots:
                  "false");
     }
 
+    // Ten failed sign-ins for an e-mail within the window refuse the next
+    // ones with 429, the right password too, whatever the e-mail's case; a
+    // success before that clears the count; other e-mails are not touched.
+    void failedSignInsAreThrottled() {
+        const Account other = f->account("other@example.com");
+        auto signIn = [&](const QString& email, const QString& password) {
+            return f->post("email_login", {{"email", email}, {"password", password}});
+        };
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(signIn(owner.email, "wrong password").text("success"), "false");
+        QCOMPARE(signIn(owner.email, owner.password).text("success"), "true"); // clears the nine
+        for (int i = 0; i < 10; ++i) {
+            const Reply wrong = signIn(i % 2 ? owner.email.toUpper() : owner.email, "wrong password");
+            QCOMPARE(wrong.status, 200);
+            QCOMPARE(wrong.text("success"), "false");
+        }
+        const Reply refused = signIn(owner.email, owner.password);
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(refused.text("success"), "false");
+        QVERIFY(!refused.text("msg").isEmpty());
+        QCOMPARE(signIn(other.email, other.password).text("success"), "true");
+        // Refused attempts do not add to the count: the window still ends ten
+        // failures after the first, which the throttle's own test covers.
+    }
+
     void changePassword() {
         const Account other = [&] {
             Reply r = f->post("email_login", {{"email", owner.email}, {"password", owner.password}});
