@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 
 namespace topout::server {
@@ -175,6 +177,43 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     db_.exec("COMMIT");
     done_ = true;
+}
+
+void backupDatabase(Db& source, const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path target(file), partial(file + ".partial");
+    {
+        // An empty file is an empty database; made first so that the copy
+        // never exists with wider permissions.
+        std::ofstream create(partial, std::ios::trunc);
+        if (!create)
+            throw DbError("cannot write " + partial.string());
+    }
+    fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    sqlite3* copy = nullptr;
+    const auto fail = [&](const std::string& what) {
+        std::string msg = copy ? sqlite3_errmsg(copy) : "out of memory";
+        sqlite3_close(copy);
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        throw DbError(what + ": " + msg);
+    };
+    if (sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail("cannot open " + partial.string());
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source.handle(), "main");
+    if (!backup)
+        fail("cannot start the backup");
+    int rc;
+    // All pages in one step: one snapshot of the source. A writer of another
+    // process in the middle of its commit can make a step busy; try again.
+    while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        sqlite3_sleep(50);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        fail("backup failed");
+    if (sqlite3_close(copy) != SQLITE_OK)
+        fail("cannot close " + partial.string());
+    fs::rename(partial, target);
 }
 
 namespace {

@@ -130,6 +130,12 @@ private:
     bool done_ = false;
 };
 
+// Writes a consistent copy of source's database to file (readable by the
+// owner only), while other connections go on reading and writing: SQLite's
+// online backup from one snapshot. The copy appears under its name only when
+// complete. Throws DbError on failure.
+void backupDatabase(Db& source, const std::string& file);
+
 // Creates or upgrades the schema to the current version.
 void migrate(Db& db);
 inline constexpr int kSchemaVersion = 2;

@@ -46,6 +46,11 @@ Options:
   --user-name NAME        display name for --add-user
   --no-serve              exit after preparing the data dir, seeding and adding
                           accounts
+  --backup FILE           write a consistent copy of the data dir's database to
+                          FILE (readable by you only) and exit; safe while a
+                          server runs on the data dir. A data dir holding the
+                          copy as topout.sqlite3 (with the uploads/ folder
+                          copied beside it) starts from it
   --help                  show this text
 
 Lines printed on standard output, one each, before serving:
@@ -82,6 +87,7 @@ struct Options {
     std::optional<std::string> demoPassword;
     std::string addUser, userName;
     bool serve = true;
+    std::string backupFile;
 };
 
 Options parse(int argc, char** argv) {
@@ -127,6 +133,8 @@ Options parse(int argc, char** argv) {
             o.addUser = value(i);
         } else if (a == "--user-name") {
             o.userName = value(i);
+        } else if (a == "--backup") {
+            o.backupFile = value(i);
         } else if (a == "--no-serve") {
             o.serve = false;
         } else {
@@ -155,6 +163,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
+        if (!o.backupFile.empty()) {
+            Db source((fs::absolute(o.dataDir) / "topout.sqlite3").string(), Db::Access::ReadOnly);
+            backupDatabase(source, o.backupFile);
+            std::cout << "backup: " << fs::absolute(o.backupFile).string() << std::endl;
+            return 0;
+        }
         fs::create_directories(o.dataDir);
         const fs::path dataDir = fs::absolute(o.dataDir).lexically_normal();
         fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace);

@@ -4,13 +4,17 @@
 // total (ascents logged, changed, moved and rejected, route points changed,
 // routes removed, registrations added, moved, removed and disqualified,
 // recalculation), comparing both after each change. Calls go straight to Api
-// on a throwaway database.
+// on a throwaway database. The same fixture serves the database's other
+// promises: calls from many threads at once, a backup taken while writes go
+// on, and the upgrade of an older schema.
 #ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of these headers
 #include "api.h"
 #include "db.h"
 #include "results_sql.h"
 #endif
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -347,6 +351,47 @@ private slots:
         QCOMPARE(failures.load(), 0);
         auto [fast, recomputed] = competition.standings();
         QCOMPARE(fast, recomputed);
+    }
+
+    // A backup taken while six threads add categories is a whole database
+    // of one moment: it passes the integrity check, holds a count of
+    // categories between the counts before and after, and an Api on a copy
+    // of it starts and answers from it.
+    void backupWhileWritesGoOn() {
+        QTemporaryDir dir;
+        Competition competition(dir.path(), 5);
+        competition.fill();
+        const std::string event = std::to_string(*competition.db().queryInt("SELECT MIN(id) FROM events"));
+        const int64_t before = *competition.db().queryInt("SELECT COUNT(*) FROM categories");
+        std::atomic<bool> done = false;
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 6; ++t)
+            writers.emplace_back([&] {
+                while (!done)
+                    competition.call("add_category", {{"event_id", event}});
+            });
+        QTRY_VERIFY(*competition.db().queryInt("SELECT COUNT(*) FROM categories") > before);
+        const std::string file = (dir.path() + "/copy/topout.sqlite3").toStdString();
+        QVERIFY(QDir().mkpath(dir.path() + "/copy"));
+        {
+            Db source((dir.path() + "/topout.sqlite3").toStdString(), Db::Access::ReadOnly);
+            backupDatabase(source, file);
+        }
+        done = true;
+        for (auto& writer : writers)
+            writer.join();
+        const int64_t after = *competition.db().queryInt("SELECT COUNT(*) FROM categories");
+
+        QCOMPARE(QFileInfo(QString::fromStdString(file)).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        Db copy(file);
+        QCOMPARE(copy.queryText("PRAGMA integrity_check").value_or(""), std::string("ok"));
+        const int64_t copied = *copy.queryInt("SELECT COUNT(*) FROM categories");
+        QVERIFY2(copied > before && copied <= after,
+                 qPrintable(QStringLiteral("%1 < %2 < %3").arg(before).arg(copied).arg(after)));
+        Api api(copy, (dir.path() + "/copy/uploads").toStdString());
+        QCOMPARE(copy.queryInt("SELECT COUNT(*) FROM users").value_or(0), int64_t(1));
     }
 
     // A database of the first schema version gets its totals when it is
