@@ -4,8 +4,9 @@
 Starts a gnome-keyring for the session, then runs the bare window and topout
 alternately, each to its first frame, RUNS times: wall time from spawn to exit
 and the child's peak RSS (from wait4). Signs in once between the login and
-home blocks. Prints medians and ratios against the bare window of the same
-block. Reads the demo password from stdin.
+home blocks. Prints each figure as a markdown table row beside the bare
+window of the same rounds: median (min–max) of both and of the ratio taken
+round by round. Reads the demo password from stdin.
 """
 import argparse
 import os
@@ -38,8 +39,21 @@ def run_once(argv, env):
     return wall_ms, usage.ru_maxrss / 1024.0  # KiB -> MiB
 
 
+def spread(values, decimals):
+    """'median (min–max)' of per-run values."""
+    return (f"{statistics.median(values):.{decimals}f} "
+            f"({min(values):.{decimals}f}\u2013{max(values):.{decimals}f})")
+
+
+def table_row(figure, topout, yardstick, decimals):
+    """One figure: topout's and the yardstick's runs (same rounds, same order) and their ratios."""
+    ratios = [t / y for t, y in zip(topout, yardstick, strict=True)]
+    print(f"| {figure} | {spread(topout, decimals)} | {spread(yardstick, decimals)} | {spread(ratios, 2)} |")
+
+
 def block(title, programs, runs, env):
-    """programs: list of (label, argv). One warm-up each, then `runs` alternating rounds."""
+    """programs: list of (label, argv), the yardstick first. One warm-up each,
+    then `runs` rounds running each program once, in turn."""
     results = {label: ([], []) for label, _ in programs}
     for label, argv in programs:
         run_once(argv, env)
@@ -49,18 +63,16 @@ def block(title, programs, runs, env):
             results[label][0].append(wall)
             results[label][1].append(rss)
     base_label = programs[0][0]
-    base_wall = statistics.median(results[base_label][0])
-    base_rss = statistics.median(results[base_label][1])
-    print(f"\n{title} (median of {runs})")
-    print(f"  {'program':<28} {'wall ms':>8} {'x bare':>7} {'peak RSS MiB':>13} {'x bare':>7}")
-    rows = {}
-    for label, _ in programs:
-        wall = statistics.median(results[label][0])
-        rss = statistics.median(results[label][1])
-        rows[label] = (wall, rss)
-        print(f"  {label:<28} {wall:8.1f} {wall / base_wall:7.2f} {rss:13.1f} {rss / base_rss:7.2f}")
+    base_wall, base_rss = results[base_label]
+    print(f"\n{title} ({runs} runs; yardstick: {base_label} to its first frame)")
+    print("| figure | topout | yardstick | \u00d7 yardstick |")
+    print("|---|---|---|---|")
+    for label, _ in programs[1:]:
+        wall, rss = results[label]
+        table_row(f"{label}, wall ms", wall, base_wall, 1)
+        table_row(f"{label}, peak RSS MiB", rss, base_rss, 1)
     sys.stdout.flush()
-    return rows
+    return results
 
 
 def main():
