@@ -27,10 +27,11 @@ inline Spread spread(std::vector<double> values) {
     return {middle, values.front(), values.back()};
 }
 
-// "12.34 (11.90–13.02)" with `decimals` places.
-inline std::string spreadText(const Spread& s, int decimals) {
+// "12.34 ms (11.90–13.02)" with `decimals` places; no unit for a ratio.
+inline std::string spreadText(const Spread& s, int decimals, const char* unit = "") {
     char text[128];
-    std::snprintf(text, sizeof text, "%.*f (%.*f\u2013%.*f)", decimals, s.median, decimals, s.min, decimals, s.max);
+    std::snprintf(text, sizeof text, "%.*f%s%s (%.*f\u2013%.*f)", decimals, s.median, *unit ? " " : "", unit, decimals,
+                  s.min, decimals, s.max);
     return text;
 }
 
@@ -39,17 +40,17 @@ inline void printTableHeader() {
     std::printf("| figure | topout | yardstick | \u00d7 yardstick |\n|---|---|---|---|\n");
 }
 
-// One row. Both lists hold one value per run, in run order.
+// One row. Both lists hold one value per run, in run order, in `unit`.
 inline void printTableRow(const std::string& figure, const std::vector<double>& topout,
-                          const std::vector<double>& yardstick, int decimals) {
+                          const std::vector<double>& yardstick, const char* unit, int decimals) {
     if (topout.size() != yardstick.size())
         throw std::logic_error("the figure \"" + figure + "\" has runs without a yardstick run beside them");
     std::vector<double> ratios;
     ratios.reserve(topout.size());
     for (size_t i = 0; i < topout.size(); ++i)
         ratios.push_back(topout[i] / yardstick[i]);
-    std::printf("| %s | %s | %s | %s |\n", figure.c_str(), spreadText(spread(topout), decimals).c_str(),
-                spreadText(spread(yardstick), decimals).c_str(), spreadText(spread(ratios), 2).c_str());
+    std::printf("| %s | %s | %s | %s |\n", figure.c_str(), spreadText(spread(topout), decimals, unit).c_str(),
+                spreadText(spread(yardstick), decimals, unit).c_str(), spreadText(spread(ratios), 2).c_str());
     std::fflush(stdout);
 }
 

@@ -3,9 +3,12 @@
 // and read into RouteModel records, beside curl sending the same form to the
 // same server (the yardstick), alternately in the same run. curl's figure is
 // its own time_total of the second of two requests on one connection, so
-// neither side pays a TLS handshake. Starts its own topout-server on a
-// temporary data dir with a throwaway account; the gym, event and routes are
-// made through the app's services before anything is timed. Used by
+// neither side pays a TLS handshake and both follow a request of their own;
+// topout's main figure is likewise the second of two calls in a row. A
+// second row gives topout's single call right after curl's process ran, its
+// caches taken over by curl. Starts its own topout-server on a temporary
+// data dir with a throwaway account; the gym, event and routes are made
+// through the app's services before anything is timed. Used by
 // scripts/bench.
 //   get_routes [RUNS]
 #include "figures.h"
@@ -144,21 +147,28 @@ QCoro::Task<> measure(int runs, int* status) {
         const QString eventId = co_await makeEventWithRoutes(user);
 
         RoutesPageService service;
-        std::vector<double> topout;
+        std::vector<double> afterCall; // the second of two calls in a row, as curl's figure
+        std::vector<double> afterCurl; // the first call after curl's process ran
         std::vector<double> curl;
         co_await timedGetRoutes(service, user, eventId); // warm-up: both sides, server caches
         curlSecondRequest(server.caFile(), user, eventId);
         for (int i = 0; i < runs; ++i) {
-            topout.push_back(co_await timedGetRoutes(service, user, eventId));
+            const double first = co_await timedGetRoutes(service, user, eventId);
+            afterCurl.push_back(first);
+            const double second = co_await timedGetRoutes(service, user, eventId);
+            afterCall.push_back(second);
             curl.push_back(curlSecondRequest(server.caFile(), user, eventId));
         }
 
-        std::printf("\nget_routes with %d routes against a local topout-server, connection kept (%d runs; "
-                    "topout: request to RouteModel records; curl: time_total of its second request)\n",
+        std::printf("\nOne backend call: get_routes with %d routes against a local topout-server on a kept "
+                    "connection, the routes page's service reading the reply into its records, beside curl's second "
+                    "request on one connection (median of %d)\n\n",
                     kRoutes, runs);
         bench::printTableHeader();
-        bench::printTableRow("get_routes, 500 routes, connection kept, ms (curl: second request on its connection)",
-                             topout, curl, 2);
+        bench::printTableRow("(b) get_routes, 500 routes, into RouteModel records, second call in a row "
+                             "(goal \u2264 1.2\u00d7)",
+                             afterCall, curl, "ms", 2);
+        bench::printTableRow("the same, one call right after curl's process ran", afterCurl, curl, "ms", 2);
         *status = 0;
     } catch (const std::exception& e) {
         err << "get_routes: " << e.what() << "\n";

@@ -128,14 +128,14 @@ QCoro::Task<> measure(int runs, int* status) {
                 throw BackendError(curlError);
         }
 
-        std::printf("\nSecond request to the same host: check_user_auth_token against a local topout-server "
-                    "(%d runs; yardstick: curl's own time_total)\n",
+        std::printf("\nSecond request to the same host: check_user_auth_token against a local topout-server, "
+                    "beside curl's own time_total (median of %d)\n\n",
                     runs);
         bench::printTableHeader();
-        bench::printTableRow("shared client, connection kept, ms (curl: second request on its connection)",
-                             figures.keptMs, figures.curlSecondMs, 2);
-        bench::printTableRow("fresh connection per request, ms (curl: first request, new connection)", figures.freshMs,
-                             figures.curlFirstMs, 2);
+        bench::printTableRow("shared client, connection kept vs curl's second request on its connection",
+                             figures.keptMs, figures.curlSecondMs, "ms", 2);
+        bench::printTableRow("fresh connection per request vs curl's first request (new connection)", figures.freshMs,
+                             figures.curlFirstMs, "ms", 2);
         *status = 0;
     } catch (const std::exception& e) {
         err << "second_request: " << e.what() << "\n";

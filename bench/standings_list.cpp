@@ -193,12 +193,12 @@ int main(int argc, char* argv[]) {
         measure(&host, standings, ours);
     }
 
-    std::printf("\nStandings with %d participants beside a bare QTableView (%d runs; %d scroll frames of %d px "
-                "each run)\n",
+    std::printf("\nStandings page with %d participants beside a bare QTableView over the same texts (median of %d; "
+                "%d scroll frames of %d px a run)\n\n",
                 kParticipants, runs, kScrollSteps, kScrollStep);
     bench::printTableHeader();
-    bench::printTableRow("reply to first painted frame, ms", ours.firstFrame, yardstick.firstFrame, 2);
-    bench::printTableRow("scroll frame, median of a run, ms", ours.frameMedian, yardstick.frameMedian, 3);
-    bench::printTableRow("scroll frame, 95th percentile of a run, ms", ours.frameP95, yardstick.frameP95, 3);
+    bench::printTableRow("(c) reply to first painted frame", ours.firstFrame, yardstick.firstFrame, "ms", 2);
+    bench::printTableRow("scroll frame, median of a run", ours.frameMedian, yardstick.frameMedian, "ms", 3);
+    bench::printTableRow("scroll frame, 95th percentile of a run", ours.frameP95, yardstick.frameP95, "ms", 3);
     return 0;
 }

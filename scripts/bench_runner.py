@@ -39,19 +39,21 @@ def run_once(argv, env):
     return wall_ms, usage.ru_maxrss / 1024.0  # KiB -> MiB
 
 
-def spread(values, decimals):
-    """'median (min–max)' of per-run values."""
-    return (f"{statistics.median(values):.{decimals}f} "
+def spread(values, decimals, unit=""):
+    """'median unit (min–max)' of per-run values."""
+    unit = f" {unit}" if unit else ""
+    return (f"{statistics.median(values):.{decimals}f}{unit} "
             f"({min(values):.{decimals}f}\u2013{max(values):.{decimals}f})")
 
 
-def table_row(figure, topout, yardstick, decimals):
+def table_row(figure, topout, yardstick, unit, decimals):
     """One figure: topout's and the yardstick's runs (same rounds, same order) and their ratios."""
     ratios = [t / y for t, y in zip(topout, yardstick, strict=True)]
-    print(f"| {figure} | {spread(topout, decimals)} | {spread(yardstick, decimals)} | {spread(ratios, 2)} |")
+    print(f"| {figure} | {spread(topout, decimals, unit)} | {spread(yardstick, decimals, unit)} "
+          f"| {spread(ratios, 2)} |")
 
 
-def block(title, programs, runs, env):
+def block(title, programs, runs, env, first_label=""):
     """programs: list of (label, argv), the yardstick first. One warm-up each,
     then `runs` rounds running each program once, in turn."""
     results = {label: ([], []) for label, _ in programs}
@@ -64,13 +66,14 @@ def block(title, programs, runs, env):
             results[label][1].append(rss)
     base_label = programs[0][0]
     base_wall, base_rss = results[base_label]
-    print(f"\n{title} ({runs} runs; yardstick: {base_label} to its first frame)")
+    print(f"\n{title}, beside a {base_label} to its first frame (median of {runs})\n")
     print("| figure | topout | yardstick | \u00d7 yardstick |")
     print("|---|---|---|---|")
     for label, _ in programs[1:]:
         wall, rss = results[label]
-        table_row(f"{label}, wall ms", wall, base_wall, 1)
-        table_row(f"{label}, peak RSS MiB", rss, base_rss, 1)
+        table_row(f"{first_label}{label}, wall time", wall, base_wall, "ms", 1)
+        table_row(f"{label}, peak RSS", rss, base_rss, "MiB", 1)
+        first_label = ""
     sys.stdout.flush()
     return results
 
@@ -98,11 +101,11 @@ def main():
     bare = [f"{build}/bench/bare_window", "--quit-after-first-frame"]
     app = [f"{build}/src/topout", "--backend-host", args.backend_host, "--ca-file", args.ca_file]
 
-    block("Login screen, nobody signed in", [
+    block("Start-up to the login screen, nobody signed in", [
         ("bare window", bare),
         ("topout first frame", app + ["--quit-after-first-frame"]),
         ("topout login screen", app + ["--quit-after-screen", "login"]),
-    ], args.runs, env)
+    ], args.runs, env, first_label="(a) ")
 
     signed = subprocess.run([f"{build}/bench/bench_sign_in", "--backend-host", args.backend_host,
                              "--ca-file", args.ca_file, args.email],
@@ -110,7 +113,7 @@ def main():
     if signed.returncode != 0:
         sys.exit("signing in failed: " + signed.stderr.decode(errors="replace").strip())
 
-    block("Home screen, demo user signed in", [
+    block("Start-up to the home screen, demo user signed in", [
         ("bare window", bare),
         ("topout first frame", app + ["--quit-after-first-frame"]),
         ("topout home screen", app + ["--quit-after-screen", "home"]),
