@@ -2,9 +2,12 @@
 // (check_user_auth_token) takes when the shared HTTP client keeps its
 // connection, beside the same call on a fresh connection (what a client per
 // service used to cost: a new TCP connection and TLS handshake), with curl's
-// two requests on one connection as the yardstick. Starts its own
+// two requests on one connection as the yardstick: the kept connection beside
+// curl's second request, the fresh one beside curl's first. Each figure is
+// printed as a table row (bench/figures.h). Starts its own
 // topout-server on a temporary data dir with one account. Used by scripts/bench.
 //   second_request [RUNS]
+#include "figures.h"
 #include "global_variables.h"
 #include "network/http_client.h"
 #include "network/service/authentication_service.h"
@@ -23,21 +26,17 @@
 
 #include <QCoro/QCoroTask>
 
-#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
+// One value per run.
 struct Figures {
-    QList<double> keptMs;  // the shared client, its connection kept from the request before
-    QList<double> freshMs; // a new connection for the request
-    QList<double> curlFirstMs;
-    QList<double> curlSecondMs;
+    std::vector<double> keptMs;  // the shared client, its connection kept from the request before
+    std::vector<double> freshMs; // a new connection for the request
+    std::vector<double> curlFirstMs;
+    std::vector<double> curlSecondMs;
 };
 
 // One curl process sending the check twice to the same URL on one connection;
@@ -77,8 +76,8 @@ bool curlPair(const QString& caFile, const User& user, Figures& figures, QString
         *error = QStringLiteral("curl made %1 requests instead of 2").arg(times.size());
         return false;
     }
-    figures.curlFirstMs << times[0];
-    figures.curlSecondMs << times[1];
+    figures.curlFirstMs.push_back(times[0]);
+    figures.curlSecondMs.push_back(times[1]);
     return true;
 }
 QCoro::Task<double> timedCheck(AuthenticationService& service, const User& user) {
@@ -89,11 +88,6 @@ QCoro::Task<double> timedCheck(AuthenticationService& service, const User& user)
     if (!valid)
         throw BackendError(QStringLiteral("the backend refused the token"));
     co_return ms;
-}
-
-void printRow(QTextStream& out, const QString& label, double ms, double base) {
-    out << "  " << label.leftJustified(44) << QString::number(ms, 'f', 2).rightJustified(8)
-        << QString::number(ms / base, 'f', 2).rightJustified(9) << "\n";
 }
 
 QCoro::Task<> measure(int runs, int* status) {
@@ -126,23 +120,22 @@ QCoro::Task<> measure(int runs, int* status) {
         figures = {};
         for (int i = 0; i < runs; ++i) {
             httpClient().clearConnectionCache(); // what a new client per service amounted to
-            figures.freshMs << co_await timedCheck(service, user);
-            figures.keptMs << co_await timedCheck(service, user);
+            const double fresh = co_await timedCheck(service, user);
+            figures.freshMs.push_back(fresh);
+            const double kept = co_await timedCheck(service, user);
+            figures.keptMs.push_back(kept);
             if (!curlPair(server.caFile(), user, figures, &curlError))
                 throw BackendError(curlError);
         }
 
-        const double base = median(figures.curlSecondMs);
-        QTextStream out(stdout);
-        out << "\nSecond request to the same host: check_user_auth_token against a local topout-server"
-            << " (median of " << runs << ")\n";
-        out << "  " << QStringLiteral("request").leftJustified(44) << QStringLiteral("ms").rightJustified(8)
-            << QStringLiteral("x curl").rightJustified(9) << "\n";
-        printRow(out, QStringLiteral("curl, second request on its connection"), base, base);
-        printRow(out, QStringLiteral("curl, first request (new connection)"), median(figures.curlFirstMs), base);
-        printRow(out, QStringLiteral("topout, shared client (connection kept)"), median(figures.keptMs), base);
-        printRow(out, QStringLiteral("topout, fresh connection per request"), median(figures.freshMs), base);
-        out.flush();
+        std::printf("\nSecond request to the same host: check_user_auth_token against a local topout-server, "
+                    "beside curl's own time_total (median of %d)\n\n",
+                    runs);
+        bench::printTableHeader();
+        bench::printTableRow("shared client, connection kept vs curl's second request on its connection",
+                             figures.keptMs, figures.curlSecondMs, "ms", 2);
+        bench::printTableRow("fresh connection per request vs curl's first request (new connection)", figures.freshMs,
+                             figures.curlFirstMs, "ms", 2);
         *status = 0;
     } catch (const std::exception& e) {
         err << "second_request: " << e.what() << "\n";

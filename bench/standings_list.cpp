@@ -3,11 +3,13 @@
 //   - from the reply (the loaded standings handed to the screen, or the
 //     table model reset) to the first painted frame of the rows;
 //   - the frame times while scrolling down 96 pixels (three rows) a frame.
-// Prints medians (and the 95th percentile of the frames) with ratios to
-// the bare table.
+// Each run gives one first frame and, of its scroll frames, their median and
+// 95th percentile; each figure is printed as a table row (bench/figures.h):
+// median (min–max) over the runs of both sides and of the run-by-run ratio.
 //
 //   standings_list [RUNS]
 #include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "figures.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 #include "pages/dashboard/widgets/participant_list.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -100,19 +103,16 @@ struct Shown {
     QAbstractScrollArea* view = nullptr;
 };
 
+// One value per run.
 struct Figures {
-    QList<double> firstFrame;
-    QList<double> frames;
+    std::vector<double> firstFrame;
+    std::vector<double> frameMedian;
+    std::vector<double> frameP95;
 };
 
-double median(QList<double> values) {
+double percentile95(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-double percentile95(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(std::min<qsizetype>(values.size() - 1, values.size() * 95 / 100));
+    return values.empty() ? 0 : values.at(std::min(values.size() - 1, values.size() * 95 / 100));
 }
 
 // One run: builds the content from the reply in `host`, times its first
@@ -124,15 +124,19 @@ void measure(QWidget* host, const std::function<Shown()>& build, Figures& figure
     Shown shown = build();
     shown.view->viewport()->installEventFilter(&watch);
     host->layout()->addWidget(shown.content);
-    figures.firstFrame << untilPainted(watch, clock);
+    figures.firstFrame.push_back(untilPainted(watch, clock));
 
     QScrollBar* bar = shown.view->verticalScrollBar();
+    std::vector<double> frames;
+    frames.reserve(kScrollSteps);
     for (int step = 0; step < kScrollSteps; ++step) {
         watch.painted = false;
         clock.restart();
         bar->setValue(bar->value() + kScrollStep);
-        figures.frames << untilPainted(watch, clock);
+        frames.push_back(untilPainted(watch, clock));
     }
+    figures.frameMedian.push_back(bench::spread(frames).median);
+    figures.frameP95.push_back(percentile95(std::move(frames)));
     delete shown.content;
     QCoreApplication::processEvents();
 }
@@ -189,22 +193,12 @@ int main(int argc, char* argv[]) {
         measure(&host, standings, ours);
     }
 
-    std::printf("\nStandings with %d participants (median of %d runs; %d scroll frames of %d px each run)\n",
+    std::printf("\nStandings page with %d participants beside a bare QTableView over the same texts (median of %d; "
+                "%d scroll frames of %d px a run)\n\n",
                 kParticipants, runs, kScrollSteps, kScrollStep);
-    std::printf("  %-26s %14s %7s %15s %7s %15s %7s\n", "view", "reply->frame ms", "x bare", "scroll frame ms",
-                "x bare", "p95 frame ms", "x bare");
-    const double bareFirst = median(yardstick.firstFrame);
-    const double bareFrame = median(yardstick.frames);
-    const double bareP95 = percentile95(yardstick.frames);
-    const auto row = [&](const char* label, const Figures& f) {
-        const double first = median(f.firstFrame);
-        const double frame = median(f.frames);
-        const double p95 = percentile95(f.frames);
-        std::printf("  %-26s %14.2f %7.2f %15.3f %7.2f %15.3f %7.2f\n", label, first, first / bareFirst, frame,
-                    frame / bareFrame, p95, p95 / bareP95);
-    };
-    row("bare QTableView", yardstick);
-    row("standings list", ours);
-    std::fflush(stdout);
+    bench::printTableHeader();
+    bench::printTableRow("(c) reply to first painted frame", ours.firstFrame, yardstick.firstFrame, "ms", 2);
+    bench::printTableRow("scroll frame, median of a run", ours.frameMedian, yardstick.frameMedian, "ms", 3);
+    bench::printTableRow("scroll frame, 95th percentile of a run", ours.frameP95, yardstick.frameP95, "ms", 3);
     return 0;
 }

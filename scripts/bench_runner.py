@@ -4,8 +4,9 @@
 Starts a gnome-keyring for the session, then runs the bare window and topout
 alternately, each to its first frame, RUNS times: wall time from spawn to exit
 and the child's peak RSS (from wait4). Signs in once between the login and
-home blocks. Prints medians and ratios against the bare window of the same
-block. Reads the demo password from stdin.
+home blocks. Prints each figure as a markdown table row beside the bare
+window of the same rounds: median (min–max) of both and of the ratio taken
+round by round. Reads the demo password from stdin.
 """
 import argparse
 import os
@@ -38,8 +39,23 @@ def run_once(argv, env):
     return wall_ms, usage.ru_maxrss / 1024.0  # KiB -> MiB
 
 
-def block(title, programs, runs, env):
-    """programs: list of (label, argv). One warm-up each, then `runs` alternating rounds."""
+def spread(values, decimals, unit=""):
+    """'median unit (min–max)' of per-run values."""
+    unit = f" {unit}" if unit else ""
+    return (f"{statistics.median(values):.{decimals}f}{unit} "
+            f"({min(values):.{decimals}f}\u2013{max(values):.{decimals}f})")
+
+
+def table_row(figure, topout, yardstick, unit, decimals):
+    """One figure: topout's and the yardstick's runs (same rounds, same order) and their ratios."""
+    ratios = [t / y for t, y in zip(topout, yardstick, strict=True)]
+    print(f"| {figure} | {spread(topout, decimals, unit)} | {spread(yardstick, decimals, unit)} "
+          f"| {spread(ratios, 2)} |")
+
+
+def block(title, programs, runs, env, first_label=""):
+    """programs: list of (label, argv), the yardstick first. One warm-up each,
+    then `runs` rounds running each program once, in turn."""
     results = {label: ([], []) for label, _ in programs}
     for label, argv in programs:
         run_once(argv, env)
@@ -49,18 +65,17 @@ def block(title, programs, runs, env):
             results[label][0].append(wall)
             results[label][1].append(rss)
     base_label = programs[0][0]
-    base_wall = statistics.median(results[base_label][0])
-    base_rss = statistics.median(results[base_label][1])
-    print(f"\n{title} (median of {runs})")
-    print(f"  {'program':<28} {'wall ms':>8} {'x bare':>7} {'peak RSS MiB':>13} {'x bare':>7}")
-    rows = {}
-    for label, _ in programs:
-        wall = statistics.median(results[label][0])
-        rss = statistics.median(results[label][1])
-        rows[label] = (wall, rss)
-        print(f"  {label:<28} {wall:8.1f} {wall / base_wall:7.2f} {rss:13.1f} {rss / base_rss:7.2f}")
+    base_wall, base_rss = results[base_label]
+    print(f"\n{title}, beside a {base_label} to its first frame (median of {runs})\n")
+    print("| figure | topout | yardstick | \u00d7 yardstick |")
+    print("|---|---|---|---|")
+    for label, _ in programs[1:]:
+        wall, rss = results[label]
+        table_row(f"{first_label}{label}, wall time", wall, base_wall, "ms", 1)
+        table_row(f"{label}, peak RSS", rss, base_rss, "MiB", 1)
+        first_label = ""
     sys.stdout.flush()
-    return rows
+    return results
 
 
 def main():
@@ -86,11 +101,11 @@ def main():
     bare = [f"{build}/bench/bare_window", "--quit-after-first-frame"]
     app = [f"{build}/src/topout", "--backend-host", args.backend_host, "--ca-file", args.ca_file]
 
-    block("Login screen, nobody signed in", [
+    block("Start-up to the login screen, nobody signed in", [
         ("bare window", bare),
         ("topout first frame", app + ["--quit-after-first-frame"]),
         ("topout login screen", app + ["--quit-after-screen", "login"]),
-    ], args.runs, env)
+    ], args.runs, env, first_label="(a) ")
 
     signed = subprocess.run([f"{build}/bench/bench_sign_in", "--backend-host", args.backend_host,
                              "--ca-file", args.ca_file, args.email],
@@ -98,7 +113,7 @@ def main():
     if signed.returncode != 0:
         sys.exit("signing in failed: " + signed.stderr.decode(errors="replace").strip())
 
-    block("Home screen, demo user signed in", [
+    block("Start-up to the home screen, demo user signed in", [
         ("bare window", bare),
         ("topout first frame", app + ["--quit-after-first-frame"]),
         ("topout home screen", app + ["--quit-after-screen", "home"]),

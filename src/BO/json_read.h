@@ -28,10 +28,11 @@ QString valueText(const QJsonValue& value);
 template <class T, class Reader> QList<T> readObjectList(const QJsonArray& array, const QString& what, Reader read) {
     QList<T> records;
     records.reserve(array.size());
-    for (const QJsonValue& element : array) {
-        if (!element.isObject())
+    // Each element read where it lies, without a QJsonValue copy.
+    for (auto element = array.constBegin(); element != array.constEnd(); ++element) {
+        if (!element->isObject())
             throw FormatError(QStringLiteral("an element of \"%1\" is not an object").arg(what));
-        records.append(read(element.toObject()));
+        records.append(read(element->toObject()));
     }
     return records;
 }

@@ -82,9 +82,9 @@ std::pair<Status, QString> mapFailureStatus(int statusCode, const QUrl& url) {
     }
 }
 
-QJsonObject decodeJsonObject(const QString& body) {
+QJsonObject decodeJsonObject(const QByteArray& body) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
         throw FormatError(QStringLiteral("reply is not valid JSON: ") + error.errorString());
     if (!document.isObject())
@@ -122,22 +122,29 @@ QHttpMultiPart* buildMultiPart(const OutgoingHttpRequest& httpRequest) {
     return multiPart;
 }
 
-// The reply text in the character set its content type names; JSON travels
-// as UTF-8, so that is what an unnamed charset means.
-QString decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
+// The reply text as UTF-8, read in the character set its content type
+// names; JSON travels as UTF-8, so that is what an unnamed charset means.
+// A UTF-8 reply goes on as it came; only one with invalid sequences is
+// decoded (each such sequence becomes U+FFFD) and encoded again, as is a
+// reply in another charset.
+QByteArray utf8Body(QByteArray bytes, const QByteArray& contentType) {
     QByteArray charset;
     for (QByteArray parameter : contentType.split(';')) {
         parameter = parameter.trimmed();
         if (parameter.toLower().startsWith("charset="))
             charset = parameter.mid(8).trimmed().replace('"', "");
     }
-    if (!charset.isEmpty()) {
+    const bool utf8 =
+        charset.isEmpty() || QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
+    if (utf8 && bytes.isValidUtf8())
+        return bytes;
+    if (!utf8) {
         QStringDecoder decoder(charset.constData());
         if (decoder.isValid())
-            return decoder.decode(bytes);
+            return QString(decoder.decode(bytes)).toUtf8();
         qDebug() << "reply names an unknown charset" << charset << "- reading it as UTF-8";
     }
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes).toUtf8();
 }
 
 bool headArrived(const QNetworkReply* reply) {
@@ -220,7 +227,7 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     HttpReply result;
     result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.url = url;
-    result.body = decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    result.body = utf8Body(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     co_return result;
 }
 

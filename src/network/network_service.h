@@ -119,14 +119,15 @@ template <class T> struct NetworkResponse {
 // What came back over HTTP, before the status is mapped.
 struct HttpReply {
     int statusCode = 0;
-    QString body; // decoded text
+    QByteArray body; // the text as UTF-8, whatever charset it came in
     QUrl url;
 };
 
 // The outcome of a non-200 status: its Status and message.
 std::pair<Status, QString> mapFailureStatus(int statusCode, const QUrl& url);
-// The JSON object of a 200 reply; a body that is not a JSON object is a FormatError.
-QJsonObject decodeJsonObject(const QString& body);
+// The JSON object of a 200 reply's UTF-8 text; a body that is not a JSON
+// object is a FormatError.
+QJsonObject decodeJsonObject(const QByteArray& body);
 
 // The transport to one configured backend host, over the process's one HTTP client.
 class NetworkService {

@@ -157,6 +157,12 @@ private slots:
                                      << QByteArray("{\"name\":\"K\xc3\xb6ln\"}") << QString("Köln");
         QTest::newRow("named ISO-8859-1") << QByteArray("application/json; charset=ISO-8859-1")
                                           << QByteArray("{\"name\":\"K\xf6ln\"}") << QString("Köln");
+        // A byte that is not UTF-8 is read as U+FFFD, not refused.
+        QTest::newRow("invalid UTF-8") << QByteArray("application/json") << QByteArray("{\"name\":\"K\xffln\"}")
+                                       << QString("K\uFFFDln");
+        QTest::newRow("named UTF-8 with a byte-order mark")
+            << QByteArray("application/json; charset=UTF-8") << QByteArray("\xef\xbb\xbf{\"name\":\"K\xc3\xb6ln\"}")
+            << QString("Köln");
     }
     void decodesCharsets() {
         QFETCH(QByteArray, contentType);

@@ -107,6 +107,10 @@ private slots:
         numericId["id"] = 1;
         QJsonObject numericPoints = route("1", "A", "Red");
         numericPoints["points"] = 100;
+        QJsonObject noId = route("1", "A", "Red");
+        noId.remove("id");
+        QJsonObject numericDifficulty = route("1", "A", "Red");
+        numericDifficulty["difficulty"] = 6;
         QTest::newRow("whole") << route("1", "A", "Red") << true << "Red"
                                << "100";
         QTest::newRow("no colour: Unknown") << noColor << true << "Unknown"
@@ -123,6 +127,10 @@ private slots:
                                     << "";
         QTest::newRow("numeric points") << numericPoints << false << ""
                                         << "";
+        QTest::newRow("no id") << noId << false << ""
+                               << "";
+        QTest::newRow("numeric difficulty") << numericDifficulty << false << ""
+                                            << "";
     }
     void readingARoute() {
         QFETCH(QJsonObject, json);
