@@ -7,9 +7,16 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace topout::server {
 
@@ -18,9 +25,17 @@ namespace {
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr size_t kMaxPayload = 16 * 1024 * 1024;
 // A worker serves one connection for as long as it stays open, so there are
-// more workers than the admin desks, scoreboards and check-in devices of a
-// competition keep connected at once; idle ones cost little.
-constexpr size_t kWorkers = 64;
+// far more workers than the admin desks, scoreboards and check-in devices of
+// a competition keep connected at once, and than one client address may tie
+// up; idle ones cost little.
+constexpr size_t kWorkers = 256;
+// Connections one client address may have in service at once. Beyond it a
+// request is refused at once (503, connection closed), so that a client that
+// opens connections and stalls them cannot hold every worker. Generous: a
+// gym's devices may share one address behind a router.
+constexpr int kConnectionsPerAddress = 64;
+// How long a read may wait for the next bytes of a request, head or body.
+constexpr time_t kReadTimeoutSeconds = 5;
 // Requests served on one kept connection before it closes: high, so that
 // clients rarely pay for a new TLS handshake.
 constexpr size_t kRequestsPerConnection = 10000;
@@ -56,12 +71,103 @@ void logLine(const httplib::Request& req, const httplib::Response& res) {
     std::fprintf(stderr, "%s %s %s %d\n", when, req.method.c_str(), req.path.c_str(), res.status);
 }
 
+// The connections each client address has in service, counted from the
+// first request head of a connection until the connection ends. A worker
+// serves one connection at a time, so the worker's thread remembers whose it is.
+class ClientCount {
+public:
+    // For a request head on the calling worker's connection: false when the
+    // connection is new and its address already has `limit` in service.
+    bool admit(const std::string& address, int limit) {
+        if (current_.count == this)
+            return true; // a further request on an admitted connection
+        std::lock_guard lock(mutex_);
+        int& open = open_[address];
+        if (open >= limit)
+            return false;
+        ++open;
+        current_ = {this, address};
+        return true;
+    }
+    // The calling worker's connection ended.
+    void release() {
+        if (current_.count != this)
+            return;
+        std::lock_guard lock(mutex_);
+        if (auto it = open_.find(current_.address); it != open_.end() && --it->second <= 0)
+            open_.erase(it);
+        current_ = {};
+    }
+
+private:
+    struct Current {
+        ClientCount* count = nullptr;
+        std::string address;
+    };
+    static thread_local Current current_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, int> open_;
+};
+
+thread_local ClientCount::Current ClientCount::current_;
+
+// httplib's task queue: each task serves one accepted connection to its end.
+// Like httplib's own pool, with the connection's count released when it ends.
+class Workers : public httplib::TaskQueue {
+public:
+    Workers(size_t n, ClientCount& clients) : clients_(clients) {
+        for (size_t i = 0; i < n; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+    void enqueue(std::function<void()> fn) override {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(fn));
+        }
+        ready_.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_ && jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+            clients_.release();
+        }
+    }
+
+    ClientCount& clients_;
+    std::vector<std::thread> threads_;
+    std::deque<std::function<void()>> jobs_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    bool stopping_ = false;
+};
+
 } // namespace
 
 struct HttpServer::Impl {
     Api& api;
     httplib::SSLServer server;
     std::string boundBase;
+    ClientCount clients;
 
     Impl(Api& a, const std::string& cert, const std::string& key) : api(a), server(cert.c_str(), key.c_str()) {}
 
@@ -156,7 +262,16 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
     if (!d_->server.is_valid())
         throw std::runtime_error("cannot use the certificate " + certFile + " with the key " + keyFile);
     auto& s = d_->server;
-    s.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    s.new_task_queue = [this] { return new Workers(kWorkers, d_->clients); };
+    s.set_read_timeout(kReadTimeoutSeconds, 0);
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (d_->clients.admit(req.remote_addr, kConnectionsPerAddress))
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 503;
+        res.set_header("Connection", "close");
+        res.set_content(errorJson("Too many connections from this address"), kJson);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     s.set_keep_alive_max_count(kRequestsPerConnection);
     s.set_payload_max_length(kMaxPayload);
     s.set_tcp_nodelay(true);

@@ -4,8 +4,16 @@
 #include "server_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTest>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
 
 class ServerBadInputTest : public QObject {
     Q_OBJECT
@@ -286,6 +294,50 @@ private slots:
         QVERIFY(!r.text("msg").isEmpty());
         QCOMPARE(r.json["data"].toArray().size(), 0);
         QCOMPARE(QDir(f->dataDir() + "/uploads/events").entryList(QDir::Files), files);
+    }
+
+    // Clients that send a request head promising a body and then nothing
+    // (a flaky network, a broken script) must not lock others out. From one
+    // address, 80 such connections: 64 are taken in and wait for their body,
+    // the rest are refused at once. A valid request from another address is
+    // answered while the 64 still wait (before the read time-out drops them).
+    void stalledClientsDoNotLockOthersOut() {
+        const int port = QUrl(f->baseUrl()).port();
+        const QList<QSslCertificate> ca = QSslCertificate::fromData(f->caPem());
+        std::vector<std::unique_ptr<QSslSocket>> stalled;
+        for (int i = 0; i < 80; ++i) {
+            auto socket = std::make_unique<QSslSocket>();
+            QSslConfiguration conf = socket->sslConfiguration();
+            conf.setCaCertificates(ca);
+            socket->setSslConfiguration(conf);
+            QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+            socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(port));
+            stalled.push_back(std::move(socket));
+        }
+        const QByteArray head = "POST /app/index.php/AdminApi/get_scoring_types HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 100000\r\n\r\n";
+        for (auto& socket : stalled) {
+            QVERIFY(socket->waitForEncrypted(10000));
+            socket->write(head);
+            QVERIFY(socket->waitForBytesWritten(10000));
+        }
+        const auto refused = [&] {
+            int n = 0;
+            for (auto& socket : stalled)
+                n += socket->peek(64).contains(" 503 ") ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(refused(), 16, 4000);
+
+        QElapsedTimer timer;
+        timer.start();
+        const Reply valid = f->postAs(owner, "get_scoring_types");
+        qInfo("a valid request with 64 stalled connections open took %lld ms", timer.elapsed());
+        QCOMPARE(valid.status, 200);
+        int waiting = 0;
+        for (auto& socket : stalled)
+            waiting += socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0 ? 1 : 0;
+        QCOMPARE(waiting, 64);
     }
 
     void uploadNamesAreOurs() {

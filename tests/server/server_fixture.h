@@ -64,6 +64,7 @@ public:
 
     topout::server::Api& api() { return *api_; }
     QString baseUrl() const { return base_; }
+    QByteArray caPem() const { return caPem_; }
     QString dataDir() const { return dir_.path(); }
 
 private:
