@@ -1,8 +1,10 @@
 #include "images.h"
 
-#include <array>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
+
+#include <png.h>
 
 namespace topout::server::images {
 
@@ -38,59 +40,42 @@ std::string contentTypeFor(std::string_view name) {
 
 namespace {
 
-uint32_t crc32(const unsigned char* p, size_t n, uint32_t crc = 0) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i)
-        crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
-    return ~crc;
-}
-
-void put32(std::string& out, uint32_t v) {
-    out += static_cast<char>(v >> 24);
-    out += static_cast<char>(v >> 16);
-    out += static_cast<char>(v >> 8);
-    out += static_cast<char>(v);
-}
-
-void chunk(std::string& out, const char* type, const std::string& data) {
-    put32(out, static_cast<uint32_t>(data.size()));
-    std::string body = std::string(type, 4) + data;
-    out += body;
-    put32(out, crc32(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
-}
-
-// zlib stream of stored (uncompressed) deflate blocks; the pictures are tiny.
-std::string zlibStored(const std::string& raw) {
-    std::string out = "\x78\x01";
-    size_t pos = 0;
-    do {
-        size_t n = std::min<size_t>(65535, raw.size() - pos);
-        bool last = pos + n == raw.size();
-        out += static_cast<char>(last ? 1 : 0);
-        out += static_cast<char>(n & 0xff);
-        out += static_cast<char>(n >> 8);
-        out += static_cast<char>(~n & 0xff);
-        out += static_cast<char>((~n >> 8) & 0xff);
-        out.append(raw, pos, n);
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
+// libpng's output callback. A C++ exception must not unwind through libpng's
+// C frames, so a failed append becomes a libpng error (a longjmp) once the
+// exception is done with.
+void appendToString(png_structp png, png_bytep data, size_t length) {
+    bool appended = false;
+    try {
+        static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+        appended = true;
+    } catch (...) {
     }
-    put32(out, (b << 16) | a);
-    return out;
+    if (!appended)
+        png_error(png, "out of memory");
+}
+
+// Encodes 8-bit RGBA rows into out; false when libpng failed. libpng reports
+// an error by a longjmp back to the setjmp below, so this function holds no
+// object with a destructor, and png and info are not changed after the setjmp.
+bool encodeRgba(std::string* out, const unsigned char* pixels, int width, int height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, appendToString, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, pixels + stride * static_cast<size_t>(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 } // namespace
@@ -101,8 +86,8 @@ std::string makeEmblemPng(int size, uint32_t rgb, bool disabled) {
         int grey = (r * 30 + g * 59 + bl * 11) / 100;
         r = g = bl = 150 + grey / 4;
     }
-    std::string raw;
-    raw.reserve(static_cast<size_t>(size) * (size * 4 + 1));
+    std::vector<unsigned char> rgbaRows;
+    rgbaRows.reserve(static_cast<size_t>(size) * size * 4);
     const double c = (size - 1) / 2.0, outer = size / 2.0 - 1, ring = outer * 0.82, inner = outer * 0.70;
     // Each pixel averages 4 x 4 samples, so the circle edges come out smooth.
     const auto sample = [&](double x, double y, double rgba[4]) {
@@ -121,7 +106,6 @@ std::string makeEmblemPng(int size, uint32_t rgb, bool disabled) {
     };
     constexpr int kSamples = 4;
     for (int y = 0; y < size; ++y) {
-        raw += '\0'; // filter: none
         for (int x = 0; x < size; ++x) {
             double sum[4] = {0, 0, 0, 0};
             for (int sy = 0; sy < kSamples; ++sy)
@@ -134,20 +118,13 @@ std::string makeEmblemPng(int size, uint32_t rgb, bool disabled) {
                     px[i] = static_cast<unsigned char>(std::lround(sum[i] / sum[3] * 255.0));
                 px[3] = static_cast<unsigned char>(std::lround(alpha));
             }
-            raw.append(reinterpret_cast<char*>(px), 4);
+            rgbaRows.insert(rgbaRows.end(), px, px + 4);
         }
     }
-    std::string out("\x89PNG\r\n\x1a\n", 8);
-    std::string ihdr;
-    put32(ihdr, static_cast<uint32_t>(size));
-    put32(ihdr, static_cast<uint32_t>(size));
-    ihdr += '\x08'; // bit depth
-    ihdr += '\x06'; // RGBA
-    ihdr += std::string(3, '\0');
-    chunk(out, "IHDR", ihdr);
-    chunk(out, "IDAT", zlibStored(raw));
-    chunk(out, "IEND", "");
-    return out;
+    std::string png;
+    if (!encodeRgba(&png, rgbaRows.data(), size, size))
+        throw std::runtime_error("could not encode a built-in picture as PNG");
+    return png;
 }
 
 } // namespace topout::server::images

@@ -2,6 +2,8 @@
 // the application reads, and the stored effect.
 #include "server_fixture.h"
 
+#include <QCryptographicHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QTest>
 
@@ -400,6 +402,53 @@ private slots:
         QVERIFY(badges.contains("default_badge.png"));
         QCOMPARE(f->get("/app/uploads/milestones/points.png").status, 200);
         QCOMPARE(f->get("/app/uploads/milestones/points_disabled.png").status, 200);
+    }
+
+    // The pictures the server draws itself must decode as PNG with their
+    // size and pixels; the pixel digests hold them fixed, row by row in RGBA.
+    void builtInPictures_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QRgb>("disc"); // the centre pixel
+        QTest::addColumn<QString>("pixelsSha256");
+        QTest::newRow("default badge") << "events/default_badge.png" << 256 << qRgba(0xe7, 0xb4, 0x01, 255)
+                                       << "aff440ff580a2b793d31fba0f0bba3c9160ddb43f86563abd39ac49c07af1ed4";
+        QTest::newRow("points") << "milestones/points.png" << 96 << qRgba(0xe7, 0xb4, 0x01, 255)
+                                << "624ca16d468c5a052679b517de95f3d1491d9b406cfba49460fcb6728aa7d6db";
+        QTest::newRow("points disabled") << "milestones/points_disabled.png" << 96 << qRgba(0xc1, 0xc1, 0xc1, 170)
+                                         << "3ef078ff0ee33be48e6ee1f766fc294fbfd8117cd67b5fee36868ffe3d10bacd";
+        QTest::newRow("tops") << "milestones/tops.png" << 96 << qRgba(0x2e, 0xa0, 0x43, 255)
+                              << "140689cadd6ae70c832785d1a4721a1e8eabe0a166dda0e1753ad0715375e017";
+        QTest::newRow("tops disabled") << "milestones/tops_disabled.png" << 96 << qRgba(0xb2, 0xb2, 0xb2, 170)
+                                       << "29ad8e65651d1b6369801699017d4730cfedea89596abf4d4241399a8a4f43ac";
+        QTest::newRow("flashes") << "milestones/flashes.png" << 96 << qRgba(0x1e, 0x64, 0xdc, 255)
+                                 << "7b14663aabee77f78b2424ed52446894993914f20c4ae6d4817b1dc2d16544cc";
+        QTest::newRow("flashes disabled") << "milestones/flashes_disabled.png" << 96 << qRgba(0xad, 0xad, 0xad, 170)
+                                          << "2bcc0cc3559f26289bdd45e16c3f9a808721f2dd8cb6ec85ef2bb105d885b584";
+    }
+    void builtInPictures() {
+        QFETCH(QString, path);
+        QFETCH(int, size);
+        QFETCH(QRgb, disc);
+        QFETCH(QString, pixelsSha256);
+        const Reply r = f->get("/app/uploads/" + path);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.contentType, "image/png");
+        QImage image;
+        QVERIFY(image.loadFromData(r.raw, "PNG"));
+        QCOMPARE(image.size(), QSize(size, size));
+        QVERIFY(image.hasAlphaChannel());
+
+        QCOMPARE(image.pixel(0, 0), qRgba(0, 0, 0, 0)); // transparent ground
+        QCOMPARE(image.pixel(size / 2, size / 2), disc);
+        // The white ring, with the disc's opacity.
+        QCOMPARE(image.pixel(size / 2, size / 2 - qRound(size * 0.44)), qRgba(250, 250, 250, qAlpha(disc)));
+
+        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+        QCryptographicHash pixels(QCryptographicHash::Sha256);
+        for (int y = 0; y < rgba.height(); ++y)
+            pixels.addData(QByteArrayView(reinterpret_cast<const char*>(rgba.constScanLine(y)), rgba.width() * 4));
+        QCOMPARE(QString::fromLatin1(pixels.result().toHex()), pixelsSha256);
     }
 
     // Standings, milestones and the participant actions over a small event:

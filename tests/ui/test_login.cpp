@@ -92,6 +92,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("401") << "ana@gym.test"
                              << "pw" << 401 << QByteArray("{}") << "Error: Exception: Not authorized";
+        QTest::newRow("429 after too many failures")
+            << "ana@gym.test"
+            << "pw" << 429
+            << QByteArray(R"({"success":"false","msg":"Too many failed sign-ins for this e-mail. Try again later."})")
+            << "Error: Exception: Error occured while Communication with Server with StatusCode : 429";
         QTest::newRow("no user, empty msg")
             << "ana@gym.test"
             << "pw" << 200 << QByteArray(R"({"msg":""})") << "An unknown error occurred.";
@@ -129,6 +134,12 @@ private slots:
         QCOMPARE(sent[0].field("password"), typedPassword);
         QVERIFY(auth->is<LoggedOutState>());
         snapshot(page.get(), "login_error");
+
+        // Nothing stays busy: the next press is sent and its outcome shown.
+        reply(200, R"({"success":"false","msg":"Second attempt refused"})");
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
+        QTRY_COMPARE(error()->text(), QString("Second attempt refused"));
+        QCOMPARE(backend->requests("email_login").size(), 2);
     }
 
     void longMessagesShowWhole_data() {

@@ -103,6 +103,7 @@ private slots:
         QTest::newRow("302") << 302 << Status::generic << generic + "302";
         QTest::newRow("402") << 402 << Status::generic << generic + "402";
         QTest::newRow("405") << 405 << Status::generic << generic + "405";
+        QTest::newRow("429") << 429 << Status::generic << generic + "429"; // the server's sign-in throttle
         QTest::newRow("502") << 502 << Status::generic << generic + "502";
     }
     void mapsStatus() {

@@ -158,6 +158,11 @@ private slots:
         QTest::newRow("empty list, no msg")
             << 200 << QByteArray(R"({"data":[]})") << "An unknown error occurred." << loggedOut;
         QTest::newRow("401") << 401 << QByteArray("{}") << "Error: Exception: Not authorized" << loggedOut;
+        // Too many failed sign-ins: the status decides, the body's msg is not read.
+        QTest::newRow("429")
+            << 429
+            << QByteArray(R"({"success":"false","msg":"Too many failed sign-ins for this e-mail. Try again later."})")
+            << "Error: Exception: Error occured while Communication with Server with StatusCode : 429" << loggedOut;
         QTest::newRow("data without token")
             << 200 << QByteArray(R"({"data":{"user_id":"1","email":"a@b"}})")
             << "Error: FormatException: required key \"auth_token\" is missing" << loggedOut;
