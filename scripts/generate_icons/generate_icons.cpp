@@ -47,12 +47,11 @@ QImage trimmed(const QImage& image, int margin) {
     return image.copy(box.intersected(image.rect()));
 }
 
-// The logo: a two-peak mountain with a flag on the summit, then "TOPOUT".
-QImage logo(const QString& fontFamily) {
-    QImage image = canvas(800, 300);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+// The mark: a two-peak mountain with a flag on the summit over a base line,
+// drawn in the logo's coordinates, where it fills kMarkBox.
+const QRectF kMarkBox(QPointF(11, 17), QPointF(271, 265));
 
+void drawMark(QPainter& p) {
     // Peaks
     QPainterPath back;
     back.moveTo(120, 250);
@@ -93,6 +92,14 @@ QImage logo(const QString& fontFamily) {
     // Base line
     p.setPen(QPen(kGold, 6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(14, 262), QPointF(268, 262));
+}
+
+// The logo: the mark, then "TOPOUT".
+QImage logo(const QString& fontFamily) {
+    QImage image = canvas(800, 300);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawMark(p);
 
     // Word
     QFont font(fontFamily);
@@ -107,6 +114,27 @@ QImage logo(const QString& fontFamily) {
     p.setFont(font);
     p.setPen(kGold);
     p.drawText(QRectF(295, 0, 505, 300), Qt::AlignLeft | Qt::AlignVCenter, word);
+    return image;
+}
+
+// The desktop icon the installed application shows in menus and launchers:
+// the mark on a rounded tile in the bands' dark blue-grey, so that it stands
+// out on light and dark panels alike.
+QImage desktopIcon(int size) {
+    QImage image = canvas(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal margin = size / 32.0;
+    const QRectF tile(margin, margin, size - 2 * margin, size - 2 * margin);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1D, 0x20, 0x2B));
+    p.drawRoundedRect(tile, tile.width() * 0.18, tile.height() * 0.18);
+    // The mark fills 70% of the tile's width, centred.
+    const qreal scale = tile.width() * 0.70 / kMarkBox.width();
+    p.translate(tile.center());
+    p.scale(scale, scale);
+    p.translate(-kMarkBox.center());
+    drawMark(p);
     return image;
 }
 
@@ -127,6 +155,11 @@ int main(int argc, char** argv) {
     const QString icons =
         (argc > 2 ? QString::fromLocal8Bit(argv[2]) : root + QStringLiteral("/assets/icons")) + QLatin1Char('/');
 
+    if (!QDir().mkpath(icons + QStringLiteral("desktop"))) {
+        qWarning() << "could not make" << icons + QStringLiteral("desktop");
+        return 1;
+    }
+
     const int fontId = QFontDatabase::addApplicationFont(root + QStringLiteral("/assets/fonts/Antonio-700.woff2"));
     const QStringList families = fontId >= 0 ? QFontDatabase::applicationFontFamilies(fontId) : QStringList();
     if (families.isEmpty()) {
@@ -139,6 +172,8 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     ok &= save(logo(families.first()), icons + QStringLiteral("app_logo.png"));
+    for (const int size : {48, 128, 256})
+        ok &= save(desktopIcon(size), icons + QStringLiteral("desktop/topout-%1.png").arg(size));
     ok &= save(iconImage(AppIcon::Cross, Qt::white, 96), icons + QStringLiteral("close.png"));
     ok &= save(trimmed(iconImage(AppIcon::ChevronDown, QColor(0xCB, 0xCB, 0xCB), 96), 4),
                icons + QStringLiteral("chevron-down.png"));
