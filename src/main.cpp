@@ -132,6 +132,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Topout"));
     QApplication::setApplicationVersion(QStringLiteral(TOPOUT_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Topout"));
+    // Ties the windows to the installed topout.desktop (its icon in docks).
+    QGuiApplication::setDesktopFileName(QStringLiteral("topout"));
 
     // A check-in window is started by the main window with its own three
     // arguments, which the options below do not know.
