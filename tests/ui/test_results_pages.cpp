@@ -435,7 +435,8 @@ private slots:
             holder = milestonesPage.get();
             initial = [&] { return milestonesPage->is<MilestonesReachedPageInitialState>(); };
         }
-        connect(holder, &CubitBase::stateChanged, this, [&] {
+        QObject listening; // ends the connection with this test: the holder may outlive it
+        connect(holder, &CubitBase::stateChanged, &listening, [&] {
             if (initial())
                 seen << "reload";
         });
@@ -550,7 +551,8 @@ private slots:
             holder = milestonesPage.get();
         }
         int changes = 0;
-        connect(holder, &CubitBase::stateChanged, this, [&] { ++changes; });
+        QObject listening; // ends the connection with this test: the holder may outlive it
+        connect(holder, &CubitBase::stateChanged, &listening, [&] { ++changes; });
         auto* dialog = new QWidget(home->screen);
         dialog->setGeometry(0, 0, 200, 200);
         dialog->show();

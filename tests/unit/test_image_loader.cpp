@@ -10,7 +10,8 @@
 
 namespace {
 // The loader hands back bytes; decoding them is the screens' part.
-const QByteArray pngBytes("\x89PNG\r\n\x1a\n picture body \x00\xff", 26);
+const char kPngText[] = "\x89PNG\r\n\x1a\n picture body \x00\xff";
+const QByteArray pngBytes(kPngText, sizeof kPngText - 1); // with the zero byte inside
 
 QString failureOf(QCoro::Task<QByteArray> task) {
     try {

@@ -49,6 +49,13 @@ CustomOverlayWidget::CustomOverlayWidget(QWidget* child, QWidget* parent) : QWid
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { revealFocused(now); });
 }
 
+CustomOverlayWidget::~CustomOverlayWidget() {
+    // The children go after this body, and a focused one hands the focus on
+    // as it goes: the application would call revealFocused on what is by
+    // then a plain QWidget.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 void CustomOverlayWidget::revealFocused(QWidget* focused) {
     // The whole control, not only its text cursor as ensureWidgetVisible()
     // does for a text input.

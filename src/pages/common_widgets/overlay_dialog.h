@@ -28,6 +28,7 @@ public:
     static QColor tint() { return QColor(255, 255, 255, 51); }
 
     explicit CustomOverlayWidget(QWidget* child, QWidget* parent = nullptr);
+    ~CustomOverlayWidget() override;
 
     QWidget* child() const { return child_; }
     // The area the child scrolls in.
