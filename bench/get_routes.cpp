@@ -11,6 +11,7 @@
 // through the app's services before anything is timed. Used by
 // scripts/bench.
 //   get_routes [RUNS]
+#include "curl_twice.h"
 #include "figures.h"
 #include "global_variables.h"
 #include "network/service/authentication_service.h"
@@ -25,7 +26,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QTimer>
@@ -75,40 +75,21 @@ QCoro::Task<QString> makeEventWithRoutes(const User& user) {
     co_return eventId;
 }
 
-// One curl process sending get_routes twice to the same URL on one
-// connection; its own time_total of the second transfer. The fields go in
-// on stdin (-K -), so the token is never on a command line.
+// curl's second get_routes on one connection (its own time_total), sending
+// the app's form in its order. Each reply must be the whole list, or curl
+// timed something else (a refusal, a missing form).
 double curlSecondRequest(const QString& caFile, const User& user, const QString& eventId) {
-    const QString url = QStringLiteral("https://%1%2get_routes").arg(backendHost(), apiPathPrefix);
-    QProcess curl;
-    // -w after each body: its time on a line of its own (the JSON body is one line).
-    curl.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--show-error"),
-                                        QStringLiteral("--cacert"), caFile, QStringLiteral("-K"), QStringLiteral("-"),
-                                        QStringLiteral("-w"), QStringLiteral("\\n%{time_total}\\n"), url, url});
-    if (!curl.waitForStarted(10000))
-        throw BackendError(QStringLiteral("curl did not start: ") + curl.errorString());
-    // The app's form, in its order.
-    curl.write(QStringLiteral("form = \"token=%1\"\nform = \"user_id=%2\"\nform = \"event_id=%3\"\n")
-                   .arg(user.authToken, user.userId, eventId)
-                   .toUtf8());
-    curl.closeWriteChannel();
-    if (!curl.waitForFinished(30000) || curl.exitCode() != 0)
-        throw BackendError(QStringLiteral("curl failed: ") + QString::fromUtf8(curl.readAllStandardError()).trimmed());
-    // body, time, body, time; each body must be the whole list, or curl
-    // timed something else (a refusal, a missing form).
-    const QList<QByteArray> lines = curl.readAllStandardOutput().split('\n');
-    QList<double> times;
-    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
-        const QJsonObject reply = QJsonDocument::fromJson(lines[i]).object();
-        if (reply.value(QStringLiteral("success")).toString() != QStringLiteral("true") ||
-            reply.value(QStringLiteral("data")).toArray().size() != kRoutes)
-            throw BackendError(QStringLiteral("curl's request did not bring the routes: ") +
-                               QString::fromUtf8(lines[i].left(200)));
-        times << lines[i + 1].toDouble() * 1000;
-    }
-    if (times.size() != 2)
-        throw BackendError(QStringLiteral("curl made %1 requests instead of 2").arg(times.size()));
-    return times[1];
+    const QList<bench::CurlTransfer> transfers = bench::curlTwice(caFile, QStringLiteral("get_routes"),
+                                                                  {{QStringLiteral("token"), user.authToken},
+                                                                   {QStringLiteral("user_id"), user.userId},
+                                                                   {QStringLiteral("event_id"), eventId}});
+    for (const bench::CurlTransfer& transfer : transfers)
+        if (transfer.reply.value(QStringLiteral("success")).toString() != QStringLiteral("true") ||
+            transfer.reply.value(QStringLiteral("data")).toArray().size() != kRoutes)
+            throw BackendError(
+                QStringLiteral("curl's request did not bring the routes: ") +
+                QString::fromUtf8(QJsonDocument(transfer.reply).toJson(QJsonDocument::Compact).left(200)));
+    return transfers[1].ms;
 }
 
 // The routes page's load: the request, the reply and its records.

@@ -7,6 +7,7 @@
 // printed as a table row (bench/figures.h). Starts its own
 // topout-server on a temporary data dir with one account. Used by scripts/bench.
 //   second_request [RUNS]
+#include "curl_twice.h"
 #include "figures.h"
 #include "global_variables.h"
 #include "network/http_client.h"
@@ -19,7 +20,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QTimer>
@@ -39,46 +39,18 @@ struct Figures {
     std::vector<double> curlSecondMs;
 };
 
-// One curl process sending the check twice to the same URL on one connection;
-// its own time_total of each transfer. The fields go in on stdin (-K -), so
-// the token is never on a command line.
-bool curlPair(const QString& caFile, const User& user, Figures& figures, QString* error) {
-    const QString url = QStringLiteral("https://%1%2check_user_auth_token").arg(backendHost(), apiPathPrefix);
-    QProcess curl;
-    // -w after each body: its time on a line of its own.
-    curl.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--show-error"),
-                                        QStringLiteral("--cacert"), caFile, QStringLiteral("-K"), QStringLiteral("-"),
-                                        QStringLiteral("-w"), QStringLiteral("\\n%{time_total}\\n"), url, url});
-    if (!curl.waitForStarted(10000)) {
-        *error = QStringLiteral("curl did not start: ") + curl.errorString();
-        return false;
-    }
-    curl.write(
-        QStringLiteral("form = \"user_id=%1\"\nform = \"token=%2\"\n").arg(user.userId, user.authToken).toUtf8());
-    curl.closeWriteChannel();
-    if (!curl.waitForFinished(30000) || curl.exitCode() != 0) {
-        *error = QStringLiteral("curl failed: ") + QString::fromUtf8(curl.readAllStandardError()).trimmed();
-        return false;
-    }
-    // body, time, body, time; each body must be the accepted check, or curl
-    // timed something else (a refusal, a missing form).
-    const QList<QByteArray> lines = curl.readAllStandardOutput().split('\n');
-    QList<double> times;
-    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
-        const QJsonObject reply = QJsonDocument::fromJson(lines[i]).object();
-        if (reply.value(QStringLiteral("success")).toString() != QStringLiteral("true")) {
-            *error = QStringLiteral("curl's request was not accepted: ") + QString::fromUtf8(lines[i]);
-            return false;
-        }
-        times << lines[i + 1].toDouble() * 1000;
-    }
-    if (times.size() != 2) {
-        *error = QStringLiteral("curl made %1 requests instead of 2").arg(times.size());
-        return false;
-    }
-    figures.curlFirstMs.push_back(times[0]);
-    figures.curlSecondMs.push_back(times[1]);
-    return true;
+// curl's two checks on one connection, each its own time_total. Each reply
+// must be the accepted check, or curl timed something else.
+void curlPair(const QString& caFile, const User& user, Figures& figures) {
+    const QList<bench::CurlTransfer> transfers =
+        bench::curlTwice(caFile, QStringLiteral("check_user_auth_token"),
+                         {{QStringLiteral("user_id"), user.userId}, {QStringLiteral("token"), user.authToken}});
+    for (const bench::CurlTransfer& transfer : transfers)
+        if (transfer.reply.value(QStringLiteral("success")).toString() != QStringLiteral("true"))
+            throw BackendError(QStringLiteral("curl's request was not accepted: ") +
+                               QString::fromUtf8(QJsonDocument(transfer.reply).toJson(QJsonDocument::Compact)));
+    figures.curlFirstMs.push_back(transfers[0].ms);
+    figures.curlSecondMs.push_back(transfers[1].ms);
 }
 QCoro::Task<double> timedCheck(AuthenticationService& service, const User& user) {
     QElapsedTimer timer;
@@ -113,10 +85,8 @@ QCoro::Task<> measure(int runs, int* status) {
         const User user = *login.user;
 
         Figures figures;
-        QString curlError;
         co_await timedCheck(service, user); // warm-up: first TLS session, server caches
-        if (!curlPair(server.caFile(), user, figures, &curlError))
-            throw BackendError(curlError);
+        curlPair(server.caFile(), user, figures);
         figures = {};
         for (int i = 0; i < runs; ++i) {
             httpClient().clearConnectionCache(); // what a new client per service amounted to
@@ -124,8 +94,7 @@ QCoro::Task<> measure(int runs, int* status) {
             figures.freshMs.push_back(fresh);
             const double kept = co_await timedCheck(service, user);
             figures.keptMs.push_back(kept);
-            if (!curlPair(server.caFile(), user, figures, &curlError))
-                throw BackendError(curlError);
+            curlPair(server.caFile(), user, figures);
         }
 
         std::printf("\nSecond request to the same host: check_user_auth_token against a local topout-server, "

@@ -17,6 +17,7 @@
 //   topout-standings-bench DIR [RUNS]
 #include "api.h"
 #include "db.h"
+#include "figures.h"
 #include "http_server.h"
 #include "results_sql.h"
 #include "tls_material.h"
@@ -119,31 +120,6 @@ std::vector<double> shellTimes(const fs::path& database, const fs::path& script)
     return times;
 }
 
-struct Spread {
-    double median, min, max;
-};
-
-Spread spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
-}
-
-std::string ms(const Spread& s) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%.2f ms (%.2f–%.2f)", s.median, s.min, s.max);
-    return text;
-}
-
-void row(const char* figure, const std::vector<double>& ours, const std::vector<double>& yardstick) {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size() && i < yardstick.size(); ++i)
-        ratios.push_back(ours[i] / yardstick[i]);
-    const Spread r = spread(ratios);
-    std::printf("| %s | %s | %s | %.2f (%.2f–%.2f) |\n", figure, ms(spread(ours)).c_str(),
-                ms(spread(yardstick)).c_str(), r.median, r.min, r.max);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -240,8 +216,9 @@ int main(int argc, char** argv) {
     std::printf("\nStandings of one category: %d participants (%d disqualified), %d routes, %zu ascents; "
                 "%zu bytes of JSON (median of %d)\n\n",
                 kParticipants, kParticipants / 100, kRoutes, data.ascents, bytes, runs);
-    std::printf("| figure | topout | yardstick | × yardstick |\n|---|---|---|---|\n");
-    row("(d) standings over HTTPS vs its bare SQL in the sqlite3 shell", https, bare);
-    row("standings over HTTPS vs the plain recomputation SQL in the sqlite3 shell (goal ≤ 0.25)", https, recomputed);
+    bench::printTableHeader();
+    bench::printTableRow("(d) standings over HTTPS vs its bare SQL in the sqlite3 shell", https, bare, "ms", 2);
+    bench::printTableRow("standings over HTTPS vs the plain recomputation SQL in the sqlite3 shell (goal ≤ 0.25)",
+                         https, recomputed, "ms", 2);
     return 0;
 }
