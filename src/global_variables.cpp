@@ -36,6 +36,11 @@ QString& hostSetting() {
     static QString host = QString::fromLatin1(defaultBackendHost);
     return host;
 }
+
+std::chrono::milliseconds& bodyTimeoutSetting() {
+    static std::chrono::milliseconds timeout = defaultReplyBodyTimeout;
+    return timeout;
+}
 } // namespace
 
 QString backendHost() {
@@ -44,6 +49,14 @@ QString backendHost() {
 
 void setBackendHost(const QString& host) {
     hostSetting() = host.trimmed();
+}
+
+std::chrono::milliseconds replyBodyTimeout() {
+    return bodyTimeoutSetting();
+}
+
+void setReplyBodyTimeout(std::chrono::milliseconds timeout) {
+    bodyTimeoutSetting() = timeout;
 }
 
 bool addTrustedCaFile(const QString& path) {

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <chrono>
+
 class QDateTime;
 
 // Application-wide values, created once and never changed afterwards.
@@ -30,6 +32,12 @@ QString backendHost();
 void setBackendHost(const QString& host);
 // The reference backend on this machine, as topout-server listens by default.
 inline constexpr auto defaultBackendHost = "127.0.0.1:8443";
+
+// How long a reply's body may take once its head has arrived; every
+// NetworkService made afterwards uses it.
+std::chrono::milliseconds replyBodyTimeout();
+void setReplyBodyTimeout(std::chrono::milliseconds timeout);
+inline constexpr std::chrono::milliseconds defaultReplyBodyTimeout{60'000};
 
 // Adds the certificates of a PEM file to the CAs trusted for the backend's TLS.
 // Verification itself is never switched off. Returns false when the file

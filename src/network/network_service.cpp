@@ -171,8 +171,8 @@ signals:
 
 } // namespace
 
-NetworkService::NetworkService(QString host, std::chrono::milliseconds bodyTimeout)
-    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout) {}
+NetworkService::NetworkService(QString host, std::optional<std::chrono::milliseconds> bodyTimeout)
+    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout.value_or(replyBodyTimeout())) {}
 
 QUrl NetworkService::urlFor(const QString& path) const {
     QUrl url;

@@ -132,9 +132,8 @@ QJsonObject decodeJsonObject(const QByteArray& body);
 // The transport to one configured backend host, over the process's one HTTP client.
 class NetworkService {
 public:
-    static constexpr std::chrono::milliseconds defaultBodyTimeout{60'000};
-
-    explicit NetworkService(QString host = {}, std::chrono::milliseconds bodyTimeout = defaultBodyTimeout);
+    // Without a host or a time-out, the configured ones (global_variables.h).
+    explicit NetworkService(QString host = {}, std::optional<std::chrono::milliseconds> bodyTimeout = {});
 
     const QString& host() const { return host_; }
     QUrl urlFor(const QString& path) const;

@@ -37,8 +37,8 @@ void HomePageCubit::publishFailure(const std::exception&) {
 }
 
 void HomePageCubit::storeSelectedGym(const QString& gymId) {
-    startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym");
-    startDetached(storage_->save(selectedGymKey, gymId), "storing the chosen gym");
+    startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym", storage_);
+    startDetached(storage_->save(selectedGymKey, gymId), "storing the chosen gym", storage_);
 }
 
 QCoro::Task<> HomePageCubit::fetchData() {
@@ -137,7 +137,7 @@ QCoro::Task<ChangeOutcome> HomePageCubit::deleteGym(QString gymId) {
             co_return;
         }
         outcome = ChangeOutcome::done;
-        startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym");
+        startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym", storage_);
         clearTextFields();
         reloadPage();
     });
@@ -178,7 +178,7 @@ QCoro::Task<> HomePageCubit::logout() {
     try {
         emitState(HomePageInitialState{});
         authCubit_->signOut();
-        startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym");
+        startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym", storage_);
     } catch (const std::exception& error) {
         emitState(HomePageErrorState{errorText(error)});
     }

@@ -168,7 +168,7 @@ void GeneralPageCubit::setBadge(QString name) {
         return;
     const GeneralPageLoadedState next = loaded->copyWith(name);
     emitState(GeneralPageLoadingState{});
-    startDetached(storage_->save(badgeKey, name), "storing the chosen badge");
+    startDetached(storage_->save(badgeKey, name), "storing the chosen badge", storage_);
     emitState(next);
 }
 

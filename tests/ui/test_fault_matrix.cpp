@@ -1,0 +1,329 @@
+// Every page load of the application, run from the main window's root as a
+// user gets there, against every way the backend or the network can fail:
+// each ends where the application says it does (docs/failures.md) and
+// never in a crash or a loading indicator that turns on and on.
+#include "cubits/dashboard/homePage/dashboard_menu_item.h"
+#include "cubits/generalAuth/authentication_cubit.h"
+#include "event_replies.h"
+#include "faulty_link.h"
+#include "global_variables.h"
+#include "login.h"
+#include "main_app.h"
+#include "network/service/authentication_service.h"
+#include "network/service/secure_storage_service.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/loading_widget.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/page_scaffold.h"
+#include "pages/dashboard/dashboard_main.h"
+#include "pages/dashboard/widgets/participant_list.h"
+#include "pages/homepage/gym_dropdown.h"
+#include "pages/homepage/home_page.h"
+#include "queued_memory_storage.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Where a failed load ends.
+enum class Ending {
+    loginScreen, // signed out, the login screen shown
+    errorView,   // the page's error view: the text and "Refresh"
+    message,     // a response dialog over the page
+};
+
+struct PageLoad {
+    QString name;
+    QStringList operations; // what the load asks for, in order
+    Ending ending;
+    QString ownText; // the page's own words in place of the failure's text
+};
+
+const QString notResponding = QStringLiteral("We are sorry,\n our server is not responding");
+
+const QList<PageLoad>& pageLoads() {
+    static const QList<PageLoad> loads{
+        {"start-up", {"check_user_auth_token"}, Ending::loginScreen, {}},
+        {"home", {"my_gyms", "gym_events"}, Ending::loginScreen, {}},
+        {"gym's events", {"gym_events"}, Ending::errorView, notResponding},
+        {"dashboard", {"get_event_summary"}, Ending::errorView, {}},
+        {"overview", {"get_event_summary"}, Ending::errorView, {}},
+        {"general", {"get_event_full", "get_scoring_types"}, Ending::errorView, notResponding},
+        {"categories", {"get_categories"}, Ending::errorView, {}},
+        {"routes", {"get_routes", "get_categories", "get_colors"}, Ending::errorView, {}},
+        {"milestones", {"get_milestones", "get_milestone_types"}, Ending::errorView, {}},
+        {"standings", {"get_categories", "standings"}, Ending::errorView, {}},
+        {"milestones reached", {"get_milestones", "get_categories", "milestone_standings"}, Ending::errorView, {}},
+        {"participant", {"participant_details"}, Ending::message, {}},
+    };
+    return loads;
+}
+
+// The failure's text as the page shows it; %1 stands for the first
+// operation's URL.
+const QList<std::pair<QString, QString>>& faults() {
+    static const QList<std::pair<QString, QString>> kinds{
+        {"400", "^Exception: Invalid request$"},
+        {"401", "^Exception: Not authorized$"},
+        {"403", "^Exception: Not authorized$"},
+        {"404", "^Exception: %1$"},
+        {"500", "^Exception: Server error$"},
+        {"502", "^Exception: Error occured while Communication with Server with StatusCode : 502$"},
+        {"JSON list", "^FormatException: ."},
+        {"wrong types", "^FormatException: ."},
+        {"stalled body", "^TimeoutException after 1 s"},
+        {"refused connection", "Connection refused"},
+        {"untrusted certificate", "^SSL handshake failed"},
+    };
+    return kinds;
+}
+
+const PageLoad& pageLoad(const QString& name) {
+    for (const PageLoad& load : pageLoads())
+        if (load.name == name)
+            return load;
+    qFatal("no page load %s", qPrintable(name));
+}
+
+void click(QWidget* widget, QPoint at = {}) {
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+template <class T = QWidget> T* shown(QWidget* root, const QString& name = {}) {
+    for (T* found : root->findChildren<T*>(name))
+        if (found->isVisible())
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+class TestFaultMatrix : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<TestBackend> untrusted;
+    std::unique_ptr<FaultyLink> link;
+    std::shared_ptr<QueuedMemoryStorage> storage;
+    std::shared_ptr<AuthenticationCubit> auth;
+    std::unique_ptr<MainApp> app;
+
+    // Makes every operation of `load` fail in the way `fault` names.
+    void breakLoad(const PageLoad& load, const QString& fault) {
+        if (fault == "refused connection") {
+            link->refuse();
+        } else if (fault == "untrusted certificate") {
+            link->leadTo(quint16(untrusted->port()));
+        } else {
+            TestBackend::Reply reply;
+            if (fault == "JSON list") {
+                reply = rawReply(200, R"([{"success":"true","data":[]}])");
+            } else if (fault == "wrong types") {
+                reply = rawReply(200, R"({"success":true,"msg":1,"data":7})");
+            } else if (fault == "stalled body") {
+                reply = rawReply(200, R"({"success":"true","data":[]})");
+                reply.bodyDelayMs = 2500; // past the 1 s set for the test
+            } else {
+                reply = rawReply(fault.toInt(), R"({"success":"false","msg":"no"})");
+            }
+            for (const QString& operation : load.operations)
+                backend->setReply(operation, reply);
+        }
+        // Connections the relay cut are noticed before the next request.
+        QTest::qWait(20);
+    }
+
+    HomePage* homePage() const { return app ? qobject_cast<HomePage*>(app->router()->currentRoot()) : nullptr; }
+    Dashboard* dashboard() const { return homePage() ? homePage()->dashboard() : nullptr; }
+
+    void startApp() {
+        app = std::make_unique<MainApp>(auth);
+        app->resize(1280, 800);
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    }
+    void openDashboard() {
+        QTRY_VERIFY(homePage() && shown(homePage(), "eventCard"));
+        click(shown(homePage(), "eventCard"));
+    }
+    void openEntry(DashboardMenuItem item) {
+        QTRY_VERIFY(dashboard() && dashboard()->content()->screen());
+        click(dashboard()->content()->screen()->sideMenu()->entry(item));
+    }
+    // Waits for the page's content to replace its loading view.
+    void waitForContent(const QString& pageName) {
+        QTRY_VERIFY(dashboard()->content()->screen()->page()->objectName() == pageName);
+        QTRY_VERIFY(!shown<LoadingWidget>(dashboard()));
+    }
+
+    // Signs in from storage and goes to the page, breaking its load just
+    // before it starts.
+    void reach(const PageLoad& load, const QString& fault) {
+        const QString name = load.name;
+        if (name == "start-up")
+            breakLoad(load, fault);
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        if (name == "start-up") {
+            startApp();
+            return;
+        }
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        if (name == "home")
+            breakLoad(load, fault);
+        startApp();
+        if (name == "home")
+            return;
+        QTRY_VERIFY(homePage() && shown(homePage(), "eventCard"));
+        if (name == "gym's events") {
+            breakLoad(load, fault);
+            // Choosing another gym loads its events (through a holder made
+            // before the fault, so the network faults reach it too).
+            emit homePage()->findChild<GymDropDown*>()->gymChosen("2");
+            return;
+        }
+        if (name == "dashboard") {
+            breakLoad(load, fault);
+            openDashboard();
+            return;
+        }
+        openDashboard();
+        if (name == "overview") {
+            openEntry(DashboardMenuItem::general);
+            waitForContent("generalPage");
+            breakLoad(load, fault);
+            openEntry(DashboardMenuItem::dashboard);
+            return;
+        }
+        if (name == "participant") {
+            openEntry(DashboardMenuItem::standings);
+            QTRY_VERIFY(shown<ParticipantListView>(dashboard()));
+            auto* list = shown<ParticipantListView>(dashboard());
+            QTRY_VERIFY(list->rowRect(0).isValid());
+            breakLoad(load, fault);
+            click(list->viewport(), list->rowRect(0).center());
+            return;
+        }
+        const QHash<QString, DashboardMenuItem> entries{
+            {"general", DashboardMenuItem::general},     {"categories", DashboardMenuItem::categories},
+            {"routes", DashboardMenuItem::routes},       {"milestones", DashboardMenuItem::milestones},
+            {"standings", DashboardMenuItem::standings}, {"milestones reached", DashboardMenuItem::milestones_reached},
+        };
+        QVERIFY2(entries.contains(name), qPrintable(name));
+        QTRY_VERIFY(dashboard() && dashboard()->content()->screen());
+        breakLoad(load, fault);
+        openEntry(entries.value(name));
+    }
+
+    // The text the load ended with, after waiting for its ending.
+    QString ending(Ending kind) {
+        switch (kind) {
+        case Ending::loginScreen:
+            if (!QTest::qWaitFor([&] { return qobject_cast<LoginPage*>(app->router()->currentRoot()); }, 8000))
+                return "no login screen";
+            return {};
+        case Ending::errorView:
+            if (!QTest::qWaitFor([&] { return shown<ErrorView>(app.get(), "errorView"); }, 8000))
+                return "no error view";
+            return shown<ErrorView>(app.get(), "errorView")->findChild<QLabel*>("errorMessage")->text();
+        case Ending::message:
+            if (!QTest::qWaitFor([&] { return shown<OverlayDialog>(app.get(), "responseDialog"); }, 8000))
+                return "no message";
+            return shown<OverlayDialog>(app.get(), "responseDialog")->findChild<QLabel*>("responseText")->text();
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(loadApplicationFonts());
+        setReplyBodyTimeout(1s);
+        backend = std::make_unique<TestBackend>();
+        untrusted = std::make_unique<TestBackend>(false);
+        link = std::make_unique<FaultyLink>(quint16(backend->port()));
+        setBackendHost(link->host());
+    }
+    void init() {
+        scriptEventReplies(*backend);
+        link->restore();
+        storage = std::make_shared<QueuedMemoryStorage>();
+        storage->values.insert("user", R"({"auth_token":"tok-9","user_id":"17","user_name":"Ana"})");
+        storage->values.insert("selectedGym", "1");
+        SecureStorageService::setInstance(storage);
+    }
+    void cleanup() {
+        app.reset();
+        auth.reset();
+        link->restore();
+    }
+    void cleanupTestCase() { setReplyBodyTimeout(defaultReplyBodyTimeout); }
+
+    void everyLoadEndsWhereItShould_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("fault");
+        for (const PageLoad& load : pageLoads())
+            for (const auto& [fault, text] : faults())
+                QTest::addRow("%s, %s", qPrintable(load.name), qPrintable(fault)) << load.name << fault;
+    }
+    void everyLoadEndsWhereItShould() {
+        QFETCH(QString, page);
+        QFETCH(QString, fault);
+        const PageLoad& load = pageLoad(page);
+        reach(load, fault);
+        if (QTest::currentTestFailed())
+            return;
+        const QString text = ending(load.ending);
+
+        if (load.ending == Ending::loginScreen) {
+            QCOMPARE(text, QString());
+            if (page == "start-up") { // the next start tries again
+                QTest::qWait(50);
+                QVERIFY(storage->values.contains("user"));
+            } else { // signed out
+                QTRY_VERIFY(!storage->values.contains("user"));
+            }
+            return;
+        }
+        QString pattern;
+        for (const auto& [kind, expected] : faults())
+            if (kind == fault)
+                pattern = expected;
+        const QString firstUrl = QString("https://%1/app/index.php/AdminApi/%2").arg(link->host(), load.operations[0]);
+        pattern = pattern.arg(QRegularExpression::escape(firstUrl));
+        if (!load.ownText.isEmpty())
+            QCOMPARE(text, load.ownText);
+        else
+            QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(),
+                     qPrintable(QString("\"%1\" does not match %2").arg(text, pattern)));
+        // Nothing is left loading, and the page can be left or tried again.
+        QVERIFY(!shown<LoadingWidget>(app.get()));
+        if (load.ending == Ending::errorView)
+            QVERIFY(shown(app.get(), "refreshLink"));
+    }
+
+    // "Refresh" on an error view, once the backend is back, loads the page.
+    void refreshAfterTheFaultLoads_data() {
+        QTest::addColumn<QString>("page");
+        for (const PageLoad& load : pageLoads())
+            if (load.ending == Ending::errorView)
+                QTest::newRow(qPrintable(load.name)) << load.name;
+    }
+    void refreshAfterTheFaultLoads() {
+        QFETCH(QString, page);
+        const PageLoad& load = pageLoad(page);
+        reach(load, "refused connection");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(ending(Ending::errorView).isEmpty(), false);
+        link->restore();
+        click(shown(app.get(), "refreshLink"));
+        QTRY_VERIFY(!shown<ErrorView>(app.get(), "errorView"));
+        QTRY_VERIFY(!shown<LoadingWidget>(app.get()));
+    }
+};
+
+QTEST_MAIN(TestFaultMatrix)
+#include "test_fault_matrix.moc"
