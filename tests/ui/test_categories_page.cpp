@@ -161,6 +161,33 @@ private slots:
         QTRY_COMPARE(cellText("name", 0), QString("Women"));
     }
 
+    // The keys of a row in edit: Enter in an input saves it, Escape cancels
+    // it; the other row stays as it was.
+    void enterSavesAndEscapeCancels() {
+        openPage();
+        press("first", 0);
+        press("first", 1);
+        QTest::keyClicks(find<QLineEdit>("seatsCell1"), "0");
+        CategoriesScreen* before = screen();
+        QTest::keyClick(find<QLineEdit>("seatsCell1"), Qt::Key_Return);
+        QTRY_VERIFY(screen() && screen() != before);
+        QTRY_COMPARE(backend->requests("save_category").size(), 1);
+        QCOMPARE(backend->requests("save_category")[0].field("id"), QString("2"));
+        QCOMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::edit, RowStatus::read, RowStatus::read}));
+
+        before = screen();
+        QTest::keyClick(find<QLineEdit>("nameCell0"), Qt::Key_Escape);
+        QTRY_VERIFY(screen() && screen() != before);
+        QCOMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::read, RowStatus::read, RowStatus::read}));
+        QCOMPARE(backend->requests("save_category").size(), 1);
+
+        // In read, the keys do nothing to the row.
+        before = screen();
+        QTest::keyClick(button("first", 0), Qt::Key_Escape);
+        QTest::qWait(50);
+        QCOMPARE(screen(), before);
+    }
+
     void failedSaveIsSaidAndTheRowKeepsItsText_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");

@@ -222,6 +222,34 @@ private slots:
         QVERIFY(!home->dialog("responseDialog"));
     }
 
+    // Ctrl+S saves from an input of the page; not while a list is open over
+    // it, nor again while the save is in progress.
+    void ctrlSSaves() {
+        openPage();
+        QLineEdit* name = find<QLineEdit>("eventNameInput");
+        name->setText("Autumn Cup");
+        auto* box = find<FormDropDown>("scoringTypeDropDown");
+        click(box);
+        QTRY_VERIFY(box->popupList() && box->popupList()->isVisible());
+        QTest::keySequence(box->popupList(), QKeySequence::Save);
+        QTest::qWait(50);
+        QCOMPARE(backend->requests("save_event").size(), 0);
+        QTest::keyClick(box->popupList(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->popupList() || !box->popupList()->isVisible());
+
+        TestBackend::Reply slow;
+        slow.body = R"({"success":"true"})";
+        slow.headDelayMs = 300;
+        backend->setReply("save_event", slow);
+        name->setFocus();
+        QTest::keySequence(name, QKeySequence::Save);
+        QTRY_VERIFY(home->dialog("savingProgress"));
+        QTest::keySequence(home->dialog("savingProgress"), QKeySequence::Save);
+        QTRY_VERIFY(!home->dialog("savingProgress"));
+        QCOMPARE(backend->requests("save_event").size(), 1);
+        QCOMPARE(backend->requests("save_event")[0].field("name"), QString("Autumn Cup"));
+    }
+
     void saveMendDialogs_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");

@@ -17,6 +17,7 @@
 #include "signed_in_home.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBuffer>
 #include <QJsonArray>
 #include <QtTest>
@@ -472,6 +473,26 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!closed);
         click(error->parentWidget(), QPoint(20, 20));
+        QTRY_VERIFY(closed);
+    }
+
+    // Escape closes the dialog, as a click beside it does: showing the
+    // participant, and showing a failed reload.
+    void escapeCloses_data() {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("participant") << false;
+        QTest::newRow("failed reload") << true;
+    }
+    void escapeCloses() {
+        QFETCH(bool, failed);
+        QVERIFY(open(detailJson("2", "480", twoRoutes())));
+        if (failed) {
+            backend->queueReply("participant_details", rawReply(500, "{}"));
+            click(find("rejectButton0"));
+            QTRY_VERIFY(find<QLabel>("detailErrorText"));
+        }
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(closed);
     }
 };

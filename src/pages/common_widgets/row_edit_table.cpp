@@ -11,6 +11,7 @@
 #include "widget_helpers.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -36,6 +37,37 @@ QToolButton* rowButton(AppIcon icon, const QString& name, const QString& objectN
         QStringLiteral("padding: 0;"), QStringLiteral("padding: 0 0 %1px 0;").arg(2 * RowEditTable::kButtonRaise)));
     return button;
 }
+
+// The keys of a row in edit: Enter in one of its text inputs saves the row,
+// Escape anywhere in it cancels. Each presses the row's button, once the key
+// has been handled, since the press draws the table (and this row) anew.
+class RowEditKeys : public QObject {
+public:
+    RowEditKeys(QWidget* row, QToolButton* save, QToolButton* cancel) : QObject(row), save_(save), cancel_(cancel) {
+        for (QWidget* child : row->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QToolButton* button = nullptr;
+        if (key == Qt::Key_Escape)
+            button = cancel_;
+        else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched))
+            button = save_;
+        if (!button)
+            return false;
+        QMetaObject::invokeMethod(button, &QToolButton::click, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QToolButton* save_;
+    QToolButton* cancel_;
+};
 
 } // namespace
 
@@ -172,6 +204,8 @@ void RowEditTable::addRow(int row, RowStatus status, const QList<QWidget*>& cell
     layout->addStretch(1);
     layout->addWidget(second);
     rows_->addWidget(line, 0, Qt::AlignLeft);
+    if (editing)
+        new RowEditKeys(line, first, second);
 }
 
 int RowEditTable::gapAfter(const RowEditColumn& column) const {

@@ -92,7 +92,9 @@ struct RowActions {
 // with 10 free after them. Buttons are named "Edit, row 2" / "Delete, row 2"
 // in read and "Save, row 2" / "Cancel, row 2" in edit, and carry the object
 // names "firstButton<row>" and "secondButton<row>" in both modes, so that
-// the keyboard focus stays on the same button when the row switches.
+// the keyboard focus stays on the same button when the row switches. In a
+// row in edit, Enter in a text input saves and Escape cancels, as the two
+// buttons do.
 class RowEditTable : public QWidget {
     Q_OBJECT
 public:

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -329,6 +330,22 @@ SaveButton::SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
                                               },
                                               this));
     button_->setObjectName(QStringLiteral("saveButton"));
+    button_->setToolTip(
+        QStringLiteral("Save (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
+
+    // Ctrl+S saves from anywhere on the page, but not from under a dialog
+    // or an open list, nor while a save is shown in progress.
+    auto* shortcut = new QShortcut(QKeySequence::Save, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        QWidget* shownIn = window();
+        if (!isVisible() || !OverlayDialog::shownIn(shownIn).isEmpty())
+            return;
+        for (const PopupLayer* layer : shownIn->findChildren<PopupLayer*>())
+            if (layer->isVisible())
+                return;
+        button_->tap();
+    });
 }
 
 DateTimeTextField::DateTimeTextField(std::shared_ptr<TextController> holder, QString timeTitle, QString accessibleName,

@@ -102,7 +102,8 @@ public:
 };
 
 // "Save": saves the page behind a modal progress view, kept at least 300 ms;
-// a refused or failed save is reported and the edits stay.
+// a refused or failed save is reported and the edits stay. Ctrl+S (the
+// platform's save keys) does the same while nothing is open over the page.
 class SaveButton : public QWidget {
     Q_OBJECT
 public:
