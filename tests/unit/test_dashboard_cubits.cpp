@@ -1,6 +1,7 @@
 // The event dashboard's state holders against the scripted backend: the menu
 // label rule, loading, the side menu, publishing, recalculating, deleting,
 // and the overview page's own load.
+#include "activity/activity_log.h"
 #include "await_task.h"
 #include "cubits/dashboard/content/dashboard_page_cubit.h"
 #include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
@@ -32,7 +33,18 @@ class TestDashboardCubits : public QObject {
     std::unique_ptr<TestBackend> backend;
     std::shared_ptr<AuthenticationCubit> auth;
     std::shared_ptr<DashboardHomePageCubit> dashboard;
+    int logs = 0;
     int published = 0; // states published by the dashboard holder
+    QTemporaryDir logDir;
+    std::shared_ptr<ActivityLog> log;
+
+    // The logged actions of event 42, newest first: "action: outcome".
+    QStringList logged() const {
+        QStringList found;
+        for (const ActivityRecord& record : log->records("42"))
+            found << record.action + ": " + activityOutcomeText(record.outcome);
+        return found;
+    }
 
     const DashboardHomePageLoadedState& loaded() { return *dashboard->as<DashboardHomePageLoadedState>(); }
 
@@ -54,6 +66,8 @@ private slots:
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedInState>());
         backend->clearRequests();
+        log = std::make_shared<ActivityLog>(logDir.filePath(QString("activity-%1.sqlite").arg(++logs)));
+        ActivityLog::setInstance(log);
         dashboard = DashboardHomePageCubit::create("42", auth);
         published = 0;
         connect(dashboard.get(), &CubitBase::stateChanged, this, [this] { ++published; });
@@ -149,6 +163,8 @@ private slots:
         QCOMPARE(loaded().selectedMenuItem, DashboardMenuItem::dashboard);
         QVERIFY(loaded().isMenuOpen);
         QCOMPARE(loaded().eventDetails.published, sent);
+        QCOMPARE(logged(), QStringList({QString(sent == "1" ? "Publish" : "Unpublish") + ": refused"}));
+        QCOMPARE(log->records("42")[0].userName, QString("Ana"));
     }
 
     void publishDoesNothingBeforeTheLoad() {
@@ -161,17 +177,20 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("done");
-        QTest::newRow("true") << 200 << QByteArray(R"({"success":"true"})") << true;
-        QTest::newRow("false") << 200 << QByteArray(R"({"success":"false","msg":"has participants"})") << false;
-        QTest::newRow("other text") << 200 << QByteArray(R"({"success":"TRUE"})") << false;
-        QTest::newRow("JSON true") << 200 << QByteArray(R"({"success":true})") << false;
-        QTest::newRow("no success") << 200 << QByteArray(R"({})") << false;
-        QTest::newRow("server error") << 500 << QByteArray("{}") << false;
+        QTest::addColumn<QString>("outcome"); // as the activity log keeps it
+        QTest::newRow("true") << 200 << QByteArray(R"({"success":"true"})") << true << "done";
+        QTest::newRow("false") << 200 << QByteArray(R"({"success":"false","msg":"has participants"})") << false
+                               << "refused";
+        QTest::newRow("other text") << 200 << QByteArray(R"({"success":"TRUE"})") << false << "refused";
+        QTest::newRow("JSON true") << 200 << QByteArray(R"({"success":true})") << false << "failed";
+        QTest::newRow("no success") << 200 << QByteArray(R"({})") << false << "failed";
+        QTest::newRow("server error") << 500 << QByteArray("{}") << false << "failed";
     }
     void recalculateAndDeleteResults() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, done);
+        QFETCH(QString, outcome);
         load();
         backend->setReply("recalculate_event", rawReply(status, body));
         backend->setReply("delete_event", rawReply(status, body));
@@ -181,6 +200,7 @@ private slots:
         QCOMPARE(backend->requests("delete_event")[0].fieldNames(), QStringList({"token", "user_id", "id"}));
         QCOMPARE(backend->requests("delete_event")[0].field("id"), QString("42"));
         QCOMPARE(published, 0); // neither changes the dashboard's state
+        QCOMPARE(logged(), QStringList({"Delete event: " + outcome, "Recalculate: " + outcome}));
     }
 
     void overviewPageLoads() {

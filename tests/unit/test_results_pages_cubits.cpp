@@ -2,6 +2,7 @@
 // what they load (the stored category, the first milestone, the empty and
 // failed cases), the choice of category or milestone, and the participant
 // operations with their outcomes.
+#include "activity/activity_log.h"
 #include "await_task.h"
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
@@ -70,6 +71,9 @@ class TestResultsPagesCubits : public QObject {
     std::unique_ptr<TestBackend> backend;
     std::shared_ptr<QueuedMemoryStorage> storage;
     std::shared_ptr<AuthenticationCubit> auth;
+    QTemporaryDir logDir;
+    std::shared_ptr<ActivityLog> log;
+    int logs = 0;
 
     QStringList operations() const {
         QStringList names;
@@ -101,6 +105,8 @@ private slots:
         backend->setJson("get_milestones", list({milestoneJson("1", "First top"), milestoneJson("2", "Ten tops")}));
         backend->setJson("milestone_standings", list({standingJson("70", "1")}));
         backend->setJson("participant_details", detailJson("3"));
+        log = std::make_shared<ActivityLog>(logDir.filePath(QString("activity-%1.sqlite").arg(++logs)));
+        ActivityLog::setInstance(log);
         storage = std::make_shared<QueuedMemoryStorage>();
         storage->values.insert("user", R"({"auth_token":"tok-9","user_id":"17","user_name":"Ana"})");
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
@@ -297,6 +303,19 @@ private slots:
             QCOMPARE(sent[0].field("route_id"), QString("r9"));
             QCOMPARE(sent[0].field("participant_id"), QString("70"));
         }
+
+        // Each goes into the activity log with its outcome.
+        const QList<ActivityRecord> logged = log->records("42");
+        QCOMPARE(logged.size(), 1);
+        const QHash<QString, QStringList> actions{{"update_participant_category", {"Move to category", "Open"}},
+                                                  {"disqualify_participant", {"Disqualify", ""}},
+                                                  {"reject_route", {"Reject route", "route #r9"}}};
+        QCOMPARE(logged[0].action, actions[operation][0]);
+        QCOMPARE(logged[0].detail, actions[operation][1]);
+        QCOMPARE(logged[0].participant, QString("Ana (#70)"));
+        QCOMPARE(logged[0].userId, QString("17"));
+        const QHash<QString, QString> outcomes{{"true", "done"}, {"false", "refused"}, {"failed", "failed"}};
+        QCOMPARE(activityOutcomeText(logged[0].outcome), outcomes[outcome]);
     }
 
     // The ranking after a move: the backend's, or "N/A" when it gives none

@@ -1,5 +1,7 @@
 #include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
 
+#include "activity/activity_log.h"
+
 DashboardHomePageCubit::DashboardHomePageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                                std::shared_ptr<DashboardHomePageService> service)
     : PageCubit(DashboardHomePageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
@@ -67,7 +69,13 @@ QCoro::Task<> DashboardHomePageCubit::changePublishedStatus() {
     try {
         // The answer is not shown: the summary loaded next shows what the backend holds.
         const User user = authCubit_->getUser();
-        co_await service_->getPublishEventresp(user, eventId, status);
+        std::function<QCoro::Task<bool>()> publish = [service = service_, user, eventId, status] {
+            return service->getPublishEventresp(user, eventId, status);
+        };
+        ActivityRecord record = activityRecord(
+            user, eventId, status == QLatin1String("1") ? QStringLiteral("Publish") : QStringLiteral("Unpublish"));
+        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
+        co_await recordedAttempt(log, std::move(record), std::move(publish));
     } catch (const std::exception& error) {
         qDebug().noquote() << "publishing the event failed:" << errorText(error);
     }
@@ -78,7 +86,12 @@ QCoro::Task<bool> DashboardHomePageCubit::recalculateEvent() {
     auto self = sharedFromThis<DashboardHomePageCubit>();
     try {
         const User user = authCubit_->getUser();
-        co_return co_await service_->getRecalculateScoresResp(user, eventId_);
+        std::function<QCoro::Task<bool>()> recalculate = [service = service_, user, eventId = eventId_] {
+            return service->getRecalculateScoresResp(user, eventId);
+        };
+        ActivityRecord record = activityRecord(user, eventId_, QStringLiteral("Recalculate"));
+        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
+        co_return co_await recordedAttempt(log, std::move(record), std::move(recalculate));
     } catch (const std::exception& error) {
         qDebug().noquote() << "recalculating the event failed:" << errorText(error);
     }
@@ -89,7 +102,12 @@ QCoro::Task<bool> DashboardHomePageCubit::deleteEvent(QString eventId) {
     auto self = sharedFromThis<DashboardHomePageCubit>();
     try {
         const User user = authCubit_->getUser();
-        co_return successAccepted(co_await service_->getEventdelete(user, eventId));
+        std::function<QCoro::Task<bool>()> remove = [service = service_, user, eventId] {
+            return acceptedSuccess(service->getEventdelete(user, eventId));
+        };
+        ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Delete event"));
+        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
+        co_return co_await recordedAttempt(log, std::move(record), std::move(remove));
     } catch (const std::exception& error) {
         qDebug().noquote() << "deleting the event failed:" << errorText(error);
     }

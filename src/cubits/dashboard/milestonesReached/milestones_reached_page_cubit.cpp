@@ -1,5 +1,6 @@
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
 
+#include "activity/activity_log.h"
 #include "network/network_errors.h"
 
 MilestonesReachedPageCubit::MilestonesReachedPageCubit(QString eventId, bool isMenuOpen, EventDetails eventDetails,
@@ -107,8 +108,28 @@ QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails
 QCoro::Task<bool> MilestonesReachedPageCubit::changeParticipantsCategory(QString categoryId, QString participantId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
     const User user = authCubit_->getUser();
-    co_return co_await categories_->getUpdateParticipantCategoryResult(user, categoryId, participantId,
-                                                                       loading_.eventId);
+    QString categoryName = categoryId;
+    if (const auto* loaded = as<MilestonesReachedPageLoadedState>())
+        for (const Category& category : loaded->categories)
+            if (category.id == categoryId)
+                categoryName = category.name;
+    std::function<QCoro::Task<bool>()> move = [categories = categories_, user, categoryId, participantId,
+                                               eventId = loading_.eventId] {
+        return categories->getUpdateParticipantCategoryResult(user, categoryId, participantId, eventId);
+    };
+    ActivityRecord record = activityRecord(user, loading_.eventId, QStringLiteral("Move to category"),
+                                           participantText(participantId), categoryName);
+    const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
+    co_return co_await recordedAttempt(log, std::move(record), std::move(move));
+}
+
+QString MilestonesReachedPageCubit::participantText(const QString& participantId) const {
+    QString name;
+    if (const auto* loaded = as<MilestonesReachedPageLoadedState>())
+        for (const MilestoneStanding& standing : loaded->standings)
+            if (standing.userId == participantId)
+                name = standing.participantName;
+    return activityParticipant(name, participantId);
 }
 
 QCoro::Task<QString> MilestonesReachedPageCubit::currentRanking(QString participantId) {
@@ -127,7 +148,12 @@ QCoro::Task<QString> MilestonesReachedPageCubit::currentRanking(QString particip
 QCoro::Task<bool> MilestonesReachedPageCubit::disqualifyParticipant(QString participantId, QString eventId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
-        return details_->getDisqualifyParticipantResult(user, eventId, participantId);
+        return recordedAttempt(
+            ActivityLog::instance(),
+            activityRecord(user, eventId, QStringLiteral("Disqualify"), participantText(participantId)),
+            [details = details_, user, eventId, participantId] {
+                return details->getDisqualifyParticipantResult(user, eventId, participantId);
+            });
     };
     co_return co_await answerOrFalse("disqualifying a participant", ask);
 }
@@ -135,7 +161,12 @@ QCoro::Task<bool> MilestonesReachedPageCubit::disqualifyParticipant(QString part
 QCoro::Task<bool> MilestonesReachedPageCubit::rejectRoute(QString routeId, QString participantId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
-        return routes_->getRejectRouteResult(user, routeId, participantId);
+        return recordedAttempt(ActivityLog::instance(),
+                               activityRecord(user, loading_.eventId, QStringLiteral("Reject route"),
+                                              participantText(participantId), QStringLiteral("route #") + routeId),
+                               [routes = routes_, user, routeId, participantId] {
+                                   return routes->getRejectRouteResult(user, routeId, participantId);
+                               });
     };
     co_return co_await answerOrFalse("rejecting a route", ask);
 }

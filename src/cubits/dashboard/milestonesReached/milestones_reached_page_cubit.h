@@ -53,6 +53,9 @@ private:
                                std::shared_ptr<AuthenticationCubit> authCubit);
 
     void restart(MilestonesReachedPageInitialState start);
+    // How the activity log names the participant: with the name the shown
+    // list gives.
+    QString participantText(const QString& participantId) const;
     // The steps of a load of `start` begun at `generation`.
     QCoro::Task<> loadReached(User user, MilestonesReachedPageInitialState start, int generation);
 

@@ -1,5 +1,7 @@
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 
+#include "activity/activity_log.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -102,7 +104,23 @@ QCoro::Task<ParticipantDetail> StandingsPageCubit::getParticipantDetails(QString
 QCoro::Task<bool> StandingsPageCubit::changeParticipantsCategory(Category category, QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
     const User user = authCubit_->getUser();
-    co_return co_await categories_->getUpdateParticipantCategoryResult(user, category.id, participantId, eventId_);
+    std::function<QCoro::Task<bool>()> move = [categories = categories_, user, category, participantId,
+                                               eventId = eventId_] {
+        return categories->getUpdateParticipantCategoryResult(user, category.id, participantId, eventId);
+    };
+    ActivityRecord record = activityRecord(user, eventId_, QStringLiteral("Move to category"),
+                                           participantText(participantId), category.name);
+    const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
+    co_return co_await recordedAttempt(log, std::move(record), std::move(move));
+}
+
+QString StandingsPageCubit::participantText(const QString& participantId) const {
+    QString name;
+    if (const auto* loaded = as<StandingsPageLoadedState>())
+        for (const Participant& participant : loaded->participants)
+            if (participant.userId == participantId)
+                name = participant.participantName;
+    return activityParticipant(name, participantId);
 }
 
 QCoro::Task<QString> StandingsPageCubit::currentRanking(QString participantId) {
@@ -119,7 +137,12 @@ QCoro::Task<QString> StandingsPageCubit::currentRanking(QString participantId) {
 QCoro::Task<bool> StandingsPageCubit::disqualifyParticipant(QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
-        return details_->getDisqualifyParticipantResult(user, eventId_, participantId);
+        return recordedAttempt(
+            ActivityLog::instance(),
+            activityRecord(user, eventId_, QStringLiteral("Disqualify"), participantText(participantId)),
+            [details = details_, user, eventId = eventId_, participantId] {
+                return details->getDisqualifyParticipantResult(user, eventId, participantId);
+            });
     };
     co_return co_await answerOrFalse("disqualifying a participant", ask);
 }
@@ -127,7 +150,12 @@ QCoro::Task<bool> StandingsPageCubit::disqualifyParticipant(QString participantI
 QCoro::Task<bool> StandingsPageCubit::rejectRoute(QString routeId, QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
-        return routes_->getRejectRouteResult(user, routeId, participantId);
+        return recordedAttempt(ActivityLog::instance(),
+                               activityRecord(user, eventId_, QStringLiteral("Reject route"),
+                                              participantText(participantId), QStringLiteral("route #") + routeId),
+                               [routes = routes_, user, routeId, participantId] {
+                                   return routes->getRejectRouteResult(user, routeId, participantId);
+                               });
     };
     co_return co_await answerOrFalse("rejecting a route", ask);
 }

@@ -38,7 +38,8 @@ public:
     // The participant's ranking as the backend reports it now, "N/A" when
     // it reports none or the request fails.
     QCoro::Task<QString> currentRanking(QString participantId);
-    // True when done; false when refused or on any failure.
+    // True when done; false when refused or on any failure. The move, the
+    // disqualification and the rejection go into the activity log.
     QCoro::Task<bool> disqualifyParticipant(QString participantId);
     QCoro::Task<bool> rejectRoute(QString routeId, QString participantId);
 
@@ -50,6 +51,9 @@ private:
                        std::shared_ptr<SecureStorageService> storage);
 
     QCoro::Task<Category> storedSelection(QList<Category> categories);
+    // How the activity log names the participant: with the name the shown
+    // standings give.
+    QString participantText(const QString& participantId) const;
     // The steps of a load started at `generation`.
     QCoro::Task<> loadStandings(User user, int generation);
 

@@ -1,0 +1,189 @@
+#include "activity/activity_log.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <atomic>
+
+namespace {
+
+std::shared_ptr<ActivityLog>& instanceSlot() {
+    static std::shared_ptr<ActivityLog> log;
+    return log;
+}
+
+const char* const kSchema = R"(CREATE TABLE IF NOT EXISTS activity (
+    id INTEGER PRIMARY KEY,
+    time TEXT NOT NULL,
+    user_id TEXT NOT NULL,
+    user_name TEXT NOT NULL,
+    event_id TEXT NOT NULL,
+    action TEXT NOT NULL,
+    participant TEXT NOT NULL,
+    detail TEXT NOT NULL,
+    outcome TEXT NOT NULL))";
+
+ActivityOutcome outcomeFromText(const QString& text) {
+    for (ActivityOutcome outcome : {ActivityOutcome::done, ActivityOutcome::refused, ActivityOutcome::failed})
+        if (activityOutcomeText(outcome) == text)
+            return outcome;
+    return ActivityOutcome::unknown;
+}
+
+} // namespace
+
+QString activityOutcomeText(ActivityOutcome outcome) {
+    switch (outcome) {
+    case ActivityOutcome::unknown:
+        return QStringLiteral("unknown");
+    case ActivityOutcome::done:
+        return QStringLiteral("done");
+    case ActivityOutcome::refused:
+        return QStringLiteral("refused");
+    case ActivityOutcome::failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+ActivityLog::ActivityLog(const QString& path) {
+    static std::atomic<int> opened{0};
+    connection_ = QStringLiteral("activity-%1").arg(++opened);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        qWarning().noquote() << "the activity log cannot be opened:" << db.lastError().text();
+        return;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QString::fromLatin1(kSchema)) || !query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        qWarning().noquote() << "the activity log cannot be set up:" << query.lastError().text();
+        db.close();
+    }
+}
+
+ActivityLog::~ActivityLog() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+std::shared_ptr<ActivityLog> ActivityLog::instance() {
+    std::shared_ptr<ActivityLog>& log = instanceSlot();
+    if (!log) {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        log = std::make_shared<ActivityLog>(QDir(dir).filePath(QStringLiteral("activity.sqlite")));
+    }
+    return log;
+}
+
+void ActivityLog::setInstance(std::shared_ptr<ActivityLog> log) {
+    instanceSlot() = std::move(log);
+}
+
+bool ActivityLog::isOpen() const {
+    return QSqlDatabase::database(connection_, false).isOpen();
+}
+
+qint64 ActivityLog::begin(ActivityRecord record) {
+    if (!isOpen())
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("INSERT INTO activity (time, user_id, user_name, event_id, action, participant, "
+                                 "detail, outcome) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    // A null text would bind as SQL NULL; the columns hold texts, empty ones included.
+    const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
+    query.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    query.addBindValue(text(record.userId));
+    query.addBindValue(text(record.userName));
+    query.addBindValue(text(record.eventId));
+    query.addBindValue(text(record.action));
+    query.addBindValue(text(record.participant));
+    query.addBindValue(text(record.detail));
+    query.addBindValue(activityOutcomeText(ActivityOutcome::unknown));
+    if (!query.exec()) {
+        qWarning().noquote() << "the activity log did not take a record:" << query.lastError().text();
+        return 0;
+    }
+    return query.lastInsertId().toLongLong();
+}
+
+void ActivityLog::finish(qint64 id, ActivityOutcome outcome) {
+    if (id == 0 || !isOpen())
+        return;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("UPDATE activity SET outcome = ? WHERE id = ?"));
+    query.addBindValue(activityOutcomeText(outcome));
+    query.addBindValue(id);
+    if (!query.exec())
+        qWarning().noquote() << "the activity log did not take an outcome:" << query.lastError().text();
+}
+
+QList<ActivityRecord> ActivityLog::records(const QString& eventId) const {
+    QList<ActivityRecord> found;
+    if (!isOpen())
+        return found;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT id, time, user_id, user_name, event_id, action, participant, detail, outcome "
+                                 "FROM activity WHERE event_id = ? ORDER BY id DESC"));
+    query.addBindValue(eventId);
+    if (!query.exec()) {
+        qWarning().noquote() << "the activity log cannot be read:" << query.lastError().text();
+        return found;
+    }
+    while (query.next()) {
+        ActivityRecord record;
+        record.id = query.value(0).toLongLong();
+        record.time = QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs);
+        record.userId = query.value(2).toString();
+        record.userName = query.value(3).toString();
+        record.eventId = query.value(4).toString();
+        record.action = query.value(5).toString();
+        record.participant = query.value(6).toString();
+        record.detail = query.value(7).toString();
+        record.outcome = outcomeFromText(query.value(8).toString());
+        found.append(std::move(record));
+    }
+    return found;
+}
+
+QCoro::Task<bool> recordedAttempt(std::shared_ptr<ActivityLog> log, ActivityRecord record,
+                                  std::function<QCoro::Task<bool>()> attempt) {
+    const qint64 id = log ? log->begin(std::move(record)) : 0;
+    bool done = false;
+    try {
+        QCoro::Task<bool> running = attempt();
+        done = co_await std::move(running);
+    } catch (...) {
+        if (log)
+            log->finish(id, ActivityOutcome::failed);
+        throw;
+    }
+    if (log)
+        log->finish(id, done ? ActivityOutcome::done : ActivityOutcome::refused);
+    co_return done;
+}
+
+ActivityRecord activityRecord(const User& user, QString eventId, QString action, QString participant, QString detail) {
+    ActivityRecord record;
+    record.userId = user.userId;
+    record.userName = user.userName;
+    record.eventId = std::move(eventId);
+    record.action = std::move(action);
+    record.participant = std::move(participant);
+    record.detail = std::move(detail);
+    return record;
+}
+
+QString activityParticipant(const QString& name, const QString& id) {
+    const QString number = QStringLiteral("#") + id;
+    return name.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(name, number);
+}
