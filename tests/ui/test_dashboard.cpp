@@ -9,6 +9,7 @@
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_main.h"
+#include "pages/dashboard/dashboard_menu_pages/activity_page.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/homepage/home_page.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -116,12 +118,12 @@ private slots:
         QCOMPARE(screen->pageBox()->height(), 800 - 106);
         QCOMPARE(find("dashboardCloseButton")->accessibleName(), QString("Close"));
 
-        const QList<DashboardMenuItem> items{DashboardMenuItem::dashboard,         DashboardMenuItem::general,
-                                             DashboardMenuItem::categories,        DashboardMenuItem::routes,
-                                             DashboardMenuItem::milestones,        DashboardMenuItem::standings,
-                                             DashboardMenuItem::milestones_reached};
-        const QStringList labels{"Dashboard",  "General",   "Categories",        "Routes",
-                                 "Milestones", "Standings", "Milestones reached"};
+        const QList<DashboardMenuItem> items{DashboardMenuItem::dashboard,          DashboardMenuItem::general,
+                                             DashboardMenuItem::categories,         DashboardMenuItem::routes,
+                                             DashboardMenuItem::milestones,         DashboardMenuItem::standings,
+                                             DashboardMenuItem::milestones_reached, DashboardMenuItem::activity};
+        const QStringList labels{"Dashboard",  "General",   "Categories",         "Routes",
+                                 "Milestones", "Standings", "Milestones reached", "Activity"};
         int lastTop = -1;
         for (int i = 0; i < items.size(); ++i) {
             SideMenuEntry* shown = entry(items[i]);
@@ -211,6 +213,44 @@ private slots:
         QCOMPARE(backend->requests("get_event_full")[0].field("event_id"), QString("7"));
         QTest::qWait(100);
         QCOMPARE(home->window->size(), window);
+    }
+
+    // "Activity" shows this event's records of the log, newest first, with
+    // their outcomes; with none, a note instead of the table.
+    void activityEntryShowsTheLog() {
+        QTemporaryDir dir;
+        auto log = std::make_shared<ActivityLog>(dir.filePath("activity.sqlite"));
+        ActivityLog::setInstance(log);
+        User ana;
+        ana.userId = "17";
+        ana.userName = "Ana";
+        log->finish(log->begin(activityRecord(ana, "7", "Publish")), ActivityOutcome::done);
+        log->begin(activityRecord(ana, "8", "Recalculate")); // another event
+        const qint64 moved = log->begin(activityRecord(ana, "7", "Move to category", "Bo (#71)", "Open"));
+        log->finish(moved, ActivityOutcome::refused);
+        log->begin(activityRecord(ana, "7", "Disqualify", "Cy (#72)"));
+
+        openDashboard();
+        click(entry(DashboardMenuItem::activity));
+        QTRY_VERIFY(find<ActivityPage>("activityPage"));
+        QCOMPARE(find<QLabel>("dashboardPageTitle")->text(), QString("Activity"));
+        ActivityModel* model = find<ActivityPage>("activityPage")->model();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->rowTexts(0).mid(1), QStringList({"Ana", "Disqualify", "Cy (#72)", "", "unknown"}));
+        QCOMPARE(model->rowTexts(1).mid(1), QStringList({"Ana", "Move to category", "Bo (#71)", "Open", "refused"}));
+        QCOMPARE(model->rowTexts(2).mid(2, 1), QStringList({"Publish"}));
+        QCOMPARE(model->index(1, ActivityModel::outcome).data(Qt::ForegroundRole).value<QColor>(), AppColors::accent);
+        QTRY_VERIFY(find<QTableView>("activityTable")->isVisible());
+        snapshot(home->window.get(), "dashboard_activity");
+
+        ActivityLog::setInstance(std::make_shared<ActivityLog>(dir.filePath("empty.sqlite")));
+        click(entry(DashboardMenuItem::general));
+        click(entry(DashboardMenuItem::activity));
+        QTRY_VERIFY(find<ActivityPage>("activityPage") && find<ActivityPage>("activityPage")->model()->rowCount() == 0);
+        QVERIFY(!find<ActivityPage>("activityPage")->table()->isVisible());
+        QCOMPARE(find<ActivityPage>("activityPage")->findChild<QLabel*>("activityNote")->text(),
+                 QString("Nothing has been done to this event from this computer yet."));
+        ActivityLog::setInstance(nullptr);
     }
 
     // A failed summary load: the failure's text with "Refresh", and the close

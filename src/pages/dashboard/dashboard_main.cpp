@@ -20,6 +20,7 @@
 #include "pages/common_widgets/page_scaffold.h"
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/dashboard_menu_pages/activity_page.h"
 #include "pages/dashboard/dashboard_menu_pages/categories_page.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
@@ -180,6 +181,7 @@ SideMenu::SideMenu(DashboardMenuItem selected, std::function<void(DashboardMenuI
     column->addWidget(groupHeader(QStringLiteral("Results"), QStringLiteral("resultsHeader"), this));
     add(DashboardMenuItem::standings);
     add(DashboardMenuItem::milestones_reached);
+    add(DashboardMenuItem::activity);
     column->addStretch(1);
     setSelected(selected);
 }
@@ -415,6 +417,9 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
     builders_[DashboardMenuItem::milestones_reached] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
         return new MilestonesReachedPage(MilestonesReachedPageCubit::create(state.eventId, state.isMenuOpen,
                                                                             state.eventDetails, cubit_->authCubit()));
+    };
+    builders_[DashboardMenuItem::activity] = [](const DashboardHomePageLoadedState& state) -> QWidget* {
+        return new ActivityPage(state.eventId, state.eventDetails.name, ActivityLog::instance());
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

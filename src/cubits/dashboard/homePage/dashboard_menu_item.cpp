@@ -18,6 +18,8 @@ QString dashboardMenuItemName(DashboardMenuItem item) {
         return QStringLiteral("standings");
     case DashboardMenuItem::milestones_reached:
         return QStringLiteral("milestones_reached");
+    case DashboardMenuItem::activity:
+        return QStringLiteral("activity");
     }
     return {};
 }

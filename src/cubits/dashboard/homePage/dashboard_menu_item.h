@@ -4,7 +4,16 @@
 #include <QString>
 
 // The pages of the event dashboard's side menu.
-enum class DashboardMenuItem { dashboard, general, categories, routes, milestones, standings, milestones_reached };
+enum class DashboardMenuItem {
+    dashboard,
+    general,
+    categories,
+    routes,
+    milestones,
+    standings,
+    milestones_reached,
+    activity,
+};
 
 // The value's name as written in code: "milestones_reached".
 QString dashboardMenuItemName(DashboardMenuItem item);

@@ -1,0 +1,125 @@
+#include "activity_page.h"
+
+#include "global_variables.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/scroll_bar_style.h"
+#include "pages/common_widgets/widget_helpers.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor outcomeColor(ActivityOutcome outcome) {
+    switch (outcome) {
+    case ActivityOutcome::done:
+        return AppColors::lightGrey;
+    case ActivityOutcome::refused:
+        return AppColors::accent;
+    case ActivityOutcome::failed:
+        return QColor(0xFF, 0x52, 0x52); // the red of failures, lightened to read on black
+    case ActivityOutcome::unknown:
+        break;
+    }
+    return AppColors::grey;
+}
+
+} // namespace
+
+ActivityModel::ActivityModel(QList<ActivityRecord> records, QObject* parent)
+    : QAbstractTableModel(parent), records_(std::move(records)) {}
+
+QStringList ActivityModel::headers() {
+    return {QStringLiteral("Time"),        QStringLiteral("User"),   QStringLiteral("Action"),
+            QStringLiteral("Participant"), QStringLiteral("Detail"), QStringLiteral("Outcome")};
+}
+
+QStringList ActivityModel::rowTexts(int row) const {
+    const ActivityRecord& record = records_.at(row);
+    return {writeDate(record.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+            record.userName.isEmpty() ? record.userId : record.userName,
+            record.action,
+            record.participant,
+            record.detail,
+            activityOutcomeText(record.outcome)};
+}
+
+int ActivityModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(records_.size());
+}
+
+int ActivityModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(Column::columns);
+}
+
+QVariant ActivityModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= records_.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
+        return rowTexts(index.row()).value(index.column());
+    if (role == Qt::ForegroundRole && index.column() == Column::outcome)
+        return outcomeColor(records_.at(index.row()).outcome);
+    return {};
+}
+
+QVariant ActivityModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return headers().value(section);
+    return {};
+}
+
+ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<ActivityLog> log, QWidget* parent)
+    : QWidget(parent), eventName_(std::move(eventName)) {
+    setObjectName(QStringLiteral("activityPage"));
+    paintBlack(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 24, 40, 24);
+    layout->setSpacing(16);
+
+    model_ = new ActivityModel(log ? log->records(eventId) : QList<ActivityRecord>{}, this);
+    const QString note = model_->rowCount() == 0
+                             ? QStringLiteral("Nothing has been done to this event from this computer yet.")
+                             : QStringLiteral("What was done to this event from this computer, newest first.");
+    auto* caption =
+        styledLabel(note, appFont(QStringLiteral("Roboto"), 14), AppColors::grey, QStringLiteral("activityNote"), this);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("activityTable"));
+    table_->setAccessibleName(QStringLiteral("Activity of %1").arg(eventName_));
+    table_->setModel(model_);
+    table_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setShowGrid(false);
+    table_->setAlternatingRowColors(true);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(32);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table_->horizontalHeader()->setMinimumSectionSize(80);
+    table_->horizontalHeader()->setFont(appFont(QStringLiteral("Roboto"), 14, QFont::Bold));
+    const QList<int> widths{150, 100, 140, 160, 100};
+    for (int column = 0; column < widths.size(); ++column)
+        table_->setColumnWidth(column, widths[column]);
+    table_->setStyleSheet(
+        QStringLiteral(
+            "QTableView { background: black; alternate-background-color: %1; color: %2; border: none;"
+            " selection-background-color: %3; selection-color: white; }"
+            " QTableView:focus { border: 1px solid white; }"
+            " QHeaderView::section { background: %1; color: white; border: none; padding: 0 8px; height: 32px; }"
+            " QTableView::item { padding: 0 8px; }")
+            .arg(AppColors::darkBlueGrey.name(), AppColors::lightGrey.name(), AppColors::grey.name()) +
+        appScrollBarStyle(Qt::Vertical) + appScrollBarStyle(Qt::Horizontal));
+    table_->setVisible(model_->rowCount() > 0);
+    layout->addWidget(table_, 1);
+    if (model_->rowCount() == 0)
+        layout->addStretch(1);
+}
