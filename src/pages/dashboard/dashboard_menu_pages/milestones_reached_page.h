@@ -2,6 +2,7 @@
 
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
+#include "pages/dashboard/widgets/results_output.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +23,13 @@ public:
 
     const std::shared_ptr<MilestonesReachedPageCubit>& cubit() const { return cubit_; }
 
+    // The dialogs behind the "Export CSV" and "Print" buttons.
+    void setOutput(ResultsOutput output) { output_ = std::move(output); }
+    const ResultsOutput& output() const { return output_; }
+
 private:
     std::shared_ptr<MilestonesReachedPageCubit> cubit_;
+    ResultsOutput output_ = ResultsOutput::native();
 };
 
 // Chooses the view by state: the loading view, the error view with the
