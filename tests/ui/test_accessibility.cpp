@@ -566,6 +566,14 @@ private slots:
                                         << "standingsList" << int(Role::List) << "Standings";
         QTest::newRow("standings entry") << "standings list"
                                          << "selectorEntry" << int(Role::MenuItem) << "Youth";
+        QTest::newRow("standings export") << "standings"
+                                          << "exportCsvButton" << button << "Export CSV";
+        QTest::newRow("standings print") << "standings"
+                                         << "printButton" << button << "Print";
+        QTest::newRow("reached export") << "reached"
+                                        << "exportCsvButton" << button << "Export CSV";
+        QTest::newRow("reached print") << "reached"
+                                       << "printButton" << button << "Print";
         QTest::newRow("reached selector") << "reached"
                                           << "milestoneSelector" << int(Role::ComboBox) << "Select a milestone";
         QTest::newRow("reached rows") << "reached"

@@ -136,6 +136,9 @@ int pdfPageCount(const QString& path) {
     return int(QString::fromLatin1(file.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
 }
 
+// pdfinfo's line for an A4 page (595.28 x 841.89 points, written rounded).
+const QRegularExpression kA4(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"));
+
 void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
@@ -337,8 +340,7 @@ private slots:
         QVERIFY(pdfPageCount(pdfPath) >= 2);
         const QString info = poppler("pdfinfo", {pdfPath});
         if (!info.isNull())
-            QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595\\.\\d* x 841\\.\\d* pts \\(A4\\)")),
-                     qPrintable(info));
+            QVERIFY2(info.contains(kA4), qPrintable(info));
         const QString text = poppler("pdftotext", {"-layout", pdfPath, "-"});
         if (text.isNull())
             QSKIP("pdftotext is not installed: the printed texts were not read back");
@@ -349,15 +351,19 @@ private slots:
 
     // A list longer than a page goes on over the following pages, each
     // with the heading row and its own rows; a short one fits on one page.
+    // 200 rows take 4 to 8 pages: fewer would need type too small to read
+    // on a notice board, more would waste paper.
     void printedPages_data() {
         QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("pages");
-        QTest::newRow("3 rows") << 3 << 1;
-        QTest::newRow("200 rows") << 200 << 5;
+        QTest::addColumn<int>("fewestPages");
+        QTest::addColumn<int>("mostPages");
+        QTest::newRow("3 rows") << 3 << 1 << 1;
+        QTest::newRow("200 rows") << 200 << 4 << 8;
     }
     void printedPages() {
         QFETCH(int, rows);
-        QFETCH(int, pages);
+        QFETCH(int, fewestPages);
+        QFETCH(int, mostPages);
         QList<Participant> shown;
         for (int i = 1; i <= rows; ++i)
             shown << Participant{QString::number(i),
@@ -373,17 +379,20 @@ private slots:
         printer.setOutputFileName(pdfPath);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        QCOMPARE(paintResultsPages(printer, table, QDate(2026, 5, 1)), pages);
+        const int pages = paintResultsPages(printer, table, QDate(2026, 5, 1));
+        QVERIFY2(pages >= fewestPages && pages <= mostPages, qPrintable(QString::number(pages)));
         QCOMPARE(pdfPageCount(pdfPath), pages);
-        if (qEnvironmentVariableIsSet("TOPOUT_SNAPSHOT_DIR"))
-            QFile::copy(pdfPath,
-                        qEnvironmentVariable("TOPOUT_SNAPSHOT_DIR") + "/results_" + QString::number(rows) + ".pdf");
+        if (qEnvironmentVariableIsSet("TOPOUT_SNAPSHOT_DIR")) {
+            const QString copy =
+                qEnvironmentVariable("TOPOUT_SNAPSHOT_DIR") + QStringLiteral("/results_%1.pdf").arg(rows);
+            QFile::remove(copy);
+            QFile::copy(pdfPath, copy);
+        }
 
         const QString info = poppler("pdfinfo", {pdfPath});
         if (info.isNull())
             QSKIP("poppler-utils are not installed: the pages were not read back");
-        QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595\\.\\d* x 841\\.\\d* pts \\(A4\\)")),
-                 qPrintable(info));
+        QVERIFY2(info.contains(kA4), qPrintable(info));
         for (int page = 1; page <= pages; ++page) {
             const QString number = QString::number(page);
             const QString text = poppler("pdftotext", {"-f", number, "-l", number, "-layout", pdfPath, "-"});

@@ -60,9 +60,11 @@ struct PrintedPage {
     qreal foot;      // the foot line and the space over it
 };
 
-// Splits the width among the columns: rank, phone and the last column get
-// what their widest text needs (up to a share of the page); name and e-mail
-// share the rest in proportion to what theirs need.
+// Splits the width among the columns. When every column's widest text fits,
+// each gets what it needs and the room left goes to name, e-mail and phone.
+// Otherwise rank, phone and the last column get what theirs need (up to a
+// share of the page) and name and e-mail share the rest in proportion to
+// what theirs need.
 std::array<qreal, kPrintColumns> printColumnWidths(const ResultsTable& table, const QFontMetricsF& body,
                                                    const QFontMetricsF& bold, qreal width, qreal pad) {
     std::array<qreal, kPrintColumns> natural{};
@@ -77,6 +79,19 @@ std::array<qreal, kPrintColumns> printColumnWidths(const ResultsTable& table, co
     for (qreal& w : natural)
         w += 2 * pad;
     std::array<qreal, kPrintColumns> widths{};
+    qreal total = 0;
+    for (const qreal w : natural)
+        total += w;
+    if (total <= width) {
+        // Room to spare: name, e-mail and phone widen (2 : 2 : 1), so the
+        // columns stand apart across the page.
+        widths = natural;
+        const qreal share = (width - total) / 5;
+        widths[NameColumn] += 2 * share;
+        widths[EmailColumn] += 2 * share;
+        widths[PhoneColumn] += share;
+        return widths;
+    }
     widths[RankColumn] = std::min(natural[RankColumn], width * 0.12);
     widths[PhoneColumn] = std::min(natural[PhoneColumn], width * 0.2);
     widths[LastColumn] = std::min(natural[LastColumn], width * 0.25);
