@@ -310,6 +310,7 @@ private slots:
         show(which);
         QTRY_VERIFY(shownList() && button(buttonName));
         QCOMPARE(button(buttonName)->color(), AppColors::darkBlueGrey);
+        snapshot(home->window.get(), which + "_empty_export");
         click(button(buttonName));
         QCOMPARE(home->takeMessage(), message);
         QVERIFY(suggested.isEmpty());

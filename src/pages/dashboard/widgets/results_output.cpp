@@ -229,9 +229,11 @@ QCoro::Task<> exportResultsCsv(QPointer<QWidget> context, ResultsTable table, Sa
     const std::optional<QString> failure = writeCsvFile(path, table.records());
     if (!context)
         co_return;
-    const QString message =
-        failure ? QStringLiteral("Export failed!\n") + *failure
-                : QStringLiteral("Exported %1 rows to\n%2").arg(table.rows.size()).arg(QFileInfo(path).fileName());
+    const qsizetype rows = table.rows.size();
+    const QString written = QStringLiteral("Exported %1 %2 to\n%3")
+                                .arg(QString::number(rows), rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
+                                     QFileInfo(path).fileName());
+    const QString message = failure ? QStringLiteral("Export failed!\n") + *failure : written;
     co_await responseDialog(context, message, kOutputMessageHeight);
 }
 
