@@ -241,6 +241,8 @@ private slots:
         snapshot(home->window.get(), which + "_with_export");
         QCOMPARE(button("exportCsvButton")->color(), AppColors::grey);
         click(button("exportCsvButton"));
+        QTRY_VERIFY(home->dialog("responseDialog"));
+        snapshot(home->window.get(), which + "_exported");
         QCOMPARE(home->takeMessage(), "Exported 4 rows to\n" + QFileInfo(savePath).fileName());
         QCOMPARE(suggested.size(), 1);
         QCOMPARE(QFileInfo(suggested[0]).fileName(), fileName);
@@ -272,6 +274,10 @@ private slots:
         show("standings");
         QTRY_VERIFY(button("exportCsvButton"));
         click(button("exportCsvButton"));
+        if (!message.isEmpty()) {
+            QTRY_VERIFY(home->dialog("responseDialog"));
+            snapshot(home->window.get(), "export_failed");
+        }
         const QString said = home->takeMessage(message.isEmpty() ? 500 : 5000);
         QCOMPARE(suggested.size(), 1);
         if (message.isEmpty())
