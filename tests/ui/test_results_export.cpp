@@ -4,7 +4,8 @@
 // back unchanged), under the offered name; a cancelled dialog writes
 // nothing, a failed write is said, an empty list has nothing to give. The
 // printed pages are A4, the heading row on each, the names readable back
-// out of the PDF when pdftotext is installed.
+// out of the PDF when pdftotext is installed, texts too wide for their
+// column cut in it.
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "pages/common_widgets/app_colors.h"
@@ -422,6 +423,29 @@ private slots:
                 QCOMPARE(all.count(QRegularExpression(QStringLiteral("\\bClimber %1\\b").arg(i))), 1);
             QVERIFY(all.indexOf("Climber 99 ") < all.indexOf("Climber 100 "));
         }
+    }
+    // Texts wider than their columns are cut with an ellipsis in their own
+    // column: the points stay whole at the right edge, and the e-mail and
+    // phone still show their beginnings.
+    void printedLongTexts() {
+        const QString name = "Maximiliana Alexandrescu-Wolkenstein von Hohenberg und Rosenthal-Schönfeld";
+        const QString email = "maximiliana.alexandrescu-wolkenstein.von.hohenberg@climbing-club-example.com";
+        const Participant participant{"1", "71", name, email, "+40 740 000 000 ext. 12345", "1.234.567 pts"};
+        const ResultsTable table =
+            ResultsTable::ofStandings("Spring Cup", Category{"1", "42", "Youth", "", "", ""}, {participant});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        QCOMPARE(paintResultsPages(printer, table, QDate(2026, 5, 1)), 1);
+        const QString text = poppler("pdftotext", {"-layout", pdfPath, "-"});
+        if (text.isNull())
+            QSKIP("pdftotext is not installed: the printed texts were not read back");
+        const QString line = text.split('\n').filter("Maximiliana").value(0);
+        QVERIFY2(line.contains(QRegularExpression("^\\s*1\\s+Maximiliana Alex\\S*.*…\\s+maximiliana\\.\\S*…\\s+\\+40")),
+                 qPrintable(line));
+        QVERIFY2(line.trimmed().endsWith("1.234.567 pts"), qPrintable(line));
     }
 };
 

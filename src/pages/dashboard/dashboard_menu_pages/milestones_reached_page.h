@@ -48,8 +48,9 @@ private:
     FocusMemory focus_;
 };
 
-// One loaded state: "Select a milestone", the milestone selector and a row
-// per participant who reached it, with the time instead of the points.
+// One loaded state: "Select a milestone", the milestone selector with
+// "Export CSV" and "Print" beside it, and a row per participant who reached
+// it, with the time instead of the points.
 class MilestonesReachedScreen : public QWidget {
     Q_OBJECT
 public:

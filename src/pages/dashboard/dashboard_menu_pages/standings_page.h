@@ -57,8 +57,9 @@ private:
     FocusMemory focus_;
 };
 
-// One loaded state: "Select a category", the category selector and a row
-// per participant (no header row). A click on a row opens the participant.
+// One loaded state: "Select a category", the category selector with
+// "Export CSV" and "Print" beside it, and a row per participant (no header
+// row). A click on a row opens the participant.
 class StandingsScreen : public QWidget {
     Q_OBJECT
 public:

@@ -190,7 +190,9 @@ int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, cons
         }
 
         const QRectF footLine(0, page.size.height() - footMetrics.height(), page.size.width(), footMetrics.height());
-        text(footLine, table.eventName + QStringLiteral(" \u2013 ") + listLine, foot, footMetrics, Qt::AlignLeft);
+        // The names leave the right quarter to the page number.
+        const QRectF footNames(footLine.topLeft(), QSizeF(footLine.width() * 0.75, footLine.height()));
+        text(footNames, table.eventName + QStringLiteral(" \u2013 ") + listLine, foot, footMetrics, Qt::AlignLeft);
         painter.setFont(foot);
         painter.drawText(footLine, int(Qt::AlignRight | Qt::AlignVCenter),
                          QStringLiteral("Page %1 of %2").arg(number).arg(pages));
