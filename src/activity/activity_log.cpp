@@ -1,5 +1,6 @@
 #include "activity/activity_log.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QSqlDatabase>
@@ -11,8 +12,15 @@
 
 namespace {
 
+// The process's log goes with the application object: Qt SQL's own globals
+// are gone by the time statics are destroyed.
 std::shared_ptr<ActivityLog>& instanceSlot() {
     static std::shared_ptr<ActivityLog> log;
+    static const bool dropsWithTheApplication = [] {
+        qAddPostRoutine([] { instanceSlot().reset(); });
+        return true;
+    }();
+    Q_UNUSED(dropsWithTheApplication);
     return log;
 }
 

@@ -23,6 +23,7 @@
 #include "pages/common_widgets/categories_dropdown.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/dashboard/dashboard_menu_pages/activity_page.h"
 #include "pages/dashboard/dashboard_menu_pages/categories_page.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
@@ -84,8 +85,9 @@ Seen seen(QObject* object) {
 // a button, or pressable through accessibility. Reports the ones without a
 // name or with a role that is not a control's.
 QStringList problems(QWidget* root) {
-    static const QList<Role> controlRoles{Role::Button,   Role::EditableText, Role::ComboBox, Role::ListItem,
-                                          Role::MenuItem, Role::Link,         Role::List,     Role::Dialog};
+    static const QList<Role> controlRoles{Role::Button,   Role::EditableText, Role::ComboBox,
+                                          Role::ListItem, Role::MenuItem,     Role::Link,
+                                          Role::List,     Role::Dialog,       Role::Table};
     QStringList found;
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!widget->isVisible())
@@ -116,6 +118,7 @@ QStringList problems(QWidget* root) {
 
 class TestAccessibility : public QObject {
     Q_OBJECT
+    QTemporaryDir logDir;
     std::unique_ptr<TestBackend> backend;
     std::shared_ptr<MemorySecureStorage> storage;
     std::shared_ptr<AuthenticationCubit> auth;
@@ -314,8 +317,22 @@ class TestAccessibility : public QObject {
         }
     }
 
+    // The activity page of event 11 with one logged action.
+    void showActivity() {
+        auto log = std::make_shared<ActivityLog>(logDir.filePath("activity.sqlite"));
+        User ana;
+        ana.userId = "17";
+        ana.userName = "Ana Pop";
+        log->begin(activityRecord(ana, "11", "Disqualify", "Bo (#71)"));
+        showWindow(new ActivityPage("11", "Spring Cup", log));
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
+        if (screen == "activity") {
+            showActivity();
+            return;
+        }
         if (screen.startsWith("participant detail")) {
             showParticipantDetail(screen);
             return;
@@ -431,7 +448,8 @@ private slots:
                                    "standings",
                                    "standings list",
                                    "reached",
-                                   "reached list"})
+                                   "reached list",
+                                   "activity"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {
@@ -566,6 +584,14 @@ private slots:
                                         << "standingsList" << int(Role::List) << "Standings";
         QTest::newRow("standings entry") << "standings list"
                                          << "selectorEntry" << int(Role::MenuItem) << "Youth";
+        QTest::newRow("standings export") << "standings"
+                                          << "exportCsvButton" << button << "Export CSV";
+        QTest::newRow("standings print") << "standings"
+                                         << "printButton" << button << "Print";
+        QTest::newRow("reached export") << "reached"
+                                        << "exportCsvButton" << button << "Export CSV";
+        QTest::newRow("reached print") << "reached"
+                                       << "printButton" << button << "Print";
         QTest::newRow("reached selector") << "reached"
                                           << "milestoneSelector" << int(Role::ComboBox) << "Select a milestone";
         QTest::newRow("reached rows") << "reached"
@@ -590,6 +616,10 @@ private slots:
                                        << "participantDetailDialog" << int(Role::Dialog) << "Ana Pop";
         QTest::newRow("detail category box") << "participant detail picker"
                                              << "categoryDropdown" << button << "Category: Youth";
+        QTest::newRow("activity table") << "activity"
+                                        << "activityTable" << int(Role::Table) << "Activity of Spring Cup";
+        QTest::newRow("activity export") << "activity"
+                                         << "exportCsvButton" << button << "Export CSV";
     }
     void namesAndRoles() {
         QFETCH(QString, screen);

@@ -243,6 +243,23 @@ private slots:
         QTRY_VERIFY(find<QTableView>("activityTable")->isVisible());
         snapshot(home->window.get(), "dashboard_activity");
 
+        // "Export CSV" writes the table as shown, heading first.
+        QString offered;
+        const QString path = dir.filePath("activity.csv");
+        find<ActivityPage>("activityPage")->setSaveFileChooser([&](QWidget*, const QString& suggested) {
+            offered = suggested;
+            return path;
+        });
+        find<IconTextButton>("exportCsvButton")->tap();
+        QCOMPARE(home->takeMessage(), QString("Exported 3 rows to\nactivity.csv"));
+        QVERIFY(offered.endsWith(
+            QString("Spring Cup - Activity - %1.csv").arg(QDate::currentDate().toString(Qt::ISODate))));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBFTime,User,Action,Participant,Detail,Outcome\r"));
+        QVERIFY(lines[1].endsWith(",Ana,Disqualify,Cy (#72),,unknown\r"));
+
         ActivityLog::setInstance(std::make_shared<ActivityLog>(dir.filePath("empty.sqlite")));
         click(entry(DashboardMenuItem::general));
         click(entry(DashboardMenuItem::activity));

@@ -31,3 +31,5 @@ APP_ICON(BrokenImage, Filled, "broken_image", 0xe3ad)
 APP_ICON(Flash, Filled, "flash_on", 0xe3e7) // lightning bolt
 APP_ICON(CheckCircle, Filled, "check_circle", 0xe86c)
 APP_ICON(CircleOutline, Outlined, "circle", 0xef4a) // a ring
+APP_ICON(Download, Filled, "file_download", 0xe2c4) // arrow down onto a tray
+APP_ICON(Print, Filled, "print", 0xe8ad)

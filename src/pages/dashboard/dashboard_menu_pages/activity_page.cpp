@@ -1,11 +1,15 @@
 #include "activity_page.h"
 
+#include "export/export_file_name.h"
 #include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -83,10 +87,19 @@ ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<A
     const QString note = model_->rowCount() == 0
                              ? QStringLiteral("Nothing has been done to this event from this computer yet.")
                              : QStringLiteral("What was done to this event from this computer, newest first.");
+    auto* top = new QHBoxLayout;
+    top->setSpacing(30);
     auto* caption =
         styledLabel(note, appFont(QStringLiteral("Roboto"), 14), AppColors::grey, QStringLiteral("activityNote"), this);
     caption->setWordWrap(true);
-    layout->addWidget(caption);
+    top->addWidget(caption, 1);
+    if (model_->rowCount() > 0) {
+        auto* exportButton = new IconTextButton(
+            QStringLiteral("Export CSV"), 140, 32, AppColors::grey, AppIcon::Download, [this] { exportShown(); }, this);
+        exportButton->setObjectName(QStringLiteral("exportCsvButton"));
+        top->addWidget(exportButton);
+    }
+    layout->addLayout(top);
 
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("activityTable"));
@@ -122,4 +135,13 @@ ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<A
     layout->addWidget(table_, 1);
     if (model_->rowCount() == 0)
         layout->addStretch(1);
+}
+
+void ActivityPage::exportShown() {
+    QList<QStringList> records{ActivityModel::headers()};
+    for (int row = 0; row < model_->rowCount(); ++row)
+        records.append(model_->rowTexts(row));
+    const QString fileName =
+        exportFileName({eventName_, QStringLiteral("Activity")}, QDate::currentDate(), QStringLiteral("csv"));
+    exportCsv(this, std::move(records), fileName, choose_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/activity_log.h"
+#include "pages/dashboard/widgets/results_output.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
@@ -34,7 +35,8 @@ private:
 
 // The "Activity" page of the event dashboard, on black: what was done to
 // this event from this computer, read from the activity log when the page
-// is made; a text says when nothing is recorded yet.
+// is made; a text says when nothing is recorded yet. "Export CSV" writes
+// the table as shown to a file the user picks.
 class ActivityPage : public QWidget {
     Q_OBJECT
 public:
@@ -42,9 +44,14 @@ public:
 
     ActivityModel* model() const { return model_; }
     QTableView* table() const { return table_; }
+    // The save dialog "Export CSV" asks; the native one unless set.
+    void setSaveFileChooser(SaveFileChooser choose) { choose_ = std::move(choose); }
 
 private:
+    void exportShown();
+
     QString eventName_;
+    SaveFileChooser choose_ = ResultsOutput::nativeSaveDialog;
     ActivityModel* model_ = nullptr;
     QTableView* table_ = nullptr;
 };

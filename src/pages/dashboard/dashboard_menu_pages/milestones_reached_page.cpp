@@ -84,7 +84,21 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
     column->addSpacing(30);
     column->addWidget(selectorCaption(QStringLiteral("Select a milestone"), selector_, this));
     column->addSpacing(5);
-    column->addWidget(selector_);
+
+    // The list as the page shows it at the moment of a press, and the
+    // dialogs of the page this screen is in.
+    const auto shown = [weak] {
+        auto holder = weak.lock();
+        const auto* loaded = holder ? holder->as<MilestonesReachedPageLoadedState>() : nullptr;
+        return loaded ? ResultsTable::ofMilestone(loaded->eventDetails.name, loaded->milestone, loaded->standings)
+                      : ResultsTable{};
+    };
+    QPointer<QWidget> self = this;
+    const auto output = [self] {
+        const MilestonesReachedPage* page = self ? enclosingWidget<MilestonesReachedPage>(self) : nullptr;
+        return page ? page->output() : ResultsOutput::native();
+    };
+    column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.standings.isEmpty(), this)));
     column->addSpacing(20);
 
     QPointer<QWidget> page = this;
@@ -106,10 +120,6 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
         this);
     list_->setObjectName(QStringLiteral("milestonesReachedList"));
     list_->setAccessibleName(QStringLiteral("Reached by"));
-    QList<ParticipantRow> rows;
-    rows.reserve(state.standings.size());
-    for (const MilestoneStanding& standing : state.standings)
-        rows << ParticipantRow::of(standing);
-    list_->rows()->setRows(std::move(rows));
+    list_->rows()->setRows(ResultsTable::ofMilestone(eventName, state.milestone, state.standings).rows);
     column->addWidget(list_, 1);
 }

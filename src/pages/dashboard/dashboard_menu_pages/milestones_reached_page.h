@@ -2,6 +2,7 @@
 
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
+#include "pages/dashboard/widgets/results_output.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +23,13 @@ public:
 
     const std::shared_ptr<MilestonesReachedPageCubit>& cubit() const { return cubit_; }
 
+    // The dialogs behind the "Export CSV" and "Print" buttons.
+    void setOutput(ResultsOutput output) { output_ = std::move(output); }
+    const ResultsOutput& output() const { return output_; }
+
 private:
     std::shared_ptr<MilestonesReachedPageCubit> cubit_;
+    ResultsOutput output_ = ResultsOutput::native();
 };
 
 // Chooses the view by state: the loading view, the error view with the
@@ -42,8 +48,9 @@ private:
     FocusMemory focus_;
 };
 
-// One loaded state: "Select a milestone", the milestone selector and a row
-// per participant who reached it, with the time instead of the points.
+// One loaded state: "Select a milestone", the milestone selector with
+// "Export CSV" and "Print" beside it, and a row per participant who reached
+// it, with the time instead of the points.
 class MilestonesReachedScreen : public QWidget {
     Q_OBJECT
 public:

@@ -82,7 +82,21 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     column->addSpacing(30);
     column->addWidget(selectorCaption(QStringLiteral("Select a category"), selector_, this));
     column->addSpacing(6);
-    column->addWidget(selector_);
+
+    // The list as the page shows it at the moment of a press, and the
+    // dialogs of the page this screen is in.
+    const auto shown = [weak, eventName] {
+        auto holder = weak.lock();
+        const auto* loaded = holder ? holder->as<StandingsPageLoadedState>() : nullptr;
+        return loaded ? ResultsTable::ofStandings(eventName, loaded->selectedCategory, loaded->participants)
+                      : ResultsTable{};
+    };
+    QPointer<QWidget> self = this;
+    const auto output = [self] {
+        const StandingsPage* page = self ? enclosingWidget<StandingsPage>(self) : nullptr;
+        return page ? page->output() : ResultsOutput::native();
+    };
+    column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.participants.isEmpty(), this)));
     column->addSpacing(10);
 
     QPointer<QWidget> page = this;
@@ -99,10 +113,6 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
         this);
     list_->setObjectName(QStringLiteral("standingsList"));
     list_->setAccessibleName(QStringLiteral("Standings"));
-    QList<ParticipantRow> rows;
-    rows.reserve(state.participants.size());
-    for (const Participant& participant : state.participants)
-        rows << ParticipantRow::of(participant);
-    list_->rows()->setRows(std::move(rows));
+    list_->rows()->setRows(ResultsTable::ofStandings(eventName, state.selectedCategory, state.participants).rows);
     column->addWidget(list_, 1);
 }

@@ -3,6 +3,7 @@
 #include "BO/event_details.h"
 #include "cubits/dashboard/standings/standings_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
+#include "pages/dashboard/widgets/results_output.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,8 +24,13 @@ public:
 
     const std::shared_ptr<StandingsPageCubit>& cubit() const { return cubit_; }
 
+    // The dialogs behind the "Export CSV" and "Print" buttons.
+    void setOutput(ResultsOutput output) { output_ = std::move(output); }
+    const ResultsOutput& output() const { return output_; }
+
 private:
     std::shared_ptr<StandingsPageCubit> cubit_;
+    ResultsOutput output_ = ResultsOutput::native();
 };
 
 // Chooses the view by state: the loading view, the error view with the
@@ -51,8 +57,9 @@ private:
     FocusMemory focus_;
 };
 
-// One loaded state: "Select a category", the category selector and a row
-// per participant (no header row). A click on a row opens the participant.
+// One loaded state: "Select a category", the category selector with
+// "Export CSV" and "Print" beside it, and a row per participant (no header
+// row). A click on a row opens the participant.
 class StandingsScreen : public QWidget {
     Q_OBJECT
 public:

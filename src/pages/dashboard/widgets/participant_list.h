@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BO/participant.h"
+#include "BO/participant_row.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -12,23 +12,6 @@
 // The participant rows of the standings and milestones reached pages, as one
 // model/view list (thousands of rows stay cheap: only the rows in sight are
 // painted, and no widget is made per row).
-
-// What a row shows, left to right: rank, name, e-mail, phone, and last the
-// points (standings) or the time the milestone was reached.
-struct ParticipantRow {
-    QString ranking;
-    QString userId;
-    QString name;
-    QString email;
-    QString phone;
-    QString last;
-
-    static ParticipantRow of(const Participant& participant);
-    static ParticipantRow of(const MilestoneStanding& standing);
-    // How assistive technology reads the row: the non-empty texts joined
-    // with ", " ("1, Ana Pop, ana@example.com, 0740 000 000, 300").
-    QString spokenText() const;
-};
 
 class ParticipantListModel : public QAbstractListModel {
     Q_OBJECT

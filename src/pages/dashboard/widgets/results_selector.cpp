@@ -153,3 +153,14 @@ QLabel* selectorCaption(const QString& text, ResultsSelector* selector, QWidget*
     label->setBuddy(selector);
     return label;
 }
+
+QHBoxLayout* selectorRow(ResultsSelector* selector, QWidget* beside) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(selector);
+    row->addSpacing(30);
+    row->addWidget(beside, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return row;
+}

@@ -7,6 +7,7 @@
 #include <functional>
 
 class PopupLayer;
+class QHBoxLayout;
 class QLabel;
 
 // The selector of the results pages (a category on the standings, a
@@ -57,3 +58,7 @@ private:
 // The caption over a selector ("Select a category"): #71797E "Roboto" 12
 // weight 700; it labels the selector for assistive technology.
 QLabel* selectorCaption(const QString& text, ResultsSelector* selector, QWidget* parent = nullptr);
+
+// The selector's line: the selector, 30 of space, then `beside` (the page's
+// buttons), the rest left empty.
+QHBoxLayout* selectorRow(ResultsSelector* selector, QWidget* beside);

@@ -1,0 +1,44 @@
+#include "export/csv.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+QString csvField(const QString& text) {
+    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
+    if (!quoted)
+        return text;
+    QString field = text;
+    field.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + field + u'"';
+}
+
+QByteArray csvDocument(const QList<QStringList>& records) {
+    QString text;
+    for (const QStringList& record : records) {
+        QStringList fields;
+        fields.reserve(record.size());
+        for (const QString& field : record)
+            fields << csvField(field);
+        text += fields.join(u',');
+        text += QStringLiteral("\r\n");
+    }
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+std::optional<QString> writeCsvFile(const QString& path, const QList<QStringList>& records) {
+    const auto failed = [&](const QString& reason) {
+        return QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    const QByteArray bytes = csvDocument(records);
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failed(reason);
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return std::nullopt;
+}

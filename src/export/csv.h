@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Comma-separated values as RFC 4180 writes them, for files that people open
+// in a spreadsheet program: the results lists now, any other table later.
+
+// One field: as it is, or in double quotes (each quote doubled) when it
+// holds a comma, a double quote, a CR or an LF.
+QString csvField(const QString& text);
+
+// The whole file: UTF-8 with a byte-order mark (so that spreadsheet programs
+// do not take it for their local code page), one line per record, fields
+// separated by commas, every line ended with CRLF.
+QByteArray csvDocument(const QList<QStringList>& records);
+
+// Writes csvDocument(records) to `path` through a temporary file that
+// replaces the target only once everything was written, so a failed write
+// leaves an existing file as it was. Nothing when written, else what went
+// wrong ("Could not write /tmp/x.csv: Permission denied").
+std::optional<QString> writeCsvFile(const QString& path, const QList<QStringList>& records);

@@ -1,0 +1,302 @@
+#include "results_output.h"
+
+#include "export/csv.h"
+#include "export/export_file_name.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/response_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr double kOutputMessageHeight = 200;
+constexpr int kOutputButtonHeight = 32;
+
+// ---------------------------------------------------------------------------
+// The printed pages
+
+constexpr int kPrintColumns = 5;
+enum PrintColumn { RankColumn, NameColumn, EmailColumn, PhoneColumn, LastColumn };
+
+// Sizes in points and millimetres.
+constexpr qreal kTitlePoints = 18;
+constexpr qreal kSubtitlePoints = 13;
+constexpr qreal kBodyPoints = 10;
+constexpr qreal kFootPoints = 8;
+constexpr qreal kCellPadMm = 1.5;
+constexpr qreal kRuleMm = 0.3;
+const QColor kPrintStripe(0xEE, 0xEE, 0xEE);
+
+QFont printFont(qreal points, int weight = QFont::Normal) {
+    QFont font = appFont(QStringLiteral("Roboto"), 12, weight);
+    font.setPointSizeF(points);
+    return font;
+}
+
+// A cell's text on one line.
+QString printedText(const QString& text) {
+    return text.simplified();
+}
+
+struct PrintedPage {
+    qreal mm;        // device pixels per millimetre
+    QSizeF size;     // the area inside the margins
+    qreal rowHeight; // of the heading row and of each row
+    qreal firstHead; // the first page's block above the table
+    qreal laterHead; // the following pages' line above the table
+    qreal foot;      // the foot line and the space over it
+};
+
+// Splits the width among the columns. When every column's widest text fits,
+// each gets what it needs and the room left goes to name, e-mail and phone.
+// Otherwise rank, phone and the last column get what theirs need (up to a
+// share of the page) and name and e-mail share the rest in proportion to
+// what theirs need.
+std::array<qreal, kPrintColumns> printColumnWidths(const ResultsTable& table, const QFontMetricsF& body,
+                                                   const QFontMetricsF& bold, qreal width, qreal pad) {
+    std::array<qreal, kPrintColumns> natural{};
+    const QStringList headings = table.headings();
+    for (int c = 0; c < kPrintColumns; ++c)
+        natural[c] = bold.horizontalAdvance(headings.at(c));
+    for (const ParticipantRow& row : table.rows) {
+        const QStringList texts = row.shownTexts();
+        for (int c = 0; c < kPrintColumns; ++c)
+            natural[c] = std::max(natural[c], body.horizontalAdvance(printedText(texts.at(c))));
+    }
+    for (qreal& w : natural)
+        w += 2 * pad;
+    std::array<qreal, kPrintColumns> widths{};
+    qreal total = 0;
+    for (const qreal w : natural)
+        total += w;
+    if (total <= width) {
+        // Room to spare: name, e-mail and phone widen (2 : 2 : 1), so the
+        // columns stand apart across the page.
+        widths = natural;
+        const qreal share = (width - total) / 5;
+        widths[NameColumn] += 2 * share;
+        widths[EmailColumn] += 2 * share;
+        widths[PhoneColumn] += share;
+        return widths;
+    }
+    widths[RankColumn] = std::min(natural[RankColumn], width * 0.12);
+    widths[PhoneColumn] = std::min(natural[PhoneColumn], width * 0.2);
+    widths[LastColumn] = std::min(natural[LastColumn], width * 0.25);
+    const qreal rest = width - widths[RankColumn] - widths[PhoneColumn] - widths[LastColumn];
+    const qreal wanted = natural[NameColumn] + natural[EmailColumn];
+    widths[NameColumn] = rest * natural[NameColumn] / wanted;
+    widths[EmailColumn] = rest - widths[NameColumn];
+    return widths;
+}
+
+} // namespace
+
+int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, const QDate& date) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    const QFont title = printFont(kTitlePoints, QFont::Bold);
+    const QFont subtitle = printFont(kSubtitlePoints);
+    const QFont body = printFont(kBodyPoints);
+    const QFont bold = printFont(kBodyPoints, QFont::Bold);
+    const QFont foot = printFont(kFootPoints);
+    const QFontMetricsF titleMetrics(title, &device), subtitleMetrics(subtitle, &device), bodyMetrics(body, &device),
+        boldMetrics(bold, &device), footMetrics(foot, &device);
+
+    PrintedPage page;
+    page.mm = device.logicalDpiX() / 25.4;
+    page.size = QSizeF(device.width(), device.height());
+    page.rowHeight = bodyMetrics.height() * 1.7;
+    page.firstHead = titleMetrics.height() + subtitleMetrics.height() * 1.3 + bodyMetrics.height() + 6 * page.mm;
+    page.laterHead = boldMetrics.height() + 3 * page.mm;
+    page.foot = footMetrics.height() + 4 * page.mm;
+    const qreal pad = kCellPadMm * page.mm;
+    const std::array<qreal, kPrintColumns> widths =
+        printColumnWidths(table, bodyMetrics, boldMetrics, page.size.width(), pad);
+
+    // Rows per page, after the heading row.
+    const auto rowsFitting = [&](qreal head) {
+        return std::max(1, int((page.size.height() - head - page.foot - page.rowHeight) / page.rowHeight));
+    };
+    const int firstRows = rowsFitting(page.firstHead);
+    const int laterRows = rowsFitting(page.laterHead);
+    const int count = int(table.rows.size());
+    const int pages = count <= firstRows ? 1 : 1 + (count - firstRows + laterRows - 1) / laterRows;
+
+    const QString listLine = table.listKind + QStringLiteral(": ") + table.listName;
+    const auto text = [&](const QRectF& box, const QString& value, const QFont& font, const QFontMetricsF& metrics,
+                          Qt::Alignment align) {
+        painter.setFont(font);
+        painter.drawText(box, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                         metrics.elidedText(printedText(value), Qt::ElideRight, box.width()));
+    };
+    const auto cells = [&](qreal y, const QStringList& values, const QFont& font, const QFontMetricsF& metrics) {
+        qreal x = 0;
+        for (int c = 0; c < kPrintColumns; ++c) {
+            const QRectF box(x + pad, y, widths[c] - 2 * pad, page.rowHeight);
+            text(box, values.at(c), font, metrics, c == LastColumn ? Qt::AlignRight : Qt::AlignLeft);
+            x += widths[c];
+        }
+    };
+
+    painter.setPen(Qt::black);
+    int next = 0;
+    for (int number = 1; number <= pages; ++number) {
+        if (number > 1 && !device.newPage())
+            return 0;
+        qreal y = 0;
+        if (number == 1) {
+            text({0, y, page.size.width(), titleMetrics.height()}, table.eventName, title, titleMetrics, Qt::AlignLeft);
+            y += titleMetrics.height();
+            text({0, y, page.size.width(), subtitleMetrics.height() * 1.3}, listLine, subtitle, subtitleMetrics,
+                 Qt::AlignLeft);
+            y += subtitleMetrics.height() * 1.3;
+            text({0, y, page.size.width(), bodyMetrics.height()}, QLocale().toString(date, QLocale::LongFormat), body,
+                 bodyMetrics, Qt::AlignLeft);
+            y = page.firstHead;
+        } else {
+            text({0, y, page.size.width(), boldMetrics.height()},
+                 table.eventName + QStringLiteral(" \u2013 ") + listLine, bold, boldMetrics, Qt::AlignLeft);
+            y = page.laterHead;
+        }
+
+        // The heading row, ruled below.
+        cells(y, table.headings(), bold, boldMetrics);
+        y += page.rowHeight;
+        painter.fillRect(QRectF(0, y - kRuleMm * page.mm, page.size.width(), kRuleMm * page.mm), Qt::black);
+
+        const int last = std::min(count, next + (number == 1 ? firstRows : laterRows));
+        if (count == 0)
+            text({pad, y, page.size.width() - 2 * pad, page.rowHeight}, QStringLiteral("No one yet."), body,
+                 bodyMetrics, Qt::AlignLeft);
+        for (; next < last; ++next) {
+            if (next % 2 == 1)
+                painter.fillRect(QRectF(0, y, page.size.width(), page.rowHeight), kPrintStripe);
+            cells(y, table.rows.at(next).shownTexts(), body, bodyMetrics);
+            y += page.rowHeight;
+        }
+
+        const QRectF footLine(0, page.size.height() - footMetrics.height(), page.size.width(), footMetrics.height());
+        // The names leave the right quarter to the page number.
+        const QRectF footNames(footLine.topLeft(), QSizeF(footLine.width() * 0.75, footLine.height()));
+        text(footNames, table.eventName + QStringLiteral(" \u2013 ") + listLine, foot, footMetrics, Qt::AlignLeft);
+        painter.setFont(foot);
+        painter.drawText(footLine, int(Qt::AlignRight | Qt::AlignVCenter),
+                         QStringLiteral("Page %1 of %2").arg(number).arg(pages));
+    }
+    painter.end();
+    return pages;
+}
+
+// ---------------------------------------------------------------------------
+// The dialogs and the two flows
+
+QString ResultsOutput::nativeSaveDialog(QWidget* context, const QString& suggested) {
+    return QFileDialog::getSaveFileName(context ? context->window() : nullptr, QStringLiteral("Export CSV"), suggested,
+                                        QStringLiteral("CSV files (*.csv)"));
+}
+
+bool ResultsOutput::nativePrintDialog(QWidget* context, QPrinter& printer) {
+    QPrintDialog dialog(&printer, context ? context->window() : nullptr);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString resultsFileName(const ResultsTable& table, const QDate& date, const QString& extension) {
+    return exportFileName({table.eventName, table.listName}, date, extension);
+}
+
+QCoro::Task<> exportCsv(QPointer<QWidget> context, QList<QStringList> records, QString fileName,
+                        SaveFileChooser choose) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(fileName);
+    const QString path = choose ? choose(context, suggested) : QString();
+    if (path.isEmpty())
+        co_return;
+    const std::optional<QString> failure = writeCsvFile(path, records);
+    if (!context)
+        co_return;
+    const qsizetype rows = records.size() - 1; // less the heading line
+    const QString written = QStringLiteral("Exported %1 %2 to\n%3")
+                                .arg(QString::number(rows), rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
+                                     QFileInfo(path).fileName());
+    const QString message = failure ? QStringLiteral("Export failed!\n") + *failure : written;
+    co_await responseDialog(context, message, kOutputMessageHeight);
+}
+
+QCoro::Task<> exportResultsCsv(QPointer<QWidget> context, ResultsTable table, SaveFileChooser choose) {
+    const QString fileName = resultsFileName(table, QDate::currentDate(), QStringLiteral("csv"));
+    QList<QStringList> records = table.records();
+    co_await exportCsv(context, std::move(records), fileName, std::move(choose));
+}
+
+QCoro::Task<> printResults(QPointer<QWidget> context, ResultsTable table, PrinterSetup setUp) {
+    const QDate today = QDate::currentDate();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    printer.setDocName(resultsFileName(table, today, QStringLiteral("pdf")).chopped(4));
+    if (!setUp || !setUp(context, printer))
+        co_return;
+    if (paintResultsPages(printer, table, today) > 0 || !context)
+        co_return;
+    const QString message = QStringLiteral("Printing failed!\nThe printer could not be started.");
+    co_await responseDialog(context, message, kOutputMessageHeight);
+}
+
+QWidget* resultsOutputButtons(std::function<ResultsTable()> table, std::function<ResultsOutput()> output, bool hasRows,
+                              QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("resultsOutputButtons"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(15);
+    const QColor color = hasRows ? AppColors::grey : AppColors::darkBlueGrey;
+    QPointer<QWidget> context = bar;
+    const auto nobody = [context](const QString& what) {
+        const QString message = QStringLiteral("There is no one to %1 in this list yet.").arg(what);
+        responseDialog(context, message, kOutputMessageHeight);
+    };
+
+    auto* exportButton = new IconTextButton(
+        QStringLiteral("Export CSV"), 140, kOutputButtonHeight, color, AppIcon::Download,
+        [=] {
+            if (!hasRows)
+                return nobody(QStringLiteral("export"));
+            ResultsTable shown = table();
+            SaveFileChooser choose = output().chooseSaveFile;
+            exportResultsCsv(context, std::move(shown), std::move(choose));
+        },
+        bar);
+    exportButton->setObjectName(QStringLiteral("exportCsvButton"));
+    auto* printButton = new IconTextButton(
+        QStringLiteral("Print"), 100, kOutputButtonHeight, color, AppIcon::Print,
+        [=] {
+            if (!hasRows)
+                return nobody(QStringLiteral("print"));
+            ResultsTable shown = table();
+            PrinterSetup setUp = output().setUpPrinter;
+            printResults(context, std::move(shown), std::move(setUp));
+        },
+        bar);
+    printButton->setObjectName(QStringLiteral("printButton"));
+    row->addWidget(exportButton);
+    row->addWidget(printButton);
+    return bar;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "export/results_table.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class IconTextButton;
+class QPagedPaintDevice;
+class QPrinter;
+
+// Taking a results list (standings of a category, who reached a milestone)
+// out of the application: as a CSV file, or printed for the notice board.
+
+// Where the CSV goes: a path, or "" when cancelled. `suggested` is the
+// offered path (a folder and the default file name).
+using SaveFileChooser = std::function<QString(QWidget* context, const QString& suggested)>;
+// Sets the printer up (which printer, or a PDF file); false when cancelled.
+using PrinterSetup = std::function<bool(QWidget* context, QPrinter& printer)>;
+
+// The dialogs the two buttons open. A page holds one and can be given
+// others, so that tests need not drive the native dialogs.
+struct ResultsOutput {
+    SaveFileChooser chooseSaveFile;
+    PrinterSetup setUpPrinter;
+
+    // The native save dialog for a CSV file, in the documents folder.
+    static QString nativeSaveDialog(QWidget* context, const QString& suggested);
+    // The native print dialog.
+    static bool nativePrintDialog(QWidget* context, QPrinter& printer);
+    static ResultsOutput native() { return {nativeSaveDialog, nativePrintDialog}; }
+};
+
+// The file name offered for the list: "<event> - <list> - <date>.csv".
+QString resultsFileName(const ResultsTable& table, const QDate& date, const QString& extension);
+
+// Asks for a file, offering `fileName` in the documents folder, and writes
+// `records` there as CSV (the first is the heading line). A failed write is
+// said in a message over `context`; a done one says the file's name.
+QCoro::Task<> exportCsv(QPointer<QWidget> context, QList<QStringList> records, QString fileName,
+                        SaveFileChooser choose);
+
+// Asks for a file and writes the table there as CSV (the heading line and
+// the rows). A failed write is said in a message over `context`; a done
+// one says the file's name.
+QCoro::Task<> exportResultsCsv(QPointer<QWidget> context, ResultsTable table, SaveFileChooser choose);
+
+// Sets up an A4 printer through `setUp` and prints the table; a printer
+// that does not start is said in a message over `context`.
+QCoro::Task<> printResults(QPointer<QWidget> context, ResultsTable table, PrinterSetup setUp);
+
+// Paints the table on A4-sized pages of `device` for the notice board, in
+// black on white: on the first page the event's name, the list ("Category:
+// Youth") and `date`; on the following ones a line naming the event and the
+// list; on every page the heading row over the rows and "Page n of m" at
+// the foot. Texts are kept on one line (line breaks become spaces) and cut
+// with an ellipsis where the column is too narrow. Returns the number of
+// pages painted, 0 when the device could not be painted on.
+int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, const QDate& date);
+
+// The "Export CSV" and "Print" buttons of a results page, in a row. While
+// the list is empty they show in the inactive colour and a press says that
+// there is no one to export or print. `table` gives the list as shown at
+// the moment of the press; `output` the dialogs to use.
+QWidget* resultsOutputButtons(std::function<ResultsTable()> table, std::function<ResultsOutput()> output, bool hasRows,
+                              QWidget* parent = nullptr);

@@ -1,0 +1,223 @@
+// The CSV files the results pages write: fields quoted as RFC 4180 says,
+// a file that reads back to the same texts (read here by a reader of our
+// own, strict about quotes and CRLF), the offered file name, and the
+// columns of a results list.
+#include "export/csv.h"
+#include "export/export_file_name.h"
+#include "export/results_table.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Reads RFC 4180 text: records end in CRLF, a field in quotes may hold
+// commas, CR, LF and doubled quotes. Fails the reading (nullopt) on a bare
+// CR or LF outside quotes, a quote inside an unquoted field, text after a
+// closing quote, an unclosed quote or a last line without its CRLF.
+std::optional<QList<QStringList>> readCsv(const QString& text) {
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;    // the field began with a quote
+    bool inQuotes = false;  // inside the quotes now
+    bool fieldStart = true; // nothing of the field read yet
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c != u'"') {
+                field += c;
+            } else if (i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else {
+                inQuotes = false;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            if (!fieldStart)
+                return std::nullopt;
+            quoted = inQuotes = true;
+            fieldStart = false;
+        } else if (c == u',') {
+            record << field;
+            field.clear();
+            quoted = false;
+            fieldStart = true;
+        } else if (c == u'\r') {
+            if (i + 1 >= text.size() || text.at(i + 1) != u'\n')
+                return std::nullopt;
+            ++i;
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+            quoted = false;
+            fieldStart = true;
+        } else if (c == u'\n' || quoted) {
+            return std::nullopt;
+        } else {
+            field += c;
+            fieldStart = false;
+        }
+    }
+    if (inQuotes || !record.isEmpty() || !field.isEmpty() || !fieldStart)
+        return std::nullopt;
+    return records;
+}
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+} // namespace
+
+class TestCsvExport : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldQuoting_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "Ana Pop"
+                               << "Ana Pop";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("spaces kept") << "  Ana  "
+                                     << "  Ana  ";
+        QTest::newRow("non-Latin") << "山田 太郎"
+                                   << "山田 太郎";
+        QTest::newRow("semicolon") << "a;b"
+                                   << "a;b";
+        QTest::newRow("comma") << "Pop, Ana"
+                               << "\"Pop, Ana\"";
+        QTest::newRow("quote") << "Ana \"Rock\" Pop"
+                               << "\"Ana \"\"Rock\"\" Pop\"";
+        QTest::newRow("only a quote") << "\""
+                                      << "\"\"\"\"";
+        QTest::newRow("LF") << "Ana\nPop"
+                            << "\"Ana\nPop\"";
+        QTest::newRow("CR") << "Ana\rPop"
+                            << "\"Ana\rPop\"";
+    }
+    void fieldQuoting() {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(csvField(text), field);
+    }
+
+    // Every text comes back as written, in its place; the file starts with
+    // the byte-order mark and every record ends in CRLF.
+    void writtenFileReadsBack() {
+        const QList<QStringList> records{
+            {"Rank", "Name", "E-mail", "Phone", "Points"},
+            {"1", "Łukasz, \"Luk\"\nNowak", "lukasz@example.com", "+48 600 000 000", "1,200 pts"},
+            {"2", "山田 太郎", "", "", "900"},
+            {"3", "Ана", "ana@example.com", "0740\r\n000", "\"800\""},
+            {"4", "", "", "", ""},
+            {"5", "Zoë, O'Neil", "zoe@example.com", " 0740 ", "700"},
+        };
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("standings.csv");
+        QCOMPARE(writeCsvFile(path, records), std::nullopt);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith(kBom));
+        QVERIFY(bytes.endsWith("\r\n"));
+        // The heading line ends in CRLF, as every other.
+        QVERIFY(bytes.mid(kBom.size()).startsWith("Rank,Name,E-mail,Phone,Points\r\n"));
+        const std::optional<QList<QStringList>> read = readCsv(QString::fromUtf8(bytes.mid(kBom.size())));
+        QVERIFY2(read, "the file does not read as RFC 4180 CSV");
+        QCOMPARE(*read, records);
+    }
+
+    // The reader above is strict enough to catch a file written wrongly.
+    void readerRefusesMalformedText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("LF line end") << "a,b\n";
+        QTest::newRow("no last CRLF") << "a,b";
+        QTest::newRow("bare quote") << "a\"b,c\r\n";
+        QTest::newRow("unclosed quote") << "\"a,b\r\n";
+        QTest::newRow("text after quote") << "\"a\"b,c\r\n";
+    }
+    void readerRefusesMalformedText() {
+        QFETCH(QString, text);
+        QCOMPARE(readCsv(text), std::nullopt);
+    }
+
+    // A file that cannot be written says so with its path, and leaves
+    // nothing behind.
+    void failedWrite() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile blocker(dir.filePath("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = dir.filePath("not-a-folder/standings.csv");
+        const std::optional<QString> failure = writeCsvFile(path, {{"a"}});
+        QVERIFY(failure);
+        QVERIFY2(failure->startsWith("Could not write " + QDir::toNativeSeparators(path) + ": "), qPrintable(*failure));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"not-a-folder"});
+    }
+
+    // Writing over an existing file replaces it whole.
+    void overwrite() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("standings.csv");
+        QCOMPARE(writeCsvFile(path, {{"long old text, much longer than the new one"}, {"x"}}), std::nullopt);
+        QCOMPARE(writeCsvFile(path, {{"new"}}), std::nullopt);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kBom + "new\r\n");
+    }
+
+    void defaultFileName_data() {
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringList{"Spring Cup", "Youth"} << "Spring Cup - Youth - 2026-05-01.csv";
+        QTest::newRow("unsafe characters")
+            << QStringList{"Cup: 2026/27", R"(A\B*C?"D"<E>|F)"} << "Cup_ 2026_27 - A_B_C__D__E__F - 2026-05-01.csv";
+        QTest::newRow("line break and tab")
+            << QStringList{"Spring\nCup", "Open\tmen"} << "Spring_Cup - Open_men - 2026-05-01.csv";
+        QTest::newRow("spaces collapsed")
+            << QStringList{"  Spring    Cup ", "Youth"} << "Spring Cup - Youth - 2026-05-01.csv";
+        QTest::newRow("dots at the ends") << QStringList{"..hidden", "Youth..."} << "hidden - Youth - 2026-05-01.csv";
+        QTest::newRow("empty part left out") << QStringList{"Spring Cup", ""} << "Spring Cup - 2026-05-01.csv";
+        QTest::newRow("nothing usable") << QStringList{"...", "//"} << "__ - 2026-05-01.csv";
+        QTest::newRow("non-Latin kept") << QStringList{"Пролет", "山田 カップ"}
+                                        << "Пролет - 山田 カップ - 2026-05-01.csv";
+        QTest::newRow("long part cut") << QStringList{QString(70, u'a'), "Youth"}
+                                       << QString(60, u'a') + " - Youth - 2026-05-01.csv";
+        QTest::newRow("cut before a surrogate pair")
+            << QStringList{QString(59, u'a') + "😀"} << QString(59, u'a') + " - 2026-05-01.csv";
+    }
+    void defaultFileName() {
+        QFETCH(QStringList, parts);
+        QFETCH(QString, name);
+        QCOMPARE(exportFileName(parts, QDate(2026, 5, 1), "csv"), name);
+    }
+
+    // The columns the pages show: rank, name, e-mail, phone, then the
+    // points or the time.
+    void resultsTables() {
+        const Participant participant{"1", "71", "Ana Pop", "ana@example.com", "0740", "1.200 pts"};
+        const ResultsTable standings =
+            ResultsTable::ofStandings("Spring Cup", Category{"3", "42", "Youth", "", "", ""}, {participant});
+        QCOMPARE(standings.listKind, QString("Category"));
+        QCOMPARE(standings.listName, QString("Youth"));
+        QCOMPARE(standings.records(), (QList<QStringList>{{"Rank", "Name", "E-mail", "Phone", "Points"},
+                                                          {"1", "Ana Pop", "ana@example.com", "0740", "1.200 pts"}}));
+
+        MilestoneStanding reached{"2", "72", "Ion", "", "0741", "5", "2026-05-01 10:00"};
+        Milestone milestone;
+        milestone.name = "Five tops";
+        const ResultsTable milestones = ResultsTable::ofMilestone("Spring Cup", milestone, {reached});
+        QCOMPARE(milestones.listKind, QString("Milestone"));
+        QCOMPARE(milestones.records(), (QList<QStringList>{{"Rank", "Name", "E-mail", "Phone", "Time"},
+                                                           {"2", "Ion", "", "0741", "2026-05-01 10:00"}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCsvExport)
+#include "test_csv_export.moc"
