@@ -2,7 +2,11 @@
 // same five texts per row (the yardstick), measured in the same run:
 //   - from the reply (the loaded standings handed to the screen, or the
 //     table model reset) to the first painted frame of the rows;
-//   - the frame times while scrolling down 96 pixels (three rows) a frame.
+//   - the frame times while scrolling down 96 pixels (three rows) a frame;
+//   - from typing a search (the whole text at once) to the painted frame of
+//     the rows found, for three searches and back to all rows; the
+//     yardstick filters through a QSortFilterProxyModel on every column,
+//     matching case-insensitively (the page also ignores accents).
 // Each run gives one first frame and, of its scroll frames, their median and
 // 95th percentile; each figure is printed as a table row (bench/figures.h):
 // median (min–max) over the runs of both sides and of the run-by-run ratio.
@@ -18,7 +22,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -101,13 +107,17 @@ double untilPainted(PaintWatch& watch, QElapsedTimer& clock) {
 struct Shown {
     QWidget* content = nullptr;
     QAbstractScrollArea* view = nullptr;
+    std::function<void(const QString&)> search;
 };
+
+const QStringList kSearches{QStringLiteral("climber.4"), QStringLiteral("4999"), QStringLiteral("740 0012"), QString()};
 
 // One value per run.
 struct Figures {
     std::vector<double> firstFrame;
     std::vector<double> frameMedian;
     std::vector<double> frameP95;
+    std::vector<double> search; // median of a run's searches
 };
 
 double percentile95(std::vector<double> values) {
@@ -137,6 +147,17 @@ void measure(QWidget* host, const std::function<Shown()>& build, Figures& figure
     }
     figures.frameMedian.push_back(bench::spread(frames).median);
     figures.frameP95.push_back(percentile95(std::move(frames)));
+
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    std::vector<double> searches;
+    for (const QString& text : kSearches) {
+        watch.painted = false;
+        clock.restart();
+        shown.search(text);
+        searches.push_back(untilPainted(watch, clock));
+    }
+    figures.search.push_back(bench::spread(searches).median);
     delete shown.content;
     QCoreApplication::processEvents();
 }
@@ -165,21 +186,25 @@ int main(int argc, char* argv[]) {
     const auto standings = [&]() {
         const StandingsPageLoadedState loaded{categories, categories.first(), reply};
         auto* screen = new StandingsScreen(loaded, nullptr, QStringLiteral("Bench Cup"));
-        return Shown{screen, screen->list()};
+        return Shown{screen, screen->list(), [screen](const QString& text) { screen->filterBox()->setText(text); }};
     };
     // The yardstick: a bare table over the same texts.
     const auto bare = [&]() {
         auto* view = new QTableView;
         auto* model = new BareModel;
         model->setParent(view);
-        view->setModel(model);
+        auto* found = new QSortFilterProxyModel(view);
+        found->setSourceModel(model);
+        found->setFilterKeyColumn(-1);
+        found->setFilterCaseSensitivity(Qt::CaseInsensitive);
+        view->setModel(found);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(32);
         // Rows across the view, as the list's: the pointer is over them too.
         view->horizontalHeader()->setStretchLastSection(true);
         model->setParticipants(reply);
-        return Shown{view, view};
+        return Shown{view, view, [found](const QString& text) { found->setFilterFixedString(text); }};
     };
 
     Figures ours;
@@ -200,5 +225,6 @@ int main(int argc, char* argv[]) {
     bench::printTableRow("(c) reply to first painted frame", ours.firstFrame, yardstick.firstFrame, "ms", 2);
     bench::printTableRow("scroll frame, median of a run", ours.frameMedian, yardstick.frameMedian, "ms", 3);
     bench::printTableRow("scroll frame, 95th percentile of a run", ours.frameP95, yardstick.frameP95, "ms", 3);
+    bench::printTableRow("search to painted frame, median of a run", ours.search, yardstick.search, "ms", 2);
     return 0;
 }

@@ -616,6 +616,8 @@ private slots:
                                        << "participantDetailDialog" << int(Role::Dialog) << "Ana Pop";
         QTest::newRow("detail category box") << "participant detail picker"
                                              << "categoryDropdown" << button << "Category: Youth";
+        QTest::newRow("standings filter") << "standings"
+                                          << "participantFilter" << text << "Find a participant";
         QTest::newRow("activity table") << "activity"
                                         << "activityTable" << int(Role::Table) << "Activity of Spring Cup";
         QTest::newRow("activity export") << "activity"

@@ -16,7 +16,9 @@
 #include "signed_in_home.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -206,6 +208,69 @@ private slots:
         QCOMPARE(asked[0].field(standings ? "category_id" : "milestone_id"), QString("3"));
         if (standings)
             QVERIFY(home->storage->values.value("selectedCategory").contains(R"("id":"3")"));
+    }
+
+    // "Find a participant": by part of a name, e-mail or phone, ignoring
+    // case and accents; a click on a found row opens that participant; the
+    // filter outlives a reload; Ctrl+F reaches it and Escape empties it.
+    void findAParticipant_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("standings") << "standings";
+        QTest::newRow("milestones reached") << "milestones";
+    }
+    void findAParticipant() {
+        QFETCH(QString, which);
+        QJsonArray rows = which == "standings" ? participants(5) : reached(5);
+        QJsonObject accented = rows[3].toObject();
+        accented["participant_name"] = "Ștefan Ólafsson";
+        accented["participant_phone"] = "+40 744 123";
+        rows[3] = accented;
+        backend->setJson(which == "standings" ? "standings" : "milestone_standings", list(rows));
+        std::shared_ptr<StandingsPageCubit> standings;
+        std::shared_ptr<MilestonesReachedPageCubit> milestones;
+        if (which == "standings")
+            standings = showStandings();
+        else
+            milestones = showMilestones();
+        QTRY_VERIFY(shownList());
+        auto* box = find<QLineEdit>("participantFilter");
+        QVERIFY(box);
+        QCOMPARE(box->accessibleName(), QString("Find a participant"));
+
+        const QList<std::pair<QString, int>> searches{{"C3@EXAMPLE", 1}, {"stefan", 1}, {"OLAF", 1},  {"744 1", 1},
+                                                      {"climber", 4},    {"  ", 5},     {"nobody", 0}};
+        for (const auto& [typed, count] : searches) {
+            box->setText(typed);
+            QVERIFY2(shownList()->shownRowCount() == count, qPrintable(typed));
+        }
+
+        box->setText("ólaf");
+        QVERIFY(!shownList()->rowRect(0).isValid()); // hidden rows have no place
+        const QRect found = shownList()->rowRect(3);
+        QVERIFY(found.isValid());
+        backend->clearRequests();
+        click(shownList()->viewport(), found.center());
+        QTRY_COMPARE(backend->requests("participant_details").size(), 1);
+        QCOMPARE(backend->requests("participant_details")[0].field("participant_id"), QString("74"));
+        QTRY_VERIFY(home->dialog("participantDetailDialog"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!home->dialog("participantDetailDialog"));
+
+        if (standings)
+            standings->reloadPage();
+        else
+            milestones->reloadPage();
+        QTRY_VERIFY(shownList() && find<QLineEdit>("participantFilter") != box);
+        box = find<QLineEdit>("participantFilter");
+        QCOMPARE(box->text(), QString("ólaf"));
+        QTRY_COMPARE(shownList()->shownRowCount(), 1);
+
+        shownList()->setFocus();
+        QTest::keySequence(shownList(), QKeySequence::Find);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(shownList()->shownRowCount(), 5);
     }
 
     // The second row has the #1D202B background, the first and third none.

@@ -11,6 +11,7 @@
 #include "pages/dashboard/widgets/results_selector.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -50,6 +51,10 @@ void MilestonesReachedPageWidget::redraw() {
                    },
                    [&](const MilestonesReachedPageLoadedState& loaded) {
                        auto* screen = new MilestonesReachedScreen(loaded, cubit_);
+                       // The filter stays as typed when the list is loaded again.
+                       screen->filterBox()->setText(filter_);
+                       connect(screen->filterBox(), &QLineEdit::textChanged, this,
+                               [this](const QString& text) { filter_ = text; });
                        content_ = sidewaysPageArea(screen, QStringLiteral("milestonesReachedScrollArea"),
                                                    StandingsPageWidget::kNarrowWindow,
                                                    StandingsPageWidget::kNarrowWidth, StandingsPageWidget::kWideMargin);
@@ -121,5 +126,8 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
     list_->setObjectName(QStringLiteral("milestonesReachedList"));
     list_->setAccessibleName(QStringLiteral("Reached by"));
     list_->rows()->setRows(ResultsTable::ofMilestone(eventName, state.milestone, state.standings).rows);
+    filter_ = participantFilterBox(list_, this);
+    column->addWidget(filter_);
+    column->addSpacing(10);
     column->addWidget(list_, 1);
 }

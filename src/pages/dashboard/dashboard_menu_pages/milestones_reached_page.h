@@ -11,6 +11,7 @@
 
 class MilestonesReachedPageCubit;
 class PageScaffold;
+class QLineEdit;
 class ParticipantListView;
 class ResultsSelector;
 
@@ -46,6 +47,7 @@ private:
     PageScaffold* scaffold_ = nullptr;
     QPointer<QWidget> content_;
     FocusMemory focus_;
+    QString filter_; // what "Find a participant" holds
 };
 
 // One loaded state: "Select a milestone", the milestone selector with
@@ -59,8 +61,11 @@ public:
 
     ResultsSelector* selector() const { return selector_; }
     ParticipantListView* list() const { return list_; }
+    // "Find a participant" above the list.
+    QLineEdit* filterBox() const { return filter_; }
 
 private:
     ResultsSelector* selector_ = nullptr;
     ParticipantListView* list_ = nullptr;
+    QLineEdit* filter_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "pages/dashboard/widgets/results_selector.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -49,6 +50,10 @@ void StandingsPageWidget::redraw() {
                    },
                    [&](const StandingsPageLoadedState& loaded) {
                        auto* screen = new StandingsScreen(loaded, cubit_, eventDetails_.name);
+                       // The filter stays as typed when the list is loaded again.
+                       screen->filterBox()->setText(filter_);
+                       connect(screen->filterBox(), &QLineEdit::textChanged, this,
+                               [this](const QString& text) { filter_ = text; });
                        content_ = sidewaysPageArea(screen, QStringLiteral("standingsScrollArea"), kNarrowWindow,
                                                    kNarrowWidth, kWideMargin);
                        scaffold_->showContent(content_);
@@ -114,5 +119,8 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     list_->setObjectName(QStringLiteral("standingsList"));
     list_->setAccessibleName(QStringLiteral("Standings"));
     list_->rows()->setRows(ResultsTable::ofStandings(eventName, state.selectedCategory, state.participants).rows);
+    filter_ = participantFilterBox(list_, this);
+    column->addWidget(filter_);
+    column->addSpacing(10);
     column->addWidget(list_, 1);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class PageScaffold;
+class QLineEdit;
 class ParticipantListView;
 class ResultsSelector;
 class StandingsPageCubit;
@@ -55,6 +56,7 @@ private:
     PageScaffold* scaffold_ = nullptr;
     QPointer<QWidget> content_;
     FocusMemory focus_;
+    QString filter_; // what "Find a participant" holds
 };
 
 // One loaded state: "Select a category", the category selector with
@@ -68,8 +70,11 @@ public:
 
     ResultsSelector* selector() const { return selector_; }
     ParticipantListView* list() const { return list_; }
+    // "Find a participant" above the list.
+    QLineEdit* filterBox() const { return filter_; }
 
 private:
     ResultsSelector* selector_ = nullptr;
     ParticipantListView* list_ = nullptr;
+    QLineEdit* filter_ = nullptr;
 };

@@ -2,12 +2,17 @@
 
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
 
 void ParticipantListModel::setRows(QList<ParticipantRow> rows) {
     beginResetModel();
@@ -34,8 +39,52 @@ QVariant ParticipantListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-ParticipantRowDelegate::ParticipantRowDelegate(const ParticipantListModel* model, int lastWidth, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), lastWidth_(lastWidth), font_(appFont(QStringLiteral("Roboto"), 16)) {}
+QString foldedForSearch(const QString& text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_SpacingCombining &&
+            c.category() != QChar::Mark_Enclosing)
+            folded.append(c);
+    return folded.toCaseFolded();
+}
+
+ParticipantFilterModel::ParticipantFilterModel(ParticipantListModel* rows, QObject* parent)
+    : QSortFilterProxyModel(parent), rows_(rows) {
+    // New rows are folded when a search first needs them, so that showing
+    // the list costs nothing more.
+    connect(rows_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { folded_.clear(); });
+    setSourceModel(rows_);
+}
+
+void ParticipantFilterModel::fold() {
+    folded_.clear();
+    folded_.reserve(rows_->rows().size());
+    for (const ParticipantRow& row : rows_->rows())
+        folded_.append(foldedForSearch(row.name + QLatin1Char('\n') + row.email + QLatin1Char('\n') + row.phone));
+}
+
+void ParticipantFilterModel::setFilter(const QString& text) {
+    const QString needle = foldedForSearch(text.trimmed());
+    if (needle == needle_)
+        return;
+    needle_ = needle;
+    invalidateRowsFilter();
+}
+
+bool ParticipantFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    if (needle_.isEmpty())
+        return true;
+    if (folded_.size() != rows_->rows().size())
+        const_cast<ParticipantFilterModel*>(this)->fold();
+    return sourceRow < folded_.size() && folded_.at(sourceRow).contains(needle_);
+}
+
+ParticipantRowDelegate::ParticipantRowDelegate(const ParticipantListModel* model, const QSortFilterProxyModel* shown,
+                                               int lastWidth, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), shown_(shown), lastWidth_(lastWidth),
+      font_(appFont(QStringLiteral("Roboto"), 16)) {}
 
 QSize ParticipantRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {kRowWidth + kRightSpace, kRowHeight};
@@ -43,9 +92,10 @@ QSize ParticipantRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModel
 
 void ParticipantRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    if (!index.isValid() || index.row() >= model_->rowCount())
+    const QModelIndex source = shown_->mapToSource(index);
+    if (!source.isValid() || source.row() >= model_->rowCount())
         return;
-    const ParticipantRow& row = model_->rowAt(index.row());
+    const ParticipantRow& row = model_->rowAt(source.row());
     const QRect box(option.rect.topLeft(), QSize(kRowWidth, kRowHeight));
     painter->save();
     if (striped(index.row()))
@@ -86,8 +136,9 @@ void ParticipantRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 ParticipantListView::ParticipantListView(int lastWidth, std::function<void(int row)> open, QWidget* parent)
     : QListView(parent), open_(std::move(open)) {
     model_ = new ParticipantListModel(this);
-    setModel(model_);
-    setItemDelegate(new ParticipantRowDelegate(model_, lastWidth, this));
+    shown_ = new ParticipantFilterModel(model_, this);
+    setModel(shown_);
+    setItemDelegate(new ParticipantRowDelegate(model_, shown_, lastWidth, this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -105,14 +156,25 @@ ParticipantListView::ParticipantListView(int lastWidth, std::function<void(int r
     colors.setColor(QPalette::Window, Qt::black);
     setPalette(colors);
     viewport()->setAutoFillBackground(true);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && open_)
-            open_(index.row());
-    });
+    connect(this, &QAbstractItemView::clicked, this, &ParticipantListView::openShown);
+}
+
+void ParticipantListView::openShown(const QModelIndex& index) {
+    const QModelIndex source = shown_->mapToSource(index);
+    if (source.isValid() && open_)
+        open_(source.row());
+}
+
+void ParticipantListView::setFilter(const QString& text) {
+    shown_->setFilter(text);
+}
+
+int ParticipantListView::shownRowCount() const {
+    return shown_->rowCount();
 }
 
 QRect ParticipantListView::rowRect(int row) const {
-    return visualRect(model_->index(row, 0));
+    return visualRect(shown_->mapFromSource(model_->index(row, 0)));
 }
 
 void ParticipantListView::verticalScrollbarValueChanged(int) {}
@@ -120,10 +182,47 @@ void ParticipantListView::verticalScrollbarValueChanged(int) {}
 void ParticipantListView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()) {
-        if (open_)
-            open_(currentIndex().row());
+        openShown(currentIndex());
         event->accept();
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+QLineEdit* participantFilterBox(ParticipantListView* list, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("participantFilter"));
+    const QString keys = QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText);
+    box->setAccessibleName(QStringLiteral("Find a participant"));
+    box->setAccessibleDescription(QStringLiteral("Name, e-mail or phone; %1").arg(keys));
+    box->setPlaceholderText(QStringLiteral("Find a participant: name, e-mail or phone (%1)").arg(keys));
+    box->setClearButtonEnabled(true);
+    box->setFont(appFont(QStringLiteral("Roboto"), 14));
+    box->setFixedSize(ParticipantRowDelegate::kRowWidth, 32);
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid %1;"
+                                      " border-radius: 5px; padding: 0 8px; }"
+                                      " QLineEdit:focus { border-color: white; }")
+                           .arg(AppColors::grey.name()));
+    QPointer<ParticipantListView> shown = list;
+    QObject::connect(box, &QLineEdit::textChanged, box, [shown](const QString& text) {
+        if (shown)
+            shown->setFilter(text);
+    });
+
+    auto* find = new QShortcut(QKeySequence::Find, box);
+    find->setContext(Qt::WindowShortcut);
+    QObject::connect(find, &QShortcut::activated, box, [box] {
+        QWidget* window = box->window();
+        if (!box->isVisible() || !OverlayDialog::shownIn(window).isEmpty())
+            return;
+        for (const PopupLayer* layer : window->findChildren<PopupLayer*>())
+            if (layer->isVisible())
+                return;
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->selectAll();
+    });
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), box);
+    clear->setContext(Qt::WidgetShortcut);
+    QObject::connect(clear, &QShortcut::activated, box, &QLineEdit::clear);
+    return box;
 }

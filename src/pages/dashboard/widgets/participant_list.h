@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QFont>
 #include <QListView>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -53,7 +54,9 @@ public:
     static constexpr int kEmailWidth = 250;
     static constexpr int kPhoneWidth = 100;
 
-    ParticipantRowDelegate(const ParticipantListModel* model, int lastWidth, QObject* parent = nullptr);
+    // `shown` is what the view shows: `model` through a filter.
+    ParticipantRowDelegate(const ParticipantListModel* model, const QSortFilterProxyModel* shown, int lastWidth,
+                           QObject* parent = nullptr);
 
     // Whether row `row` (from 0) has the striped background: the second,
     // fourth and every other even-numbered row.
@@ -64,8 +67,34 @@ public:
 
 private:
     const ParticipantListModel* model_;
+    const QSortFilterProxyModel* shown_;
     int lastWidth_;
     QFont font_;
+};
+
+// Text folded for finding: lower case, accents and other marks dropped
+// ("Ștefan Ó" -> "stefan o").
+QString foldedForSearch(const QString& text);
+
+// The rows whose name, e-mail or phone hold the filter text, ignoring case
+// and accents; all rows for an empty filter. Each row's folded text is
+// worked out once per model reset, at the first search, so typing stays
+// quick with thousands and showing the list costs nothing more.
+class ParticipantFilterModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit ParticipantFilterModel(ParticipantListModel* rows, QObject* parent = nullptr);
+    void setFilter(const QString& text);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    void fold();
+
+    ParticipantListModel* rows_;
+    QStringList folded_;
+    QString needle_;
 };
 
 // The list: black, no frame, scrolling up and down by pixels with the
@@ -78,7 +107,12 @@ public:
     ParticipantListView(int lastWidth, std::function<void(int row)> open, QWidget* parent = nullptr);
 
     ParticipantListModel* rows() const { return model_; }
-    // Where row `row` is drawn, in the viewport's coordinates.
+    // Shows only the rows that match `text` (see ParticipantFilterModel);
+    // `open` and rowRect still count rows of the whole list.
+    void setFilter(const QString& text);
+    int shownRowCount() const;
+    // Where row `row` is drawn, in the viewport's coordinates; an empty
+    // rectangle for a row the filter hides.
     QRect rowRect(int row) const;
 
 protected:
@@ -89,6 +123,17 @@ protected:
     void verticalScrollbarValueChanged(int value) override;
 
 private:
+    void openShown(const QModelIndex& index);
+
     ParticipantListModel* model_ = nullptr;
+    ParticipantFilterModel* shown_ = nullptr;
     std::function<void(int)> open_;
 };
+
+class QLineEdit;
+
+// The filter box above a participant list: "Find a participant" in the
+// look of the application's inputs. Typing filters `list`; Ctrl+F (the
+// platform's find keys) puts the focus on it while nothing is open over
+// the page, and Escape empties it.
+QLineEdit* participantFilterBox(ParticipantListView* list, QWidget* parent);
