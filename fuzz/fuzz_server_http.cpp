@@ -12,6 +12,13 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+[[noreturn]] void finding(const char* what, const std::string& text) {
+    std::fprintf(stderr, "fuzz finding: %s: %s\n", what, text.c_str());
+    std::abort();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Backend::instance(true);
     return 0;
@@ -24,15 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     backend.called();
     if (std::getenv("TOPOUT_FUZZ_SHOW"))
         std::fprintf(stderr, "%.600s\n", output.c_str());
-    // Whatever came in, anything answered is an HTTP response.
-    if (!output.empty() && output.rfind("HTTP/1.1 ", 0) != 0) {
-        std::fprintf(stderr, "fuzz finding: answer is not an HTTP response: %.200s\n", output.c_str());
-        std::abort();
-    }
-    // A server error means a handler failed in a way it did not foresee.
-    if (output.find("HTTP/1.1 500") != std::string::npos) {
-        std::fprintf(stderr, "fuzz finding: server error: %.400s\n", output.c_str());
-        std::abort();
+
+    // Whatever came in, the answer is a series of whole HTTP responses, none
+    // of them a server error (a handler failing in a way it did not foresee).
+    size_t at = 0;
+    while (at < output.size()) {
+        const size_t headEnd = output.find("\r\n\r\n", at);
+        if (output.compare(at, 9, "HTTP/1.1 ") != 0 || headEnd == std::string::npos)
+            finding("answer is not an HTTP response", output.substr(at, 200));
+        const std::string head = output.substr(at, headEnd - at);
+        if (head.compare(9, 3, "500") == 0)
+            finding("server error", output.substr(at, 400));
+        size_t length = 0;
+        const size_t field = head.find("\r\nContent-Length: ");
+        if (field != std::string::npos)
+            length = std::stoul(head.substr(field + 18));
+        at = headEnd + 4 + length;
     }
     return 0;
 }
