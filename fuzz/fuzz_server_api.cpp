@@ -10,6 +10,8 @@
 
 #include "backend.h"
 
+#include "db.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +59,52 @@ std::string unescape(std::string_view text) {
         }
     }
     return out;
+}
+
+// Everything of one account that calls can change, as one text: its gyms,
+// their events with categories, routes, milestones, registrations and
+// ascents, its pictures and its password.
+constexpr const char* kAccountData = R"SQL(
+WITH g AS (SELECT * FROM gyms WHERE user_id = ?1),
+     e AS (SELECT * FROM events WHERE gym_id IN (SELECT id FROM g)),
+     r AS (SELECT * FROM routes WHERE event_id IN (SELECT id FROM e))
+SELECT json_array(
+  (SELECT json_group_array(json_array(id, name, address, city, country, latitude, longitude))
+     FROM (SELECT * FROM g ORDER BY id)),
+  (SELECT json_group_array(json_array(id, gym_id, name, description, terms_and_conditions, url, start_date, end_date,
+                                      scoring_type, requires_checkin, published, badge))
+     FROM (SELECT * FROM e ORDER BY id)),
+  (SELECT json_group_array(json_array(id, event_id, name, description, fee, seats))
+     FROM (SELECT * FROM categories WHERE event_id IN (SELECT id FROM e) ORDER BY id)),
+  (SELECT json_group_array(json_array(id, event_id, name, difficulty, color_name, v_scale, font_scale, points,
+                                      points_when_flashed, picture))
+     FROM (SELECT * FROM r ORDER BY id)),
+  (SELECT json_group_array(json_array(route_id, category_id, position))
+     FROM (SELECT * FROM route_categories WHERE route_id IN (SELECT id FROM r) ORDER BY route_id, category_id)),
+  (SELECT json_group_array(json_array(id, event_id, milestone_type_id, name, parameter))
+     FROM (SELECT * FROM milestones WHERE event_id IN (SELECT id FROM e) ORDER BY id)),
+  (SELECT json_group_array(json_array(id, event_id, participant_id, category_id, disqualified, checked_in))
+     FROM (SELECT * FROM registrations WHERE event_id IN (SELECT id FROM e) ORDER BY id)),
+  (SELECT json_group_array(json_array(id, participant_id, route_id, status, logged_at))
+     FROM (SELECT * FROM ascents WHERE route_id IN (SELECT id FROM r) ORDER BY id)),
+  (SELECT json_group_array(file_name) FROM (SELECT * FROM badges WHERE user_id = ?1 ORDER BY id)),
+  (SELECT password_hash FROM users WHERE id = ?1)))SQL";
+
+// The account a call signs in as with one of the fixed sign-ins: 1 or 2, else 0.
+int64_t signedInAs(const topout::server::ApiRequest& request) {
+    const std::string* token = nullptr;
+    const std::string* user = nullptr;
+    for (const auto& [name, value] : request.fields) {
+        if (name == "token" && !token)
+            token = &value;
+        if (name == "user_id" && !user)
+            user = &value;
+    }
+    if (token && user && *token == fuzz::kToken && *user == "1")
+        return 1;
+    if (token && user && *token == fuzz::kOtherToken && *user == "2")
+        return 2;
+    return 0;
 }
 
 const std::string& operationNamed(const std::string& name) {
@@ -98,7 +147,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     fuzz::Backend& backend = fuzz::Backend::instance(false);
+    // A call signed in as one account leaves the other's data as it was.
+    const int64_t caller = signedInAs(request);
+    const int64_t other = caller == 1 ? 2 : 1;
+    topout::server::Db& db = backend.api().db();
+    const auto before = caller ? db.queryText(kAccountData, other) : std::nullopt;
     const topout::server::ApiReply reply = backend.api().handle(operation, request);
+    if (caller && db.queryText(kAccountData, other) != before) {
+        std::fprintf(stderr, "fuzz finding: %s as account %lld changed the data of account %lld: %s\n",
+                     operation.c_str(), static_cast<long long>(caller), static_cast<long long>(other),
+                     reply.body.c_str());
+        std::abort();
+    }
     backend.called();
     if (std::getenv("TOPOUT_FUZZ_SHOW"))
         std::fprintf(stderr, "%s %d %.300s\n", operation.c_str(), reply.status, reply.body.c_str());

@@ -228,10 +228,14 @@ def main():
         b"Cluj", b"Cl\xffj"))
     write("reply", "utf16", b"SuccessTextResponse 200 application/json; charset=\"UTF-16LE\"\n"
           + '{"success":"true"}'.encode("utf-16-le"))
+    other = [("token", "other-token"), ("user_id", "2")]
     for operation, forms in FORMS.items():
         for i, fields in enumerate(forms):
             write("server_api", f"{operation}-{i}", api_input(operation, fields))
             write("server_http", f"{operation}-{i}", http_input(operation, fields))
+            # The other account asking for the demo account's records.
+            if fields[:2] == AUTH:
+                write("server_api", f"{operation}-{i}-other", api_input(operation, other + fields[2:]))
     write("server_http", "picture", b"GET /app/uploads/milestones/points.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
     write("server_http", "kept-alive",
           http_input("my_gyms", AUTH) + http_input("get_colors", AUTH).replace(b"HTTP/1.1\r\n",
