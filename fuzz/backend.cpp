@@ -108,7 +108,12 @@ Backend::Backend(bool withHttp) : withHttp_(withHttp) {
     for (const auto& operation : operations())
         if (!Api::knows(operation))
             throw std::logic_error("the backend has no operation " + operation);
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    // scripts/fuzz names a folder of its own, which it removes also after a
+    // crash, when this process leaves its folder behind.
+    const char* given = std::getenv("TOPOUT_FUZZ_TMPDIR");
+    const fs::path base = given                    ? fs::path(given)
+                          : fs::exists("/dev/shm") ? fs::path("/dev/shm")
+                                                   : fs::temp_directory_path();
     std::string pattern = (base / "topout-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("no temporary folder");

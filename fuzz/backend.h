@@ -1,7 +1,8 @@
 #pragma once
 
 // A throwaway topout-server in this process for the server fuzz targets: a
-// database and uploads in a fresh folder (in memory where /dev/shm exists),
+// database and uploads in a fresh folder (under $TOPOUT_FUZZ_TMPDIR, else in
+// memory where /dev/shm exists),
 // seeded once with the demo account and a second account, and put back as
 // seeded every few hundred calls so that tables stay small and calls fast.
 //

@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Whatever came in, the answer is a series of whole HTTP responses, none
     // of them a server error (a handler failing in a way it did not foresee).
+    const bool headRequests = input.find("HEAD") != std::string::npos;
     size_t at = 0;
     while (at < output.size()) {
         const size_t headEnd = output.find("\r\n\r\n", at);
@@ -46,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t field = head.find("\r\nContent-Length: ");
         if (field != std::string::npos)
             length = std::stoul(head.substr(field + 18));
+        // The answer to a HEAD request names the length of a body it leaves out.
+        if (headRequests && output.compare(headEnd + 4, 9, "HTTP/1.1 ") == 0)
+            length = 0;
         at = headEnd + 4 + length;
     }
     return 0;
