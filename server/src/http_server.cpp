@@ -6,9 +6,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -161,11 +163,57 @@ private:
     bool stopping_ = false;
 };
 
+// The TLS server, with httplib's handling of one request on a stream open
+// to answerInProcess.
+class TlsServer : public httplib::SSLServer {
+public:
+    using httplib::Server::process_request;
+    using httplib::SSLServer::SSLServer;
+};
+
+// A connection's stream held in memory: reads from the request bytes,
+// collects what is written.
+class MemoryStream : public httplib::Stream {
+public:
+    MemoryStream(const std::string& input, std::string remoteAddress)
+        : input_(input), remoteAddress_(std::move(remoteAddress)) {}
+    bool is_readable() const override { return true; }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        const size_t n = std::min(size, input_.size() - position_);
+        std::memcpy(ptr, input_.data() + position_, n);
+        position_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        output_.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = remoteAddress_;
+        port = 40000;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 8443;
+    }
+    socket_t socket() const override { return INVALID_SOCKET; }
+
+    bool exhausted() const { return position_ >= input_.size(); }
+    std::string& output() { return output_; }
+
+private:
+    const std::string& input_;
+    std::string remoteAddress_;
+    size_t position_ = 0;
+    std::string output_;
+};
+
 } // namespace
 
 struct HttpServer::Impl {
     Api& api;
-    httplib::SSLServer server;
+    TlsServer server;
     std::string boundBase;
     ClientCount clients;
 
@@ -309,6 +357,19 @@ void HttpServer::run() {
 
 void HttpServer::stop() {
     d_->server.stop();
+}
+
+std::string HttpServer::answerInProcess(const std::string& bytes, const std::string& remoteAddress) {
+    MemoryStream stream(bytes, remoteAddress);
+    // As a kept-alive connection: requests one after the other until the
+    // bytes end or a request closes the connection.
+    for (size_t served = 0; served < kRequestsPerConnection && !stream.exhausted(); ++served) {
+        bool closed = false;
+        if (!d_->server.process_request(stream, false, closed, nullptr) || closed)
+            break;
+    }
+    d_->clients.release();
+    return std::move(stream.output());
 }
 
 } // namespace topout::server

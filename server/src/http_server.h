@@ -20,6 +20,11 @@ public:
     void run();  // serves until stop()
     void stop(); // callable from any thread
 
+    // Serves `bytes` as the plain-text stream of one connection, in this
+    // process and without TLS or a socket, through the same routes and
+    // limits: the bytes the server writes back. For fuzzing and tests.
+    std::string answerInProcess(const std::string& bytes, const std::string& remoteAddress = "127.0.0.1");
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;

@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
 [[noreturn]] void wrongType(const QString& key, const char* expected) {
     throw FormatError(QStringLiteral("\"%1\" is not %2").arg(key, QLatin1String(expected)));
@@ -81,7 +83,8 @@ QString valueText(const QJsonValue& value) {
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const double number = value.toDouble();
-        if (number == static_cast<double>(static_cast<qint64>(number)))
+        // Only a whole number within qint64 may be cast to it.
+        if (number >= -0x1p63 && number < 0x1p63 && number == std::trunc(number))
             return QString::number(static_cast<qint64>(number));
         return QString::number(number, 'g', 17);
     }

@@ -31,7 +31,14 @@ User User::deserialize(const QString& text) {
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isObject())
         throw FormatError(QStringLiteral("stored user is not a JSON object"));
-    return fromJson(document.object());
+    // The form serialize wrote, read as written: the name is the one the
+    // sign-in gave, which may be blank (a blank e-mail stood in for it).
+    const QJsonObject json = document.object();
+    User user;
+    user.authToken = requireString(json, QStringLiteral("auth_token"));
+    user.userId = valueText(json.value(QStringLiteral("user_id")));
+    user.userName = requireString(json, QStringLiteral("user_name"));
+    return user;
 }
 
 QString User::toString() const {

@@ -122,11 +122,8 @@ QHttpMultiPart* buildMultiPart(const OutgoingHttpRequest& httpRequest) {
     return multiPart;
 }
 
-// The reply text as UTF-8, read in the character set its content type
-// names; JSON travels as UTF-8, so that is what an unnamed charset means.
-// A UTF-8 reply goes on as it came; only one with invalid sequences is
-// decoded (each such sequence becomes U+FFFD) and encoded again, as is a
-// reply in another charset.
+} // namespace
+
 QByteArray utf8Body(QByteArray bytes, const QByteArray& contentType) {
     QByteArray charset;
     for (QByteArray parameter : contentType.split(';')) {
@@ -146,6 +143,8 @@ QByteArray utf8Body(QByteArray bytes, const QByteArray& contentType) {
     }
     return QString::fromUtf8(bytes).toUtf8();
 }
+
+namespace {
 
 bool headArrived(const QNetworkReply* reply) {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();

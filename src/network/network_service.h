@@ -128,6 +128,12 @@ std::pair<Status, QString> mapFailureStatus(int statusCode, const QUrl& url);
 // The JSON object of a 200 reply's UTF-8 text; a body that is not a JSON
 // object is a FormatError.
 QJsonObject decodeJsonObject(const QByteArray& body);
+// The reply text as UTF-8, read in the character set its content type
+// names; JSON travels as UTF-8, so that is what an unnamed charset means.
+// A UTF-8 reply goes on as it came; only one with invalid sequences is
+// decoded (each such sequence becomes U+FFFD) and encoded again, as is a
+// reply in another charset.
+QByteArray utf8Body(QByteArray bytes, const QByteArray& contentType);
 
 // The transport to one configured backend host, over the process's one HTTP client.
 class NetworkService {

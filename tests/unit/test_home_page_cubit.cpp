@@ -150,6 +150,9 @@ private slots:
         QTest::newRow("events") << "gym_events" << QByteArray("{}");
         QTest::newRow("event id as text") << "create_new_event" << QByteArray(R"({"data":{"event_id":"12"}})");
         QTest::newRow("event id fraction") << "create_new_event" << QByteArray(R"({"data":{"event_id":12.5}})");
+        QTest::newRow("event id beyond qint64") << "create_new_event" << QByteArray(R"({"data":{"event_id":1e300}})");
+        QTest::newRow("event id of 2^63")
+            << "duplicate_last_event" << QByteArray(R"({"data":{"event_id":9223372036854775808,"name":"Cup"}})");
         QTest::newRow("duplicate without name") << "duplicate_last_event" << QByteArray(R"({"data":{"event_id":12}})");
         QTest::newRow("gym read") << "get_gym" << QByteArray(R"({"data":[]})");
         QTest::newRow("gym add without id") << "add_new_gym" << QByteArray(R"({"data":{}})");

@@ -190,6 +190,11 @@ private slots:
                                                   << "2.5";
         QTest::newRow("parameter null") << "parameter" << QJsonValue(QJsonValue::Null) << "2"
                                         << "null";
+        // Whole numbers beyond qint64 are written as numbers, not cast to it.
+        QTest::newRow("parameter beyond qint64") << "parameter" << QJsonValue(1e300) << "2"
+                                                 << "1.0000000000000001e+300";
+        QTest::newRow("parameter below qint64") << "parameter" << QJsonValue(-1e19) << "2"
+                                                << "-1e+19";
         QTest::newRow("name missing") << "name" << QJsonValue(QJsonValue::Undefined) << ""
                                       << "";
         QTest::newRow("id a number") << "id" << QJsonValue(7) << ""
@@ -260,6 +265,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatError, User::fromJson(parse(R"({"auth_token":1,"user_name":"A"})")));
         QVERIFY_THROWS_EXCEPTION(FormatError, User::fromJson(parse(R"({"auth_token":"t","user_name":""})")));
         QVERIFY_THROWS_EXCEPTION(FormatError, User::deserialize("[1]"));
+
+        // A blank e-mail standing in for a blank name: the stored form still reads back.
+        const User blank = User::fromJson(parse(R"({"auth_token":"t","user_id":"5","user_name":" ","email":"  "})"));
+        QCOMPARE(blank.userName, QString("  "));
+        QCOMPARE(User::deserialize(blank.serialize()), blank);
     }
 };
 

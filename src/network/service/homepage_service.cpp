@@ -5,11 +5,11 @@
 #include <cmath>
 
 namespace {
-// A whole JSON number as decimal text.
+// A whole JSON number within qint64 as decimal text.
 QString wholeNumber(const QJsonObject& object, const QString& key) {
     const QJsonValue value = object.value(key);
     const double number = value.toDouble();
-    if (!value.isDouble() || std::trunc(number) != number)
+    if (!value.isDouble() || std::trunc(number) != number || number < -0x1p63 || number >= 0x1p63)
         throw FormatError(QStringLiteral("\"%1\" is not a whole number").arg(key));
     return QString::number(static_cast<qint64>(number));
 }

@@ -1,0 +1,186 @@
+// Every operation of the backend called in process, as the HTTPS front hands
+// a form over, on a throwaway seeded database (see backend.h).
+//
+// Input, one item a line:
+//   <operation>                      first line; another name picks an operation by its hash
+//   <name>=<value>                   a text field, in order
+//   file:<field>:<file name>=<bytes> an uploaded file
+// Values may hold \n, \r, \t, \\ and \xHH. "fuzz-token" with user_id 1 is a
+// valid sign-in.
+
+#include "backend.h"
+
+#include "db.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        switch (next) {
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'x':
+            if (i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+                i += 2;
+            } else {
+                out += 'x';
+            }
+            break;
+        default:
+            out += next;
+        }
+    }
+    return out;
+}
+
+// Everything of one account that calls can change, as one text: its gyms,
+// their events with categories, routes, milestones, registrations and
+// ascents, its pictures and its password.
+constexpr const char* kAccountData = R"SQL(
+WITH g AS (SELECT * FROM gyms WHERE user_id = ?1),
+     e AS (SELECT * FROM events WHERE gym_id IN (SELECT id FROM g)),
+     r AS (SELECT * FROM routes WHERE event_id IN (SELECT id FROM e))
+SELECT json_array(
+  (SELECT json_group_array(json_array(id, name, address, city, country, latitude, longitude))
+     FROM (SELECT * FROM g ORDER BY id)),
+  (SELECT json_group_array(json_array(id, gym_id, name, description, terms_and_conditions, url, start_date, end_date,
+                                      scoring_type, requires_checkin, published, badge))
+     FROM (SELECT * FROM e ORDER BY id)),
+  (SELECT json_group_array(json_array(id, event_id, name, description, fee, seats))
+     FROM (SELECT * FROM categories WHERE event_id IN (SELECT id FROM e) ORDER BY id)),
+  (SELECT json_group_array(json_array(id, event_id, name, difficulty, color_name, v_scale, font_scale, points,
+                                      points_when_flashed, picture))
+     FROM (SELECT * FROM r ORDER BY id)),
+  (SELECT json_group_array(json_array(route_id, category_id, position))
+     FROM (SELECT * FROM route_categories WHERE route_id IN (SELECT id FROM r) ORDER BY route_id, category_id)),
+  (SELECT json_group_array(json_array(id, event_id, milestone_type_id, name, parameter))
+     FROM (SELECT * FROM milestones WHERE event_id IN (SELECT id FROM e) ORDER BY id)),
+  (SELECT json_group_array(json_array(id, event_id, participant_id, category_id, disqualified, checked_in))
+     FROM (SELECT * FROM registrations WHERE event_id IN (SELECT id FROM e) ORDER BY id)),
+  (SELECT json_group_array(json_array(id, participant_id, route_id, status, logged_at))
+     FROM (SELECT * FROM ascents WHERE route_id IN (SELECT id FROM r) ORDER BY id)),
+  (SELECT json_group_array(file_name) FROM (SELECT * FROM badges WHERE user_id = ?1 ORDER BY id)),
+  (SELECT password_hash FROM users WHERE id = ?1)))SQL";
+
+// The account a call signs in as with one of the fixed sign-ins: 1 or 2, else 0.
+int64_t signedInAs(const topout::server::ApiRequest& request) {
+    const std::string* token = nullptr;
+    const std::string* user = nullptr;
+    for (const auto& [name, value] : request.fields) {
+        if (name == "token" && !token)
+            token = &value;
+        if (name == "user_id" && !user)
+            user = &value;
+    }
+    if (token && user && *token == fuzz::kToken && *user == "1")
+        return 1;
+    if (token && user && *token == fuzz::kOtherToken && *user == "2")
+        return 2;
+    return 0;
+}
+
+const std::string& operationNamed(const std::string& name) {
+    const auto& all = fuzz::operations();
+    for (const auto& operation : all)
+        if (operation == name)
+            return operation;
+    return all[std::hash<std::string>{}(name) % all.size()];
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Backend::instance(false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    size_t end = input.find('\n');
+    const std::string& operation = operationNamed(std::string(input.substr(0, end)));
+
+    topout::server::ApiRequest request;
+    request.publicBase = "https://127.0.0.1:8443";
+    while (end != std::string_view::npos && request.fields.size() + request.files.size() < 200) {
+        const size_t start = end + 1;
+        end = input.find('\n', start);
+        const std::string_view line = input.substr(start, end == std::string_view::npos ? end : end - start);
+        const size_t equals = line.find('=');
+        const std::string_view name = line.substr(0, equals);
+        const std::string value = equals == std::string_view::npos ? std::string() : unescape(line.substr(equals + 1));
+        if (name.substr(0, 5) == "file:") {
+            const size_t colon = name.find(':', 5);
+            request.files.push_back({unescape(name.substr(5, colon == std::string_view::npos ? colon : colon - 5)),
+                                     colon == std::string_view::npos ? "" : unescape(name.substr(colon + 1)),
+                                     "application/octet-stream", value});
+        } else {
+            request.fields.emplace_back(unescape(name), value);
+        }
+    }
+
+    fuzz::Backend& backend = fuzz::Backend::instance(false);
+    // A call signed in as one account leaves the other's data as it was.
+    const int64_t caller = signedInAs(request);
+    const int64_t other = caller == 1 ? 2 : 1;
+    topout::server::Db& db = backend.api().db();
+    const auto before = caller ? db.queryText(kAccountData, other) : std::nullopt;
+    const topout::server::ApiReply reply = backend.api().handle(operation, request);
+    if (caller && db.queryText(kAccountData, other) != before) {
+        std::fprintf(stderr, "fuzz finding: %s as account %lld changed the data of account %lld: %s\n",
+                     operation.c_str(), static_cast<long long>(caller), static_cast<long long>(other),
+                     reply.body.c_str());
+        std::abort();
+    }
+    backend.called();
+    if (std::getenv("TOPOUT_FUZZ_SHOW"))
+        std::fprintf(stderr, "%s %d %.300s\n", operation.c_str(), reply.status, reply.body.c_str());
+
+    // Every answer is a JSON object, with a status the client maps.
+    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        std::fprintf(stderr, "fuzz finding: %s answered %d with a body that is not a JSON object: %s\n",
+                     operation.c_str(), reply.status, reply.body.c_str());
+        std::abort();
+    }
+    switch (reply.status) {
+    case 200:
+    case 400:
+    case 401:
+    case 403:
+    case 404:
+    case 429:
+        break;
+    default:
+        std::fprintf(stderr, "fuzz finding: %s answered %d: %s\n", operation.c_str(), reply.status, reply.body.c_str());
+        std::abort();
+    }
+    return 0;
+}
