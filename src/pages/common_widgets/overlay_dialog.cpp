@@ -381,3 +381,13 @@ QCoro::Task<int> showOverlayDialog(OverlayDialog* dialog) {
 }
 
 #include "overlay_dialog.moc"
+
+bool shortcutMayAct(const QWidget* widget) {
+    QWidget* window = widget->window();
+    if (!widget->isVisible() || !OverlayDialog::shownIn(window).isEmpty())
+        return false;
+    for (const PopupLayer* layer : window->findChildren<PopupLayer*>())
+        if (layer->isVisible())
+            return false;
+    return true;
+}

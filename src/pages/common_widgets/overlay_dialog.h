@@ -127,3 +127,7 @@ private:
 // result code; QDialog::Rejected when it is destroyed before finishing.
 // The dialog is deleted afterwards.
 QCoro::Task<int> showOverlayDialog(OverlayDialog* dialog);
+
+// Whether a page's keyboard shortcut may act for `widget`: it is shown, and
+// no overlay dialog or pop-up is open over its window.
+bool shortcutMayAct(const QWidget* widget);

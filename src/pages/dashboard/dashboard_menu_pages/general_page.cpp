@@ -338,13 +338,8 @@ SaveButton::SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
     auto* shortcut = new QShortcut(QKeySequence::Save, this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] {
-        QWidget* shownIn = window();
-        if (!isVisible() || !OverlayDialog::shownIn(shownIn).isEmpty())
-            return;
-        for (const PopupLayer* layer : shownIn->findChildren<PopupLayer*>())
-            if (layer->isVisible())
-                return;
-        button_->tap();
+        if (shortcutMayAct(this))
+            button_->tap();
     });
 }
 

@@ -3,7 +3,6 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/overlay_dialog.h"
-#include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 
@@ -212,12 +211,8 @@ QLineEdit* participantFilterBox(ParticipantListView* list, QWidget* parent) {
     auto* find = new QShortcut(QKeySequence::Find, box);
     find->setContext(Qt::WindowShortcut);
     QObject::connect(find, &QShortcut::activated, box, [box] {
-        QWidget* window = box->window();
-        if (!box->isVisible() || !OverlayDialog::shownIn(window).isEmpty())
+        if (!shortcutMayAct(box))
             return;
-        for (const PopupLayer* layer : window->findChildren<PopupLayer*>())
-            if (layer->isVisible())
-                return;
         box->setFocus(Qt::ShortcutFocusReason);
         box->selectAll();
     });
