@@ -283,14 +283,22 @@ private slots:
 #ifdef Q_OS_LINUX
         const auto pid = launchCheckInWindow(QStringLiteral(TOPOUT_BINARY), "42", ana, springCup());
         QVERIFY(pid);
-        QFile file(QStringLiteral("/proc/%1/cmdline").arg(*pid));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray commandLine = file.readAll();
+        // The detached process may not have reached its own program yet
+        // (a slow, sanitized start): read until it has.
+        QByteArray commandLine;
+        QList<QByteArray> parts;
+        (void)QTest::qWaitFor([&] {
+            QFile file(QStringLiteral("/proc/%1/cmdline").arg(*pid));
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            commandLine = file.readAll();
+            parts = commandLine.split('\0');
+            if (!parts.isEmpty() && parts.last().isEmpty())
+                parts.removeLast();
+            return parts.size() == 4;
+        });
         ::kill(pid_t(*pid), SIGTERM);
 
-        QList<QByteArray> parts = commandLine.split('\0');
-        if (!parts.isEmpty() && parts.last().isEmpty())
-            parts.removeLast();
         QCOMPARE(parts.size(), 4);
         QCOMPARE(parts[1], "multi_window");
         bool isNumber = false;
