@@ -37,6 +37,11 @@ QString& hostSetting() {
     return host;
 }
 
+QStringList& caFilesSetting() {
+    static QStringList files;
+    return files;
+}
+
 std::chrono::milliseconds& bodyTimeoutSetting() {
     static std::chrono::milliseconds timeout = defaultReplyBodyTimeout;
     return timeout;
@@ -66,5 +71,10 @@ bool addTrustedCaFile(const QString& path) {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.addCaCertificates(certificates);
     QSslConfiguration::setDefaultConfiguration(config);
+    caFilesSetting().append(path);
     return true;
+}
+
+QStringList trustedCaFiles() {
+    return caFilesSetting();
 }

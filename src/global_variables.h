@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -43,3 +44,6 @@ inline constexpr std::chrono::milliseconds defaultReplyBodyTimeout{60'000};
 // Verification itself is never switched off. Returns false when the file
 // holds no certificate.
 bool addTrustedCaFile(const QString& path);
+// The files addTrustedCaFile took, in order (a second process of this program
+// is started with them).
+QStringList trustedCaFiles();
