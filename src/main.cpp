@@ -3,10 +3,13 @@
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
+#include "pages/scoreboard/scoreboard_launch.h"
+#include "pages/scoreboard/scoreboard_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
+#include <QFile>
 #include <QIcon>
 #include <QScreen>
 #include <QStackedLayout>
@@ -125,6 +128,98 @@ int runCheckInWindow(QApplication& app, const QStringList& arguments) {
     return app.exec();
 }
 
+// Reads a whole number of seconds of at least one from the option, else the
+// default; nothing (with a message) for anything else.
+std::optional<int> secondsOption(const QCommandLineParser& parser, const QCommandLineOption& option, int fallback) {
+    if (!parser.isSet(option))
+        return fallback;
+    bool isNumber = false;
+    const int seconds = parser.value(option).toInt(&isNumber, 10);
+    if (!isNumber || seconds < 1 || seconds > 24 * 60 * 60) {
+        QTextStream(stderr) << "topout: --" << option.names().constFirst() << " takes whole seconds from 1 to 86400\n";
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// A scoreboard: `arguments` are the program's arguments after "scoreboard".
+// Who is signed in comes on standard input (one line of JSON), never on the
+// command line.
+int runScoreboard(QApplication& app, const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption refreshOption(QStringLiteral("refresh-seconds"),
+                                           QStringLiteral("Seconds between two loads of the standings."),
+                                           QStringLiteral("seconds"));
+    const QCommandLineOption rotateOption(QStringLiteral("rotate-seconds"),
+                                          QStringLiteral("Seconds each category stays on screen."),
+                                          QStringLiteral("seconds"));
+    const QCommandLineOption hostOption(QStringLiteral("backend-host"), QStringLiteral("Backend host as HOST[:PORT]."),
+                                        QStringLiteral("host"));
+    const QCommandLineOption caOption(QStringLiteral("ca-file"),
+                                      QStringLiteral("PEM file of one more certificate authority to trust."),
+                                      QStringLiteral("path"));
+    const QCommandLineOption fullScreenOption(QStringLiteral("full-screen"), QStringLiteral("Open in full screen."));
+    const QCommandLineOption quitOption = firstFrameOption();
+    parser.addOptions({refreshOption, rotateOption, hostOption, caOption, fullScreenOption, quitOption});
+    if (!parser.parse(QStringList{QCoreApplication::applicationFilePath()} + arguments) ||
+        !parser.positionalArguments().isEmpty()) {
+        QTextStream(stderr) << "topout: "
+                            << (parser.errorText().isEmpty() ? QStringLiteral("unexpected arguments")
+                                                             : parser.errorText())
+                            << "\n";
+        return 2;
+    }
+    const std::optional<int> refresh = secondsOption(parser, refreshOption, defaultScoreboardRefreshSeconds);
+    const std::optional<int> rotate = secondsOption(parser, rotateOption, defaultScoreboardRotateSeconds);
+    if (!refresh || !rotate)
+        return 2;
+    if (parser.isSet(hostOption))
+        setBackendHost(parser.value(hostOption));
+    for (const QString& caFile : parser.values(caOption)) {
+        if (!addTrustedCaFile(caFile)) {
+            QTextStream(stderr) << "topout: no certificate could be read from " << caFile << "\n";
+            return 2;
+        }
+    }
+
+    QFile input;
+    QByteArray handoverText;
+    if (input.open(stdin, QIODevice::ReadOnly))
+        handoverText = input.readLine(maxScoreboardHandoverBytes);
+    input.close();
+    QString error;
+    const std::optional<ScoreboardHandover> handover = readScoreboardHandover(handoverText, &error);
+    if (!handover) {
+        QTextStream(stderr) << "topout: " << error << "\n";
+        return 2;
+    }
+
+    std::unique_ptr<FirstFrameQuitter> quitter;
+    if (parser.isSet(quitOption)) {
+        quitter = std::make_unique<FirstFrameQuitter>(nullptr);
+        app.installEventFilter(quitter.get());
+    }
+
+    auto cubit = ScoreboardCubit::create(handover->user, handover->eventId, handover->eventName, handover->badge);
+    auto* window = new ScoreboardWindow(cubit);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
+    window->resize(1280, 720);
+    if (const QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        window->resize(window->size().boundedTo(available.size()));
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(available.center());
+        window->move(frame.topLeft());
+    }
+    if (parser.isSet(fullScreenOption))
+        window->showFullScreen();
+    else
+        window->show();
+    cubit->start(std::chrono::seconds(*refresh), std::chrono::seconds(*rotate));
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -140,6 +235,8 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && arguments[1] == QLatin1String(checkInWindowFlag))
         return runCheckInWindow(app, arguments.mid(2));
+    if (arguments.size() > 1 && arguments[1] == QLatin1String(scoreboardFlag))
+        return runScoreboard(app, arguments.mid(2));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Topout: administration of climbing-gym competitions."));

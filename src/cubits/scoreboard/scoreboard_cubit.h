@@ -1,0 +1,77 @@
+#pragma once
+
+#include "BO/user.h"
+#include "cubits/cubit.h"
+#include "cubits/dashboard/checkInPageQrCode/clock.h"
+#include "cubits/scoreboard/scoreboard_state.h"
+#include "network/service/categories_page_service.h"
+#include "network/service/standings_page_service.h"
+
+#include <QHash>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+// The scoreboard's state holder: one category of the event at a time, its
+// standings refreshed on a timer, and the next category after another. It
+// remembers the last good standings of every category it showed, so a
+// failed load never empties the screen.
+class ScoreboardCubit : public Cubit<ScoreboardState> {
+    Q_OBJECT
+public:
+    static std::shared_ptr<ScoreboardCubit> create(User user, QString eventId, QString eventName, QString badge,
+                                                   std::shared_ptr<Clock> clock = systemClock());
+
+    // Loads at once, then refreshes every `refresh` and moves to the next
+    // category every `rotate`.
+    void start(std::chrono::milliseconds refresh, std::chrono::milliseconds rotate);
+    // Stops both timers; loads under way still publish.
+    void stop();
+
+    // Loads the shown category's standings again (the categories first while
+    // none are known).
+    QCoro::Task<> refresh();
+    // Moves `step` categories on (back for a negative step), wrapping around,
+    // with the event's categories loaded again first: one may have been added
+    // or removed. The shown category stays until the next one has loaded; when
+    // that load fails, the next category's last good standings are shown if
+    // there are any, else the shown ones stay.
+    QCoro::Task<> moveCategory(int step);
+    // The user's choice of category (arrow keys): as moveCategory, and the
+    // rotation starts its interval again, so the chosen category stays a
+    // whole interval.
+    QCoro::Task<> chooseCategory(int step);
+
+    QTimer* refreshTimer() const { return refreshTimer_; }
+    QTimer* rotateTimer() const { return rotateTimer_; }
+
+private:
+    ScoreboardCubit(User user, QString eventId, ScoreboardState initial, std::shared_ptr<Clock> clock);
+
+    // One load at a time: a request made while one runs is added to the next.
+    QCoro::Task<> request(int step);
+    QCoro::Task<> loadOnce(int step);
+    void show(const Category& category, int index, const QList<Participant>& rows, const QDateTime& loaded,
+              bool connectionLost);
+
+    struct Loaded {
+        QList<Participant> rows;
+        QDateTime at;
+    };
+
+    User user_;
+    QString eventId_;
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<CategoriesPageService> categoriesService_ = std::make_shared<CategoriesPageService>();
+    std::shared_ptr<StandingsPageService> standingsService_ = std::make_shared<StandingsPageService>();
+    QList<Category> categories_;
+    QHash<QString, Loaded> lastGood_; // by category id
+    QTimer* refreshTimer_ = nullptr;
+    QTimer* rotateTimer_ = nullptr;
+    bool loading_ = false;
+    bool requested_ = false;
+    int pendingStep_ = 0;
+};

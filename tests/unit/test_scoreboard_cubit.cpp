@@ -1,0 +1,281 @@
+// The scoreboard's holder against the scripted backend: the first load, the
+// rotation through the categories (wrapping both ways, following categories
+// that come and go), and what a failed load leaves on screen: the last good
+// standings, their own time and the "connection lost" flag.
+#include "await_task.h"
+#include "cubits/scoreboard/scoreboard_cubit.h"
+#include "test_backend.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TestBackend::Reply)
+
+namespace {
+QJsonObject categoryJson(const QString& id, const QString& name) {
+    return {{"id", id}, {"event_id", "42"}, {"name", name}, {"description", ""}, {"fee", "10"}, {"seats", "5"}};
+}
+QJsonObject participantJson(const QString& rank, const QString& name, const QString& points) {
+    return {{"ranking", rank},
+            {"user_id", "7" + rank},
+            {"participant_name", name},
+            {"participant_email", "a@example.com"},
+            {"participant_phone", "0740"},
+            {"total_points_verbose", points}};
+}
+QJsonObject list(const QJsonArray& data) {
+    return {{"success", "true"}, {"data", data}};
+}
+QJsonObject categories(const QStringList& ids) {
+    QJsonArray data;
+    for (const QString& id : ids)
+        data.append(categoryJson(id, "Category " + id));
+    return list(data);
+}
+// Standings whose one row names the category, so a test sees which one is shown.
+TestBackend::Reply standingsOf(const QString& categoryId) {
+    return rawReply(200, jsonBody(list({participantJson("1", "Leader of " + categoryId, "300 points")})));
+}
+TestBackend::Reply failure() {
+    return rawReply(500, "{}");
+}
+QDateTime at(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+} // namespace
+
+class TestScoreboardCubit : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestBackend> backend;
+    std::shared_ptr<ManualClock> clock;
+    const User ana{"tok-9", "17", "Ana"};
+
+    std::shared_ptr<ScoreboardCubit> scoreboard() {
+        return ScoreboardCubit::create(ana, "42", "Spring Cup", "https://example.com/badge.png", clock);
+    }
+    QString shownId(const ScoreboardCubit& cubit) const {
+        return cubit.state().category ? cubit.state().category->id : QString();
+    }
+    QString shownLeader(const ScoreboardCubit& cubit) const {
+        return cubit.state().standings.isEmpty() ? QString() : cubit.state().standings[0].participantName;
+    }
+    QStringList askedCategories() const {
+        QStringList ids;
+        for (const auto& request : backend->requests("standings"))
+            ids << request.field("category_id");
+        return ids;
+    }
+
+private slots:
+    void initTestCase() { backend = std::make_unique<TestBackend>(); }
+
+    void init() {
+        clock = std::make_shared<ManualClock>(at("2026-05-01T10:00:05"));
+        backend->setJson("get_categories", categories({"5", "6", "7"}));
+        backend->setReply("standings", standingsOf("any"));
+        backend->clearRequests();
+    }
+
+    void firstLoadShowsTheFirstCategory() {
+        backend->setReply("standings", standingsOf("5"));
+        auto cubit = scoreboard();
+        QCOMPARE(cubit->state().eventName, QString("Spring Cup"));
+        QVERIFY(!cubit->state().category);
+        awaitTask(cubit->refresh());
+
+        const ScoreboardState& state = cubit->state();
+        QCOMPARE(shownId(*cubit), QString("5"));
+        QCOMPARE(state.categoryNumber, 1);
+        QCOMPARE(state.categoryCount, 3);
+        QCOMPARE(shownLeader(*cubit), QString("Leader of 5"));
+        QCOMPARE(state.lastUpdated, clock->now());
+        QVERIFY(!state.connectionLost);
+        QVERIFY(!state.noCategories);
+        const auto asked = backend->requests("standings");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].field("event_id"), QString("42"));
+        QCOMPARE(asked[0].field("token"), QString("tok-9"));
+        QCOMPARE(backend->requests("get_categories").size(), 1);
+
+        // A refresh asks for the same category again, not for the categories.
+        awaitTask(cubit->refresh());
+        QCOMPARE(askedCategories(), QStringList({"5", "5"}));
+        QCOMPARE(backend->requests("get_categories").size(), 1);
+    }
+
+    // Steps from the first category, one after another; each move loads the
+    // categories again.
+    void movesWrapAround_data() {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("forward to the end and round") << QList<int>{1, 1, 1} << QStringList{"6", "7", "5"};
+        QTest::newRow("back from the first") << QList<int>{-1, -1} << QStringList{"7", "6"};
+        QTest::newRow("there and back") << QList<int>{1, -1} << QStringList{"6", "5"};
+    }
+    void movesWrapAround() {
+        QFETCH(QList<int>, steps);
+        QFETCH(QStringList, shown);
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        QStringList seen;
+        for (int step : steps) {
+            awaitTask(cubit->moveCategory(step));
+            seen << shownId(*cubit);
+        }
+        QCOMPARE(seen, shown);
+        QCOMPARE(backend->requests("get_categories").size(), 1 + steps.size());
+    }
+
+    // The categories are read again on a move: the next one is found from
+    // the shown one in the fresh list; the first when the shown one is gone.
+    void movesFollowTheCategoriesOfNow_data() {
+        QTest::addColumn<QStringList>("fresh");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one added after the shown") << QStringList{"5", "9", "6", "7"} << "9" << 4;
+        QTest::newRow("the next removed") << QStringList{"5", "7"} << "7" << 2;
+        QTest::newRow("the shown removed") << QStringList{"6", "7"} << "6" << 2;
+    }
+    void movesFollowTheCategoriesOfNow() {
+        QFETCH(QStringList, fresh);
+        QFETCH(QString, next);
+        QFETCH(int, count);
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        backend->setJson("get_categories", categories(fresh));
+        awaitTask(cubit->moveCategory(1));
+        QCOMPARE(shownId(*cubit), next);
+        QCOMPARE(cubit->state().categoryCount, count);
+    }
+
+    void eventWithoutCategories() {
+        backend->setJson("get_categories", list({}));
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        QVERIFY(cubit->state().noCategories);
+        QVERIFY(!cubit->state().category);
+        QVERIFY(!cubit->state().connectionLost);
+        QVERIFY(backend->requests("standings").isEmpty());
+
+        // A category added later is shown at the next refresh.
+        backend->setJson("get_categories", categories({"5"}));
+        awaitTask(cubit->refresh());
+        QCOMPARE(shownId(*cubit), QString("5"));
+        QVERIFY(!cubit->state().noCategories);
+    }
+
+    // A failed refresh keeps the shown standings and their time; the next
+    // good one clears the note.
+    void failedRefreshKeepsTheLastStandings_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::newRow("server error") << "standings" << failure();
+        QTest::newRow("signed out") << "standings" << rawReply(401, "{}");
+        QTest::newRow("not JSON") << "standings" << rawReply(200, "<html>");
+        QTest::newRow("wrong shape") << "standings" << rawReply(200, R"({"success":"true","data":{}})");
+    }
+    void failedRefreshKeepsTheLastStandings() {
+        QFETCH(QString, operation);
+        QFETCH(TestBackend::Reply, reply);
+        backend->setReply("standings", standingsOf("5"));
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        const ScoreboardState good = cubit->state();
+
+        clock->advance(10'000);
+        backend->setReply(operation, reply);
+        awaitTask(cubit->refresh());
+        ScoreboardState expected = good;
+        expected.connectionLost = true;
+        QCOMPARE(cubit->state(), expected);
+
+        clock->advance(10'000);
+        backend->setReply("standings", standingsOf("5"));
+        awaitTask(cubit->refresh());
+        QVERIFY(!cubit->state().connectionLost);
+        QCOMPARE(cubit->state().lastUpdated, clock->now());
+    }
+
+    void failureBeforeAnythingLoaded() {
+        backend->setReply("get_categories", failure());
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        QVERIFY(cubit->state().connectionLost);
+        QVERIFY(!cubit->state().category);
+        QVERIFY(!cubit->state().lastUpdated.isValid());
+        QCOMPARE(cubit->state().eventName, QString("Spring Cup"));
+    }
+
+    // A move that fails goes on to the next category when its standings
+    // were loaded before (shown with the time they were loaded), else stays.
+    void failedMoveShowsWhatItKnows() {
+        backend->setReply("standings", standingsOf("5"));
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        const QDateTime firstLoad = clock->now();
+        clock->advance(15'000);
+        backend->setReply("standings", standingsOf("6"));
+        awaitTask(cubit->moveCategory(1));
+        QCOMPARE(shownLeader(*cubit), QString("Leader of 6"));
+        clock->advance(15'000);
+
+        // Category 7 was never loaded: 6 stays, marked.
+        backend->setReply("standings", failure());
+        awaitTask(cubit->moveCategory(1));
+        QCOMPARE(shownId(*cubit), QString("6"));
+        QCOMPARE(shownLeader(*cubit), QString("Leader of 6"));
+        QVERIFY(cubit->state().connectionLost);
+
+        // The categories fail too; back to 5, which was loaded first.
+        backend->setReply("get_categories", failure());
+        awaitTask(cubit->moveCategory(-1));
+        QCOMPARE(shownId(*cubit), QString("5"));
+        QCOMPARE(shownLeader(*cubit), QString("Leader of 5"));
+        QCOMPARE(cubit->state().lastUpdated, firstLoad);
+        QVERIFY(cubit->state().connectionLost);
+    }
+
+    // A refresh asked for while a slow move runs waits for it; the move is
+    // not lost, and the refresh then loads the category moved to.
+    void requestsDuringALoadRunAfterIt() {
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        backend->clearRequests();
+        TestBackend::Reply slow = standingsOf("6");
+        slow.headDelayMs = 300;
+        backend->queueReply("standings", slow);
+        backend->setReply("standings", standingsOf("6"));
+
+        auto move = cubit->moveCategory(1);
+        (void)cubit->refresh();
+        (void)cubit->chooseCategory(1);
+        awaitTask(std::move(move));
+        QTRY_COMPARE(askedCategories(), QStringList({"6", "7"}));
+        QTRY_COMPARE(shownId(*cubit), QString("7"));
+    }
+
+    void timersRefreshAndRotate() {
+        auto cubit = scoreboard();
+        cubit->start(std::chrono::milliseconds(40), std::chrono::milliseconds(150));
+        QCOMPARE(cubit->refreshTimer()->interval(), 40);
+        QCOMPARE(cubit->rotateTimer()->interval(), 150);
+        QTRY_COMPARE(shownId(*cubit), QString("6"));
+        QTRY_COMPARE(shownId(*cubit), QString("7"));
+        // Refreshes in between: more standings than categories were asked for.
+        QTRY_VERIFY(backend->requests("standings").size() > backend->requests("get_categories").size());
+
+        // The user's choice starts the rotation's interval again.
+        cubit->rotateTimer()->setInterval(60'000);
+        cubit->rotateTimer()->start();
+        QTest::qWait(100);
+        awaitTask(cubit->chooseCategory(1));
+        QVERIFY(cubit->rotateTimer()->remainingTime() > 59'000);
+
+        cubit->stop();
+        QVERIFY(!cubit->refreshTimer()->isActive());
+        QVERIFY(!cubit->rotateTimer()->isActive());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScoreboardCubit)
+#include "test_scoreboard_cubit.moc"
