@@ -16,6 +16,7 @@
 #include "pages/dashboard/widgets/results_output.h"
 #include "signed_in_home.h"
 
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -287,6 +288,45 @@ private slots:
             QVERIFY2(said.startsWith(message), qPrintable(said));
         if (!savePath.isEmpty())
             QVERIFY(!QFile::exists(savePath));
+    }
+
+    // With a search typed, the file holds the rows the list shows; a search
+    // that hides everyone writes nothing and says so.
+    void exportFollowsTheSearch_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("standings, one found") << "standings"
+                                              << "山田" << QStringList{"山田 太郎"};
+        QTest::newRow("milestones, one found") << "milestones"
+                                               << "zoe" << QStringList{"Zoë O'Neil"};
+        QTest::newRow("standings, no one found") << "standings"
+                                                 << "nobody here" << QStringList{};
+    }
+    void exportFollowsTheSearch() {
+        QFETCH(QString, which);
+        QFETCH(QString, search);
+        QFETCH(QStringList, names);
+        show(which);
+        QTRY_VERIFY(shownList() && button("exportCsvButton"));
+        auto* box = home->window->findChild<QLineEdit*>("participantFilter");
+        QVERIFY(box);
+        box->setText(search);
+        QCOMPARE(shownList()->shownRowCount(), names.size());
+        click(button("exportCsvButton"));
+        if (names.isEmpty()) {
+            QCOMPARE(home->takeMessage(), QString("No one in this list matches the search."));
+            QVERIFY(suggested.isEmpty());
+            QVERIFY(!QFile::exists(savePath));
+            return;
+        }
+        QTRY_VERIFY(home->dialog("responseDialog"));
+        home->takeMessage();
+        const QList<QStringList> records = readCsvFile(savePath);
+        QStringList written;
+        for (qsizetype row = 1; row < records.size(); ++row)
+            written << records[row][1];
+        QCOMPARE(written, names);
     }
 
     // With no one in the list both buttons show inactive, open no dialog

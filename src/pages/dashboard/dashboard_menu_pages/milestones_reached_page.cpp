@@ -92,11 +92,13 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
 
     // The list as the page shows it at the moment of a press, and the
     // dialogs of the page this screen is in.
-    const auto shown = [weak] {
+    const auto shown = [weak, screen = QPointer<MilestonesReachedScreen>(this)] {
         auto holder = weak.lock();
         const auto* loaded = holder ? holder->as<MilestonesReachedPageLoadedState>() : nullptr;
-        return loaded ? ResultsTable::ofMilestone(loaded->eventDetails.name, loaded->milestone, loaded->standings)
-                      : ResultsTable{};
+        if (!loaded || !screen || !screen->list_)
+            return ResultsTable{};
+        return rowsShownBy(*screen->list_,
+                           ResultsTable::ofMilestone(loaded->eventDetails.name, loaded->milestone, loaded->standings));
     };
     QPointer<QWidget> self = this;
     const auto output = [self] {

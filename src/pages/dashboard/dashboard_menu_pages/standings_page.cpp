@@ -90,11 +90,13 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
 
     // The list as the page shows it at the moment of a press, and the
     // dialogs of the page this screen is in.
-    const auto shown = [weak, eventName] {
+    const auto shown = [weak, eventName, screen = QPointer<StandingsScreen>(this)] {
         auto holder = weak.lock();
         const auto* loaded = holder ? holder->as<StandingsPageLoadedState>() : nullptr;
-        return loaded ? ResultsTable::ofStandings(eventName, loaded->selectedCategory, loaded->participants)
-                      : ResultsTable{};
+        if (!loaded || !screen || !screen->list_)
+            return ResultsTable{};
+        return rowsShownBy(*screen->list_,
+                           ResultsTable::ofStandings(eventName, loaded->selectedCategory, loaded->participants));
     };
     QPointer<QWidget> self = this;
     const auto output = [self] {

@@ -172,6 +172,14 @@ int ParticipantListView::shownRowCount() const {
     return shown_->rowCount();
 }
 
+QList<int> ParticipantListView::shownRows() const {
+    QList<int> rows;
+    rows.reserve(shown_->rowCount());
+    for (int row = 0; row < shown_->rowCount(); ++row)
+        rows.append(shown_->mapToSource(shown_->index(row, 0)).row());
+    return rows;
+}
+
 QRect ParticipantListView::rowRect(int row) const {
     return visualRect(shown_->mapFromSource(model_->index(row, 0)));
 }

@@ -111,6 +111,8 @@ public:
     // `open` and rowRect still count rows of the whole list.
     void setFilter(const QString& text);
     int shownRowCount() const;
+    // The numbers of the rows shown, top to bottom.
+    QList<int> shownRows() const;
     // Where row `row` is drawn, in the viewport's coordinates; an empty
     // rectangle for a row the filter hides.
     QRect rowRect(int row) const;

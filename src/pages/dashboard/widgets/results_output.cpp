@@ -6,6 +6,7 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/response_dialog.h"
+#include "pages/dashboard/widgets/participant_list.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -260,6 +261,15 @@ QCoro::Task<> printResults(QPointer<QWidget> context, ResultsTable table, Printe
     co_await responseDialog(context, message, kOutputMessageHeight);
 }
 
+ResultsTable rowsShownBy(const ParticipantListView& list, ResultsTable table) {
+    QList<ParticipantRow> rows;
+    for (int row : list.shownRows())
+        if (row >= 0 && row < table.rows.size())
+            rows.append(table.rows.at(row));
+    table.rows = std::move(rows);
+    return table;
+}
+
 QWidget* resultsOutputButtons(std::function<ResultsTable()> table, std::function<ResultsOutput()> output, bool hasRows,
                               QWidget* parent) {
     auto* bar = new QWidget(parent);
@@ -273,6 +283,9 @@ QWidget* resultsOutputButtons(std::function<ResultsTable()> table, std::function
         const QString message = QStringLiteral("There is no one to %1 in this list yet.").arg(what);
         responseDialog(context, message, kOutputMessageHeight);
     };
+    const auto noneShown = [context] {
+        responseDialog(context, QStringLiteral("No one in this list matches the search."), kOutputMessageHeight);
+    };
 
     auto* exportButton = new IconTextButton(
         QStringLiteral("Export CSV"), 140, kOutputButtonHeight, color, AppIcon::Download,
@@ -280,6 +293,8 @@ QWidget* resultsOutputButtons(std::function<ResultsTable()> table, std::function
             if (!hasRows)
                 return nobody(QStringLiteral("export"));
             ResultsTable shown = table();
+            if (shown.rows.isEmpty())
+                return noneShown();
             SaveFileChooser choose = output().chooseSaveFile;
             exportResultsCsv(context, std::move(shown), std::move(choose));
         },
@@ -291,6 +306,8 @@ QWidget* resultsOutputButtons(std::function<ResultsTable()> table, std::function
             if (!hasRows)
                 return nobody(QStringLiteral("print"));
             ResultsTable shown = table();
+            if (shown.rows.isEmpty())
+                return noneShown();
             PrinterSetup setUp = output().setUpPrinter;
             printResults(context, std::move(shown), std::move(setUp));
         },

@@ -12,6 +12,7 @@
 #include <functional>
 
 class IconTextButton;
+class ParticipantListView;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -64,9 +65,14 @@ QCoro::Task<> printResults(QPointer<QWidget> context, ResultsTable table, Printe
 // pages painted, 0 when the device could not be painted on.
 int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, const QDate& date);
 
+// The rows of `table` that `list` shows now, in its order: all of them while
+// its filter is empty. `table` holds the list's rows.
+ResultsTable rowsShownBy(const ParticipantListView& list, ResultsTable table);
+
 // The "Export CSV" and "Print" buttons of a results page, in a row. While
 // the list is empty they show in the inactive colour and a press says that
-// there is no one to export or print. `table` gives the list as shown at
+// there is no one to export or print; a press while the filter hides every
+// row says that no one shown matches. `table` gives the list as shown at
 // the moment of the press; `output` the dialogs to use.
 QWidget* resultsOutputButtons(std::function<ResultsTable()> table, std::function<ResultsOutput()> output, bool hasRows,
                               QWidget* parent = nullptr);
