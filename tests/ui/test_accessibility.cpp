@@ -1,5 +1,6 @@
 // Walks the accessibility tree of the login screen, the home screen, the open
 // user menu and gym list, the gym editor, the change-password dialog, the
+// scoreboard's pick list of running events, the
 // event dashboard with its overview, error view and delete dialog, the
 // check-in window, a participant's category picker with its list open, the
 // milestones page in read, in edit and with a rule list open, the standings
@@ -17,6 +18,7 @@
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
 #include "event_replies.h"
+#include "global_variables.h"
 #include "login.h"
 #include "pages/common_widgets/accessible_press.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -37,6 +39,7 @@
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
+#include "pages/scoreboard/scoreboard_launch.h"
 #include "test_backend.h"
 
 #include <QAbstractButton>
@@ -124,6 +127,7 @@ class TestAccessibility : public QObject {
     std::shared_ptr<AuthenticationCubit> auth;
     std::shared_ptr<HomePageCubit> cubit;
     std::unique_ptr<QWidget> shown;
+    ScoreboardOpener realOpener;
 
     void showWindow(QWidget* window) {
         shown.reset(window);
@@ -369,6 +373,16 @@ class TestAccessibility : public QObject {
             showCheckIn(screen == "check-in window");
             return;
         }
+        if (screen == "scoreboard pick list") { // two events of the gym run now
+            QJsonArray running;
+            for (const char* name : {"Spring Cup", "Summer Cup"}) {
+                QJsonObject event = eventJson(QString::number(11 + running.size()), name);
+                event["start_date"] = writeDate(QDateTime::currentDateTime().addSecs(-3600));
+                event["end_date"] = writeDate(QDateTime::currentDateTime().addSecs(3600));
+                running << event;
+            }
+            backend->setJson("gym_events", {{"success", "true"}, {"data", running}});
+        }
         showHome();
         if (screen == "user menu") {
             pressAccessibly(control("userButton"));
@@ -395,6 +409,10 @@ class TestAccessibility : public QObject {
                 pressAccessibly(control("deleteEventButton"));
                 QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
             }
+        } else if (screen == "scoreboard pick list") {
+            backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{eventJson("11", "Spring Cup")}}});
+            pressAccessibly(control("openScoreboardButton"));
+            QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
         } else if (screen == "change password") {
             pressAccessibly(control("userButton"));
             pressAccessibly(control("changePasswordEntry"));
@@ -407,7 +425,9 @@ private slots:
         QVERIFY(loadApplicationFonts());
         backend = std::make_unique<TestBackend>();
         scriptEventReplies(*backend);
+        realOpener = setScoreboardOpener([](const User&, const GymEvent&) { return true; }); // never a process
     }
+    void cleanupTestCase() { setScoreboardOpener(realOpener); }
     void init() { storage = std::make_shared<MemorySecureStorage>(); }
     void cleanup() {
         shown.reset();
@@ -423,6 +443,7 @@ private slots:
                                    "gym list",
                                    "gym editor",
                                    "change password",
+                                   "scoreboard pick list",
                                    "error view",
                                    "dashboard",
                                    "dashboard error",
@@ -481,6 +502,15 @@ private slots:
                              << "newGymButton" << button << "New";
         QTest::newRow("event card") << "home"
                                     << "eventCard" << button << "Spring Cup";
+        QTest::newRow("scoreboard button") << "home"
+                                           << "openScoreboardButton" << button << "Open scoreboard";
+        QTest::newRow("pick list") << "scoreboard pick list"
+                                   << "pickListDialog" << int(Role::Dialog)
+                                   << "Which event should the scoreboard show?";
+        QTest::newRow("pick list entry") << "scoreboard pick list"
+                                         << "pickListItem1" << button << "Summer Cup";
+        QTest::newRow("pick list cancel") << "scoreboard pick list"
+                                          << "pickListCancelButton" << button << "Cancel";
         QTest::newRow("menu entry") << "user menu"
                                     << "logoutEntry" << int(Role::MenuItem) << "Logout";
         QTest::newRow("gym name") << "gym editor"

@@ -9,6 +9,7 @@
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/password_field.h"
+#include "pages/common_widgets/pick_list_dialog.h"
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/response_dialog.h"
 
@@ -31,6 +32,12 @@ namespace {
 
 // Keeps the outcome of a dialog coroutine for the test to look at.
 QCoro::Task<> storeResult(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out) {
+    *out = co_await task;
+}
+
+// The outcome of a pick list; empty until it completes.
+using PickOutcome = std::shared_ptr<std::optional<std::optional<int>>>;
+QCoro::Task<> storePick(QCoro::Task<std::optional<int>> task, PickOutcome out) {
     *out = co_await task;
 }
 
@@ -204,6 +211,99 @@ private slots:
         QVERIFY(openDialog());
         window.reset();
         QTRY_COMPARE(*result, std::optional<bool>(false));
+    }
+
+    // The title and every entry fit the box whatever their length: the title
+    // wraps and the box grows for it, the entries are one column of equal
+    // buttons, and a name too long for its button is cut on screen but whole
+    // in its tooltip and accessible name.
+    void pickListLayout_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("short title, two entries") << "Which event?" << QStringList{"Spring Cup", "Summer Open"};
+        QTest::newRow("long title, a long entry")
+            << "Which of the events that run at this very moment should the scoreboard in the hall show?"
+            << QStringList{"Spring Cup", "Transylvania Open 2026: Youth, Masters and Para-climbing Finals", "Night"};
+    }
+    void pickListLayout() {
+        QFETCH(QString, title);
+        QFETCH(QStringList, items);
+        auto result = std::make_shared<std::optional<std::optional<int>>>();
+        storePick(pickFromList(window.get(), title, items), result);
+        OverlayDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("pickListDialog"));
+        QCOMPARE(dialog->accessibleName(), title);
+        QWidget* box = dialog->box();
+        QCOMPARE(box->width(), 400);
+        auto* heading = find<QLabel>(QStringLiteral("pickListTitle"));
+        QCOMPARE(heading->text(), title);
+        QVERIFY(heading->height() >= heading->heightForWidth(heading->width())); // no line cut off
+
+        int below = heading->geometry().bottom();
+        QFontMetrics metrics(find<IconTextButton>(QStringLiteral("pickListItem0"))->font());
+        for (int i = 0; i < items.size(); ++i) {
+            auto* entry = find<IconTextButton>(QStringLiteral("pickListItem%1").arg(i));
+            QVERIFY(entry);
+            QCOMPARE(entry->text(), items[i]);
+            QCOMPARE(entry->accessibleName(), items[i]);
+            const QRect at = entry->geometry();
+            QCOMPARE(at.size(), QSize(340, 36));
+            QCOMPARE(at.left(), (box->width() - at.width()) / 2);
+            QVERIFY(at.top() > below);
+            below = at.bottom();
+            const bool cut =
+                metrics.horizontalAdvance(items[i]) > at.width() - entry->textLeft() - IconTextButton::kLeftGap / 2;
+            QCOMPARE(entry->toolTip(), cut ? items[i] : QString());
+        }
+        auto* cancel = find<IconTextButton>(QStringLiteral("pickListCancelButton"));
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(cancel->geometry().center().x(), box->rect().center().x());
+        QVERIFY(cancel->geometry().top() > below);
+        QVERIFY(cancel->geometry().bottom() < box->height() - 10);
+        // The box stays centred in the window.
+        QCOMPARE(box->mapTo(window.get(), QPoint(0, 0)), QPoint((800 - 400) / 2, (600 - box->height()) / 2));
+
+        // Tab goes round the dialog's buttons only; the screen behind takes
+        // no click.
+        QTRY_VERIFY(find<IconTextButton>(QStringLiteral("pickListItem0"))->hasFocus());
+        for (int i = 0; i <= items.size(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(find<IconTextButton>(QStringLiteral("pickListItem0"))->hasFocus());
+        QSignalSpy behindClicked(window->behind, &QPushButton::clicked);
+        QTest::mouseClick(dialog->overlay(), Qt::LeftButton, {}, window->behind->geometry().center());
+        QCOMPARE(behindClicked.count(), 0);
+
+        QVERIFY(!result->has_value());
+        QTest::keyClick(find<IconTextButton>(QStringLiteral("pickListItem1")), Qt::Key_Space);
+        QTRY_COMPARE(*result, std::optional<std::optional<int>>(1));
+        QTRY_VERIFY(!openDialog());
+    }
+
+    void pickListEndsWithoutAPick_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("the window closes") << "window";
+        QTest::newRow("nothing to pick: opens nothing") << "empty";
+    }
+    void pickListEndsWithoutAPick() {
+        QFETCH(QString, how);
+        auto result = std::make_shared<std::optional<std::optional<int>>>();
+        storePick(pickFromList(window.get(), "Which event?", how == "empty" ? QStringList{} : QStringList{"A", "B"}),
+                  result);
+        if (how == "empty") {
+            QVERIFY(result->has_value()); // at once
+            QVERIFY(!openDialog());
+        } else if (how == "cancel") {
+            click(find<IconTextButton>(QStringLiteral("pickListCancelButton")));
+        } else if (how == "escape") {
+            QTest::keyClick(find<IconTextButton>(QStringLiteral("pickListItem0")), Qt::Key_Escape);
+        } else {
+            window.reset();
+        }
+        QTRY_VERIFY(result->has_value());
+        QCOMPARE(**result, std::optional<int>());
     }
 
     void responseDialogClosesItselfAfterTwoSeconds() {

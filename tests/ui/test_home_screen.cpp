@@ -1,8 +1,10 @@
 // The home screen offscreen against the scripted backend: layout, the wide
-// scroll area, the event cards and their pictures, the event buttons, the
-// welcome and error views, and the user menu.
+// scroll area, the event cards and their pictures, the event buttons and the
+// scoreboard of the running event, the welcome and error views, and the user
+// menu.
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
+#include "global_variables.h"
 #include "login.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_colors.h"
@@ -15,6 +17,7 @@
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
+#include "pages/scoreboard/scoreboard_launch.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 
@@ -57,6 +60,29 @@ QJsonObject eventJson(const QString& id, const QString& name, const QString& bad
             {"badge", badge}};
 }
 
+// An event whose dates lie around the time of the test: "running" (started
+// an hour ago, ends in an hour), "past" (ended an hour ago), "future" (starts
+// in an hour) or "unreadable".
+QJsonObject eventAround(const QString& id, const QString& name, const QString& when, const QString& badge) {
+    const QDateTime now = QDateTime::currentDateTime();
+    QJsonObject json = eventJson(id, name, badge);
+    const auto dates = [&](const QDateTime& start, const QDateTime& end) {
+        json["start_date"] = writeDate(start);
+        json["end_date"] = writeDate(end);
+    };
+    if (when == "running")
+        dates(now.addSecs(-3600), now.addSecs(3600));
+    else if (when == "past")
+        dates(now.addDays(-2), now.addSecs(-3600));
+    else if (when == "future")
+        dates(now.addSecs(3600), now.addDays(1));
+    else {
+        json["start_date"] = "soon";
+        json["end_date"] = "";
+    }
+    return json;
+}
+
 // Writes a PNG of the widget when TOPOUT_SNAPSHOT_DIR names a folder.
 void snapshot(QWidget* widget, const QString& name) {
     const QString dir = qEnvironmentVariable("TOPOUT_SNAPSHOT_DIR");
@@ -81,6 +107,11 @@ class TestHomeScreen : public QObject {
     std::shared_ptr<AuthenticationCubit> auth;
     std::shared_ptr<HomePageCubit> cubit;
     std::unique_ptr<HomePage> page;
+    // What the home screen asked to start as a scoreboard; no real process is
+    // started here.
+    ScoreboardOpener realOpener;
+    QList<std::pair<User, GymEvent>> scoreboardsOpened;
+    bool scoreboardStarts = true;
 
     QString badgeUrl(const QString& name) const {
         return QString("https://%1/app/uploads/events/%2").arg(backend->host(), name);
@@ -134,9 +165,16 @@ private slots:
     void initTestCase() {
         QVERIFY(loadApplicationFonts());
         backend = std::make_unique<TestBackend>();
+        realOpener = setScoreboardOpener([this](const User& user, const GymEvent& event) {
+            scoreboardsOpened.append({user, event});
+            return scoreboardStarts;
+        });
     }
+    void cleanupTestCase() { setScoreboardOpener(realOpener); }
 
     void init() {
+        scoreboardsOpened.clear();
+        scoreboardStarts = true;
         backend->clearRequests();
         NetworkImage::clearCache();
         storage = std::make_shared<QueuedMemoryStorage>();
@@ -304,9 +342,18 @@ private slots:
             snapshot(page.get(), "home_empty_list");
         }
 
-        // "Open scoreboard" does nothing either way.
+        // "Open scoreboard" asks the backend nothing; no event of this gym
+        // runs now.
+        waitForBadges();
         backend->clearRequests();
         click(button("openScoreboardButton"));
+        QTRY_COMPARE(OverlayDialog::shownIn(page.get()).size(), 1);
+        OverlayDialog* response = OverlayDialog::shownIn(page.get()).first();
+        QCOMPARE(response->objectName(), QString("responseDialog"));
+        response->accept();
+        QTRY_VERIFY(OverlayDialog::shownIn(page.get()).isEmpty());
+        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(scoreboardsOpened.isEmpty());
         click(button("duplicateLastEventButton"));
         if (withEvents) {
             QTRY_COMPARE(backend->requests("duplicate_last_event").size(), 1);
@@ -327,6 +374,121 @@ private slots:
         // Then the whole home loads again.
         QTRY_COMPARE(backend->requests("my_gyms").size(), 1);
         QTRY_VERIFY(screen());
+    }
+
+    // "Open scoreboard" starts the scoreboard of the chosen gym's running
+    // event. Each event is "name:when" (see eventAround), with ids 11, 12, ...
+    // in order. With several running, the pick list opens and `answer` is
+    // what the user does there.
+    void openScoreboard_data() {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("answer"); // "" when no list opens
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("opened");  // the event id handed to the opener, or ""
+        QTest::addColumn<QString>("message"); // the response dialog's text, or ""
+        const QString noneRunning = "No event of this gym is running now.";
+        const QString failed = "The scoreboard could not be started.";
+        const QStringList one{"Old Cup:past", "Spring Cup:running", "Summer Cup:future"};
+        const QStringList two{"Spring Bouldering Cup:running", "Old Cup:past", "Summer Lead Open:running"};
+        QTest::newRow("no events") << QStringList{} << "" << true << true << "" << noneRunning;
+        QTest::newRow("none running") << QStringList{"Old Cup:past", "Summer Cup:future", "Draft:unreadable"} << ""
+                                      << true << true << "" << noneRunning;
+        QTest::newRow("one running") << one << "" << true << true << "12"
+                                     << "";
+        QTest::newRow("one running, cannot start") << one << "" << false << true << "12" << failed;
+        QTest::newRow("one running, nobody signed in") << one << "" << true << false << ""
+                                                       << "";
+        QTest::newRow("two running, second clicked") << two << "click second" << true << true << "13"
+                                                     << "";
+        QTest::newRow("two running, Enter on the first") << two << "enter" << true << true << "11"
+                                                         << "";
+        QTest::newRow("two running, Cancel") << two << "cancel" << true << true << ""
+                                             << "";
+        QTest::newRow("two running, Escape") << two << "escape" << true << true << ""
+                                             << "";
+        QTest::newRow("two running, second cannot start") << two << "click second" << false << true << "13" << failed;
+    }
+    void openScoreboard() {
+        QFETCH(QStringList, events);
+        QFETCH(QString, answer);
+        QFETCH(bool, starts);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, opened);
+        QFETCH(QString, message);
+        QJsonArray list;
+        QStringList running;
+        for (int i = 0; i < events.size(); ++i) {
+            const QStringList parts = events[i].split(':');
+            list << eventAround(QString::number(11 + i), parts[0], parts[1], badgeUrl("blue.png"));
+            if (parts[1] == "running")
+                running << parts[0];
+        }
+        scriptAccount({gym("1", "Boulder Hall")}, list);
+        showHome();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        scoreboardStarts = starts;
+        if (!signedIn)
+            auth->signOut();
+        waitForBadges();
+        backend->clearRequests();
+
+        // The button keeps its look: grey with events, dark without.
+        QCOMPARE(button("openScoreboardButton")->color(), events.isEmpty() ? AppColors::darkBlueGrey : AppColors::grey);
+        click(button("openScoreboardButton"));
+
+        if (!answer.isEmpty()) {
+            QTRY_COMPARE(OverlayDialog::shownIn(page.get()).size(), 1);
+            OverlayDialog* picker = OverlayDialog::shownIn(page.get()).first();
+            QCOMPARE(picker->objectName(), QString("pickListDialog"));
+            QCOMPARE(picker->accessibleName(), QString("Which event should the scoreboard show?"));
+            QCOMPARE(picker->findChild<QLabel*>("pickListTitle")->text(), picker->accessibleName());
+            QStringList entries;
+            for (int i = 0; auto* entry = picker->findChild<IconTextButton*>(QString("pickListItem%1").arg(i)); ++i)
+                entries << entry->text();
+            QCOMPARE(entries, running); // the running ones, in the list's order
+            auto* first = picker->findChild<IconTextButton*>("pickListItem0");
+            QTRY_VERIFY(first->hasFocus());
+            QVERIFY(scoreboardsOpened.isEmpty()); // nothing starts before the pick
+            if (QTest::currentDataTag() == QByteArray("two running, second clicked"))
+                snapshot(page.get(), "home_scoreboard_pick_list");
+            if (answer == "click second")
+                click(picker->findChild<IconTextButton*>("pickListItem1"));
+            else if (answer == "enter")
+                QTest::keyClick(first, Qt::Key_Enter);
+            else if (answer == "cancel")
+                click(picker->findChild<IconTextButton*>("pickListCancelButton"));
+            else
+                QTest::keyClick(first, Qt::Key_Escape);
+            QTRY_VERIFY(!OverlayDialog::shownIn(page.get()).contains(picker));
+        }
+
+        if (message.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(OverlayDialog::shownIn(page.get()).isEmpty());
+        } else {
+            QTRY_COMPARE(OverlayDialog::shownIn(page.get()).size(), 1);
+            OverlayDialog* response = OverlayDialog::shownIn(page.get()).first();
+            QCOMPARE(response->objectName(), QString("responseDialog"));
+            QCOMPARE(response->findChild<QLabel*>("responseText")->text(), message);
+            QCOMPARE(response->box()->height(), 150);
+        }
+
+        if (opened.isEmpty()) {
+            QVERIFY(scoreboardsOpened.isEmpty());
+        } else {
+            QCOMPARE(scoreboardsOpened.size(), 1);
+            const auto& [user, event] = scoreboardsOpened.first();
+            QCOMPARE(user.userId, QString("17"));
+            QCOMPARE(user.authToken, QString("tok-9"));
+            const auto& shown = cubit->as<HomePageLoadedState>()->events;
+            const auto it = std::find_if(shown.cbegin(), shown.cend(),
+                                         [&](const GymEvent& candidate) { return candidate.id == opened; });
+            QVERIFY(it != shown.cend());
+            QCOMPARE(event, *it); // handed whole, badge and all
+        }
+        QVERIFY(backend->requests().isEmpty()); // the screen asks the backend nothing
     }
 
     void userNameInThePill_data() {

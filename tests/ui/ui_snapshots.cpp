@@ -11,6 +11,7 @@
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/password_field.h"
+#include "pages/common_widgets/pick_list_dialog.h"
 #include "pages/common_widgets/response_dialog.h"
 
 #include <QApplication>
@@ -132,6 +133,15 @@ int main(int argc, char** argv) {
     confirmDialogDoubleText(&screen, QStringLiteral("Do you want to publish the event?"),
                             QStringLiteral("Participants will see it in the app."), 400, 220);
     save(&screen, QStringLiteral("confirm_double_text"));
+    OverlayDialog::shownIn(&screen).last()->reject();
+    QTest::qWait(50);
+
+    // The pick list with a name too long for its button.
+    pickFromList(&screen, QStringLiteral("Which event should the scoreboard show?"),
+                 {QStringLiteral("Spring Bouldering Cup"),
+                  QStringLiteral("Transylvania Open 2026: Youth, Masters and Para-climbing Finals"),
+                  QStringLiteral("Night Session")});
+    save(&screen, QStringLiteral("pick_list"));
     OverlayDialog::shownIn(&screen).last()->reject();
     QTest::qWait(50);
 

@@ -1,8 +1,10 @@
 // The home state holder against the scripted backend: loading, the chosen
-// gym, gym and event operations, password change and their failures.
+// gym, gym and event operations, password change and their failures; which
+// of the gym's events are running.
 #include "await_task.h"
 #include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
+#include "cubits/homepage/running_events.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 
@@ -24,6 +26,16 @@ QJsonObject eventJson(const QString& id, const QString& name) {
             {"scoring_type", "1"},
             {"published", "0"},
             {"badge", "https://h/b.png"}};
+}
+// "id" from "start|end", as the event list carries them.
+GymEvent timedEvent(const QString& idAndDates) {
+    const QStringList parts = idAndDates.split(u'|');
+    GymEvent event;
+    event.id = parts.value(0);
+    event.name = "Event " + event.id;
+    event.startDate = parts.value(1);
+    event.endDate = parts.value(2);
+    return event;
 }
 QJsonObject list(const QJsonArray& data) {
     return {{"success", "true"}, {"data", data}};
@@ -68,6 +80,44 @@ private slots:
             const char* kinds[] = {"initial", "loaded", "error"};
             published.append(kinds[cubit->state().index()]);
         });
+    }
+
+    // Each event is "id|start|end"; now is 2026-05-10 12:00:00.
+    void runningEvents_data() {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("running"); // ids, in the list's order
+        QTest::newRow("no events") << QStringList{} << QStringList{};
+        QTest::newRow("started an hour ago, ends in an hour")
+            << QStringList{"1|2026-05-10 11:00|2026-05-10 13:00"} << QStringList{"1"};
+        QTest::newRow("starts now: runs") << QStringList{"1|2026-05-10 12:00|2026-05-10 13:00"} << QStringList{"1"};
+        QTest::newRow("ends now: over") << QStringList{"1|2026-05-10 10:00|2026-05-10 12:00"} << QStringList{};
+        QTest::newRow("starts in a minute") << QStringList{"1|2026-05-10 12:01|2026-05-10 13:00"} << QStringList{};
+        QTest::newRow("ended yesterday") << QStringList{"1|2026-05-08 10:00|2026-05-09 18:00"} << QStringList{};
+        QTest::newRow("ends before it starts") << QStringList{"1|2026-05-10 13:00|2026-05-10 11:00"} << QStringList{};
+        QTest::newRow("seconds in the text")
+            << QStringList{"1|2026-05-10 11:59:59|2026-05-10 12:01:00"} << QStringList{"1"};
+        QTest::newRow("read to the minute: ends within this minute")
+            << QStringList{"1|2026-05-10 11:00:00|2026-05-10 12:00:59"} << QStringList{};
+        QTest::newRow("unreadable start") << QStringList{"1|soon|2026-05-10 13:00"} << QStringList{};
+        QTest::newRow("unreadable end") << QStringList{"1|2026-05-10 11:00|"} << QStringList{};
+        QTest::newRow("dates without a time") << QStringList{"1|2026-05-09|2026-05-11"} << QStringList{};
+        QTest::newRow("several running, in the list's order")
+            << QStringList{"7|2026-05-10 09:00|2026-05-10 20:00", "8|2026-05-11 09:00|2026-05-11 20:00",
+                           "3|2026-05-01 00:00|2026-06-01 00:00", "9|bad|2026-05-11 20:00",
+                           "5|2026-05-10 12:00|2026-05-10 12:01"}
+            << QStringList{"7", "3", "5"};
+    }
+    void runningEvents() {
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, running);
+        QList<GymEvent> list;
+        for (const QString& event : events)
+            list << timedEvent(event);
+        const QDateTime now(QDate(2026, 5, 10), QTime(12, 0));
+        QStringList found;
+        for (const GymEvent& event : ::runningEvents(list, now))
+            found << event.id;
+        QCOMPARE(found, running);
     }
 
     void firstLoadChoosesTheFirstGym() {

@@ -2,6 +2,7 @@
 
 #include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
+#include "cubits/homepage/running_events.h"
 #include "event_card.h"
 #include "gym_dropdown.h"
 #include "gym_editor_dialog.h"
@@ -14,12 +15,16 @@
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_scaffold.h"
+#include "pages/common_widgets/pick_list_dialog.h"
+#include "pages/common_widgets/response_dialog.h"
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_main.h"
+#include "pages/scoreboard/scoreboard_launch.h"
 #include "user_menu.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +76,39 @@ QCoro::Task<> openGymEditorForUpdate(QPointer<QWidget> page, std::shared_ptr<Hom
                            std::make_shared<TextController>(gym->city), std::make_shared<TextController>(gym->country),
                            std::make_shared<TextController>(coordinatesText(gym->latitude, gym->longitude))};
     showGymDialog(page, cubit, DialogType::update, gymId, std::move(inputs));
+}
+
+// Starts the scoreboard for the chosen gym's running event; the user picks
+// one when several run. Says so when none runs or the scoreboard could not
+// be started.
+QCoro::Task<> openRunningScoreboard(QPointer<QWidget> page, std::shared_ptr<HomePageCubit> cubit) {
+    const auto* loaded = std::get_if<HomePageLoadedState>(&cubit->state());
+    if (!page || !loaded)
+        co_return;
+    const QList<GymEvent> running = runningEvents(loaded->events, QDateTime::currentDateTime());
+    if (running.isEmpty()) {
+        co_await responseDialog(page, QStringLiteral("No event of this gym is running now."), 150);
+        co_return;
+    }
+    GymEvent chosen = running.first();
+    if (running.size() > 1) {
+        QStringList names;
+        for (const GymEvent& event : running)
+            names << event.name;
+        const std::optional<int> picked =
+            co_await pickFromList(page, QStringLiteral("Which event should the scoreboard show?"), names);
+        if (!page || !picked)
+            co_return;
+        chosen = running[*picked];
+    }
+    User user;
+    try {
+        user = cubit->authCubit()->getUser();
+    } catch (const std::exception&) { // nobody is signed in any more
+        co_return;
+    }
+    if (!startScoreboard(user, chosen))
+        co_await responseDialog(page, QStringLiteral("The scoreboard could not be started."), 150);
 }
 
 } // namespace
@@ -221,8 +259,9 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     addBlank->setObjectName(QStringLiteral("addBlankEventButton"));
     row->addWidget(addBlank);
     row->addSpacing(160);
-    auto* scoreboard = new IconTextButton(QStringLiteral("Open scoreboard"), 180, 36, listButtonColor, AppIcon::Add, {},
-                                          eventsColumn_);
+    auto* scoreboard = new IconTextButton(
+        QStringLiteral("Open scoreboard"), 180, 36, listButtonColor, AppIcon::Add,
+        [this] { openRunningScoreboard(page_, cubit_); }, eventsColumn_);
     scoreboard->setObjectName(QStringLiteral("openScoreboardButton"));
     row->addWidget(scoreboard);
     row->addStretch(1);

@@ -98,3 +98,20 @@ bool openScoreboard(const User& user, const GymEvent& event) {
     qWarning().noquote() << "The scoreboard could not be started";
     return false;
 }
+
+namespace {
+ScoreboardOpener& currentScoreboardOpener() {
+    static ScoreboardOpener opener = openScoreboard;
+    return opener;
+}
+} // namespace
+
+ScoreboardOpener setScoreboardOpener(ScoreboardOpener opener) {
+    ScoreboardOpener previous = std::move(currentScoreboardOpener());
+    currentScoreboardOpener() = opener ? std::move(opener) : ScoreboardOpener(openScoreboard);
+    return previous;
+}
+
+bool startScoreboard(const User& user, const GymEvent& event) {
+    return currentScoreboardOpener()(user, event);
+}

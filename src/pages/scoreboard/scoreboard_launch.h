@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The scoreboard is a second process of this program, started with
@@ -50,3 +51,14 @@ std::optional<qint64> launchScoreboard(const QString& program, const User& user,
 // Starts this program as a scoreboard with the default intervals. False when
 // it could not be started (logged).
 bool openScoreboard(const User& user, const GymEvent& event);
+
+// What the screens call to start a scoreboard: openScoreboard unless another
+// opener was set. One for the whole process, so that tests can see what would
+// be started without starting it.
+using ScoreboardOpener = std::function<bool(const User& user, const GymEvent& event)>;
+// Sets the opener (an empty one brings back openScoreboard) and returns the
+// one it replaces.
+ScoreboardOpener setScoreboardOpener(ScoreboardOpener opener);
+// Starts the scoreboard for the event through the opener. False when it
+// could not be started.
+bool startScoreboard(const User& user, const GymEvent& event);
