@@ -242,7 +242,9 @@ private slots:
         for (const auto& [typed, count] : searches) {
             box->setText(typed);
             QVERIFY2(shownList()->shownRowCount() == count, qPrintable(typed));
+            QVERIFY2(shownList()->noMatchText().isEmpty() == (count > 0), qPrintable(typed));
         }
+        QCOMPARE(shownList()->noMatchText(), QString("No one in this list matches \u201cnobody\u201d."));
 
         box->setText("ólaf");
         QVERIFY(!shownList()->rowRect(0).isValid()); // hidden rows have no place

@@ -165,7 +165,28 @@ void ParticipantListView::openShown(const QModelIndex& index) {
 }
 
 void ParticipantListView::setFilter(const QString& text) {
+    filter_ = text;
     shown_->setFilter(text);
+    viewport()->update();
+}
+
+QString ParticipantListView::noMatchText() const {
+    if (filter_.trimmed().isEmpty() || shown_->rowCount() > 0 || model_->rowCount() == 0)
+        return {};
+    return QStringLiteral("No one in this list matches \u201c%1\u201d.").arg(filter_.trimmed());
+}
+
+void ParticipantListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    const QString text = noMatchText();
+    if (text.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(AppColors::lightGrey);
+    painter.setFont(appFont(QStringLiteral("Roboto"), 16));
+    const QRect line(0, 20, viewport()->width(), 40);
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop,
+                     painter.fontMetrics().elidedText(text, Qt::ElideMiddle, line.width() - 20));
 }
 
 int ParticipantListView::shownRowCount() const {

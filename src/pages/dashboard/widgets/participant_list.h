@@ -109,8 +109,11 @@ public:
     ParticipantListModel* rows() const { return model_; }
     // Shows only the rows that match `text` (see ParticipantFilterModel);
     // `open` and rowRect still count rows of the whole list.
+    // While the filter hides every row, the list says so in its place.
     void setFilter(const QString& text);
     int shownRowCount() const;
+    // The line shown while the filter hides every row; empty otherwise.
+    QString noMatchText() const;
     // The numbers of the rows shown, top to bottom.
     QList<int> shownRows() const;
     // Where row `row` is drawn, in the viewport's coordinates; an empty
@@ -119,6 +122,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // Does not follow the pointer while scrolling: the rows have no hover
     // look, and the hovered row's update would stretch every scroll frame's
     // repaint from the rows brought into sight up to the pointer.
@@ -130,6 +134,7 @@ private:
     ParticipantListModel* model_ = nullptr;
     ParticipantFilterModel* shown_ = nullptr;
     std::function<void(int)> open_;
+    QString filter_;
 };
 
 class QLineEdit;

@@ -222,8 +222,10 @@ QString resultsFileName(const ResultsTable& table, const QDate& date, const QStr
 
 QCoro::Task<> exportCsv(QPointer<QWidget> context, QList<QStringList> records, QString fileName,
                         SaveFileChooser choose) {
+    // The documents folder; the home folder on a machine that has none (the
+    // dialog would otherwise open wherever the program was started from).
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     const QString suggested = QDir(folder).filePath(fileName);
     const QString path = choose ? choose(context, suggested) : QString();
