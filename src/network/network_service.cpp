@@ -170,8 +170,10 @@ signals:
 
 } // namespace
 
-NetworkService::NetworkService(QString host, std::optional<std::chrono::milliseconds> bodyTimeout)
-    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout.value_or(replyBodyTimeout())) {}
+NetworkService::NetworkService(QString host, std::optional<std::chrono::milliseconds> bodyTimeout,
+                               std::optional<std::chrono::milliseconds> headTimeout)
+    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout.value_or(replyBodyTimeout())),
+      headTimeout_(headTimeout.value_or(std::chrono::milliseconds(-1))) {}
 
 QUrl NetworkService::urlFor(const QString& path) const {
     QUrl url;
@@ -205,10 +207,16 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     multiPart->setParent(reply.get());
     qDebug().noquote() << "POST" << url.toString();
 
-    // 3. Wait for the status line and headers, with no time limit of our own.
+    // 3. Wait for the status line and headers, with no time limit of our own
+    // unless this service was given one.
     if (!reply->isFinished() && !headArrived(reply.get())) {
         HeadOrEnd headOrEnd(reply.get());
-        co_await qCoro(&headOrEnd, &HeadOrEnd::happened);
+        const auto happened = co_await qCoro(&headOrEnd, &HeadOrEnd::happened, headTimeout_);
+        if (!happened) {
+            reply->abort();
+            throw TimeoutError(QStringLiteral("TimeoutException after %1 s: the server did not answer")
+                                   .arg(headTimeout_.count() / 1000.0));
+        }
     }
     // 4. The whole body, within the body time-out counted from the head.
     if (!reply->isFinished()) {

@@ -138,8 +138,13 @@ QByteArray utf8Body(QByteArray bytes, const QByteArray& contentType);
 // The transport to one configured backend host, over the process's one HTTP client.
 class NetworkService {
 public:
-    // Without a host or a time-out, the configured ones (global_variables.h).
-    explicit NetworkService(QString host = {}, std::optional<std::chrono::milliseconds> bodyTimeout = {});
+    // Without a host or a body time-out, the configured ones
+    // (global_variables.h). Without a head time-out the status line is
+    // waited for as long as it takes; with one, a reply whose head has not
+    // come within it fails as timed out (for a screen that must not wait
+    // without end, such as the scoreboard).
+    explicit NetworkService(QString host = {}, std::optional<std::chrono::milliseconds> bodyTimeout = {},
+                            std::optional<std::chrono::milliseconds> headTimeout = {});
 
     const QString& host() const { return host_; }
     QUrl urlFor(const QString& path) const;
@@ -163,4 +168,5 @@ private:
 
     QString host_;
     std::chrono::milliseconds bodyTimeout_;
+    std::chrono::milliseconds headTimeout_; // -1: none
 };

@@ -192,6 +192,9 @@ private slots:
         QCOMPARE(category->text(), QString("Women  \u00b7  1 / 2"));
         QCOMPARE(window.board()->lines().size(), 2);
         QCOMPARE(window.board()->lines()[1], (ScoreboardLine{"2", "Ioana Marin", "300 points"}));
+        // Read out by assistive technology as shown.
+        QCOMPARE(window.board()->accessibleDescription(),
+                 QString("1, Ana Pop, 300 points; 2, Ioana Marin, 300 points"));
         QCOMPARE(lastUpdated->text(), QString("Last updated 10:00:05"));
         QVERIFY(lost->isHidden());
         snapshot(&window, "scoreboard");

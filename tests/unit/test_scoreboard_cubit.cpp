@@ -254,6 +254,25 @@ private slots:
         QTRY_COMPARE(shownId(*cubit), QString("7"));
     }
 
+    // A backend that takes the request and never answers: the load fails
+    // after the limit instead of holding up every later one.
+    void silentBackendCountsAsLost() {
+        auto cubit = ScoreboardCubit::create(ana, "42", "Spring Cup", QString(), clock, std::chrono::milliseconds(200));
+        awaitTask(cubit->refresh());
+        QVERIFY(!cubit->state().connectionLost);
+        TestBackend::Reply silent = standingsOf("5");
+        silent.headDelayMs = 3000;
+        backend->queueReply("standings", silent);
+        QElapsedTimer waited;
+        waited.start();
+        awaitTask(cubit->refresh());
+        QVERIFY(waited.elapsed() < 2500);
+        QVERIFY(cubit->state().connectionLost);
+        QCOMPARE(shownLeader(*cubit), QString("Leader of any"));
+        awaitTask(cubit->refresh());
+        QVERIFY(!cubit->state().connectionLost);
+    }
+
     void timersRefreshAndRotate() {
         auto cubit = scoreboard();
         cubit->start(std::chrono::milliseconds(40), std::chrono::milliseconds(150));

@@ -5,16 +5,22 @@
 #include <QDebug>
 
 std::shared_ptr<ScoreboardCubit> ScoreboardCubit::create(User user, QString eventId, QString eventName, QString badge,
-                                                         std::shared_ptr<Clock> clock) {
+                                                         std::shared_ptr<Clock> clock,
+                                                         std::chrono::milliseconds replyLimit) {
     ScoreboardState initial;
     initial.eventName = std::move(eventName);
     initial.badge = std::move(badge);
     return std::shared_ptr<ScoreboardCubit>(
-        new ScoreboardCubit(std::move(user), std::move(eventId), std::move(initial), std::move(clock)));
+        new ScoreboardCubit(std::move(user), std::move(eventId), std::move(initial), std::move(clock), replyLimit));
 }
 
-ScoreboardCubit::ScoreboardCubit(User user, QString eventId, ScoreboardState initial, std::shared_ptr<Clock> clock)
+ScoreboardCubit::ScoreboardCubit(User user, QString eventId, ScoreboardState initial, std::shared_ptr<Clock> clock,
+                                 std::chrono::milliseconds replyLimit)
     : Cubit(std::move(initial)), user_(std::move(user)), eventId_(std::move(eventId)), clock_(std::move(clock)) {
+    // The head and the body each get the limit.
+    const auto network = std::make_shared<NetworkService>(QString(), replyLimit, replyLimit);
+    categoriesService_ = std::make_shared<CategoriesPageService>(network);
+    standingsService_ = std::make_shared<StandingsPageService>(network);
     refreshTimer_ = new QTimer(this);
     rotateTimer_ = new QTimer(this);
     connect(refreshTimer_, &QTimer::timeout, this, [this] { refresh(); });

@@ -22,8 +22,15 @@
 class ScoreboardCubit : public Cubit<ScoreboardState> {
     Q_OBJECT
 public:
+    // How long a request waits for the backend's answer to begin, and then
+    // for it to end, before the scoreboard counts it as failed: a backend
+    // that stops answering mid-request must not keep the screen from saying
+    // so, nor stop the rotation.
+    static constexpr std::chrono::milliseconds kDefaultReplyLimit{15'000};
+
     static std::shared_ptr<ScoreboardCubit> create(User user, QString eventId, QString eventName, QString badge,
-                                                   std::shared_ptr<Clock> clock = systemClock());
+                                                   std::shared_ptr<Clock> clock = systemClock(),
+                                                   std::chrono::milliseconds replyLimit = kDefaultReplyLimit);
 
     // Loads at once, then refreshes every `refresh` and moves to the next
     // category every `rotate`.
@@ -49,7 +56,8 @@ public:
     QTimer* rotateTimer() const { return rotateTimer_; }
 
 private:
-    ScoreboardCubit(User user, QString eventId, ScoreboardState initial, std::shared_ptr<Clock> clock);
+    ScoreboardCubit(User user, QString eventId, ScoreboardState initial, std::shared_ptr<Clock> clock,
+                    std::chrono::milliseconds replyLimit);
 
     // One load at a time: a request made while one runs is added to the next.
     QCoro::Task<> request(int step);
@@ -65,8 +73,8 @@ private:
     User user_;
     QString eventId_;
     std::shared_ptr<Clock> clock_;
-    std::shared_ptr<CategoriesPageService> categoriesService_ = std::make_shared<CategoriesPageService>();
-    std::shared_ptr<StandingsPageService> standingsService_ = std::make_shared<StandingsPageService>();
+    std::shared_ptr<CategoriesPageService> categoriesService_;
+    std::shared_ptr<StandingsPageService> standingsService_;
     QList<Category> categories_;
     QHash<QString, Loaded> lastGood_; // by category id
     QTimer* refreshTimer_ = nullptr;

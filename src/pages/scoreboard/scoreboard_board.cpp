@@ -63,6 +63,7 @@ void ScoreboardBoard::setMessage(const QString& message) {
 }
 
 void ScoreboardBoard::resizeEvent(QResizeEvent*) {
+    updateAccessibleText(); // as many rows as now fit
     update();
 }
 
