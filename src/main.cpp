@@ -89,6 +89,23 @@ QCommandLineOption firstFrameOption() {
         QStringLiteral("Exit right after the first frame is painted (for start-up measurements)."));
 }
 
+// Readies the window of a second process (check-in, scoreboard): deleted on
+// close, the application's icon, `size`, centred on its screen. On a screen
+// smaller than that the window shrinks to it, so that its close button
+// stays in reach.
+void placeSecondWindow(QWidget* window, const QSize& size) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
+    window->resize(size);
+    if (const QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        window->resize(window->size().boundedTo(available.size()));
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(available.center());
+        window->move(frame.topLeft());
+    }
+}
+
 // A check-in window: `arguments` are the program's arguments after
 // "multi_window": the window number, the argument text, then at most the
 // measurement option. Nothing of the main window starts here: no session, no
@@ -112,18 +129,7 @@ int runCheckInWindow(QApplication& app, const QStringList& arguments) {
     }
 
     auto* window = new CheckInSubWindow(start->windowNumber, start->arguments);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
-    window->resize(CheckInSubWindow::kWidth, CheckInSubWindow::kHeight);
-    if (const QScreen* screen = window->screen()) {
-        // On a screen smaller than the window, the window shrinks to it
-        // (the code with it), so that its close button stays in reach.
-        const QRect available = screen->availableGeometry();
-        window->resize(window->size().boundedTo(available.size()));
-        QRect frame(QPoint(), window->size());
-        frame.moveCenter(available.center());
-        window->move(frame.topLeft());
-    }
+    placeSecondWindow(window, QSize(CheckInSubWindow::kWidth, CheckInSubWindow::kHeight));
     window->show();
     return app.exec();
 }
@@ -202,16 +208,7 @@ int runScoreboard(QApplication& app, const QStringList& arguments) {
 
     auto cubit = ScoreboardCubit::create(handover->user, handover->eventId, handover->eventName, handover->badge);
     auto* window = new ScoreboardWindow(cubit);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowIcon(QIcon(assetPixmap(QStringLiteral("assets/icons/app_logo.png"))));
-    window->resize(1280, 720);
-    if (const QScreen* screen = window->screen()) {
-        const QRect available = screen->availableGeometry();
-        window->resize(window->size().boundedTo(available.size()));
-        QRect frame(QPoint(), window->size());
-        frame.moveCenter(available.center());
-        window->move(frame.topLeft());
-    }
+    placeSecondWindow(window, QSize(1280, 720));
     if (parser.isSet(fullScreenOption))
         window->showFullScreen();
     else
