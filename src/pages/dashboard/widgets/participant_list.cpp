@@ -184,9 +184,10 @@ void ParticipantListView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(AppColors::lightGrey);
     painter.setFont(appFont(QStringLiteral("Roboto"), 16));
-    const QRect line(0, 20, viewport()->width(), 40);
-    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop,
-                     painter.fontMetrics().elidedText(text, Qt::ElideMiddle, line.width() - 20));
+    // Where the rows' first texts begin.
+    const QRect line(10, 20, viewport()->width() - 20, 40);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop,
+                     painter.fontMetrics().elidedText(text, Qt::ElideMiddle, line.width()));
 }
 
 int ParticipantListView::shownRowCount() const {
