@@ -40,6 +40,7 @@
 #include "pages/homepage/home_page.h"
 #include "pages/homepage/user_menu.h"
 #include "pages/scoreboard/scoreboard_launch.h"
+#include "pages/scoreboard/scoreboard_window.h"
 #include "test_backend.h"
 
 #include <QAbstractButton>
@@ -331,8 +332,20 @@ class TestAccessibility : public QObject {
         showWindow(new ActivityPage("11", "Spring Cup", log));
     }
 
+    // The scoreboard of event 11 with its standings loaded.
+    void showScoreboard() {
+        auto scoreboard = ScoreboardCubit::create(User{"tok", "17", "Ana Pop"}, "11", "Spring Cup", QString());
+        showWindow(new ScoreboardWindow(scoreboard));
+        scoreboard->refresh();
+        QTRY_VERIFY(scoreboard->state().category);
+    }
+
     // Shows the screen a row names.
     void showScreen(const QString& screen) {
+        if (screen == "scoreboard") {
+            showScoreboard();
+            return;
+        }
         if (screen == "activity") {
             showActivity();
             return;
@@ -470,7 +483,8 @@ private slots:
                                    "standings list",
                                    "reached",
                                    "reached list",
-                                   "activity"})
+                                   "activity",
+                                   "scoreboard"})
             QTest::newRow(screen) << QString(screen);
     }
     void everyControlNamedWithItsRole() {

@@ -1,6 +1,7 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
+#include "process_command_line.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -283,20 +284,10 @@ private slots:
 #ifdef Q_OS_LINUX
         const auto pid = launchCheckInWindow(QStringLiteral(TOPOUT_BINARY), "42", ana, springCup());
         QVERIFY(pid);
-        // The detached process may not have reached its own program yet
-        // (a slow, sanitized start): read until it has.
-        QByteArray commandLine;
-        QList<QByteArray> parts;
-        (void)QTest::qWaitFor([&] {
-            QFile file(QStringLiteral("/proc/%1/cmdline").arg(*pid));
-            if (!file.open(QIODevice::ReadOnly))
-                return false;
-            commandLine = file.readAll();
-            parts = commandLine.split('\0');
-            if (!parts.isEmpty() && parts.last().isEmpty())
-                parts.removeLast();
-            return parts.size() == 4;
-        });
+        const CommandLine read =
+            readCommandLineOnceStarted(*pid, [](const QList<QByteArray>& arguments) { return arguments.size() == 4; });
+        const QByteArray& commandLine = read.raw;
+        const QList<QByteArray>& parts = read.arguments;
         ::kill(pid_t(*pid), SIGTERM);
 
         QCOMPARE(parts.size(), 4);

@@ -5,6 +5,7 @@
 #include "pages/scoreboard/scoreboard_board.h"
 #include "pages/scoreboard/scoreboard_launch.h"
 #include "pages/scoreboard/scoreboard_window.h"
+#include "process_command_line.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -268,16 +269,11 @@ private slots:
 #ifdef Q_OS_LINUX
         const auto pid = launchScoreboard(QStringLiteral(TOPOUT_BINARY), ana, springCup(), 7, 9);
         QVERIFY(pid);
-        QList<QByteArray> parts;
-        QByteArray commandLine;
-        (void)QTest::qWaitFor([&] {
-            QFile file(QStringLiteral("/proc/%1/cmdline").arg(*pid));
-            if (!file.open(QIODevice::ReadOnly))
-                return false;
-            commandLine = file.readAll();
-            parts = commandLine.split('\0');
-            return parts.size() > 1 && parts[1] == "scoreboard";
+        const CommandLine read = readCommandLineOnceStarted(*pid, [](const QList<QByteArray>& arguments) {
+            return arguments.size() > 1 && arguments[1] == "scoreboard";
         });
+        const QByteArray& commandLine = read.raw;
+        const QList<QByteArray>& parts = read.arguments;
         ::kill(pid_t(*pid), SIGTERM);
         QVERIFY(parts.size() > 1);
         QCOMPARE(parts[1], "scoreboard");
