@@ -33,3 +33,6 @@ g++ -std=c++20 -fPIC -O1 -I"$root/src" \
   "$work/assets_rcc.cpp" "$work/icon_fonts_rcc.cpp" \
   $(pkg-config --cflags --libs Qt6Gui) -o "$work/generate_icons"
 QT_QPA_PLATFORM=offscreen "$work/generate_icons" "$root" "$out"
+# The Windows icon (program file, installer, Start menu) from the largest
+# desktop image, with ImageMagick.
+convert "$out/desktop/topout-256.png" -define icon:auto-resize=256,128,64,48,32,24,16 "$out/desktop/topout.ico"
