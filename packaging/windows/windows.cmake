@@ -1,7 +1,7 @@
 # Windows: the program folder and its NSIS installer (scripts/windows/build).
 #
 # `cmake --install` lays out a folder that runs as it is: topout.exe, the DLLs
-# it loads (Qt, QCoro, QtKeychain, libqrencode, the mingw runtime) and the Qt
+# it loads (Qt, QtKeychain, libqrencode, the mingw runtime) and the Qt
 # plugins beside it, the fonts' licences under doc\. CPack's NSIS generator
 # puts that folder in Program Files with a Start-menu entry and an uninstaller.
 
@@ -19,19 +19,23 @@ target_sources(topout PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/topout.rc)
 install(TARGETS topout RUNTIME DESTINATION .)
 
 # The libraries and plugins, taken from the imported targets that the build
-# linked, so the folder holds exactly the builds it was linked against.
+# linked, so the folder holds exactly the builds it was linked against (a
+# static one, such as QCoro's, is inside topout.exe already).
 foreach(library Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Sql Qt6::PrintSupport
                 QCoro6::Core QCoro6::Network Qt6Keychain::Qt6Keychain)
-  install(FILES $<TARGET_FILE:${library}> DESTINATION .)
+  get_target_property(type ${library} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    install(FILES $<TARGET_FILE:${library}> DESTINATION .)
+  endif()
 endforeach()
-foreach(plugin platforms:Qt6::QWindowsIntegrationPlugin
-               styles:Qt6::QWindowsVistaStylePlugin
-               tls:Qt6::QSchannelBackendPlugin
-               sqldrivers:Qt6::QSQLiteDriverPlugin
-               imageformats:Qt6::QJpegPlugin
-               imageformats:Qt6::QGifPlugin
-               imageformats:Qt6::QICOPlugin)
-  string(REPLACE ":" ";" plugin ${plugin})
+foreach(plugin platforms=Qt6::QWindowsIntegrationPlugin
+               styles=Qt6::QWindowsVistaStylePlugin
+               tls=Qt6::QSchannelBackendPlugin
+               sqldrivers=Qt6::QSQLiteDriverPlugin
+               imageformats=Qt6::QJpegPlugin
+               imageformats=Qt6::QGifPlugin
+               imageformats=Qt6::QICOPlugin)
+  string(REPLACE "=" ";" plugin ${plugin})
   list(GET plugin 0 folder)
   list(GET plugin 1 target)
   install(FILES $<TARGET_FILE:${target}> DESTINATION ${folder})
@@ -39,7 +43,7 @@ endforeach()
 
 # libqrencode comes through pkg-config, so its DLL is looked up beside it.
 find_file(TOPOUT_QRENCODE_DLL NAMES libqrencode.dll qrencode.dll
-  HINTS ${QRENCODE_PREFIX}/bin NO_DEFAULT_PATH REQUIRED)
+  HINTS ${QRENCODE_PREFIX}/bin ${QRENCODE_PREFIX}/lib NO_DEFAULT_PATH REQUIRED)
 install(FILES ${TOPOUT_QRENCODE_DLL} DESTINATION .)
 
 # The mingw runtime, from the compiler's own library folders.
@@ -59,6 +63,17 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/assets/fonts/MaterialIcons-LICENSE.txt
   ${PROJECT_SOURCE_DIR}/assets/fonts/MaterialIcons-Apache-2.0.txt
   DESTINATION doc/fonts)
+
+# A stripped install (`cmake --install --strip`, and CPack's) strips the
+# libraries and plugins too, not only topout.exe.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE _topout_dlls \"\${CMAKE_INSTALL_PREFIX}/*.dll\")
+    foreach(_dll \${_topout_dlls})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${_dll}\")
+    endforeach()
+  endif()
+")
 
 # The installer: topout-<version>-setup.exe, a 64-bit NSIS installer.
 set(CPACK_GENERATOR NSIS)
@@ -91,8 +106,8 @@ set(CPACK_NSIS_DEFINES "
   VIFileVersion ${PROJECT_VERSION}.0
   VIAddVersionKey /LANG=1033 ProductName Topout
   VIAddVersionKey /LANG=1033 CompanyName Topout
-  VIAddVersionKey /LANG=1033 FileDescription \"Topout ${PROJECT_VERSION} setup\"
+  VIAddVersionKey /LANG=1033 FileDescription 'Topout ${PROJECT_VERSION} setup'
   VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
   VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
-  VIAddVersionKey /LANG=1033 LegalCopyright \"Topout developers\"")
+  VIAddVersionKey /LANG=1033 LegalCopyright 'Topout developers'")
 include(CPack)

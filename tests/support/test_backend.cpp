@@ -124,7 +124,10 @@ TestBackend::TestBackend(bool trustCa) : impl_(std::make_unique<Impl>()) {
     topout::tls::writeFile(dir / "cert.pem", material.certPem);
     topout::tls::writeFile(dir / "key.pem", material.keyPem, true);
 
-    impl_->server = std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
+    // Narrow paths: cpp-httplib opens them with OpenSSL, which takes char.
+    const std::string certPath = (dir / "cert.pem").string();
+    const std::string keyPath = (dir / "key.pem").string();
+    impl_->server = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
     if (!impl_->server->is_valid())
         throw std::runtime_error("test backend: TLS server could not be set up");
     Impl* impl = impl_.get();

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #ifndef TOPOUT_BINARY
