@@ -98,6 +98,9 @@ def cut(source, output, icons):
     subsetter.populate(unicodes=sorted(unicodes))
     subsetter.subset(font)
 
+    # The font keeps the flavour it was read with (woff2) unless told: the
+    # subsetter's own flavour option applies only to its command line.
+    font.flavor = None
     os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
     partial = output + ".part"
     font.save(partial)

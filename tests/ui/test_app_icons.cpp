@@ -4,6 +4,7 @@
 #include "pages/common_widgets/app_icons.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -63,6 +64,24 @@ private slots:
         QVERIFY(after.contains(QStringLiteral("Material Icons")));
         QVERIFY(after.contains(QStringLiteral("Material Icons Outlined")));
         QVERIFY(loadIconFonts());
+    }
+
+    // The fonts built into the program are plain TrueType or OpenType: no
+    // woff2, which FreeType reads only when built with brotli (Qt's own
+    // FreeType on Windows is not) and the Windows font system not at all.
+    void shippedFontsAreUncompressed_data() {
+        QTest::addColumn<QString>("path");
+        for (const char* name :
+             {"MaterialIcons-Subset.ttf", "MaterialIconsOutlined-Subset.otf", "Schoolbell-Regular.ttf",
+              "Antonio-300.ttf", "Antonio-400.ttf", "Antonio-700.ttf", "Roboto-Regular.ttf"})
+            QTest::newRow(name) << QStringLiteral(":/assets/fonts/") + QLatin1String(name);
+    }
+    void shippedFontsAreUncompressed() {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray tag = file.read(4);
+        QVERIFY2(tag == QByteArray("\x00\x01\x00\x00", 4) || tag == "OTTO", tag.toHex().constData());
     }
 
     void eachIcon_data() {

@@ -15,14 +15,10 @@ struct FontFile {
 };
 
 constexpr FontFile kFontFiles[] = {
-    {"Roboto", ":/assets/fonts/Roboto-Light.ttf"},
-    {"Roboto", ":/assets/fonts/Roboto-Regular.ttf"},
-    {"Roboto", ":/assets/fonts/Roboto-Medium.ttf"},
-    {"Roboto", ":/assets/fonts/Roboto-Bold.ttf"},
-    {"Schoolbell", ":/assets/fonts/Schoolbell-Regular.woff2"},
-    {"Antonio", ":/assets/fonts/Antonio-300.woff2"},
-    {"Antonio", ":/assets/fonts/Antonio-400.woff2"},
-    {"Antonio", ":/assets/fonts/Antonio-700.woff2"},
+    {"Roboto", ":/assets/fonts/Roboto-Light.ttf"},           {"Roboto", ":/assets/fonts/Roboto-Regular.ttf"},
+    {"Roboto", ":/assets/fonts/Roboto-Medium.ttf"},          {"Roboto", ":/assets/fonts/Roboto-Bold.ttf"},
+    {"Schoolbell", ":/assets/fonts/Schoolbell-Regular.ttf"}, {"Antonio", ":/assets/fonts/Antonio-300.ttf"},
+    {"Antonio", ":/assets/fonts/Antonio-400.ttf"},           {"Antonio", ":/assets/fonts/Antonio-700.ttf"},
 };
 
 // Adds the files of one family and checks that they provide it; warns once
