@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -114,8 +115,18 @@ Material generateLocal(int validDays) {
     // Clocks of clients may lag a little; start validity an hour back.
     constexpr long backdate = 3600;
 
+    // Each CA gets a name of its own: a client that has trusted an earlier
+    // one (a data dir made anew, or many test servers in one process) would
+    // otherwise find two issuers of that name, and the Windows chain builder
+    // as Wine runs it picks one by name alone.
+    unsigned char tag[4];
+    if (RAND_bytes(tag, sizeof tag) != 1)
+        fail("random CA name");
+    char caName[32];
+    std::snprintf(caName, sizeof caName, "Topout local CA %02x%02x%02x%02x", tag[0], tag[1], tag[2], tag[3]);
+
     PkeyPtr caKey = newKey();
-    X509Ptr ca = newCert(caKey.get(), "Topout local CA", validDays + 1, backdate);
+    X509Ptr ca = newCert(caKey.get(), caName, validDays + 1, backdate);
     check(X509_set_issuer_name(ca.get(), X509_get_subject_name(ca.get())), "CA issuer");
     addExt(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
     addExt(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");

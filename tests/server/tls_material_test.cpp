@@ -98,6 +98,15 @@ private slots:
     void otherCaRefused() {
         const auto other = topout::tls::generateLocal(30);
         QCOMPARE(get("127.0.0.1", other.caCertPem), QNetworkReply::SslHandshakeFailedError);
+        // Each CA has a name of its own, so a chain builder that finds
+        // issuers by name cannot take the other one for this server's.
+        const auto ca = [](const std::string& pem) {
+            return QSslCertificate::fromData(QByteArray::fromStdString(pem)).value(0);
+        };
+        QVERIFY(ca(other.caCertPem).subjectInfo(QSslCertificate::CommonName) !=
+                ca(material_.caCertPem).subjectInfo(QSslCertificate::CommonName));
+        QCOMPARE(ca(material_.certPem).issuerInfo(QSslCertificate::CommonName),
+                 ca(material_.caCertPem).subjectInfo(QSslCertificate::CommonName));
     }
 };
 
