@@ -2,6 +2,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -91,6 +92,31 @@ X509Ptr newCert(EVP_PKEY* key, const char* commonName, int validDays, long backd
     return cert;
 }
 
+// Signs `cert` with the P-256 key so that r and s of the ECDSA signature
+// each take the full 32 bytes. Some verifiers, the Windows chain check as
+// Wine runs it among them, take a shorter r or s (about one signature in
+// 128) for a bad signature; every new ECDSA signature is random, so signing
+// again gives a full-length one after a few tries at most.
+void signFullLength(X509* cert, EVP_PKEY* key, const char* what) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (X509_sign(cert, key, EVP_sha256()) <= 0)
+            fail(what);
+        const ASN1_BIT_STRING* signature = nullptr;
+        X509_get0_signature(&signature, nullptr, cert);
+        const unsigned char* der = ASN1_STRING_get0_data(signature);
+        std::unique_ptr<ECDSA_SIG, Deleter<ECDSA_SIG, ECDSA_SIG_free>> parsed(
+            d2i_ECDSA_SIG(nullptr, &der, ASN1_STRING_length(signature)));
+        if (!parsed)
+            fail(what);
+        const BIGNUM* r = nullptr;
+        const BIGNUM* s = nullptr;
+        ECDSA_SIG_get0(parsed.get(), &r, &s);
+        if (BN_num_bytes(r) == 32 && BN_num_bytes(s) == 32)
+            return;
+    }
+    fail(what);
+}
+
 std::string certPem(X509* cert) {
     BioPtr bio(BIO_new(BIO_s_mem()));
     if (!bio || PEM_write_bio_X509(bio.get(), cert) != 1)
@@ -132,8 +158,7 @@ Material generateLocal(int validDays) {
     addExt(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExt(ca.get(), ca.get(), NID_subject_key_identifier, "hash");
     addExt(ca.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
-    if (X509_sign(ca.get(), caKey.get(), EVP_sha256()) <= 0)
-        fail("sign CA");
+    signFullLength(ca.get(), caKey.get(), "sign CA");
 
     PkeyPtr key = newKey();
     X509Ptr leaf = newCert(key.get(), "localhost", validDays, backdate);
@@ -144,8 +169,7 @@ Material generateLocal(int validDays) {
     addExt(leaf.get(), ca.get(), NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1");
     addExt(leaf.get(), ca.get(), NID_subject_key_identifier, "hash");
     addExt(leaf.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
-    if (X509_sign(leaf.get(), caKey.get(), EVP_sha256()) <= 0)
-        fail("sign certificate");
+    signFullLength(leaf.get(), caKey.get(), "sign certificate");
 
     return Material{certPem(ca.get()), certPem(leaf.get()), keyPem(key.get())};
 }

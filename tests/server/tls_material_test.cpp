@@ -13,6 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <openssl/ecdsa.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 #include <thread>
 
 class TlsMaterialTest : public QObject {
@@ -93,6 +97,33 @@ private slots:
             QSKIP("no IPv6 loopback here");
         QCOMPARE(err, QNetworkReply::NoError);
         QCOMPARE(body, QStringLiteral("pong"));
+    }
+
+    // r and s of every ECDSA signature take their full 32 bytes: the Windows
+    // chain check as Wine runs it refuses a shorter one (one signature in
+    // about 128), so 400 signatures would show that almost surely.
+    void signaturesHaveFullLength() {
+        const auto lengths = [](const std::string& pem) {
+            BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
+            X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+            BIO_free(bio);
+            const ASN1_BIT_STRING* signature = nullptr;
+            X509_get0_signature(&signature, nullptr, cert);
+            const unsigned char* der = ASN1_STRING_get0_data(signature);
+            ECDSA_SIG* parsed = d2i_ECDSA_SIG(nullptr, &der, ASN1_STRING_length(signature));
+            const BIGNUM* r = nullptr;
+            const BIGNUM* s = nullptr;
+            ECDSA_SIG_get0(parsed, &r, &s);
+            const std::pair<int, int> result{BN_num_bytes(r), BN_num_bytes(s)};
+            ECDSA_SIG_free(parsed);
+            X509_free(cert);
+            return result;
+        };
+        for (int i = 0; i < 200; ++i) {
+            const auto material = topout::tls::generateLocal(30);
+            for (const std::string* pem : {&material.caCertPem, &material.certPem})
+                QCOMPARE(lengths(*pem), std::make_pair(32, 32));
+        }
     }
 
     void otherCaRefused() {
