@@ -297,8 +297,11 @@ private slots:
         QVERIFY(screen() != before);
         QCOMPARE(bar->value(), 150);
 
-        cubit->reloadPage(); // through the loading view and back
-        QTRY_VERIFY(screen() && screen() != before);
+        // Through the loading view and back: the screen shown now goes, and
+        // a new one comes (which may take the freed one's address).
+        QPointer<HomeScreen> rebuilt = screen();
+        cubit->reloadPage();
+        QTRY_VERIFY(!rebuilt && screen());
         QCOMPARE(bar->value(), 150);
         QCOMPARE(cubit->horizontalScroll(), 150);
 
