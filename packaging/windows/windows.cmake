@@ -56,13 +56,7 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   install(FILES ${dll_path} DESTINATION .)
 endforeach()
 
-install(FILES
-  ${PROJECT_SOURCE_DIR}/assets/fonts/Roboto-LICENSE.txt
-  ${PROJECT_SOURCE_DIR}/assets/fonts/Antonio-LICENSE.txt
-  ${PROJECT_SOURCE_DIR}/assets/fonts/Schoolbell-LICENSE.txt
-  ${PROJECT_SOURCE_DIR}/assets/fonts/MaterialIcons-LICENSE.txt
-  ${PROJECT_SOURCE_DIR}/assets/fonts/MaterialIcons-Apache-2.0.txt
-  DESTINATION doc/fonts)
+install(FILES ${TOPOUT_FONT_LICENCES} DESTINATION doc/fonts)
 
 # A stripped install (`cmake --install --strip`, and CPack's) strips the
 # libraries and plugins too, not only topout.exe.
