@@ -28,6 +28,7 @@ void FaultyLink::refuse() {
 
 void FaultyLink::restore() {
     target_ = backendPort_;
+    cutAll();
     if (!server_.isListening() && !server_.listen(QHostAddress::LocalHost, port_))
         throw std::runtime_error("faulty link: its port was taken");
 }

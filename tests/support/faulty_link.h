@@ -24,7 +24,8 @@ public:
     // Stops listening, so that new connections are refused; the open ones
     // are cut.
     void refuse();
-    // Listens again on the same port and relays to the first backend.
+    // Listens again on the same port and relays to the first backend; the
+    // open connections are cut.
     void restore();
 
 private:

@@ -9,6 +9,7 @@
 #include "global_variables.h"
 #include "login.h"
 #include "main_app.h"
+#include "network/http_client.h"
 #include "network/service/authentication_service.h"
 #include "network/service/secure_storage_service.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -22,6 +23,7 @@
 #include "queued_memory_storage.h"
 
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -258,6 +260,10 @@ private slots:
         app.reset();
         auth.reset();
         link->restore();
+        // A request of this case may still be in its handshake with the
+        // untrusted server; the client would fail the next case's requests,
+        // queued on the same connection, with its error.
+        httpClient().clearConnectionCache();
     }
     void cleanupTestCase() { setReplyBodyTimeout(defaultReplyBodyTimeout); }
 
