@@ -68,9 +68,9 @@ QCoro::Task<QString> makeEventWithRoutes(const User& user) {
                                QString::number(100 + i), QString::number(150 + i),
                                i % 3 ? categoryIds[i % kCategories]
                                      : categoryIds[i % kCategories] + u',' + categoryIds[(i + 1) % kCategories]};
-        const QString saved = co_await routes.getSaveRoute(user, route.id, eventId, input);
-        if (!successAccepted(saved))
-            throw BackendError(QStringLiteral("the backend refused saving a route: ") + saved);
+        const SuccessTextResponse saved = co_await routes.getSaveRoute(user, route.id, eventId, input);
+        if (!successAccepted(saved.success))
+            throw BackendError(QStringLiteral("the backend refused saving a route: ") + saved.message);
     }
     co_return eventId;
 }

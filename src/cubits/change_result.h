@@ -9,8 +9,9 @@ enum class ChangeOutcome {
     failed,  // no usable answer (the request failed)
 };
 
-// What became of a change, with the failure's text when it failed. The page
-// keeps its state and its edits in every case.
+// What became of a change, with what says why when it was not done: the
+// failure's text, or the "msg" a refusal came with (empty when it had none).
+// The page keeps its state and its edits in every case.
 struct ChangeResult {
     ChangeOutcome outcome = ChangeOutcome::failed;
     QString failure;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cubits/page_cubit.h"
+#include "network/service/base_service.h"
 
 #include <QList>
 #include <QString>
@@ -148,15 +149,17 @@ protected:
     }
 
     // A save or delete whose reply is a "success" text: done for exactly
-    // "true", refused for any other text, failed (with its text) when no
-    // answer came. Publishes nothing. `send` is called before the first wait
-    // and not kept.
+    // "true", refused (with the reply's "msg") for any other text, failed
+    // (with its text) when no answer came. Publishes nothing. `send` is
+    // called before the first wait and not kept.
     QCoro::Task<ChangeResult> attemptChange(const char* what,
-                                            const std::function<QCoro::Task<QString>(const User&)>& send) {
+                                            const std::function<QCoro::Task<SuccessTextResponse>(const User&)>& send) {
         try {
             const User user = this->authCubit_->getUser();
-            const QString success = co_await send(user);
-            co_return ChangeResult{successAccepted(success) ? ChangeOutcome::done : ChangeOutcome::refused, {}};
+            const SuccessTextResponse reply = co_await send(user);
+            if (successAccepted(reply.success))
+                co_return ChangeResult{ChangeOutcome::done, {}};
+            co_return ChangeResult{ChangeOutcome::refused, reply.message};
         } catch (const std::exception& error) {
             qDebug().noquote() << what << "failed:" << errorText(error);
             co_return ChangeResult{ChangeOutcome::failed, errorText(error)};

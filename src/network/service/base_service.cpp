@@ -2,8 +2,11 @@
 
 #include "BO/json_read.h"
 
+#include <QJsonValue>
+
 SuccessTextResponse SuccessTextResponse::fromJson(const QJsonObject& json) {
-    return {requireString(json, QStringLiteral("success"))};
+    const QJsonValue message = json.value(QStringLiteral("msg"));
+    return {requireString(json, QStringLiteral("success")), message.isString() ? message.toString() : QString()};
 }
 
 QCoro::Task<bool> acceptedSuccess(QCoro::Task<QString> success) {

@@ -31,10 +31,12 @@ private:
     std::shared_ptr<NetworkService> networkService_;
 };
 
-// A reply whose one field is "success", a required text, as sent; "true"
-// means done.
+// A reply to a change: "success", a required text, as sent ("true" means
+// done), and "msg", the text meant for the user that says why a change was
+// refused (empty when the reply has none, or none that is text).
 struct SuccessTextResponse {
     QString success;
+    QString message;
     static SuccessTextResponse fromJson(const QJsonObject& json);
 };
 

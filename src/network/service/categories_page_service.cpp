@@ -43,13 +43,14 @@ QCoro::Task<Category> CategoriesPageService::getAddCategory(const User& user, co
     return replyField(execute(AddCategoryRequest(user, eventId)), &AddCategoryResponse::data);
 }
 
-QCoro::Task<QString> CategoriesPageService::getSaveCategory(const User& user, const QString& categoryId,
-                                                            const CategoryInput& input, const QString& eventId) {
-    return replyField(execute(CategorySaveRequest(user, categoryId, input, eventId)), &SaveCategoryResponse::success);
+QCoro::Task<SuccessTextResponse> CategoriesPageService::getSaveCategory(const User& user, const QString& categoryId,
+                                                                        const CategoryInput& input,
+                                                                        const QString& eventId) {
+    return execute(CategorySaveRequest(user, categoryId, input, eventId));
 }
 
-QCoro::Task<QString> CategoriesPageService::getCategorydelete(const User& user, const QString& categoryId) {
-    return replyField(execute(CategoryDeleteRequest(user, categoryId)), &DeleteCategoryResponse::success);
+QCoro::Task<SuccessTextResponse> CategoriesPageService::getCategorydelete(const User& user, const QString& categoryId) {
+    return execute(CategoryDeleteRequest(user, categoryId));
 }
 
 UpdateParticipantCategoryRequest::UpdateParticipantCategoryRequest(const User& user, const QString& categoryId,

@@ -59,10 +59,10 @@ public:
     QCoro::Task<QList<Category>> getMyCategoriesList(const User& user, const QString& eventId);
     // A new category the backend creates for the event.
     QCoro::Task<Category> getAddCategory(const User& user, const QString& eventId);
-    // The reply's "success" text.
-    QCoro::Task<QString> getSaveCategory(const User& user, const QString& categoryId, const CategoryInput& input,
-                                         const QString& eventId);
-    QCoro::Task<QString> getCategorydelete(const User& user, const QString& categoryId);
+    // The reply's "success" text and "msg".
+    QCoro::Task<SuccessTextResponse> getSaveCategory(const User& user, const QString& categoryId,
+                                                     const CategoryInput& input, const QString& eventId);
+    QCoro::Task<SuccessTextResponse> getCategorydelete(const User& user, const QString& categoryId);
     // Moves a participant to another category; true when "success" is
     // exactly "true".
     QCoro::Task<bool> getUpdateParticipantCategoryResult(const User& user, const QString& categoryId,

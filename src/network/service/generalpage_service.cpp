@@ -18,8 +18,9 @@ GetScoringTypesResponse GetScoringTypesResponse::fromJson(const QJsonObject& jso
 }
 
 SaveEventResponse SaveEventResponse::fromJson(const QJsonObject& json) {
+    const QJsonValue message = json.value(QStringLiteral("msg"));
     return {json.value(QStringLiteral("success")) == QJsonValue(QStringLiteral("true")),
-            json.value(QStringLiteral("data"))};
+            json.value(QStringLiteral("data")), message.isString() ? message.toString() : QString()};
 }
 
 GetGymEventBadgesResponse GetGymEventBadgesResponse::fromJson(const QJsonObject& json) {
@@ -41,6 +42,7 @@ UploadEventImageResponse UploadEventImageResponse::fromJson(const QJsonObject& j
     UploadEventImageResponse response;
     response.success = json.value(QStringLiteral("success")) == QJsonValue(true);
     const QJsonValue message = json.value(QStringLiteral("msg"));
+    response.messageGiven = !message.isUndefined() && !message.isNull();
     response.message = message.isUndefined() ? QStringLiteral("No message") : valueText(message);
     const QJsonArray data = json.value(QStringLiteral("data")).toArray();
     if (!data.isEmpty())
@@ -113,19 +115,16 @@ QCoro::Task<QList<std::shared_ptr<const ScoringType>>> GeneralPageService::getSc
 }
 
 namespace {
-QCoro::Task<QString> successText(QCoro::Task<bool> success) {
-    co_return (co_await std::move(success)) ? QStringLiteral("true") : QStringLiteral("false");
-}
 QCoro::Task<UploadEventImageResult> uploadResult(QCoro::Task<UploadEventImageResponse> reply) {
     const UploadEventImageResponse response = co_await std::move(reply);
     if (!response.data.isEmpty())
         co_return UploadEventImageResult{response.data, response.message};
-    co_return UploadEventImageResult{std::nullopt, response.success ? QStringLiteral("true") : QStringLiteral("false")};
+    co_return UploadEventImageResult{std::nullopt, response.messageGiven ? response.message : QString()};
 }
 } // namespace
 
-QCoro::Task<QString> GeneralPageService::saveEventResponse(const User& user, const EventSaveFields& fields) {
-    return successText(replyField(execute(SaveEventRequest(user, fields)), &SaveEventResponse::success));
+QCoro::Task<SaveEventResponse> GeneralPageService::saveEventResponse(const User& user, const EventSaveFields& fields) {
+    return execute(SaveEventRequest(user, fields));
 }
 
 QCoro::Task<QStringList> GeneralPageService::getGymEventBadgesList(const User& user) {

@@ -18,6 +18,7 @@ struct GetScoringTypesResponse {
 struct SaveEventResponse {
     bool success = false; // "success" is the text "true"
     QJsonValue data;
+    QString message; // "msg", what a refusal says; empty when it has none
     static SaveEventResponse fromJson(const QJsonObject& json);
 };
 struct GetGymEventBadgesResponse {
@@ -27,11 +28,13 @@ struct GetGymEventBadgesResponse {
 struct UploadEventImageResponse {
     bool success = false; // only the JSON value true counts
     QString message;      // "msg", or "No message"
+    bool messageGiven = false; // whether "msg" was there at all
     QString data;         // the stored file's name, or ""
     static UploadEventImageResponse fromJson(const QJsonObject& json);
     QString toString() const;
 };
-// What an upload gives the page: the stored picture's name, if any, and a text.
+// What an upload gives the page: the stored picture's name and the reply's
+// message; without a name, the refusal's "msg" (empty when it gave none).
 struct UploadEventImageResult {
     std::optional<QString> imageName;
     QString message;
@@ -74,8 +77,8 @@ public:
 
     QCoro::Task<QJsonObject> getEventFullResponse(const User& user, const QString& eventId);
     QCoro::Task<QList<std::shared_ptr<const ScoringType>>> getScoringTypeList(const User& user);
-    // "true" when the backend saved the event, else "false".
-    QCoro::Task<QString> saveEventResponse(const User& user, const EventSaveFields& fields);
+    // Whether the backend saved the event, and what a refusal said.
+    QCoro::Task<SaveEventResponse> saveEventResponse(const User& user, const EventSaveFields& fields);
     QCoro::Task<QStringList> getGymEventBadgesList(const User& user);
     // Reads the file at `path` and uploads it; a file that cannot be read fails.
     QCoro::Task<UploadEventImageResult> uploadEventImage(const User& user, const QString& path);

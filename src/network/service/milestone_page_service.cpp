@@ -52,10 +52,12 @@ QCoro::Task<Milestone> MilestonePageService::addMilestoneService(const User& use
     return replyField(execute(AddMilestoneRequest(user, eventId)), &AddMilestonesResponse::data);
 }
 
-QCoro::Task<QString> MilestonePageService::saveMilestoneService(const User& user, const Milestone& milestone) {
-    return replyField(execute(SaveMilestoneRequest(user, milestone)), &SaveMilestoneResponse::success);
+QCoro::Task<SuccessTextResponse> MilestonePageService::saveMilestoneService(const User& user,
+                                                                            const Milestone& milestone) {
+    return execute(SaveMilestoneRequest(user, milestone));
 }
 
-QCoro::Task<QString> MilestonePageService::deleteMilestoneService(const User& user, const QString& milestoneId) {
-    return replyField(execute(DeleteMilestoneRequest(user, milestoneId)), &DeleteMilestoneResponse::success);
+QCoro::Task<SuccessTextResponse> MilestonePageService::deleteMilestoneService(const User& user,
+                                                                              const QString& milestoneId) {
+    return execute(DeleteMilestoneRequest(user, milestoneId));
 }

@@ -57,7 +57,7 @@ public:
     QCoro::Task<Milestone> addMilestoneService(const User& user, const QString& eventId);
     // Sends the milestone's identifier, rule kind, name and parameter as they
     // are; the reply's "success" text.
-    QCoro::Task<QString> saveMilestoneService(const User& user, const Milestone& milestone);
-    // The reply's "success" text.
-    QCoro::Task<QString> deleteMilestoneService(const User& user, const QString& milestoneId);
+    QCoro::Task<SuccessTextResponse> saveMilestoneService(const User& user, const Milestone& milestone);
+    // The reply's "success" text and "msg".
+    QCoro::Task<SuccessTextResponse> deleteMilestoneService(const User& user, const QString& milestoneId);
 };

@@ -68,13 +68,13 @@ QCoro::Task<RouteModel> RoutesPageService::getAddRoutes(const User& user, const 
     return replyField(execute(AddRouteRequest(user, eventId)), &AddRoutesResponse::data);
 }
 
-QCoro::Task<QString> RoutesPageService::getSaveRoute(const User& user, const QString& routeId, const QString& eventId,
-                                                     const RouteInput& input) {
-    return replyField(execute(RouteSaveRequest(user, routeId, eventId, input)), &SaveRoutesResponse::success);
+QCoro::Task<SuccessTextResponse> RoutesPageService::getSaveRoute(const User& user, const QString& routeId,
+                                                                 const QString& eventId, const RouteInput& input) {
+    return execute(RouteSaveRequest(user, routeId, eventId, input));
 }
 
-QCoro::Task<QString> RoutesPageService::getRoutesdelete(const User& user, const QString& routeId) {
-    return replyField(execute(RoutesDeleteRequest(user, routeId)), &DeleteRoutesResponse::success);
+QCoro::Task<SuccessTextResponse> RoutesPageService::getRoutesdelete(const User& user, const QString& routeId) {
+    return execute(RoutesDeleteRequest(user, routeId));
 }
 
 QCoro::Task<QList<RouteModel>> RoutesPageService::updateRoutePointsForColor(const User& user, const QString& colorName,

@@ -73,10 +73,10 @@ public:
     QCoro::Task<QList<ColorModel>> getMyColorsList(const User& user);
     QCoro::Task<QList<RouteModel>> getMyRoutesList(const User& user, const QString& eventId);
     QCoro::Task<RouteModel> getAddRoutes(const User& user, const QString& eventId);
-    // The reply's "success" text.
-    QCoro::Task<QString> getSaveRoute(const User& user, const QString& routeId, const QString& eventId,
-                                      const RouteInput& input);
-    QCoro::Task<QString> getRoutesdelete(const User& user, const QString& routeId);
+    // The reply's "success" text and "msg".
+    QCoro::Task<SuccessTextResponse> getSaveRoute(const User& user, const QString& routeId, const QString& eventId,
+                                                  const RouteInput& input);
+    QCoro::Task<SuccessTextResponse> getRoutesdelete(const User& user, const QString& routeId);
     // Sets the points of every route of the event with that colour; the
     // routes the backend changed.
     QCoro::Task<QList<RouteModel>> updateRoutePointsForColor(const User& user, const QString& colorName,

@@ -90,7 +90,10 @@ QCoro::Task<> responseDialog(QWidget* context, QString message, double height) {
 QCoro::Task<> reportSaveOutcome(QWidget* context, ChangeResult result) {
     static const QString failed = QStringLiteral("Saving failed!\n");
     if (result.outcome == ChangeOutcome::refused)
-        co_await responseDialog(context, failed + QStringLiteral("The server refused the changes."), 200);
+        co_await responseDialog(
+            context,
+            failed + (result.failure.isEmpty() ? QStringLiteral("The server refused the changes.") : result.failure),
+            200);
     else if (result.outcome == ChangeOutcome::failed)
         co_await responseDialog(context, failed + result.failure, 200);
 }

@@ -15,6 +15,7 @@ QCoro::Task<> responseDialog(QWidget* context, QString message, double height);
 
 // Says what became of a save that was not done, in a response dialog over
 // the window of `context`: "Saving failed!" and the failure's text, or
-// "Saving failed!" and that the server refused the changes. Shows nothing
+// "Saving failed!" and the refusal's "msg" (that the server refused the
+// changes when it gave none). Shows nothing
 // for a save that was done. The edits stay where they are in every case.
 QCoro::Task<> reportSaveOutcome(QWidget* context, ChangeResult result);

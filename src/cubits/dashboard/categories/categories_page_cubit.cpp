@@ -52,7 +52,7 @@ QCoro::Task<> CategoriesPageCubit::addNewCategory() {
 
 QCoro::Task<ChangeResult> CategoriesPageCubit::saveCategory(Category category, CategoryInput input) {
     auto self = sharedFromThis<CategoriesPageCubit>();
-    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+    const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {
         return service_->getSaveCategory(user, category.id, input, category.eventId);
     };
     co_return co_await attemptChange("saving a category", send);
@@ -60,7 +60,7 @@ QCoro::Task<ChangeResult> CategoriesPageCubit::saveCategory(Category category, C
 
 QCoro::Task<ChangeResult> CategoriesPageCubit::deleteCategory(QString categoryId) {
     auto self = sharedFromThis<CategoriesPageCubit>();
-    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+    const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {
         return service_->getCategorydelete(user, categoryId);
     };
     co_return co_await attemptChange("deleting a category", send);

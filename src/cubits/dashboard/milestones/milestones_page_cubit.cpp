@@ -93,7 +93,7 @@ QCoro::Task<ChangeResult> MilestonesPageCubit::saveMilestone(Milestone& mileston
 
 QCoro::Task<ChangeResult> MilestonesPageCubit::sendMilestone(Milestone milestone) {
     auto self = sharedFromThis<MilestonesPageCubit>();
-    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+    const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {
         return service_->saveMilestoneService(user, milestone);
     };
     co_return co_await attemptChange("saving a milestone", send);
@@ -101,7 +101,7 @@ QCoro::Task<ChangeResult> MilestonesPageCubit::sendMilestone(Milestone milestone
 
 QCoro::Task<ChangeResult> MilestonesPageCubit::deleteMilestones(QString milestoneId) {
     auto self = sharedFromThis<MilestonesPageCubit>();
-    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+    const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {
         return service_->deleteMilestoneService(user, milestoneId);
     };
     co_return co_await attemptChange("deleting a milestone", send);

@@ -119,7 +119,7 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRoute(RouteModel route, QString c
     // 1.
     const RouteInput input{colorName, name, points, pointsWhenFlashed, generateIdString(route.categories)};
     // 2., 3., 4.
-    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+    const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {
         return service_->getSaveRoute(user, route.id, eventId, input);
     };
     co_return co_await attemptChange("saving a route", send);
@@ -127,7 +127,7 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRoute(RouteModel route, QString c
 
 QCoro::Task<ChangeResult> RoutesPageCubit::deleteRoutes(QString routeId) {
     auto self = sharedFromThis<RoutesPageCubit>();
-    const std::function<QCoro::Task<QString>(const User&)> send = [&](const User& user) {
+    const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {
         return service_->getRoutesdelete(user, routeId);
     };
     co_return co_await attemptChange("deleting a route", send);
