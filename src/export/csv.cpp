@@ -1,6 +1,7 @@
 #include "export/csv.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 QString csvField(const QString& text) {
@@ -12,13 +13,33 @@ QString csvField(const QString& text) {
     return u'"' + field + u'"';
 }
 
+QString spreadsheetSafeText(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    const bool formulaStart =
+        first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+    if (!formulaStart)
+        return text;
+    // A signed number, with "." or "," before its decimals.
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+([.,][0-9]+)?")));
+    // A phone number: at least one digit, and nothing but digits, spaces
+    // and the marks phone numbers are written with.
+    static const QRegularExpression phone(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9 +\\-().]*[0-9][0-9 +\\-().]*")));
+    if (number.match(text).hasMatch() || phone.match(text).hasMatch())
+        return text;
+    return u'\'' + text;
+}
+
 QByteArray csvDocument(const QList<QStringList>& records) {
     QString text;
     for (const QStringList& record : records) {
         QStringList fields;
         fields.reserve(record.size());
         for (const QString& field : record)
-            fields << csvField(field);
+            fields << csvField(spreadsheetSafeText(field));
         text += fields.join(u',');
         text += QStringLiteral("\r\n");
     }

@@ -14,9 +14,19 @@
 // holds a comma, a double quote, a CR or an LF.
 QString csvField(const QString& text);
 
+// A cell's text made safe to open in a spreadsheet program, which would run
+// a cell that begins with "=", "+", "-" or "@" (or a tab or CR before one)
+// as a formula: such a cell gets a leading apostrophe, which the program
+// takes as "text" and does not show. A cell that is a number ("-5", "+3.5")
+// or a phone number (digits with spaces, "+", "-", "(", ")" and "."), such
+// as "+40 768 059 123", stays as it is. Names come from outside the gym, so
+// "=1+1 Youth" must not run.
+QString spreadsheetSafeText(const QString& text);
+
 // The whole file: UTF-8 with a byte-order mark (so that spreadsheet programs
-// do not take it for their local code page), one line per record, fields
-// separated by commas, every line ended with CRLF.
+// do not take it for their local code page), one line per record, each cell
+// made spreadsheet-safe, fields separated by commas, every line ended with
+// CRLF.
 QByteArray csvDocument(const QList<QStringList>& records);
 
 // Writes csvDocument(records) to `path` through a temporary file that

@@ -1,8 +1,15 @@
 #include "export/results_table.h"
 
+#include <QRegularExpression>
+
 ResultsTable ResultsTable::ofStandings(const QString& eventName, const Category& category,
                                        const QList<Participant>& participants) {
-    ResultsTable table{eventName, QStringLiteral("Category"), category.name, QStringLiteral("Points"), {}};
+    ResultsTable table{eventName,
+                       QStringLiteral("Category"),
+                       category.name,
+                       QStringLiteral("Points"),
+                       QStringLiteral("Points (number)"),
+                       {}};
     table.rows.reserve(participants.size());
     for (const Participant& participant : participants)
         table.rows << ParticipantRow::of(participant);
@@ -11,7 +18,7 @@ ResultsTable ResultsTable::ofStandings(const QString& eventName, const Category&
 
 ResultsTable ResultsTable::ofMilestone(const QString& eventName, const Milestone& milestone,
                                        const QList<MilestoneStanding>& standings) {
-    ResultsTable table{eventName, QStringLiteral("Milestone"), milestone.name, QStringLiteral("Time"), {}};
+    ResultsTable table{eventName, QStringLiteral("Milestone"), milestone.name, QStringLiteral("Time"), {}, {}};
     table.rows.reserve(standings.size());
     for (const MilestoneStanding& standing : standings)
         table.rows << ParticipantRow::of(standing);
@@ -19,15 +26,73 @@ ResultsTable ResultsTable::ofMilestone(const QString& eventName, const Milestone
 }
 
 QStringList ResultsTable::headings() const {
-    return {QStringLiteral("Rank"), QStringLiteral("Name"), QStringLiteral("E-mail"), QStringLiteral("Phone"),
-            lastHeading};
+    QStringList headings{QStringLiteral("Rank"), QStringLiteral("Name"), QStringLiteral("E-mail"),
+                         QStringLiteral("Phone"), lastHeading};
+    if (!numberHeading.isEmpty())
+        headings << numberHeading;
+    return headings;
 }
 
 QList<QStringList> ResultsTable::records() const {
     QList<QStringList> lines;
     lines.reserve(rows.size() + 1);
     lines << headings();
-    for (const ParticipantRow& row : rows)
-        lines << row.shownTexts();
+    for (const ParticipantRow& row : rows) {
+        QStringList line = row.shownTexts();
+        if (!numberHeading.isEmpty())
+            line << pointsNumber(row.last);
+        lines << line;
+    }
     return lines;
+}
+
+QString pointsNumber(const QString& pointsText) {
+    // A sign, then runs of digits with one mark between runs: "1.234,5".
+    static const QRegularExpression figure(QStringLiteral("^\\s*([+-]?)([0-9]+(?:[.,' \\x{00A0}\\x{202F}][0-9]+)*)"));
+    const QRegularExpressionMatch found = figure.match(pointsText);
+    if (!found.hasMatch())
+        return {};
+    const QString sign = found.captured(1) == u'-' ? QStringLiteral("-") : QString();
+    const QString body = found.captured(2);
+
+    QStringList runs;
+    QList<QChar> marks;
+    QString run;
+    for (const QChar c : body) {
+        if (c >= u'0' && c <= u'9') {
+            run += c;
+        } else {
+            runs << std::exchange(run, {});
+            marks << c;
+        }
+    }
+    runs << run;
+
+    // A whole number grouped in thousands: one mark throughout, 1 to 3
+    // digits first (not a leading 0) and 3 in every later group.
+    const auto grouped = [](const QStringList& runs, const QList<QChar>& marks) {
+        if (runs.size() == 1)
+            return true;
+        if (runs.front().size() > 3 || runs.front().startsWith(u'0'))
+            return false;
+        for (const QChar mark : marks)
+            if (mark != marks.front())
+                return false;
+        for (qsizetype i = 1; i < runs.size(); ++i)
+            if (runs.at(i).size() != 3)
+                return false;
+        return true;
+    };
+    if (grouped(runs, marks))
+        return sign + runs.join(QString());
+    // Otherwise a last "." or "," starts the decimals of a number that is
+    // whole or grouped before it.
+    const QChar last = marks.back();
+    if (last != u'.' && last != u',')
+        return {};
+    const QString decimals = runs.takeLast();
+    marks.removeLast();
+    if (!grouped(runs, marks))
+        return {};
+    return sign + runs.join(QString()) + u'.' + decimals;
 }

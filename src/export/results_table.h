@@ -16,6 +16,11 @@ struct ResultsTable {
     QString listKind;    // "Category" or "Milestone"
     QString listName;    // the category's or milestone's name
     QString lastHeading; // "Points" or "Time"
+    // The heading of the column that gives the last column's figure as a
+    // plain number, for a spreadsheet to sort and sum: "Points (number)" for
+    // standings; "" where the last column has no figure (the time a
+    // milestone was reached, which a spreadsheet reads as it is).
+    QString numberHeading;
     QList<ParticipantRow> rows;
 
     static ResultsTable ofStandings(const QString& eventName, const Category& category,
@@ -23,8 +28,18 @@ struct ResultsTable {
     static ResultsTable ofMilestone(const QString& eventName, const Milestone& milestone,
                                     const QList<MilestoneStanding>& standings);
 
-    // The column headings: Rank, Name, E-mail, Phone and the last heading.
+    // The column headings of the file: Rank, Name, E-mail, Phone, the last
+    // heading and, where there is one, the number heading.
     QStringList headings() const;
-    // The heading line, then one line of shownTexts() per row.
+    // The heading line, then one line per row: its shown texts and, where
+    // there is a number column, pointsNumber() of its last text.
     QList<QStringList> records() const;
 };
+
+// The figure that begins a points text, as a plain number that any
+// spreadsheet reads: "1200" for "1200 points", "1.200 pts", "1,200 pts" or
+// "1 200 points"; "12.5" for "12,5 points" or "12.5 points"; "-3" for "-3
+// points". Where the figure reads as thousands grouped with one mark, the
+// marks group; otherwise a last "." or "," starts the decimals ("1.234,5",
+// "1234.567"). "" when the text does not begin with a number ("N/A", "").
+QString pointsNumber(const QString& pointsText);

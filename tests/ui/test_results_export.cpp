@@ -1,11 +1,12 @@
 // "Export CSV" and "Print" on the standings and milestones reached pages,
 // offscreen against the scripted backend: the file holds the rows the page
 // shows (names with commas, quotes, line breaks and non-Latin letters come
-// back unchanged), under the offered name; a cancelled dialog writes
+// back unchanged, names that look like formulas made harmless) and the
+// points as numbers, under the offered name; a cancelled dialog writes
 // nothing, a failed write is said, an empty list has nothing to give. The
-// printed pages are A4, the heading row on each, the names readable back
-// out of the PDF when pdftotext is installed, texts too wide for their
-// column cut in it.
+// printed pages are A4, the heading row on each, rank, name and points or
+// time but no e-mail or phone, the names readable back out of the PDF when
+// pdftotext is installed, texts too wide for their column cut in it.
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "pages/common_widgets/app_colors.h"
@@ -16,7 +17,10 @@
 #include "pages/dashboard/widgets/results_output.h"
 #include "signed_in_home.h"
 
+#include <QBuffer>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -62,7 +66,7 @@ QJsonArray participants(int count) {
                                  {"user_id", QString::number(70 + i)},
                                  {"participant_name", nameOf(i)},
                                  {"participant_email", QStringLiteral("c%1@example.com").arg(i)},
-                                 {"participant_phone", i == 2 ? "" : "+40 740, 000"},
+                                 {"participant_phone", i == 2 ? "" : "+40 740 000 000"},
                                  {"total_points_verbose", QStringLiteral("%1 pts").arg(1000 - i)}});
     return found;
 }
@@ -140,6 +144,39 @@ int pdfPageCount(const QString& path) {
 
 // pdfinfo's line for an A4 page (595.28 x 841.89 points, written rounded).
 const QRegularExpression kA4(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"));
+
+// A paged device that paints nothing and keeps every text drawn on it, in
+// order, with "\f" where a new page starts: what a printer would be given.
+class TextRecorder : public QPaintEngine {
+public:
+    QStringList texts;
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+};
+class RecordedPages : public QPdfWriter {
+public:
+    explicit RecordedPages(QBuffer* unused) : QPdfWriter(unused) {
+        setPageSize(QPageSize(QPageSize::A4));
+        setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    }
+    // Everything printed, one text a line, page breaks as "\f".
+    QString all() const { return recorder.texts.join(u'\n'); }
+    QPaintEngine* paintEngine() const override { return &recorder; }
+    bool newPage() override {
+        recorder.texts << QStringLiteral("\f");
+        return true;
+    }
+
+private:
+    mutable TextRecorder recorder;
+};
 
 void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
@@ -222,22 +259,27 @@ private slots:
 
     // The file holds the heading and then, row by row, the texts the list
     // shows; the offered name is the event's, the list's and today's.
+    // The standings add the points as a plain number beside their text; the
+    // time a milestone was reached has no figure to add.
     void exportWritesTheShownRows_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("lastHeading");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QStringList>("numbers");
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         QTest::newRow("standings") << "standings"
                                    << "Spring Cup - Youth_1 - " + today + ".csv"
-                                   << "Points";
+                                   << QStringList{"Rank", "Name", "E-mail", "Phone", "Points", "Points (number)"}
+                                   << QStringList{"999", "998", "997", "996"};
         QTest::newRow("milestones") << "milestones"
                                     << "Spring Cup - Five tops - " + today + ".csv"
-                                    << "Time";
+                                    << QStringList{"Rank", "Name", "E-mail", "Phone", "Time"} << QStringList{};
     }
     void exportWritesTheShownRows() {
         QFETCH(QString, which);
         QFETCH(QString, fileName);
-        QFETCH(QString, lastHeading);
+        QFETCH(QStringList, headings);
+        QFETCH(QStringList, numbers);
         show(which);
         QTRY_VERIFY(shownList() && button("exportCsvButton"));
         snapshot(home->window.get(), which + "_with_export");
@@ -252,12 +294,45 @@ private slots:
         const QList<QStringList> records = readCsvFile(savePath);
         const ParticipantListModel* shown = shownList()->rows();
         QCOMPARE(records.size(), shown->rowCount() + 1);
-        QCOMPARE(records[0], (QStringList{"Rank", "Name", "E-mail", "Phone", lastHeading}));
+        QCOMPARE(records[0], headings);
         for (int row = 0; row < shown->rowCount(); ++row) {
             const ParticipantRow& line = shown->rowAt(row);
-            QCOMPARE(records[row + 1], (QStringList{line.ranking, line.name, line.email, line.phone, line.last}));
+            QStringList expected{line.ranking, line.name, line.email, line.phone, line.last};
+            if (!numbers.isEmpty())
+                expected << numbers[row];
+            QCOMPARE(records[row + 1], expected);
             QCOMPARE(records[row + 1][1], kNames[row]);
         }
+    }
+
+    // Names, e-mails and points that a spreadsheet would run as formulas
+    // reach the file with a leading apostrophe; phone numbers and numbers
+    // stay as they came, and the points column is still a number.
+    void exportedFormulasDoNotRun() {
+        const QJsonObject formula{{"ranking", "1"},
+                                  {"user_id", "71"},
+                                  {"participant_name", "=1+1 Youth"},
+                                  {"participant_email", "@SUM(A1)"},
+                                  {"participant_phone", "+40 768 059 123"},
+                                  {"total_points_verbose", "-5 points"}};
+        const QJsonObject plain{{"ranking", "2"},
+                                {"user_id", "72"},
+                                {"participant_name", "-HYPERLINK(\"http://x\")"},
+                                {"participant_email", "ana@example.com"},
+                                {"participant_phone", "(021) 555-1234"},
+                                {"total_points_verbose", "-5"}};
+        backend->setJson("standings", list({formula, plain}));
+        show("standings");
+        QTRY_VERIFY(shownList() && button("exportCsvButton"));
+        QCOMPARE(shownList()->rows()->rowAt(0).name, QString("=1+1 Youth"));
+        click(button("exportCsvButton"));
+        QTRY_VERIFY(home->dialog("responseDialog"));
+        home->takeMessage();
+        const QList<QStringList> records = readCsvFile(savePath);
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(records[1], (QStringList{"1", "'=1+1 Youth", "'@SUM(A1)", "+40 768 059 123", "'-5 points", "-5"}));
+        QCOMPARE(records[2],
+                 (QStringList{"2", "'-HYPERLINK(\"http://x\")", "ana@example.com", "(021) 555-1234", "-5", "-5"}));
     }
 
     // A cancelled dialog writes nothing and says nothing; a failed write
@@ -395,6 +470,59 @@ private slots:
         QVERIFY2(text.contains("Spring Cup"), qPrintable(text.left(400)));
         QVERIFY2(text.contains(listLine), qPrintable(text.left(400)));
         QVERIFY(text.contains("Climber 120"));
+        QVERIFY(!text.contains("@example.com"));
+        QVERIFY(!text.contains("+40"));
+    }
+
+    // The paper goes on a public notice board: each row shows rank, name
+    // and the points or time, and no e-mail address, phone number or their
+    // headings reach the printer. Read from what is drawn, page by page.
+    void printedPagesCarryNoContacts_data() {
+        QTest::addColumn<bool>("standings");
+        QTest::addColumn<QString>("lastHeading");
+        QTest::newRow("standings") << true << "Points";
+        QTest::newRow("milestones reached") << false << "Time";
+    }
+    void printedPagesCarryNoContacts() {
+        QFETCH(bool, standings);
+        QFETCH(QString, lastHeading);
+        const int count = 150;
+        QList<Participant> participants;
+        QList<MilestoneStanding> reachedBy;
+        QStringList lasts;
+        for (int i = 1; i <= count; ++i) {
+            const QString email = QStringLiteral("climber%1@example.com").arg(i);
+            const QString phone = QStringLiteral("+40 768 %1").arg(100000 + i);
+            lasts << (standings ? QStringLiteral("%1 points").arg(2000 - i)
+                                : QStringLiteral("2026-05-01 %1:%2").arg(10 + i / 60).arg(i % 60, 2, 10, QChar(u'0')));
+            participants << Participant{QString::number(i), QString::number(70 + i), nameOf(i), email, phone,
+                                        lasts.last()};
+            reachedBy << MilestoneStanding{QString::number(i), QString::number(70 + i), nameOf(i), email, phone, "1",
+                                           lasts.last()};
+        }
+        Milestone milestone;
+        milestone.name = "Five tops";
+        const ResultsTable table =
+            standings ? ResultsTable::ofStandings("Spring Cup", Category{"1", "42", "Youth", "", "", ""}, participants)
+                      : ResultsTable::ofMilestone("Spring Cup", milestone, reachedBy);
+        QBuffer unused;
+        RecordedPages pages(&unused);
+        const int painted = paintResultsPages(pages, table, QDate(2026, 5, 1));
+        QVERIFY(painted >= 2);
+        const QStringList pageTexts = pages.all().split(u'\f');
+        QCOMPARE(pageTexts.size(), painted);
+        for (const QString& page : pageTexts) {
+            QVERIFY2(page.contains("Rank") && page.contains("Name") && page.contains(lastHeading), qPrintable(page));
+            QVERIFY2(!page.contains("E-mail") && !page.contains("Phone"), qPrintable(page.left(300)));
+            QVERIFY2(!page.contains("@") && !page.contains("+40") && !page.contains("768"), qPrintable(page.left(300)));
+        }
+        // Every row's rank, name and last text is there, in order.
+        const QString all = pages.all();
+        qsizetype at = 0;
+        for (int i = 5; i <= count; ++i) {
+            at = all.indexOf(QStringLiteral("%1\nClimber %1\n%2").arg(i).arg(lasts[i - 1]), at);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("row %1").arg(i)));
+        }
     }
 
     // A list longer than a page goes on over the following pages, each
@@ -444,8 +572,7 @@ private slots:
         for (int page = 1; page <= pages; ++page) {
             const QString number = QString::number(page);
             const QString text = poppler("pdftotext", {"-f", number, "-l", number, "-layout", pdfPath, "-"});
-            QVERIFY2(text.contains(QRegularExpression("Rank\\s+Name\\s+E-mail\\s+Phone\\s+Points")),
-                     qPrintable(text.left(600)));
+            QVERIFY2(text.contains(QRegularExpression("Rank\\s+Name\\s+Points")), qPrintable(text.left(600)));
             QVERIFY(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
         }
         const QString first = poppler("pdftotext", {"-f", "1", "-l", "1", "-layout", pdfPath, "-"});
@@ -464,11 +591,11 @@ private slots:
             QVERIFY(all.indexOf("Climber 99 ") < all.indexOf("Climber 100 "));
         }
     }
-    // Texts wider than their columns are cut with an ellipsis in their own
-    // column: the points stay whole at the right edge, and the e-mail and
-    // phone still show their beginnings.
+    // A name wider than its column is cut with an ellipsis: the points
+    // stay whole at the right edge.
     void printedLongTexts() {
-        const QString name = "Maximiliana Alexandrescu-Wolkenstein von Hohenberg und Rosenthal-Schönfeld";
+        const QString name = "Maximiliana Alexandrescu-Wolkenstein von Hohenberg und Rosenthal-Schönfeld, "
+                             "geborene Alexandrescu-Wolkenstein von Hohenberg und Rosenthal-Schönfeld";
         const QString email = "maximiliana.alexandrescu-wolkenstein.von.hohenberg@climbing-club-example.com";
         const Participant participant{"1", "71", name, email, "+40 740 000 000 ext. 12345", "1.234.567 pts"};
         const ResultsTable table =
@@ -483,7 +610,7 @@ private slots:
         if (text.isNull())
             QSKIP("pdftotext is not installed: the printed texts were not read back");
         const QString line = text.split('\n').filter("Maximiliana").value(0);
-        QVERIFY2(line.contains(QRegularExpression("^\\s*1\\s+Maximiliana Alex\\S*.*…\\s+maximiliana\\.\\S*…\\s+\\+40")),
+        QVERIFY2(line.contains(QRegularExpression("^\\s*1\\s+Maximiliana Alex\\S*.*…\\s+1\\.234\\.567 pts$")),
                  qPrintable(line));
         QVERIFY2(line.trimmed().endsWith("1.234.567 pts"), qPrintable(line));
     }

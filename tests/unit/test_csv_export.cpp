@@ -1,5 +1,6 @@
 // The CSV files the results pages write: fields quoted as RFC 4180 says,
-// a file that reads back to the same texts (read here by a reader of our
+// cells a spreadsheet would run as formulas made harmless, a file that
+// reads back to the same texts (read here by a reader of our
 // own, strict about quotes and CRLF), the offered file name, and the
 // columns of a results list.
 #include "export/csv.h"
@@ -104,6 +105,65 @@ private slots:
         QCOMPARE(csvField(text), field);
     }
 
+    // A cell a spreadsheet would run as a formula gets a leading
+    // apostrophe; numbers and phone numbers stay as they are, and so does
+    // a formula sign anywhere but at the start.
+    void spreadsheetSafeCells_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("formula name") << "=1+1 Youth"
+                                      << "'=1+1 Youth";
+        QTest::newRow("function call") << "=HYPERLINK(\"http://x\",\"y\")"
+                                       << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("plus") << "+1+cmd|' /C calc'!A0"
+                              << "'+1+cmd|' /C calc'!A0";
+        QTest::newRow("minus") << "-2+3 Open"
+                               << "'-2+3 Open";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1+1"
+                             << "'\t=1+1";
+        QTest::newRow("carriage return") << "\r=1+1"
+                                         << "'\r=1+1";
+        QTest::newRow("only a sign") << "-"
+                                     << "'-";
+        QTest::newRow("sign and letters") << "+ Youth"
+                                          << "'+ Youth";
+        QTest::newRow("number after a line break") << "-5\n=1+1"
+                                                   << "'-5\n=1+1";
+        QTest::newRow("negative number") << "-5"
+                                         << "-5";
+        QTest::newRow("signed decimal") << "+12.5"
+                                        << "+12.5";
+        QTest::newRow("decimal comma") << "-12,5"
+                                       << "-12,5";
+        QTest::newRow("international phone") << "+40 768 059 123"
+                                             << "+40 768 059 123";
+        QTest::newRow("phone with area code") << "(021) 555-1234"
+                                              << "(021) 555-1234";
+        QTest::newRow("phone with dots") << "+40.740.000.000"
+                                         << "+40.740.000.000";
+        QTest::newRow("plain name") << "Ana Pop"
+                                    << "Ana Pop";
+        QTest::newRow("sign inside") << "Ana =1+1"
+                                     << "Ana =1+1";
+        QTest::newRow("space before") << " =1+1"
+                                      << " =1+1";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void spreadsheetSafeCells() {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        QCOMPARE(spreadsheetSafeText(text), cell);
+    }
+
+    // The file carries the safe cells, quoted where they need it.
+    void documentHasSafeCells() {
+        const QByteArray bytes = csvDocument({{"=1+1 Youth", "-5", "+40 768 059 123", "=A1,B1"}});
+        QCOMPARE(bytes.mid(kBom.size()), QByteArray("'=1+1 Youth,-5,+40 768 059 123,\"'=A1,B1\"\r\n"));
+    }
+
     // Every text comes back as written, in its place; the file starts with
     // the byte-order mark and every record ends in CRLF.
     void writtenFileReadsBack() {
@@ -172,6 +232,66 @@ private slots:
         QCOMPARE(file.readAll(), kBom + "new\r\n");
     }
 
+    // The number beside a points text: thousands marks dropped, decimals
+    // after a ".", nothing where the text does not begin with a number.
+    void pointsNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("points") << "300 points"
+                                << "300";
+        QTest::newRow("one point") << "1 point"
+                                   << "1";
+        QTest::newRow("zero") << "0 points"
+                              << "0";
+        QTest::newRow("bare number") << "42"
+                                     << "42";
+        QTest::newRow("negative") << "-5 points"
+                                  << "-5";
+        QTest::newRow("plus sign") << "+5 points"
+                                   << "5";
+        QTest::newRow("leading blanks") << "  75 pts"
+                                        << "75";
+        QTest::newRow("dot thousands") << "1.200 pts"
+                                       << "1200";
+        QTest::newRow("comma thousands") << "1,200 pts"
+                                         << "1200";
+        QTest::newRow("space thousands") << "1 200 points"
+                                         << "1200";
+        QTest::newRow("no-break space thousands") << "1\u00A0200 points"
+                                                  << "1200";
+        QTest::newRow("millions") << "1.234.567 pts"
+                                  << "1234567";
+        QTest::newRow("decimal dot") << "12.5 points"
+                                     << "12.5";
+        QTest::newRow("decimal comma") << "12,5 points"
+                                       << "12.5";
+        QTest::newRow("two decimals") << "12,50"
+                                      << "12.50";
+        QTest::newRow("grouped with decimals") << "1.234,5 points"
+                                               << "1234.5";
+        QTest::newRow("grouped with decimal dot") << "1,234.56 points"
+                                                  << "1234.56";
+        QTest::newRow("long whole part") << "1234.567"
+                                         << "1234.567";
+        QTest::newRow("zero point") << "0.500"
+                                    << "0.500";
+        QTest::newRow("not a number") << "N/A"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("dash") << "-"
+                              << "";
+        QTest::newRow("words first") << "Points: 300"
+                                     << "";
+        QTest::newRow("mixed marks") << "1.200,300.5"
+                                     << "";
+    }
+    void pointsNumbers() {
+        QFETCH(QString, text);
+        QFETCH(QString, number);
+        QCOMPARE(pointsNumber(text), number);
+    }
+
     void defaultFileName_data() {
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QString>("name");
@@ -199,15 +319,18 @@ private slots:
     }
 
     // The columns the pages show: rank, name, e-mail, phone, then the
-    // points or the time.
+    // points or the time; the standings add the points as a number.
     void resultsTables() {
         const Participant participant{"1", "71", "Ana Pop", "ana@example.com", "0740", "1.200 pts"};
+        const Participant none{"2", "72", "Ion", "", "", "N/A"};
         const ResultsTable standings =
-            ResultsTable::ofStandings("Spring Cup", Category{"3", "42", "Youth", "", "", ""}, {participant});
+            ResultsTable::ofStandings("Spring Cup", Category{"3", "42", "Youth", "", "", ""}, {participant, none});
         QCOMPARE(standings.listKind, QString("Category"));
         QCOMPARE(standings.listName, QString("Youth"));
-        QCOMPARE(standings.records(), (QList<QStringList>{{"Rank", "Name", "E-mail", "Phone", "Points"},
-                                                          {"1", "Ana Pop", "ana@example.com", "0740", "1.200 pts"}}));
+        QCOMPARE(standings.records(),
+                 (QList<QStringList>{{"Rank", "Name", "E-mail", "Phone", "Points", "Points (number)"},
+                                     {"1", "Ana Pop", "ana@example.com", "0740", "1.200 pts", "1200"},
+                                     {"2", "Ion", "", "", "N/A", ""}}));
 
         MilestoneStanding reached{"2", "72", "Ion", "", "0741", "5", "2026-05-01 10:00"};
         Milestone milestone;

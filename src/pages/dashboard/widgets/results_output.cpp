@@ -29,8 +29,18 @@ constexpr int kOutputButtonHeight = 32;
 // ---------------------------------------------------------------------------
 // The printed pages
 
-constexpr int kPrintColumns = 5;
-enum PrintColumn { RankColumn, NameColumn, EmailColumn, PhoneColumn, LastColumn };
+// The printed pages go on a public notice board: rank, name and the last
+// column (points or time), never an e-mail address or a phone number.
+constexpr int kPrintColumns = 3;
+enum PrintColumn { RankColumn, NameColumn, LastColumn };
+
+QStringList printedHeadings(const ResultsTable& table) {
+    return {QStringLiteral("Rank"), QStringLiteral("Name"), table.lastHeading};
+}
+
+QStringList printedCells(const ParticipantRow& row) {
+    return {row.ranking, row.name, row.last};
+}
 
 // Sizes in points and millimetres.
 constexpr qreal kTitlePoints = 18;
@@ -61,45 +71,26 @@ struct PrintedPage {
     qreal foot;      // the foot line and the space over it
 };
 
-// Splits the width among the columns. When every column's widest text fits,
-// each gets what it needs and the room left goes to name, e-mail and phone.
-// Otherwise rank, phone and the last column get what theirs need (up to a
-// share of the page) and name and e-mail share the rest in proportion to
-// what theirs need.
+// Splits the width among the columns. Rank and the last column get what
+// their widest texts need (up to a share of the page); the name takes the
+// rest, so the last column stands at the right edge.
 std::array<qreal, kPrintColumns> printColumnWidths(const ResultsTable& table, const QFontMetricsF& body,
                                                    const QFontMetricsF& bold, qreal width, qreal pad) {
     std::array<qreal, kPrintColumns> natural{};
-    const QStringList headings = table.headings();
+    const QStringList headings = printedHeadings(table);
     for (int c = 0; c < kPrintColumns; ++c)
         natural[c] = bold.horizontalAdvance(headings.at(c));
     for (const ParticipantRow& row : table.rows) {
-        const QStringList texts = row.shownTexts();
+        const QStringList texts = printedCells(row);
         for (int c = 0; c < kPrintColumns; ++c)
             natural[c] = std::max(natural[c], body.horizontalAdvance(printedText(texts.at(c))));
     }
     for (qreal& w : natural)
         w += 2 * pad;
     std::array<qreal, kPrintColumns> widths{};
-    qreal total = 0;
-    for (const qreal w : natural)
-        total += w;
-    if (total <= width) {
-        // Room to spare: name, e-mail and phone widen (2 : 2 : 1), so the
-        // columns stand apart across the page.
-        widths = natural;
-        const qreal share = (width - total) / 5;
-        widths[NameColumn] += 2 * share;
-        widths[EmailColumn] += 2 * share;
-        widths[PhoneColumn] += share;
-        return widths;
-    }
     widths[RankColumn] = std::min(natural[RankColumn], width * 0.12);
-    widths[PhoneColumn] = std::min(natural[PhoneColumn], width * 0.2);
-    widths[LastColumn] = std::min(natural[LastColumn], width * 0.25);
-    const qreal rest = width - widths[RankColumn] - widths[PhoneColumn] - widths[LastColumn];
-    const qreal wanted = natural[NameColumn] + natural[EmailColumn];
-    widths[NameColumn] = rest * natural[NameColumn] / wanted;
-    widths[EmailColumn] = rest - widths[NameColumn];
+    widths[LastColumn] = std::min(natural[LastColumn], width * 0.3);
+    widths[NameColumn] = width - widths[RankColumn] - widths[LastColumn];
     return widths;
 }
 
@@ -175,7 +166,7 @@ int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, cons
         }
 
         // The heading row, ruled below.
-        cells(y, table.headings(), bold, boldMetrics);
+        cells(y, printedHeadings(table), bold, boldMetrics);
         y += page.rowHeight;
         painter.fillRect(QRectF(0, y - kRuleMm * page.mm, page.size.width(), kRuleMm * page.mm), Qt::black);
 
@@ -186,7 +177,7 @@ int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, cons
         for (; next < last; ++next) {
             if (next % 2 == 1)
                 painter.fillRect(QRectF(0, y, page.size.width(), page.rowHeight), kPrintStripe);
-            cells(y, table.rows.at(next).shownTexts(), body, bodyMetrics);
+            cells(y, printedCells(table.rows.at(next)), body, bodyMetrics);
             y += page.rowHeight;
         }
 

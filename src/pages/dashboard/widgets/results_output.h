@@ -48,21 +48,22 @@ QCoro::Task<> exportCsv(QPointer<QWidget> context, QList<QStringList> records, Q
                         SaveFileChooser choose);
 
 // Asks for a file and writes the table there as CSV (the heading line and
-// the rows). A failed write is said in a message over `context`; a done
-// one says the file's name.
+// the rows, e-mail and phone included: the file is for the administrator). A failed write is said in a message over
+// `context`; a done one says the file's name.
 QCoro::Task<> exportResultsCsv(QPointer<QWidget> context, ResultsTable table, SaveFileChooser choose);
 
 // Sets up an A4 printer through `setUp` and prints the table; a printer
 // that does not start is said in a message over `context`.
 QCoro::Task<> printResults(QPointer<QWidget> context, ResultsTable table, PrinterSetup setUp);
 
-// Paints the table on A4-sized pages of `device` for the notice board, in
-// black on white: on the first page the event's name, the list ("Category:
-// Youth") and `date`; on the following ones a line naming the event and the
-// list; on every page the heading row over the rows and "Page n of m" at
-// the foot. Texts are kept on one line (line breaks become spaces) and cut
-// with an ellipsis where the column is too narrow. Returns the number of
-// pages painted, 0 when the device could not be painted on.
+// Paints the table on A4-sized pages of `device` for the public notice
+// board, in black on white: on the first page the event's name, the list
+// ("Category: Youth") and `date`; on the following ones a line naming the
+// event and the list; on every page the heading row over the rows and "Page
+// n of m" at the foot. A row shows rank, name and the last column (points
+// or time); e-mail addresses and phone numbers stay off the paper. Texts are kept on one line (line breaks become
+// spaces) and cut with an ellipsis where the column is too narrow. Returns the number of pages painted, 0 when the
+// device could not be painted on.
 int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, const QDate& date);
 
 // The rows of `table` that `list` shows now, in its order: all of them while
