@@ -148,6 +148,17 @@ int64_t checkedNumber(const std::string& value, std::string_view label, int64_t 
     return out;
 }
 
+void checkAmount(const std::string& value, std::string_view label) {
+    // Whole units, then "." or "," and one or two decimals.
+    const size_t mark = value.find_first_of(".,");
+    const std::string_view whole = std::string_view(value).substr(0, mark);
+    const std::string_view cents =
+        mark == std::string::npos ? std::string_view() : std::string_view(value).substr(mark + 1);
+    const bool decimalsOk = mark == std::string::npos || (!cents.empty() && cents.size() <= 2 && isDigits(cents));
+    if (whole.empty() || !isDigits(whole) || !decimalsOk)
+        throw Invalid{std::string(label) + " must be an amount of 0 or more, such as 25 or 12.50."};
+}
+
 std::string checkedDate(const std::string& v, std::string_view label) {
     auto bad = [&]() -> Invalid { return Invalid{std::string(label) + " must be a date as yyyy-MM-dd HH:mm."}; };
     if (v.size() != 16 && v.size() != 19)

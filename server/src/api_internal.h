@@ -51,6 +51,9 @@ void checkText(const std::string& value, std::string_view label, size_t maxChars
                bool multiline = false);
 // A whole number 0..max written in decimal digits.
 int64_t checkedNumber(const std::string& value, std::string_view label, int64_t max);
+// An amount of money of 0 or more: decimal digits, then "." or "," (as a
+// European gym writes 12,50) and one or two decimals. Kept as written.
+void checkAmount(const std::string& value, std::string_view label);
 // "yyyy-MM-dd HH:mm" (seconds allowed and dropped); returns the normalised form.
 std::string checkedDate(const std::string& value, std::string_view label);
 // "lat,lng" in range; returns both.

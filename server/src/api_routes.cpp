@@ -218,6 +218,8 @@ json saveCategory(Ctx& c) {
     const std::string name = checkedText(c, "name", "Name", kNameMax, true);
     const std::string description = checkedText(c, "description", "Description", kCategoryDescriptionMax, false, true);
     const std::string fee = checkedText(c, "fee", "Fee", kShortMax, false);
+    if (!fee.empty())
+        checkAmount(fee, "Fee");
     const std::string seats = c.need("seats");
     if (!seats.empty())
         checkedNumber(seats, "Seats", 1000000);

@@ -147,9 +147,9 @@ private slots:
         const QStringList hostile = {"Robert'); DROP TABLE gyms;--", "\" OR 1=1 --", "100% _wild_ \\ back",
                                      QString::fromUtf8("Émilie 登山 🧗‍♀️"), "  padded  "};
         const QList<QPair<QString, QString>> fields = {
-            {"save_gym", "name"},          {"save_gym", "address"},   {"save_gym", "city"},   {"save_event", "name"},
-            {"save_event", "description"}, {"save_event", "url"},     {"save_route", "name"}, {"save_category", "name"},
-            {"save_category", "fee"},      {"save_milestone", "name"}};
+            {"save_gym", "name"},   {"save_gym", "address"},       {"save_gym", "city"},
+            {"save_event", "name"}, {"save_event", "description"}, {"save_event", "url"},
+            {"save_route", "name"}, {"save_category", "name"},     {"save_milestone", "name"}};
         for (const auto& [op, field] : fields)
             for (int i = 0; i < hostile.size(); ++i)
                 QTest::newRow(qPrintable(QStringLiteral("%1.%2 #%3").arg(op, field).arg(i)))
@@ -243,6 +243,52 @@ private slots:
         QCOMPARE(r.text("success"), "false");
         QVERIFY(!r.text("msg").isEmpty());
         QCOMPARE(state(), before);
+    }
+
+    // A category's entry fee is an amount of 0 or more, with "." or "," and
+    // up to two decimals, stored as typed; an empty fee is taken as before.
+    // Anything else is refused with the reason and changes nothing.
+    void categoryFees_data() {
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("whole") << "60" << true;
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("one decimal") << "12.5" << true;
+        QTest::newRow("two decimals") << "12.50" << true;
+        QTest::newRow("decimal comma") << "12,50" << true;
+        QTest::newRow("leading zero") << "05" << true;
+        QTest::newRow("large") << "1000000" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("letters") << "abc" << false;
+        QTest::newRow("negative") << "-5" << false;
+        QTest::newRow("plus sign") << "+5" << false;
+        QTest::newRow("three decimals") << "12.505" << false;
+        QTest::newRow("mark without decimals") << "12." << false;
+        QTest::newRow("decimals without units") << ".5" << false;
+        QTest::newRow("two marks") << "1.000,50" << false;
+        QTest::newRow("currency") << "25 lei" << false;
+        QTest::newRow("currency sign") << "€25" << false;
+        QTest::newRow("blank") << " " << false;
+        QTest::newRow("padded") << " 25" << false;
+        QTest::newRow("exponent") << "1e3" << false;
+        QTest::newRow("not a number") << "NaN" << false;
+        QTest::newRow("SQL") << "1; DELETE FROM categories" << false;
+    }
+    void categoryFees() {
+        QFETCH(QString, fee);
+        QFETCH(bool, accepted);
+        QVERIFY(f->postAs(owner, "save_category", categoryFields("fee", "7")).text("success") == "true");
+        const QString before = state();
+        Reply r = f->postAs(owner, "save_category", categoryFields("fee", fee));
+        QCOMPARE(r.status, 200);
+        if (accepted) {
+            QCOMPARE(r.text("success"), "true");
+            QCOMPARE(readBack("save_category", "fee"), fee);
+        } else {
+            QCOMPARE(r.text("success"), "false");
+            QCOMPARE(r.text("msg"), "Fee must be an amount of 0 or more, such as 25 or 12.50.");
+            QCOMPARE(state(), before);
+        }
     }
 
     void malformedRequests_data() {
