@@ -372,6 +372,50 @@ private slots:
         QVERIFY(dialog->isVisible());
     }
 
+    // A route the participant never logged (no status, no time) has nothing
+    // to reject: "Reject" shows inactive, keeps its name, says it is
+    // unavailable, and neither a click nor the keyboard calls the handler.
+    void rejectOnlyWhatWasLogged_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("timestamp");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("flashed") << "flashed"
+                                 << "10:47" << true;
+        QTest::newRow("completed") << "completed"
+                                   << "10:47" << true;
+        QTest::newRow("logged, not completed") << "attempted"
+                                               << "10:47" << true;
+        QTest::newRow("status without time") << "completed"
+                                             << "" << true;
+        QTest::newRow("never logged") << ""
+                                      << "" << false;
+    }
+    void rejectOnlyWhatWasLogged() {
+        QFETCH(QString, status);
+        QFETCH(QString, timestamp);
+        QFETCH(bool, active);
+        QJsonObject shown = route("7", "Boulder 7", "1,2,3", status);
+        shown["timestamp"] = timestamp;
+        QVERIFY(open(detailJson("2", "480", {shown})));
+        QWidget* reject = find("rejectButton0");
+        QVERIFY(reject);
+        QCOMPARE(reject->accessibleName(), QString("Reject, Boulder 7"));
+        QCOMPARE(reject->accessibleDescription().startsWith("Unavailable"), !active);
+        QCOMPARE(find<QLabel>("rejectText")->palette().color(QPalette::WindowText),
+                 active ? QColor(0xFF, 0xC1, 0x07) : AppColors::darkBlueGrey);
+        click(reject);
+        if (active) {
+            QTRY_COMPARE(calls->log, QStringList{"reject 7 88"});
+            return;
+        }
+        reject->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(reject->hasFocus());
+        QTest::keyClick(reject, Qt::Key_Space);
+        QTest::qWait(100);
+        QVERIFY(calls->log.isEmpty());
+        QVERIFY(backend->requests("participant_details").isEmpty());
+    }
+
     // With the keyboard: Space on a focused "Reject" runs it, and the
     // reloaded rows keep the focus on the same route's "Reject".
     void rejectFromTheKeyboardKeepsTheFocus() {

@@ -376,18 +376,25 @@ private:
 };
 
 // The control that rejects one route: a 2-wide dark left border, then
-// "Reject" in amber.
+// "Reject" in amber. On a route the participant never logged there is
+// nothing to reject: "Reject" shows inactive (dark blue-grey), a press does
+// nothing, and assistive technology hears that it is unavailable.
 class RejectCell : public QWidget {
 public:
-    RejectCell(const QString& routeName, int row, std::function<void()> action, QWidget* parent = nullptr)
+    RejectCell(const QString& routeName, int row, bool logged, std::function<void()> action, QWidget* parent = nullptr)
         : QWidget(parent) {
         setObjectName(QStringLiteral("rejectButton") + QString::number(row));
         setAccessibleName(QStringLiteral("Reject, ") + routeName);
-        setCursor(Qt::PointingHandCursor);
-        onTap(this, std::move(action));
+        if (logged) {
+            setCursor(Qt::PointingHandCursor);
+            onTap(this, std::move(action));
+        } else {
+            setAccessibleDescription(QStringLiteral("Unavailable: the participant has not logged this route"));
+            onTap(this, [] {});
+        }
         setFocusPolicy(Qt::TabFocus);
-        auto* text = label(QStringLiteral("Reject"), appFont(QStringLiteral("Schoolbell"), 16), kAmber,
-                           QStringLiteral("rejectText"));
+        auto* text = label(QStringLiteral("Reject"), appFont(QStringLiteral("Schoolbell"), 16),
+                           logged ? kAmber : AppColors::darkBlueGrey, QStringLiteral("rejectText"));
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(2 + 8, 0, 8, 0);
@@ -453,7 +460,10 @@ QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, std::functi
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     layout->addStretch(1);
-    layout->addWidget(new RejectCell(route.name, row, std::move(reject)));
+    // The backend sends a route the participant never logged with neither
+    // a status nor a time.
+    const bool logged = !route.status.isEmpty() || !route.timestamp.isEmpty();
+    layout->addWidget(new RejectCell(route.name, row, logged, std::move(reject)));
     return line;
 }
 

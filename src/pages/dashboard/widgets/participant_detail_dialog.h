@@ -40,10 +40,11 @@ struct ParticipantActions {
 
 // The participant detail dialog over the window of `context`: the
 // participant's category, points and ranking, the scoreboard of every route
-// with "Reject", the milestones as pictures with their thresholds, "Move to
-// another category" and "Disqualify". It starts from `detail`, which the
-// page fetched, and reloads the participant after each action through its
-// own state holder over `auth`. Completes when the dialog has closed.
+// with "Reject" (inactive on a route the participant never logged), the
+// milestones as pictures with their thresholds, "Move to another category"
+// and "Disqualify". It starts from `detail`, which the page fetched, and
+// reloads the participant after each action through its own state holder
+// over `auth`. Completes when the dialog has closed.
 QCoro::Task<> participantDetailDialog(QWidget* context, QList<Category> categories, QString eventId, QString eventName,
                                       ParticipantActions actions, Participant participant, ParticipantDetail detail,
                                       std::shared_ptr<AuthenticationCubit> auth);
