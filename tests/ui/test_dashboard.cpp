@@ -30,12 +30,14 @@ struct Summary {
     bool checkIn = true;
     QJsonArray categories{QJsonObject{{"category_name", "Youth"}, {"participant_count", "3"}}};
     QJsonArray routes{QJsonObject{{"color", "red"}, {"route_count", "4"}}};
+    QString start = "2025-03-01 10:00";
+    QString end = "2025-03-02 18:00";
 
     QJsonObject reply() const {
         return {{"success", "true"},
                 {"data", QJsonObject{{"name", name},
-                                     {"start_date", "2025-03-01 10:00"},
-                                     {"end_date", "2025-03-02 18:00"},
+                                     {"start_date", start},
+                                     {"end_date", end},
                                      {"requires_checkin", checkIn ? "1" : "0"},
                                      {"published", published},
                                      {"categories", categories},
@@ -403,6 +405,58 @@ private slots:
         QCOMPARE(backend->requests("publish_event").first().field("published_status"),
                  published == "0" ? QString("1") : QString("0"));
         waitForOverview();
+    }
+
+    // Unpublishing an event while it runs asks first, and only a "Yes"
+    // sends it; an event before or after its time, and publishing, go at
+    // once.
+    void unpublishingARunningEventAsks_data() {
+        QTest::addColumn<QString>("published");
+        QTest::addColumn<int>("startHours"); // from now
+        QTest::addColumn<int>("endHours");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("running, yes") << "1" << -2 << 6 << true << true;
+        QTest::newRow("running, no") << "1" << -2 << 6 << true << false;
+        QTest::newRow("not started") << "1" << 24 << 30 << false << true;
+        QTest::newRow("ended") << "1" << -30 << -24 << false << true;
+        QTest::newRow("publishing a running draft") << "0" << -2 << 6 << false << true;
+    }
+    void unpublishingARunningEventAsks() {
+        QFETCH(QString, published);
+        QFETCH(int, startHours);
+        QFETCH(int, endHours);
+        QFETCH(bool, asked);
+        QFETCH(bool, yes);
+        const QDateTime now = QDateTime::currentDateTime();
+        Summary summary;
+        summary.published = published;
+        summary.start = now.addSecs(startHours * 3600).toString("yyyy-MM-dd HH:mm");
+        summary.end = now.addSecs(endHours * 3600).toString("yyyy-MM-dd HH:mm");
+        openDashboard(summary);
+        waitForOverview();
+        backend->clearRequests();
+        find<IconTextButton>("publishEventButton")->tap();
+        if (asked) {
+            QTRY_VERIFY(home->dialog("confirmDialog"));
+            OverlayDialog* question = home->dialog("confirmDialog");
+            QCOMPARE(question->findChild<QLabel*>("confirmText")->text(),
+                     QString("This event is running now. Do you really want to unpublish it?"));
+            QTest::qWait(100);
+            QCOMPARE(backend->requests("publish_event").size(), 0); // not before the answer
+            snapshot(home->window.get(), "unpublish_running_question");
+            click(question->findChild<QWidget*>(yes ? "yesButton" : "noButton"));
+        } else {
+            QVERIFY(!home->dialog("confirmDialog"));
+        }
+        if (!yes) {
+            QTest::qWait(200);
+            QCOMPARE(backend->requests("publish_event").size(), 0);
+            return;
+        }
+        QTRY_COMPARE(backend->requests("publish_event").size(), 1);
+        QCOMPARE(backend->requests("publish_event").first().field("published_status"),
+                 published == "1" ? QString("0") : QString("1"));
     }
 
     void dateRow_data() {

@@ -36,6 +36,8 @@ const QString recalculateQuestion =
     QStringLiteral("Do you really want to recalculate the points for every participant?");
 const QString recalculateDone = QStringLiteral("Event recalculated successfully");
 const QString recalculateFailed = QStringLiteral("Failed recalculating event");
+const QString unpublishRunningQuestion =
+    QStringLiteral("This event is running now. Do you really want to unpublish it?");
 const QString deleteTitle = QStringLiteral("Delete event");
 const QString deleteQuestion = QStringLiteral("Are you sure you want to delete this event?");
 const QString deleteDone = QStringLiteral("You deleted successfully this event");
@@ -84,6 +86,27 @@ QWidget* captioned(const QString& captionText, QWidget* content, const QString& 
 
 bool hasStartDate(const EventDetails& details) {
     return details.startDate.isValid() && details.startDate.date().year() != 0;
+}
+
+// Whether the event runs at `now`: from its start to its end, both included.
+bool runsAt(const EventDetails& details, const QDateTime& now) {
+    return hasStartDate(details) && details.endDate.isValid() && details.startDate <= now && now <= details.endDate;
+}
+
+// Has the dashboard publish or unpublish the event. Unpublishing an event
+// that is running takes it away from the participants in the middle of it,
+// so that is asked first.
+QCoro::Task<> togglePublished(QPointer<QWidget> page, bool unpublishing, EventDetails details) {
+    Dashboard* dashboard = Dashboard::of(page);
+    if (!dashboard)
+        co_return;
+    const auto cubit = dashboard->cubit();
+    if (unpublishing && runsAt(details, QDateTime::currentDateTime())) {
+        const bool confirmed = co_await confirmDialog(page, unpublishRunningQuestion);
+        if (!confirmed || !page)
+            co_return;
+    }
+    co_await cubit->changePublishedStatus();
 }
 
 // Asks, has the dashboard recalculate, and says how it went.
@@ -228,9 +251,9 @@ PublishEventButton::PublishEventButton(const EventDetails& details, QWidget* par
     auto* button = new IconTextButton(
         published ? QStringLiteral("Unpublish event") : QStringLiteral("Publish event"), kButtonWidth, kButtonHeight,
         AppColors::grey, published ? AppIcon::Pause : AppIcon::PlayArrowOutlined,
-        [this] {
-            if (Dashboard* dashboard = Dashboard::of(this))
-                dashboard->cubit()->changePublishedStatus();
+        [this, published, details] {
+            const QPointer<QWidget> page = this;
+            togglePublished(page, published, details);
         },
         this);
     button->setObjectName(QStringLiteral("publishEventButton"));

@@ -28,7 +28,8 @@ public:
 };
 
 // "Unpublish event" (pause) for a published event, else "Publish event"
-// (play arrow); toggles the status through the dashboard.
+// (play arrow); toggles the status through the dashboard. Unpublishing an
+// event that is running (now between its start and end) asks first.
 class PublishEventButton : public QWidget {
     Q_OBJECT
 public:
