@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -300,6 +301,14 @@ private slots:
 #else
         QSKIP("reads the command line from /proc");
 #endif
+    }
+
+    // A program that cannot be started gives no process, so that the
+    // overview can say so instead of looking as if nothing happened.
+    void launchThatFailsSaysSo() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(!launchCheckInWindow(dir.filePath("no-such-program"), "42", ana, springCup()));
     }
 
     void mainRejectsBadWindowArguments_data() {

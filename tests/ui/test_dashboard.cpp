@@ -1,7 +1,8 @@
 // The event dashboard offscreen against the scripted backend: the shell and
 // its side menu, the menu toggle keeping a page, the error view, the
-// overview page with its actions, and the way in from an event card and
-// back to a reloaded home screen.
+// overview page with its actions (unpublishing a running event asks first,
+// a check-in window that does not start is said), and the way in from an
+// event card and back to a reloaded home screen.
 #include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -10,6 +11,7 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/activity_page.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/homepage/home_page.h"
@@ -94,6 +96,7 @@ private slots:
     void cleanup() {
         delete dashboard;
         home.reset();
+        setCheckInWindowOpener({});
     }
 
     // A save under a new name shows in the header at once; the shown page,
@@ -457,6 +460,34 @@ private slots:
         QTRY_COMPARE(backend->requests("publish_event").size(), 1);
         QCOMPARE(backend->requests("publish_event").first().field("published_status"),
                  published == "1" ? QString("0") : QString("1"));
+    }
+
+    // A check-in window that could not be started is said; one that
+    // started opens with the event and says nothing.
+    void checkInWindowThatDoesNotStart_data() {
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("started") << true;
+        QTest::newRow("not started") << false;
+    }
+    void checkInWindowThatDoesNotStart() {
+        QFETCH(bool, starts);
+        QStringList opened;
+        setCheckInWindowOpener([&opened, starts](const QString& eventId, const User&, const EventDetails& details) {
+            opened << eventId + " " + details.name;
+            return starts;
+        });
+        openDashboard();
+        waitForOverview();
+        find<IconTextButton>("displayQrCodeButton")->tap();
+        QCOMPARE(opened, QStringList{"7 Spring Cup"});
+        if (starts) {
+            QTest::qWait(100);
+            QVERIFY(!home->dialog("responseDialog"));
+            return;
+        }
+        QTRY_VERIFY(home->dialog("responseDialog"));
+        snapshot(home->window.get(), "check_in_window_not_started");
+        QCOMPARE(home->takeMessage(), QString("The check-in window could not be started."));
     }
 
     void dateRow_data() {

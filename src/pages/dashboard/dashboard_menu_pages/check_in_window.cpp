@@ -42,9 +42,28 @@ std::optional<qint64> launchCheckInWindow(const QString& program, const QString&
     return pid;
 }
 
-void openCheckInWindow(const QString& eventId, const User& user, const EventDetails& eventDetails) {
-    if (!launchCheckInWindow(QCoreApplication::applicationFilePath(), eventId, user, eventDetails))
-        qWarning().noquote() << "The check-in window could not be started";
+bool openCheckInWindow(const QString& eventId, const User& user, const EventDetails& eventDetails) {
+    if (launchCheckInWindow(QCoreApplication::applicationFilePath(), eventId, user, eventDetails))
+        return true;
+    qWarning().noquote() << "The check-in window could not be started";
+    return false;
+}
+
+namespace {
+CheckInWindowOpener& currentCheckInWindowOpener() {
+    static CheckInWindowOpener opener = openCheckInWindow;
+    return opener;
+}
+} // namespace
+
+CheckInWindowOpener setCheckInWindowOpener(CheckInWindowOpener opener) {
+    CheckInWindowOpener previous = std::move(currentCheckInWindowOpener());
+    currentCheckInWindowOpener() = opener ? std::move(opener) : CheckInWindowOpener(openCheckInWindow);
+    return previous;
+}
+
+bool startCheckInWindow(const QString& eventId, const User& user, const EventDetails& eventDetails) {
+    return currentCheckInWindowOpener()(eventId, user, eventDetails);
 }
 
 std::optional<CheckInWindowStart> readCheckInWindowStart(const QStringList& arguments, QString* error) {

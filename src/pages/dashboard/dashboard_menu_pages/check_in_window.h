@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Opens one more check-in window for the event: a second process of this
@@ -13,7 +14,20 @@
 // {"eventId", "authToken", "userId", "eventDetails"}. The token goes out as
 // "" (a process's arguments are readable by other local users, and the
 // window never uses it). Returns at once; the window lives on its own.
-void openCheckInWindow(const QString& eventId, const User& user, const EventDetails& eventDetails);
+// False when the process could not be started (logged).
+bool openCheckInWindow(const QString& eventId, const User& user, const EventDetails& eventDetails);
+
+// What the overview calls to open a check-in window: openCheckInWindow
+// unless another opener was set. One for the whole process, so that tests
+// can see what would be started without starting it.
+using CheckInWindowOpener =
+    std::function<bool(const QString& eventId, const User& user, const EventDetails& eventDetails)>;
+// Sets the opener (an empty one brings back openCheckInWindow) and returns
+// the one it replaces.
+CheckInWindowOpener setCheckInWindowOpener(CheckInWindowOpener opener);
+// Opens the check-in window through the opener. False when it could not be
+// started.
+bool startCheckInWindow(const QString& eventId, const User& user, const EventDetails& eventDetails);
 
 // The first argument that makes the program a check-in window.
 inline constexpr auto checkInWindowFlag = "multi_window";

@@ -300,11 +300,16 @@ DisplayQrCode::DisplayQrCode(const QString& eventId, const EventDetails& details
             Dashboard* dashboard = Dashboard::of(this);
             if (!dashboard)
                 return;
+            bool started = false;
             try {
-                openCheckInWindow(eventId, dashboard->cubit()->getUserData(), details);
+                started = startCheckInWindow(eventId, dashboard->cubit()->getUserData(), details);
             } catch (const std::exception& error) {
                 qDebug().noquote() << "opening the check-in window failed:" << error.what();
             }
+            if (started)
+                return;
+            const QString message = QStringLiteral("The check-in window could not be started.");
+            responseDialog(this, message, 150);
         },
         this);
     button->setObjectName(QStringLiteral("displayQrCodeButton"));

@@ -52,7 +52,8 @@ public:
 };
 
 // "Display check-in QR code": opens one more check-in window when the event
-// requires check-in; otherwise drawn dark and does nothing.
+// requires check-in, and says so when the window could not be started;
+// otherwise drawn dark and does nothing.
 class DisplayQrCode : public QWidget {
     Q_OBJECT
 public:
