@@ -22,13 +22,15 @@ struct Lcg {
     int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
 };
 
-const std::array<const char*, 30> kFirstNames = {
-    "Ana",   "Mihai",  "Ioana", "Andrei", "Elena",  "Radu", "Maria", "Vlad",  "Sofia",  "Tudor",
-    "Irina", "Paul",   "Clara", "Dan",    "Bianca", "Luca", "Eva",   "Matei", "Lena",   "Victor",
-    "Nora",  "Sergiu", "Alina", "Ilie",   "Daria",  "Emil", "Oana",  "Petru", "Raluca", "Toma"};
-const std::array<const char*, 20> kLastNames = {
-    "Popescu", "Ionescu", "Muller", "Novak",  "Horvat", "Kowalski", "Rossi", "Dumitru", "Marin", "Stan",
-    "Berger",  "Szabo",   "Lupu",   "Petrov", "Varga",  "Ilies",    "Costa", "Nagy",    "Weber", "Toth"};
+// Women's and men's first names, so that the "Women" category holds women
+// and "Men" men; family names that are the same for both.
+const std::array<const char*, 15> kWomensNames = {"Ana", "Ioana", "Elena", "Maria", "Sofia", "Irina", "Clara", "Bianca",
+                                                  "Eva", "Lena",  "Nora",  "Alina", "Daria", "Oana",  "Raluca"};
+const std::array<const char*, 15> kMensNames = {"Mihai", "Andrei", "Radu",   "Vlad", "Tudor", "Paul",  "Dan", "Luca",
+                                                "Matei", "Victor", "Sergiu", "Ilie", "Emil",  "Petru", "Toma"};
+const std::array<const char*, 20> kLastNames = {"Popescu", "Ionescu", "Muller", "Novak",  "Horvat", "Kovac", "Rossi",
+                                                "Dumitru", "Marin",   "Stan",   "Berger", "Szabo",  "Lupu",  "Petrovic",
+                                                "Varga",   "Ilies",   "Costa",  "Nagy",   "Weber",  "Toth"};
 
 struct Color {
     const char* name;
@@ -116,8 +118,13 @@ DemoAccount seedDemo(Api& api, std::optional<std::string> password) {
            event);
 
     Lcg rng{20240601};
+    size_t women = 0, men = 0;
     for (int i = 0; i < 60; ++i) {
-        const std::string first = kFirstNames[static_cast<size_t>(i % 30)];
+        // Women in "Women", men in "Men", girls and boys in turn in "Youth".
+        const size_t category = static_cast<size_t>(i % 3);
+        const bool woman = category == 0 || (category == 2 && (i / 3) % 2 == 0);
+        const std::string first =
+            woman ? kWomensNames[women++ % kWomensNames.size()] : kMensNames[men++ % kMensNames.size()];
         const std::string last = kLastNames[static_cast<size_t>((i * 7) % 20)];
         std::string mail = first + "." + last + std::to_string(i + 1) + "@example.com";
         for (auto& ch : mail)
@@ -125,7 +132,6 @@ DemoAccount seedDemo(Api& api, std::optional<std::string> password) {
         db.run("INSERT INTO participants (name, email, phone) VALUES (?, ?, ?)", first + " " + last, mail,
                "+40 7" + std::to_string(10000000 + rng.below(89999999)));
         const int64_t participant = db.lastInsertId();
-        const size_t category = static_cast<size_t>(i % 3);
         db.run("INSERT INTO registrations (event_id, participant_id, category_id, checked_in, registered_at) "
                "VALUES (?, ?, ?, 1, strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-3 hours'))",
                event, participant, categories[category]);

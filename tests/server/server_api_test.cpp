@@ -1,5 +1,6 @@
 // Every backend operation over HTTPS: the fields in, the shape of the reply
 // the application reads, and the stored effect.
+#include "seed.h"
 #include "server_fixture.h"
 
 #include <QCryptographicHash>
@@ -587,6 +588,47 @@ private slots:
             f->postAs(owner, "get_event_summary", {{"event_id", event}}).json["data"].toObject();
         QCOMPARE(summary["categories"].toArray()[0].toObject()["participant_count"].toString(), "3");
         QCOMPARE(summary["routes"].toArray()[0].toObject()["route_count"].toString(), "3");
+    }
+
+    // The demo data as the standings show it: women in "Women", men in
+    // "Men", girls and boys in "Youth".
+    void demoCategoriesHoldTheirClimbers() {
+        const QStringList womensNames{"Ana", "Ioana", "Elena", "Maria", "Sofia", "Irina", "Clara", "Bianca",
+                                      "Eva", "Lena",  "Nora",  "Alina", "Daria", "Oana",  "Raluca"};
+        const QStringList mensNames{"Mihai", "Andrei", "Radu",   "Vlad", "Tudor", "Paul",  "Dan", "Luca",
+                                    "Matei", "Victor", "Sergiu", "Ilie", "Emil",  "Petru", "Toma"};
+        const QString password = "Crimp-Jug-Sloper-4";
+        topout::server::seedDemo(f->api(), password.toStdString());
+        const QString email = topout::server::kDemoEmail;
+        const QJsonObject signedIn =
+            f->post("email_login", {{"email", email}, {"password", password}}).json["data"].toObject();
+        const Account demo{email, password, signedIn["user_id"].toString(), signedIn["auth_token"].toString()};
+        const QString event = f->scalar("SELECT id FROM events WHERE name = 'Spring Bouldering Cup'");
+        QVERIFY(!event.isEmpty());
+
+        QMap<QString, QStringList> firstNames; // by category
+        for (const auto category : f->postAs(demo, "get_categories", {{"event_id", event}}).json["data"].toArray()) {
+            const QString id = category.toObject()["id"].toString();
+            const QJsonArray standings =
+                f->postAs(demo, "standings", {{"event_id", event}, {"category_id", id}}).json["data"].toArray();
+            QStringList& names = firstNames[category.toObject()["name"].toString()];
+            for (const auto row : standings)
+                names << row.toObject()["participant_name"].toString().section(' ', 0, 0);
+        }
+        QCOMPARE(firstNames.keys(), (QStringList{"Men", "Women", "Youth"}));
+        QCOMPARE(firstNames["Women"].size(), 20);
+        QCOMPARE(firstNames["Men"].size(), 20);
+        for (const QString& name : firstNames["Women"])
+            QVERIFY2(womensNames.contains(name), qPrintable(name + " in Women"));
+        for (const QString& name : firstNames["Men"])
+            QVERIFY2(mensNames.contains(name), qPrintable(name + " in Men"));
+        bool girls = false, boys = false;
+        for (const QString& name : firstNames["Youth"]) {
+            QVERIFY2(womensNames.contains(name) || mensNames.contains(name), qPrintable(name + " in Youth"));
+            girls = girls || womensNames.contains(name);
+            boys = boys || mensNames.contains(name);
+        }
+        QVERIFY(girls && boys);
     }
 };
 
