@@ -88,12 +88,14 @@ QCoro::Task<> responseDialog(QWidget* context, QString message, double height) {
 }
 
 QCoro::Task<> reportSaveOutcome(QWidget* context, ChangeResult result) {
-    static const QString failed = QStringLiteral("Saving failed!\n");
-    if (result.outcome == ChangeOutcome::refused)
-        co_await responseDialog(
-            context,
-            failed + (result.failure.isEmpty() ? QStringLiteral("The server refused the changes.") : result.failure),
-            200);
-    else if (result.outcome == ChangeOutcome::failed)
-        co_await responseDialog(context, failed + result.failure, 200);
+    if (result.outcome == ChangeOutcome::done)
+        co_return;
+    // The text is made before the call: GCC 12 destroys a temporary made in
+    // the argument list of an awaited coroutine call (here a ternary's
+    // copy of the msg) twice.
+    QString why = result.failure;
+    if (result.outcome == ChangeOutcome::refused && why.isEmpty())
+        why = QStringLiteral("The server refused the changes.");
+    const QString message = QStringLiteral("Saving failed!\n") + why;
+    co_await responseDialog(context, message, 200);
 }
