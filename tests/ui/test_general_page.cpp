@@ -1,20 +1,31 @@
 // The event settings page offscreen against the scripted backend: the form
 // with the loaded values, typed text across a scoring-type change, the date
 // and time pickers, saving and its two failure dialogs, the badge block, the
-// gallery and the upload tile.
+// gallery and the upload tile, one load per "Refresh", and leaving the page
+// inside the dashboard with edits not saved.
 #include "cubits/dashboard/general/general_page_cubit.h"
+#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "event_replies.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "signed_in_home.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCharFormat>
+#include <QTimeEdit>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -43,13 +54,33 @@ void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-// A picker that answers at once.
-template <class T> auto answering(std::optional<T> value, QStringList* titles = nullptr) {
-    return [value, titles](QWidget*, auto... title) -> QCoro::Task<std::optional<T>> {
-        if (titles)
-            (titles->append(QString(title)), ...);
+// Pickers that answer at once, noting what they were opened on.
+DatePicker answeringDate(std::optional<QDate> value, QList<QDate>* openedOn = nullptr) {
+    return [value, openedOn](QWidget*, QDate initial) -> QCoro::Task<std::optional<QDate>> {
+        if (openedOn)
+            openedOn->append(initial);
         co_return value;
     };
+}
+TimePicker answeringTime(std::optional<QTime> value, QStringList* titles = nullptr, QList<QTime>* openedOn = nullptr) {
+    return [value, titles, openedOn](QWidget*, QString title, QTime initial) -> QCoro::Task<std::optional<QTime>> {
+        if (titles)
+            titles->append(title);
+        if (openedOn)
+            openedOn->append(initial);
+        co_return value;
+    };
+}
+
+// The contrast ratio of two colours (WCAG 2): 1 for the same colour, 21
+// for black on white.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 } // namespace
@@ -60,6 +91,7 @@ class TestGeneralPage : public QObject {
     std::unique_ptr<SignedInHome> home;
     std::shared_ptr<GeneralPageCubit> cubit;
     QPointer<GeneralPage> page;
+    QPointer<Dashboard> dashboard;
 
     void openPage(const QJsonObject& event = record()) {
         backend->setJson("get_event_full", {{"success", "true"}, {"data", event}});
@@ -92,9 +124,53 @@ class TestGeneralPage : public QObject {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
+    // The page inside an event dashboard, shown from its side menu; the
+    // categories entry stands for any other page.
+    void openInDashboard() {
+        backend->setJson("get_event_full", {{"success", "true"}, {"data", record()}});
+        backend->setJson("get_event_summary", eventSummary());
+        home = std::make_unique<SignedInHome>(*backend);
+        dashboard = new Dashboard(DashboardHomePageCubit::create("42", home->auth), home->screen);
+        dashboard->setPageBuilder(DashboardMenuItem::general, [this](const DashboardHomePageLoadedState& state) {
+            cubit = GeneralPageCubit::create(state.eventId, home->auth, home->storage);
+            page = new GeneralPage(cubit);
+            return static_cast<QWidget*>(page.data());
+        });
+        dashboard->setPageBuilder(DashboardMenuItem::categories, [](const DashboardHomePageLoadedState&) {
+            auto* other = new QWidget;
+            other->setObjectName("otherPage");
+            return other;
+        });
+        dashboard->setGeometry(home->screen->rect());
+        dashboard->show();
+        QTRY_VERIFY(dashboard->content()->screen());
+        click(dashboard->content()->screen()->sideMenu()->entry(DashboardMenuItem::general));
+        QTRY_VERIFY(page);
+        waitForForm();
+    }
+    void leaveBy(const QString& way) {
+        if (way == "side menu")
+            click(dashboard->content()->screen()->sideMenu()->entry(DashboardMenuItem::categories));
+        else if (way == "close control")
+            click(dashboard->findChild<QWidget*>("dashboardCloseButton"));
+        else
+            home->window->close();
+    }
+    bool hasLeft(const QString& way, int closedCount) const {
+        if (way == "side menu") {
+            QWidget* shown = dashboard->content()->screen()->page();
+            return shown && shown->objectName() == "otherPage";
+        }
+        if (way == "close control")
+            return closedCount == 1;
+        return !home->window->isVisible();
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(loadApplicationFonts());
+        // Closing the test window must not end the application.
+        QApplication::setQuitOnLastWindowClosed(false);
         backend = std::make_unique<TestBackend>();
     }
     void init() {
@@ -103,6 +179,7 @@ private slots:
         backend->setJson("get_gym_event_badges", {{"success", "true"}, {"data", QJsonArray{}}});
     }
     void cleanup() {
+        delete dashboard;
         delete page;
         cubit.reset();
         home.reset();
@@ -199,13 +276,93 @@ private slots:
         QFETCH(QStringList, titles);
         openPage();
         QStringList asked;
-        page->setDatePicker(answering(datePicked ? std::optional(QDate(2025, 3, 5)) : std::nullopt));
-        page->setTimePicker(answering(timePicked ? std::optional(QTime(9, 5, 41)) : std::nullopt, &asked));
+        page->setDatePicker(answeringDate(datePicked ? std::optional(QDate(2025, 3, 5)) : std::nullopt));
+        page->setTimePicker(answeringTime(timePicked ? std::optional(QTime(9, 5, 41)) : std::nullopt, &asked));
         click(find<QLineEdit>(field));
         QTRY_COMPARE(find<QLineEdit>(field)->text(), text);
         QCOMPARE(asked, titles);
         const auto& holder = field == "startInput" ? loaded().dateStartText : loaded().dateEndText;
         QCOMPARE(holder->text(), text);
+    }
+
+    // The pickers open on the field's day and time; on now when the field
+    // holds none.
+    void pickersOpenOnTheFieldsValue_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("time"); // null: now
+        QTest::newRow("start, with seconds") << "startInput"
+                                             << "2025-03-01 10:00:00" << QDate(2025, 3, 1) << QTime(10, 0);
+        QTest::newRow("end") << "endInput"
+                             << "" << QDate(2025, 3, 2) << QTime(18, 0);
+        QTest::newRow("empty start") << "startInput"
+                                     << "" << QDate::currentDate() << QTime();
+        QTest::newRow("start in another form") << "startInput"
+                                               << "01.03.2025" << QDate::currentDate() << QTime();
+    }
+    void pickersOpenOnTheFieldsValue() {
+        QFETCH(QString, field);
+        QFETCH(QString, start);
+        QFETCH(QDate, day);
+        QFETCH(QTime, time);
+        QJsonObject event = record();
+        event["start_date"] = start;
+        openPage(event);
+        QList<QDate> days;
+        QList<QTime> times;
+        page->setDatePicker(answeringDate(QDate(2025, 3, 5), &days));
+        page->setTimePicker(answeringTime(QTime(9, 5), nullptr, &times));
+        const QTime before = QTime::currentTime();
+        click(find<QLineEdit>(field));
+        QTRY_COMPARE(times.size(), 1);
+        QCOMPARE(days, QList<QDate>{day});
+        if (time.isValid()) {
+            QCOMPARE(times[0], time);
+        } else {
+            QVERIFY(times[0].isValid());
+            QVERIFY(qAbs(before.secsTo(times[0])) < 120);
+        }
+    }
+
+    // The real pickers: the calendar shows the day it was given with a
+    // readable weekday row; the time picker shows its time and takes the
+    // keyboard, so that typing changes the time at once.
+    void realPickersOpenOnTheValueGiven() {
+        openPage();
+        std::optional<QDate> pickedDay;
+        auto datePicking = [&]() -> QCoro::Task<> {
+            pickedDay = co_await showDatePickerFunction(page, QDate(2025, 3, 1));
+        };
+        auto runningDate = datePicking();
+        QTRY_VERIFY(home->dialog("datePicker"));
+        auto* calendar = home->dialog("datePicker")->findChild<QCalendarWidget*>("datePickerCalendar");
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), QDate(2025, 3, 1));
+        QCOMPARE(calendar->monthShown(), 3);
+        const QTextCharFormat weekdays = calendar->headerTextFormat();
+        QVERIFY(weekdays.background().style() != Qt::NoBrush);
+        QVERIFY2(
+            contrast(weekdays.foreground().color(), weekdays.background().color()) >= 4.5,
+            qPrintable(
+                QString("%1 on %2").arg(weekdays.foreground().color().name(), weekdays.background().color().name())));
+        click(home->dialog("datePicker")->findChild<QWidget*>("pickerOkButton"));
+        QTRY_COMPARE(pickedDay, std::optional<QDate>(QDate(2025, 3, 1)));
+
+        std::optional<QTime> pickedTime;
+        const QString title = "Select Start Time";
+        auto timePicking = [&]() -> QCoro::Task<> {
+            pickedTime = co_await showTimePickerFunction(page, title, QTime(10, 30));
+        };
+        auto runningTime = timePicking();
+        QTRY_VERIFY(home->dialog("timePicker"));
+        auto* edit = home->dialog("timePicker")->findChild<QTimeEdit*>("timePickerEdit");
+        QVERIFY(edit);
+        QCOMPARE(edit->time(), QTime(10, 30));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); // the hour section, where the cursor starts
+        click(home->dialog("timePicker")->findChild<QWidget*>("pickerOkButton"));
+        QTRY_COMPARE(pickedTime, std::optional<QTime>(QTime(11, 30)));
     }
 
     void saveSendsAndKeepsThePage() {
@@ -367,17 +524,32 @@ private slots:
         QTRY_VERIFY(!home->dialog("galleryDialog"));
     }
 
+    // The upload says how it went; the form and what was typed into it stay
+    // whatever became of the picture.
     void uploadTile_data() {
         QTest::addColumn<bool>("choose");
+        QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("cancelled") << false << "No file was selected."
+        const QByteArray uploaded = R"({"success":true,"msg":"Uploaded","data":["new.png"]})";
+        QTest::newRow("cancelled") << false << uploaded << "No file was selected."
                                    << "cup.png";
-        QTest::newRow("uploaded") << true << "Uploaded"
+        QTest::newRow("uploaded") << true << uploaded << "Uploaded"
                                   << "new.png";
+        QTest::newRow("refused")
+            << true
+            << QByteArray(R"({"success":false,"msg":"The file is not a PNG, JPEG, GIF or BMP picture.","data":[]})")
+            << "The file is not a PNG, JPEG, GIF or BMP picture."
+            << "cup.png";
+        QTest::newRow("refused without a word")
+            << true << QByteArray(R"({"success":false,"data":[]})") << "An error occurred during upload."
+            << "cup.png";
+        QTest::newRow("server error") << true << QByteArray() << "Exception: Server error"
+                                      << "cup.png";
     }
     void uploadTile() {
         QFETCH(bool, choose);
+        QFETCH(QByteArray, reply);
         QFETCH(QString, message);
         QFETCH(QString, badge);
         QTemporaryDir dir;
@@ -387,9 +559,9 @@ private slots:
         file.write("\x89PNG fake");
         file.close();
         backend->setJson("get_gym_event_badges", {{"success", "true"}, {"data", QJsonArray{"a.png"}}});
-        backend->setJson("upload_event_image",
-                         {{"success", true}, {"msg", "Uploaded"}, {"data", QJsonArray{"new.png"}}});
+        backend->setReply("upload_event_image", reply.isEmpty() ? rawReply(500, "{}") : rawReply(200, reply));
         openPage();
+        find<QLineEdit>("eventNameInput")->setText("Typed name");
         int asked = 0;
         page->setFileChooser([&asked, choose, path](QWidget*) {
             ++asked;
@@ -405,6 +577,9 @@ private slots:
         QTRY_VERIFY(cubit->is<GeneralPageLoadedState>());
         QCOMPARE(loaded().imageName, badge);
         QCOMPARE(backend->requests("upload_event_image").size(), choose ? 1 : 0);
+        waitForForm();
+        QVERIFY(!find("errorView") || !find("errorView")->isVisible());
+        QCOMPARE(find<QLineEdit>("eventNameInput")->text(), QString("Typed name"));
     }
 
     void errorViewRefreshReloads() {
@@ -418,9 +593,100 @@ private slots:
         backend->setJson("get_event_full", {{"success", "true"}, {"data", record()}});
         QTRY_VERIFY(find("refreshLink") && find("refreshLink")->isVisible());
         QWidget* refresh = find("refreshLink");
+        backend->clearRequests();
         click(refresh);
         waitForForm();
         QCOMPARE(find<QLineEdit>("eventNameInput")->text(), QString("Spring Cup"));
+        // One load: a second one would make the form anew and drop this.
+        find<QLineEdit>("eventNameInput")->setText("Typed name");
+        QTest::qWait(300);
+        QCOMPARE(backend->requests("get_event_full").size(), 1);
+        QCOMPARE(find<QLineEdit>("eventNameInput")->text(), QString("Typed name"));
+    }
+
+    // Leaving the page with edits not saved asks first, whichever way the
+    // page is left: "Save" saves and leaves only when the save was done,
+    // "Discard" leaves, "Stay" (and Escape) stays.
+    void leavingWithEditsAsks_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<int>("saves");
+        for (const char* way : {"side menu", "close control", "window"}) {
+            QTest::addRow("%s, save", way) << way << "save" << true << 1;
+            QTest::addRow("%s, save refused", way) << way << "save refused" << false << 1;
+            QTest::addRow("%s, discard", way) << way << "discard" << true << 0;
+            QTest::addRow("%s, stay", way) << way << "stay" << false << 0;
+        }
+        QTest::newRow("side menu, escape") << "side menu"
+                                           << "escape" << false << 0;
+    }
+    void leavingWithEditsAsks() {
+        QFETCH(QString, way);
+        QFETCH(QString, answer);
+        QFETCH(bool, left);
+        QFETCH(int, saves);
+        openInDashboard();
+        find<QLineEdit>("eventNameInput")->setText("Autumn Cup");
+        if (answer == "save refused")
+            backend->setJson("save_event", {{"success", "false"}, {"msg", "The event ends before it starts."}});
+        QSignalSpy closed(dashboard.data(), &Dashboard::closed);
+        leaveBy(way);
+        QTRY_VERIFY(home->dialog("unsavedEditsAlert"));
+        OverlayDialog* question = home->dialog("unsavedEditsAlert");
+        QCOMPARE(question->findChild<QLabel*>("unsavedEditsTitle")->text(), QString("Unsaved changes"));
+        QCOMPARE(question->findChild<QLabel*>("unsavedEditsText")->text(),
+                 QString("The event settings have changes that are not saved yet."));
+        const QHash<QString, QString> buttons{{"save", "leaveSaveButton"},
+                                              {"save refused", "leaveSaveButton"},
+                                              {"discard", "leaveDiscardButton"},
+                                              {"stay", "leaveStayButton"}};
+        if (answer == "escape")
+            QTest::keyClick(question, Qt::Key_Escape);
+        else
+            click(question->findChild<QPushButton*>(buttons.value(answer)));
+        if (answer == "save refused")
+            QCOMPARE(home->takeMessage(), QString("Saving failed!\nThe event ends before it starts."));
+        if (left) {
+            QTRY_VERIFY(hasLeft(way, closed.count()));
+        } else {
+            QTRY_VERIFY(!home->dialog("unsavedEditsAlert"));
+            QTest::qWait(100);
+            QVERIFY(!hasLeft(way, closed.count()));
+            QVERIFY(page && page->isVisible());
+            QCOMPARE(find<QLineEdit>("eventNameInput")->text(), QString("Autumn Cup"));
+        }
+        QTRY_COMPARE(backend->requests("save_event").size(), saves);
+        if (saves)
+            QCOMPARE(backend->requests("save_event")[0].field("name"), QString("Autumn Cup"));
+    }
+
+    // Nothing unsaved, nothing asked: also after a done save, and after
+    // typing the loaded text back.
+    void leavingWithoutEditsDoesNotAsk_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("before");
+        for (const char* way : {"side menu", "close control", "window"}) {
+            QTest::addRow("%s, untouched", way) << way << "";
+            QTest::addRow("%s, saved", way) << way << "saved";
+            QTest::addRow("%s, typed back", way) << way << "typed back";
+        }
+    }
+    void leavingWithoutEditsDoesNotAsk() {
+        QFETCH(QString, way);
+        QFETCH(QString, before);
+        openInDashboard();
+        if (!before.isEmpty()) {
+            find<QLineEdit>("eventNameInput")->setText("Autumn Cup");
+            if (before == "typed back")
+                find<QLineEdit>("eventNameInput")->setText("Spring Cup");
+            else
+                awaitTask(SaveButton::save(page.data(), cubit));
+        }
+        QSignalSpy closed(dashboard.data(), &Dashboard::closed);
+        leaveBy(way);
+        QTRY_VERIFY(hasLeft(way, closed.count()));
+        QVERIFY(!home->dialog("unsavedEditsAlert"));
     }
 
     // The page follows the window's width without ever making it grow.

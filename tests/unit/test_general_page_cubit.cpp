@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -205,6 +206,9 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("failure");
         QTest::newRow("refused") << 200 << QByteArray(R"({"success":"false"})") << int(ChangeOutcome::refused) << "";
+        QTest::newRow("refused, saying why")
+            << 200 << QByteArray(R"({"success":"false","msg":"The event ends before it starts."})")
+            << int(ChangeOutcome::refused) << "The event ends before it starts.";
         QTest::newRow("server error") << 500 << QByteArray("{}") << int(ChangeOutcome::failed)
                                       << "Exception: Server error";
     }
@@ -267,10 +271,18 @@ private slots:
         QTest::newRow("no name stored") << QByteArray(R"({"success":true,"data":[]})")
                                         << "An error occurred during upload."
                                         << "";
+        QTest::newRow("refused, saying why")
+            << QByteArray(R"({"success":false,"msg":"The file is not a PNG, JPEG, GIF or BMP picture.","data":[]})")
+            << "The file is not a PNG, JPEG, GIF or BMP picture."
+            << "";
         QTest::newRow("success as text, name given")
             << QByteArray(R"({"success":"true","data":["pic_81.png"]})") << "No message"
             << "pic_81.png";
+        QTest::newRow("server error") << QByteArray() << "Exception: Server error"
+                                      << "";
     }
+    // A picture that was not taken leaves the form as it was, typed text
+    // included, and says why.
     void upload() {
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
@@ -282,7 +294,9 @@ private slots:
         file.write("\x89PNG fake");
         file.close();
         load();
-        backend->setReply("upload_event_image", rawReply(200, body));
+        const auto name = loaded().nameText;
+        name->setText("Typed name");
+        backend->setReply("upload_event_image", body.isEmpty() ? rawReply(500, "{}") : rawReply(200, body));
         // Named first: GCC 12 destroys a std::function made inside a coroutine call's arguments twice.
         const std::function<QString()> chooseFile = [path] { return path; };
         QCOMPARE(awaitTask(page->pickFiles(chooseFile)), std::optional<QString>(text));
@@ -293,12 +307,89 @@ private slots:
         QCOMPARE(sent[0].files[0].fileName, QString("my badge.png"));
         QCOMPARE(sent[0].files[0].contentType, QString("application/octet-stream"));
         QCOMPARE(sent[0].files[0].bytes, QByteArray("\x89PNG fake"));
+        QCOMPARE(published, QStringList({"loading", "loaded"}));
+        QCOMPARE(loaded().nameText, name);
+        QCOMPARE(name->text(), QString("Typed name"));
         if (badge.isEmpty()) {
-            QCOMPARE(page->state(), GeneralPageState(GeneralPageErrorState{"An error occurred during upload.", "42"}));
+            QCOMPARE(loaded().imageName, QString("cup.png"));
+            QCOMPARE(storage->values.value("badge"), QString("cup.png"));
             return;
         }
         QCOMPARE(loaded().imageName, badge);
         QCOMPARE(storage->values.value("badge"), badge);
+    }
+
+    // What counts as not saved: whatever a save would send differently from
+    // what was loaded or last saved.
+    void unsavedEdits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("name typed") << "name" << true;
+        QTest::newRow("name typed back") << "name back" << false;
+        QTest::newRow("description typed") << "description" << true;
+        QTest::newRow("scoring type") << "scoring type" << true;
+        QTest::newRow("the same scoring type") << "same scoring type" << false;
+        QTest::newRow("check-in") << "check-in" << true;
+        QTest::newRow("badge chosen") << "badge" << true;
+        QTest::newRow("badge cleared") << "clear badge" << true;
+        QTest::newRow("saved") << "name, saved" << false;
+        QTest::newRow("save refused") << "name, refused" << true;
+        QTest::newRow("save failed") << "name, failed" << true;
+        QTest::newRow("typed while saving") << "name, typed while saving" << true;
+    }
+    void unsavedEdits() {
+        QFETCH(QString, edit);
+        QFETCH(bool, unsaved);
+        QVERIFY(!page->hasUnsavedEdits()); // nothing loaded
+        load();
+        QVERIFY(!page->hasUnsavedEdits());
+        if (edit.startsWith("name"))
+            loaded().nameText->setText("Autumn Cup");
+        if (edit == "name back")
+            loaded().nameText->setText("Spring Cup");
+        if (edit == "description")
+            loaded().descriptionText->setText("Lead for all");
+        if (edit == "scoring type")
+            page->updateSelectedScoringType(loaded().scoringTypes[1]);
+        if (edit == "same scoring type")
+            page->updateSelectedScoringType(loaded().selectedScoringType);
+        if (edit == "check-in")
+            page->updateRequiresCheckIn("0");
+        if (edit == "badge")
+            page->setBadge("gallery.png");
+        if (edit == "clear badge")
+            page->clearImage();
+        if (edit == "name, refused")
+            backend->setJson("save_event", {{"success", "false"}});
+        if (edit == "name, failed")
+            backend->setReply("save_event", rawReply(500, "{}"));
+        if (edit == "name, typed while saving") {
+            TestBackend::Reply slow = rawReply(200, R"({"success":"true"})");
+            slow.headDelayMs = 200;
+            backend->setReply("save_event", slow);
+            QTimer::singleShot(50, page.get(), [this] { loaded().nameText->setText("Autumn Cup 2"); });
+        }
+        if (edit.startsWith("name, "))
+            awaitTask(page->saveEventDetails());
+        QCOMPARE(page->hasUnsavedEdits(), unsaved);
+    }
+
+    // The screen starts a load each time it draws the initial state, and a
+    // reload draws it: still one request, and one loaded state, so the form
+    // is not made twice.
+    void oneLoadAtATime() {
+        load();
+        page->reloadPage("42"); // the initial state, and a load
+        page->fetchData("42");  // what the screen's redraw starts
+        QTRY_VERIFY(page->is<GeneralPageLoadedState>());
+        QTest::qWait(100);
+        QCOMPARE(backend->requests("get_event_full").size(), 1);
+        QCOMPARE(published, QStringList({"initial", "loaded"}));
+        // Once that load is over, the next reload loads again.
+        page->reloadPage("42");
+        QTRY_COMPARE(backend->requests("get_event_full").size(), 2);
+        QTRY_VERIFY(page->is<GeneralPageLoadedState>());
     }
 
     void cancelledFileChoice() {

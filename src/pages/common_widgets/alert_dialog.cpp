@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 QString actionStyle(AlertActionLook look) {
@@ -64,7 +67,9 @@ OverlayDialog* alertDialog(QWidget* context, const AlertContent& content) {
         auto* button = new QPushButton(action.text, box);
         button->setObjectName(action.objectName);
         button->setFont(appFont(QStringLiteral("Roboto"), 14, QFont::Bold));
-        button->setFixedSize(actionSize);
+        // Never narrower than its text: a word cut short says nothing.
+        const int textWidth = button->fontMetrics().horizontalAdvance(action.text) + 24;
+        button->setFixedSize(std::max(actionSize.width(), textWidth), actionSize.height());
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(actionStyle(content.look));
         button->setDefault(i == 0);
@@ -83,4 +88,20 @@ QCoro::Task<> showMessageAlert(QWidget* context, AlertContent content) {
     for (const AlertAction& action : content.actions)
         QObject::connect(alertAction(dialog, action.objectName), &QPushButton::clicked, dialog, &QDialog::accept);
     co_await showOverlayDialog(dialog);
+}
+
+QCoro::Task<QString> askAlert(QWidget* context, AlertContent content) {
+    if (!context)
+        co_return QString();
+    OverlayDialog* dialog = alertDialog(context, content);
+    auto chosen = std::make_shared<QString>();
+    for (const AlertAction& action : content.actions) {
+        const QString name = action.objectName;
+        QObject::connect(alertAction(dialog, name), &QPushButton::clicked, dialog, [dialog, chosen, name] {
+            *chosen = name;
+            dialog->accept();
+        });
+    }
+    co_await showOverlayDialog(dialog);
+    co_return *chosen;
 }

@@ -38,9 +38,10 @@ struct AlertContent {
 // Builds an alert over the window of `context` without showing it: a box of
 // `content.size` on the blurred overlay (clicks beside it do nothing), black
 // with a thin dark border and corners rounded 10. Each action is a
-// QPushButton of the given object name, 5 % of the window's width by 4 % of
-// its height; connect its clicked() to what it does. The dialog is named for
-// assistive technology by its title.
+// QPushButton of the given object name, 5 % of the window's width (or as
+// wide as its text needs, when that is more) by 4 % of its height; connect
+// its clicked() to what it does. The dialog is named for assistive
+// technology by its title.
 OverlayDialog* alertDialog(QWidget* context, const AlertContent& content);
 
 // The action of `dialog` named `objectName`.
@@ -48,3 +49,8 @@ QPushButton* alertAction(OverlayDialog* dialog, const QString& objectName);
 
 // Shows an alert whose every action closes it; completes when it has closed.
 QCoro::Task<> showMessageAlert(QWidget* context, AlertContent content);
+
+// Shows an alert whose every action closes it and completes with the object
+// name of the action pressed; an empty text when it closed another way
+// (Escape) or `context` is gone.
+QCoro::Task<QString> askAlert(QWidget* context, AlertContent content);

@@ -289,7 +289,10 @@ void OverlayDialog::showOverlay() {
     window_->installEventFilter(this);
     show();
     raise();
-    setFocus(Qt::OtherFocusReason);
+    if (initialFocus_ && isAncestorOf(initialFocus_))
+        initialFocus_->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayDialog::coverWindow() {

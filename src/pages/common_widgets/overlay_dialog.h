@@ -103,8 +103,12 @@ public:
     QWidget* box() const { return box_; }
 
     // Captures the backdrop, covers the window and shows the dialog without
-    // blocking.
+    // blocking. The keyboard focus goes to the initial focus when one is
+    // set, else to the dialog.
     void showOverlay();
+
+    // The control that takes the keyboard focus when the dialog shows.
+    void setInitialFocus(QWidget* widget) { initialFocus_ = widget; }
 
     // Every overlay dialog currently shown in `window`, oldest first.
     static QList<OverlayDialog*> shownIn(QWidget* window);
@@ -121,6 +125,7 @@ private:
     CustomOverlayWidget* overlay_ = nullptr;
     QWidget* box_ = nullptr;
     QPointer<QWidget> previousFocus_;
+    QPointer<QWidget> initialFocus_;
 };
 
 // Shows `dialog` (non-blocking) and completes when it finishes, with its

@@ -15,6 +15,7 @@
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/app_logo.h"
 #include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/leave_guard.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_scaffold.h"
@@ -29,6 +30,7 @@
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -86,7 +88,7 @@ QWidget* closeControl(Dashboard* dashboard, QWidget* parent) {
         QStringLiteral("dashboardCloseButton"),
         [guard] {
             if (guard)
-                guard->closeDashboard();
+                guard->requestClose();
         },
         parent);
 }
@@ -213,14 +215,12 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     std::weak_ptr<DashboardHomePageCubit> weak = cubit;
+    QPointer<Dashboard> owner = dashboard;
     menu_ = new SideMenu(
         state.selectedMenuItem,
-        [weak](DashboardMenuItem item) {
-            auto holder = weak.lock();
-            if (!holder)
-                return;
-            if (const auto* loaded = holder->as<DashboardHomePageLoadedState>())
-                holder->changeSelectedMenuItem(item, loaded->eventDetails, loaded->eventId);
+        [owner](DashboardMenuItem item) {
+            if (owner)
+                owner->choosePage(item);
         },
         this);
     row->addWidget(menu_);
@@ -456,4 +456,78 @@ void Dashboard::closeDashboard() {
         return;
     closing_ = true;
     emit closed();
+}
+
+QCoro::Task<bool> Dashboard::mayLeavePage() {
+    if (asking_)
+        co_return false;
+    DashboardScreen* screen = widget_ ? widget_->screen() : nullptr;
+    auto* guard = screen ? dynamic_cast<LeaveGuard*>(screen->page()) : nullptr;
+    if (!guard || !guard->hasUnsavedEdits())
+        co_return true;
+    QPointer<Dashboard> self = this;
+    asking_ = true;
+    const bool mayLeave = co_await guard->mayLeave();
+    if (self)
+        asking_ = false;
+    co_return mayLeave;
+}
+
+QCoro::Task<> Dashboard::choosePage(DashboardMenuItem item) {
+    QPointer<Dashboard> self = this;
+    const std::shared_ptr<DashboardHomePageCubit> cubit = cubit_;
+    const auto* shown = cubit->as<DashboardHomePageLoadedState>();
+    if (!shown)
+        co_return;
+    if (shown->selectedMenuItem != item) {
+        const bool mayLeave = co_await mayLeavePage();
+        if (!mayLeave || !self)
+            co_return;
+    }
+    // The state may have moved on while the page was asking.
+    if (const auto* loaded = cubit->as<DashboardHomePageLoadedState>())
+        cubit->changeSelectedMenuItem(item, loaded->eventDetails, loaded->eventId);
+}
+
+QCoro::Task<> Dashboard::requestClose() {
+    QPointer<Dashboard> self = this;
+    const bool mayLeave = co_await mayLeavePage();
+    if (mayLeave && self)
+        closeDashboard();
+}
+
+void Dashboard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWidget* top = window();
+    if (top != this && top != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = top;
+        top->installEventFilter(this);
+    }
+}
+
+bool Dashboard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::Close && !windowMayClose_ && isVisible() && !closing_) {
+        DashboardScreen* screen = widget_ ? widget_->screen() : nullptr;
+        auto* guard = screen ? dynamic_cast<LeaveGuard*>(screen->page()) : nullptr;
+        if (guard && guard->hasUnsavedEdits()) {
+            // The window stays until the page lets go.
+            event->ignore();
+            closeWindowWhenLeft(watchedWindow_);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> Dashboard::closeWindowWhenLeft(QPointer<QWidget> window) {
+    QPointer<Dashboard> self = this;
+    const bool mayLeave = co_await mayLeavePage();
+    if (!mayLeave || !self || !window)
+        co_return;
+    windowMayClose_ = true;
+    window->close();
+    if (self)
+        windowMayClose_ = false;
 }

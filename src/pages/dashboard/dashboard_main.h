@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -152,12 +154,33 @@ public:
     void closeDashboard();
     bool isClosing() const { return closing_; }
 
+    // The ways the user leaves the shown page. Each first asks a page with
+    // unsaved edits (a LeaveGuard) and goes on only when it lets go.
+    // Another side-menu entry; the entry of the shown page only opens the
+    // menu.
+    QCoro::Task<> choosePage(DashboardMenuItem item);
+    // The close control: closes the dashboard.
+    QCoro::Task<> requestClose();
+    // True when the shown page may be taken away. While one question is
+    // open, any other way of leaving is refused.
+    QCoro::Task<bool> mayLeavePage();
+
 signals:
     void closed();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Closing the window is one more way of leaving the page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QCoro::Task<> closeWindowWhenLeft(QPointer<QWidget> window);
+
     std::shared_ptr<DashboardHomePageCubit> cubit_;
     std::map<DashboardMenuItem, DashboardPageBuilder> builders_;
     DashboardWidget* widget_ = nullptr;
     bool closing_ = false;
+    bool asking_ = false;         // a page is asking whether it may go
+    bool windowMayClose_ = false; // the page let go: the window's close goes through
+    QPointer<QWidget> watchedWindow_;
 };

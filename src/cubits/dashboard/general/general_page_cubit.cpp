@@ -31,6 +31,19 @@ GeneralPageLoadedState GeneralPageLoadedState::copyWith(std::optional<QString> i
     return next;
 }
 
+GeneralPageValues GeneralPageLoadedState::values() const {
+    return {nameText->text(),
+            dateStartText->text(),
+            dateEndText->text(),
+            webPageText->text(),
+            scoringTypeText->text(),
+            descriptionText->text(),
+            termsAndConditionsText->text(),
+            imageName,
+            selectedScoringType,
+            requiresCheckIn};
+}
+
 GeneralPageCubit::GeneralPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                    std::shared_ptr<SecureStorageService> storage,
                                    std::shared_ptr<GeneralPageService> service)
@@ -54,8 +67,19 @@ void GeneralPageCubit::republish(GeneralPageLoadedState next) {
     emitState(std::move(next));
 }
 
+bool GeneralPageCubit::hasUnsavedEdits() const {
+    const auto* loaded = as<GeneralPageLoadedState>();
+    return loaded && savedValues_ && loaded->values() != *savedValues_;
+}
+
 QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
     auto self = sharedFromThis<GeneralPageCubit>();
+    // The screen starts a load each time it draws the initial state, and a
+    // reload draws it too: one load at a time, or a second one would
+    // replace the form (and what was typed into it) once more.
+    if (loadRunning_)
+        co_return;
+    loadRunning_ = true;
     failedEventId_ = eventId;
     co_await guarded("loading the event settings", [&](const User& user) -> QCoro::Task<> {
         // 1.
@@ -89,12 +113,22 @@ QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
             co_await storage_->save(key, value.toString());
         }
         // 7.
-        emitState(GeneralPageLoadedState{
-            stateEventId, badge, selected, scoringTypes, requiresCheckIn, holder(record, QStringLiteral("name")),
-            holder(record, QStringLiteral("start_date")), holder(record, QStringLiteral("end_date")),
-            holder(record, QStringLiteral("url")), holder(record, QStringLiteral("scoring_type")),
-            holder(record, QStringLiteral("description")), holder(record, QStringLiteral("terms_and_conditions"))});
+        GeneralPageLoadedState loaded{stateEventId,
+                                      badge,
+                                      selected,
+                                      scoringTypes,
+                                      requiresCheckIn,
+                                      holder(record, QStringLiteral("name")),
+                                      holder(record, QStringLiteral("start_date")),
+                                      holder(record, QStringLiteral("end_date")),
+                                      holder(record, QStringLiteral("url")),
+                                      holder(record, QStringLiteral("scoring_type")),
+                                      holder(record, QStringLiteral("description")),
+                                      holder(record, QStringLiteral("terms_and_conditions"))};
+        savedValues_ = loaded.values();
+        emitState(std::move(loaded));
     });
+    loadRunning_ = false;
 }
 
 void GeneralPageCubit::reloadPage(QString eventId) {
@@ -136,9 +170,17 @@ QCoro::Task<ChangeResult> GeneralPageCubit::saveEventDetails() {
                                      badge,
                                      state.selectedScoringType ? state.selectedScoringType->strId : QString(),
                                      state.requiresCheckIn};
+        // What is sent is what counts as saved once the backend took it;
+        // text typed while the save is under way is not.
+        const GeneralPageValues sent = state.values();
         // 6. The page stays as it is; no reload follows a save.
-        const QString saved = co_await service_->saveEventResponse(user, fields);
-        result.outcome = successAccepted(saved) ? ChangeOutcome::done : ChangeOutcome::refused;
+        const SaveEventResponse reply = co_await service_->saveEventResponse(user, fields);
+        if (reply.success) {
+            result = {ChangeOutcome::done, QString()};
+            savedValues_ = sent;
+        } else {
+            result = {ChangeOutcome::refused, reply.message};
+        }
     } catch (const std::exception& error) {
         // 7. Said by the screen; the page and its edits stay.
         qDebug().noquote() << "saving the event failed:" << errorText(error);
@@ -185,6 +227,7 @@ QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(const std::funct
         co_return std::nullopt;
     const GeneralPageLoadedState remembered = *loaded;
     emitState(GeneralPageLoadingState{});
+    QString told;
     try {
         // 2., 3.
         const User user = authCubit_->getUser();
@@ -204,10 +247,13 @@ QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(const std::funct
             co_return result.message;
         }
         qDebug() << "the upload gave no picture name";
+        told = result.message.isEmpty() ? uploadFailed : result.message;
     } catch (const std::exception& error) {
         qDebug().noquote() << "uploading the picture failed:" << errorText(error);
+        told = errorText(error);
     }
-    // 7.
-    emitState(GeneralPageErrorState{uploadFailed, remembered.eventId});
-    co_return uploadFailed;
+    // 7. The form comes back as it was, with what was typed; the user reads
+    // why the picture was not taken.
+    emitState(remembered);
+    co_return told;
 }

@@ -21,11 +21,16 @@ public:
                                                     std::shared_ptr<SecureStorageService> storage,
                                                     std::shared_ptr<GeneralPageService> service = {});
 
-    // Loads the page; acts only in the initial state. `eventId` names the
-    // event in an error state.
+    // Loads the page; acts only in the initial state, and not while a load
+    // runs already. `eventId` names the event in an error state.
     QCoro::Task<> fetchData(QString eventId);
     void reloadPage(QString eventId);
+    // Sends the form; a refusal comes with the reply's "msg". The page stays
+    // as it is in every case.
     QCoro::Task<ChangeResult> saveEventDetails();
+    // Whether the form holds something the backend does not have yet: it
+    // differs from what was loaded or last saved.
+    bool hasUnsavedEdits() const;
     void updateSelectedScoringType(ScoringTypePtr scoringType);
     void updateRequiresCheckIn(QString value);
 
@@ -34,8 +39,9 @@ public:
     void setBadge(QString name);
     void clearImage();
     // Asks `chooseFile` for a picture (a path, or "" when the user cancels),
-    // uploads it and makes it the badge. The text to show the user; nothing
-    // outside the loaded state. `chooseFile` is called before the first wait
+    // uploads it and makes it the badge. The text to show the user (on a
+    // refusal the reply's "msg", on a failure its text; the form stays as
+    // it was); nothing outside the loaded state. `chooseFile` is called before the first wait
     // and not kept (taken by reference: GCC 12 destroys a std::function
     // argument made in a coroutine call twice).
     QCoro::Task<std::optional<QString>> pickFiles(const std::function<QString()>& chooseFile);
@@ -51,6 +57,10 @@ private:
     void republish(GeneralPageLoadedState next);
 
     QString failedEventId_; // the event id an error state names
+    bool loadRunning_ = false;
+    // The values the backend holds as far as this page knows: as loaded, or
+    // as last saved.
+    std::optional<GeneralPageValues> savedValues_;
     std::shared_ptr<SecureStorageService> storage_;
     std::shared_ptr<GeneralPageService> service_;
 };

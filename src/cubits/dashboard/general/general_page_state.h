@@ -20,6 +20,16 @@ struct GeneralPageLoadingState {
     bool operator==(const GeneralPageLoadingState&) const = default;
 };
 
+// What the form holds at one moment: the values a save sends from the
+// state. Two snapshots are equal when a save of either sends the same.
+struct GeneralPageValues {
+    QString name, start, end, webPage, scoringTypeText, description, termsAndConditions;
+    QString imageName;
+    ScoringTypePtr selectedScoringType;
+    QString requiresCheckIn;
+    bool operator==(const GeneralPageValues&) const = default;
+};
+
 // The form's texts live in text holders that the screen edits in place; they
 // compare as objects, and copyWith keeps them, so typed text survives every
 // change made through it. imageName, selectedScoringType and requiresCheckIn
@@ -44,6 +54,9 @@ struct GeneralPageLoadedState {
     GeneralPageLoadedState copyWith(std::optional<QString> imageName = std::nullopt,
                                     std::optional<QString> requiresCheckIn = std::nullopt,
                                     ScoringTypePtr selectedScoringType = nullptr) const;
+
+    // The values as they stand now, typed text included.
+    GeneralPageValues values() const;
 
     bool operator==(const GeneralPageLoadedState& other) const {
         return eventId == other.eventId && scoringTypes == other.scoringTypes && nameText == other.nameText &&

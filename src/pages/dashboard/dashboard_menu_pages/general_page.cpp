@@ -3,6 +3,7 @@
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/text_controller.h"
 #include "global_variables.h"
+#include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
@@ -111,7 +112,7 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-QCoro::Task<> save(QPointer<QWidget> button, std::shared_ptr<GeneralPageCubit> cubit) {
+QCoro::Task<ChangeResult> save(QPointer<QWidget> button, std::shared_ptr<GeneralPageCubit> cubit) {
     auto* box = new LoadingWidget;
     box->setFixedSize(120, 120);
     box->setAttribute(Qt::WA_NoSystemBackground);
@@ -136,12 +137,17 @@ QCoro::Task<> save(QPointer<QWidget> button, std::shared_ptr<GeneralPageCubit> c
         progress->deleteLater();
     }
     if (!button)
-        co_return;
+        co_return outcome;
     if (outcome.done() && name) {
         if (Dashboard* dashboard = Dashboard::of(button))
             dashboard->eventRenamed(*name);
     }
-    co_await reportSaveOutcome(button, outcome);
+    // Started in a statement of its own: GCC 12 destroys a record copied
+    // into a coroutine call twice when the call sits in the awaited
+    // expression.
+    QCoro::Task<> report = reportSaveOutcome(button, outcome);
+    co_await std::move(report);
+    co_return outcome;
 }
 
 // A picker's box: the content, then "Cancel" and "OK" at the bottom right.
@@ -176,7 +182,7 @@ OverlayDialog* pickerDialog(QWidget* context, QWidget* content, const QString& n
 // ---------------------------------------------------------------------------
 // Pickers
 
-QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context) {
+QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context, QDate initial) {
     auto* calendar = new QCalendarWidget;
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     calendar->setAccessibleName(QStringLiteral("Select date"));
@@ -184,7 +190,7 @@ QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context) {
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setMinimumDate(QDate(1940, 1, 1));
     calendar->setMaximumDate(QDate(2101, 1, 1));
-    calendar->setSelectedDate(QDate::currentDate());
+    calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setStyleSheet(
         QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
@@ -193,8 +199,11 @@ QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context) {
                        " selection-background-color: %1; selection-color: white; }"
                        " QCalendarWidget QAbstractItemView:disabled { color: %2; }")
             .arg(AppColors::accent.name(), AppColors::grey.name()));
+    // The weekday row: gold on the dark band colour. Left alone, the row
+    // takes the palette's near-white alternate base under the gold.
     QTextCharFormat header;
     header.setForeground(AppColors::accent);
+    header.setBackground(AppColors::darkBlueGrey);
     calendar->setHeaderTextFormat(header);
     OverlayDialog* dialog = general_form::pickerDialog(context, calendar, QStringLiteral("Select date"),
                                                        QStringLiteral("datePicker"), QSize(360, 340));
@@ -209,12 +218,13 @@ QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context) {
     co_return result == QDialog::Accepted ? date : std::nullopt;
 }
 
-QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title) {
+QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title, QTime initial) {
     auto* content = new QWidget;
     auto* layout = general_form::column(content, 12);
     layout->addWidget(styledLabel(title, general_form::roboto(14, QFont::Bold), AppColors::lightGrey,
                                   QStringLiteral("timePickerTitle"), content));
-    auto* edit = new QTimeEdit(QTime(QTime::currentTime().hour(), QTime::currentTime().minute()), content);
+    const QTime start = initial.isValid() ? initial : QTime::currentTime();
+    auto* edit = new QTimeEdit(QTime(start.hour(), start.minute()), content);
     edit->setObjectName(QStringLiteral("timePickerEdit"));
     edit->setAccessibleName(title);
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -234,7 +244,7 @@ QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QStri
         if (picked)
             time = picked->time();
     });
-    edit->setFocus();
+    dialog->setInitialFocus(edit);
     const int result = co_await showOverlayDialog(dialog);
     co_return result == QDialog::Accepted ? time : std::nullopt;
 }
@@ -256,6 +266,36 @@ GeneralPage::GeneralPage(std::shared_ptr<GeneralPageCubit> cubit, QWidget* paren
 
 GeneralPage* GeneralPage::of(const QWidget* widget) {
     return enclosingWidget<GeneralPage>(widget);
+}
+
+bool GeneralPage::hasUnsavedEdits() const {
+    return cubit_->hasUnsavedEdits();
+}
+
+QCoro::Task<bool> GeneralPage::mayLeave() {
+    if (!hasUnsavedEdits())
+        co_return true;
+    QPointer<QWidget> page = this;
+    const std::shared_ptr<GeneralPageCubit> cubit = cubit_;
+    AlertContent question;
+    question.name = QStringLiteral("unsavedEdits");
+    question.title = kLeaveTitle;
+    question.texts = QStringList{kLeaveText};
+    question.actions = {AlertAction{QStringLiteral("Save"), QStringLiteral("leaveSaveButton")},
+                        AlertAction{QStringLiteral("Discard"), QStringLiteral("leaveDiscardButton")},
+                        AlertAction{QStringLiteral("Stay"), QStringLiteral("leaveStayButton")}};
+    question.look = AlertActionLook::bordered;
+    QCoro::Task<QString> asking = askAlert(this, std::move(question));
+    const QString answer = co_await std::move(asking);
+    if (!page) // gone meanwhile: there is nothing left to keep
+        co_return true;
+    if (answer == QLatin1String("leaveDiscardButton"))
+        co_return true;
+    if (answer != QLatin1String("leaveSaveButton")) // "Stay", Escape
+        co_return false;
+    QCoro::Task<ChangeResult> saving = SaveButton::save(page, cubit);
+    const ChangeResult saved = co_await std::move(saving);
+    co_return saved.done();
 }
 
 GeneralPageWidget::GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
@@ -326,7 +366,7 @@ SaveButton::SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
                                               QStringLiteral("Save"), 120, 36, AppColors::grey, AppIcon::Check,
                                               [this, weak = std::weak_ptr<GeneralPageCubit>(cubit)] {
                                                   if (auto holder = weak.lock())
-                                                      general_form::save(button_, holder);
+                                                      save(button_, holder);
                                               },
                                               this));
     button_->setObjectName(QStringLiteral("saveButton"));
@@ -341,6 +381,10 @@ SaveButton::SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
         if (shortcutMayAct(this))
             button_->tap();
     });
+}
+
+QCoro::Task<ChangeResult> SaveButton::save(QPointer<QWidget> context, std::shared_ptr<GeneralPageCubit> cubit) {
+    return general_form::save(std::move(context), std::move(cubit));
 }
 
 DateTimeTextField::DateTimeTextField(std::shared_ptr<TextController> holder, QString timeTitle, QString accessibleName,
@@ -389,16 +433,20 @@ QCoro::Task<> DateTimeTextField::pick() {
     const TimePicker timePicker = page->timePicker();
     std::shared_ptr<TextController> holder = holder_;
     const QString title = timeTitle_;
+    // The field's own day and time, as the pickers' first choice.
+    const QDateTime current = readDate(holder->text());
+    const QDate initialDate = current.isValid() ? current.date() : QDate::currentDate();
+    const QTime initialTime = current.isValid() ? current.time() : QTime::currentTime();
     QPointer<DateTimeTextField> self = this;
     picking_ = true;
-    const std::optional<QDate> date = co_await datePicker(this);
+    const std::optional<QDate> date = co_await datePicker(this, initialDate);
     if (!self)
         co_return;
     if (!date) {
         picking_ = false;
         co_return;
     }
-    const std::optional<QTime> time = co_await timePicker(this, title);
+    const std::optional<QTime> time = co_await timePicker(this, title, initialTime);
     if (self)
         picking_ = false;
     if (!time)

@@ -2,8 +2,10 @@
 
 #include "pages/common_widgets/popup_drop_down.h"
 
+#include "cubits/change_result.h"
 #include "cubits/dashboard/general/general_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
+#include "pages/common_widgets/leave_guard.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -26,29 +28,41 @@ class QLineEdit;
 class QListView;
 class TextController;
 
-// The date and time pickers the start and end fields use, and the file
-// chooser of the badge upload (a path, or "" when cancelled). A page can be
-// given others, so that tests need not drive the dialogs.
-using DatePicker = std::function<QCoro::Task<std::optional<QDate>>(QWidget* context)>;
-using TimePicker = std::function<QCoro::Task<std::optional<QTime>>(QWidget* context, QString title)>;
+// The date and time pickers the start and end fields use, each opening on
+// the value given, and the file chooser of the badge upload (a path, or ""
+// when cancelled). A page can be given others, so that tests need not drive
+// the dialogs.
+using DatePicker = std::function<QCoro::Task<std::optional<QDate>>(QWidget* context, QDate initial)>;
+using TimePicker = std::function<QCoro::Task<std::optional<QTime>>(QWidget* context, QString title, QTime initial)>;
 using FileChooser = std::function<QString(QWidget* context)>;
 
-// A calendar over the window of `context`: today chosen at first, days from
-// 1 January 1940 to 1 January 2101, in the application's locale. The picked
-// day, or nothing when cancelled.
-QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context);
+// A calendar over the window of `context`: `initial` chosen at first (today
+// when it is not a valid day), days from 1 January 1940 to 1 January 2101,
+// in the application's locale. The picked day, or nothing when cancelled.
+QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context, QDate initial);
 // A 24-hour time picker over the window of `context` with `title` as its help
-// text, the current hour and minute at first. The picked time, or nothing.
-QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title);
+// text, `initial` (the current hour and minute when it is not a valid time)
+// at first, the time field taking the keyboard. The picked time, or nothing.
+QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title, QTime initial);
 // The native file-open dialog for one picture.
 QString chooseImageFile(QWidget* context);
 
 // The event settings page, on black: holds its state holder and the pickers
 // that the widgets below it reach through GeneralPage::of.
-class GeneralPage : public QWidget {
+//
+// Left with edits that are not saved, it asks first: "Save" saves and lets
+// go only when the save was done (a refused or failed save is said, and
+// the page stays), "Discard" lets go, "Stay" keeps the page.
+class GeneralPage : public QWidget, public LeaveGuard {
     Q_OBJECT
 public:
+    static inline const QString kLeaveTitle = QStringLiteral("Unsaved changes");
+    static inline const QString kLeaveText = QStringLiteral("The event settings have changes that are not saved yet.");
+
     explicit GeneralPage(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
+
+    bool hasUnsavedEdits() const override;
+    QCoro::Task<bool> mayLeave() override;
 
     static GeneralPage* of(const QWidget* widget);
 
@@ -110,6 +124,10 @@ public:
     static constexpr int kMinimumProgressMs = 300;
     explicit SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
 
+    // What a tap does, over the window of `context`: the progress view, the
+    // save, then what became of a save that was not done. Its outcome.
+    static QCoro::Task<ChangeResult> save(QPointer<QWidget> context, std::shared_ptr<GeneralPageCubit> cubit);
+
     IconTextButton* button() const { return button_; }
 
 private:
@@ -118,7 +136,9 @@ private:
 
 // A read-only field showing a start or end text with a calendar icon; a tap
 // (or Enter or Space) picks a day, then a time, and writes them into the
-// holder as "yyyy-MM-dd HH:mm". A cancel at either step keeps the text.
+// holder as "yyyy-MM-dd HH:mm". The pickers open on the field's day and
+// time (now, when the field holds none). A cancel at either step keeps the
+// text.
 class DateTimeTextField : public QWidget {
     Q_OBJECT
 public:
