@@ -21,19 +21,23 @@ enum class RowStatus { read, edit };
 QString rowStatusText(RowStatus status);
 
 // The rows of an editable table: the records and, beside them, one RowStatus
-// per record in the same order. Both lists are shared: a copy of the rows is
-// the same lists, so the state holder, its published states and the screen
-// all see one set of records. The screen writes typed text into the records
-// in place; they are the only place where edits live until the table is
-// loaded again.
+// per record in the same order, and what the backend holds of each row. The
+// lists are shared: a copy of the rows is the same lists, so the state
+// holder, its published states and the screen all see one set of records.
+// The screen writes typed text into the records in place; they are the only
+// place where edits live until the row is saved or cancelled.
 template <class Record> class EditableRows {
 public:
     EditableRows() : EditableRows(QList<Record>{}) {}
 
-    // Rows as they are after a load: every row in `read`.
+    // Rows as they are after a load: every row in `read`, as stored.
     explicit EditableRows(QList<Record> records)
         : records_(std::make_shared<QList<Record>>(std::move(records))),
-          status_(std::make_shared<QList<RowStatus>>(records_->size(), RowStatus::read)) {}
+          status_(std::make_shared<QList<RowStatus>>(records_->size(), RowStatus::read)),
+          stored_(std::make_shared<QList<Stored>>()) {
+        for (const Record& record : *records_)
+            stored_->append(Stored{record, false});
+    }
 
     QList<Record>& records() const { return *records_; }
     QList<RowStatus>& rowStatus() const { return *status_; }
@@ -46,26 +50,62 @@ public:
         if (contains(row))
             (*status_)[row] = isEditing(row) ? RowStatus::read : RowStatus::edit;
     }
-    // A record the backend created: appended, already in edit.
+    // A record the backend created: appended, already in edit, and marked
+    // as never saved until a save of it is done.
     void appendEditing(Record record) {
+        stored_->append(Stored{record, true});
         records_->append(std::move(record));
         status_->append(RowStatus::edit);
     }
+    // The row as the backend holds it.
+    const Record& storedRecord(int row) const { return stored_->at(row).record; }
+    // Made by "New" and not saved since.
+    bool isUnsaved(int row) const { return contains(row) && stored_->at(row).unsaved; }
+    // Puts the stored values back and the row in read (a cancelled edit).
+    void restore(int row) const {
+        if (!contains(row))
+            return;
+        (*records_)[row] = storedRecord(row);
+        (*status_)[row] = RowStatus::read;
+    }
+    // The backend now holds `saved` for the row: it shows it, in read.
+    void keep(int row, const Record& saved) const {
+        if (!contains(row))
+            return;
+        (*stored_)[row] = Stored{saved, false};
+        (*records_)[row] = saved;
+        (*status_)[row] = RowStatus::read;
+    }
+    // Takes the row out of the table (its record was deleted).
+    void remove(int row) const {
+        if (!contains(row))
+            return;
+        records_->removeAt(row);
+        status_->removeAt(row);
+        stored_->removeAt(row);
+    }
     // Rows over new lists holding the same values, for a change that must
     // read as a different state (a record replaced by a changed copy).
-    EditableRows detached() const { return EditableRows(*records_, *status_); }
+    EditableRows detached() const { return EditableRows(*records_, *status_, *stored_); }
 
     // The same lists: a state holding these rows and one holding a detached
     // copy differ even while their values are equal.
     bool operator==(const EditableRows& other) const { return records_ == other.records_ && status_ == other.status_; }
 
 private:
-    EditableRows(QList<Record> records, QList<RowStatus> status)
+    struct Stored {
+        Record record;
+        bool unsaved = false;
+    };
+
+    EditableRows(QList<Record> records, QList<RowStatus> status, QList<Stored> stored)
         : records_(std::make_shared<QList<Record>>(std::move(records))),
-          status_(std::make_shared<QList<RowStatus>>(std::move(status))) {}
+          status_(std::make_shared<QList<RowStatus>>(std::move(status))),
+          stored_(std::make_shared<QList<Stored>>(std::move(stored))) {}
 
     std::shared_ptr<QList<Record>> records_;
     std::shared_ptr<QList<RowStatus>> status_;
+    std::shared_ptr<QList<Stored>> stored_;
 };
 
 // The row-edit operations every table page shares. `Loaded` is the page's
@@ -75,9 +115,13 @@ private:
 // - After a load every row is in read.
 // - changeRowStatus flips one row; any number may be in edit at once.
 // - "New" creates the record on the backend and appends what the backend
-//   returns, in edit.
-// - Saves and deletes publish nothing; they return what became of them, so
-//   that a failed or refused save is said and the typed values stay.
+//   returns, in edit; one request at a time, however often it is pressed.
+// - Saves and deletes publish nothing; they return what became of them. A
+//   done save puts the row in read with the saved values (rowSaved); a
+//   failed or refused one leaves it in edit with the typed values, to be
+//   corrected and saved again.
+// - Cancel puts the stored values back (cancelRow); a row made by "New" and
+//   never saved is deleted again through the table's delete operation.
 template <class State, class Loaded, class Loading> class RowEditCubit : public PageCubit<State> {
 public:
     using Record = std::remove_cvref_t<decltype(std::declval<Loaded>().rows.records().front())>;
@@ -95,8 +139,61 @@ public:
         this->emitState(std::move(next));
     }
 
+    // A save of `row` of `rows` was done with the values `saved`: the row
+    // shows them in read. Published when those rows are still the ones
+    // shown.
+    void rowSaved(const EditableRows<Record>& rows, int row, const Record& saved) {
+        rows.keep(row, saved);
+        republish(rows);
+    }
+
+    // Cancel (or Escape) on a row in edit: the stored values come back and
+    // the row goes to read. A row made by "New" and never saved is deleted
+    // on the backend and leaves the table; should that delete not be done,
+    // the row stays, in read, as the backend holds it.
+    QCoro::Task<> cancelRow(int row) {
+        auto self = this->shared_from_this();
+        const Loaded* loaded = this->template as<Loaded>();
+        if (!loaded || !loaded->rows.isEditing(row))
+            co_return;
+        const EditableRows<Record> rows = loaded->rows;
+        if (!rows.isUnsaved(row)) {
+            rows.restore(row);
+            republish(rows);
+            co_return;
+        }
+        const QString id = rows.records()[row].id;
+        rows.restore(row);
+        republish(rows);
+        const ChangeResult removed = co_await deleteRecord(id);
+        // The row's place may have changed meanwhile (another new row
+        // cancelled): find it again by its identifier.
+        for (int at = 0; removed.done() && at < rows.size(); ++at) {
+            if (rows.records()[at].id == id) {
+                rows.remove(at);
+                republish(rows);
+                break;
+            }
+        }
+    }
+
 protected:
     using PageCubit<State>::PageCubit;
+
+    // The table's delete operation, which cancelRow uses for a row that was
+    // never saved.
+    virtual QCoro::Task<ChangeResult> deleteRecord(QString id) = 0;
+
+    // Publishes `rows` again when they are the rows shown: through the
+    // loading state, so that the screen redraws from the changed lists.
+    void republish(const EditableRows<Record>& rows) {
+        const Loaded* loaded = this->template as<Loaded>();
+        if (!loaded || !(loaded->rows == rows))
+            return;
+        Loaded next = *loaded;
+        this->emitState(Loading{});
+        this->emitState(std::move(next));
+    }
 
     // A load of the table: `load` asks the backend and makes the loaded
     // state, which is then published. The page asks for a load whenever it
@@ -137,8 +234,9 @@ protected:
     QCoro::Task<> appendCreated(const char* what,
                                 const std::function<QCoro::Task<Record>(const User&, const Loaded&)>& create) {
         const Loaded* loaded = this->template as<Loaded>();
-        if (!loaded)
+        if (!loaded || creating_)
             co_return;
+        creating_ = true;
         Loaded next = *loaded;
         this->emitState(Loading{});
         co_await this->guarded(what, [&](const User& user) -> QCoro::Task<> {
@@ -146,6 +244,7 @@ protected:
             next.rows.appendEditing(std::move(record));
             this->emitState(next);
         });
+        creating_ = false;
     }
 
     // A save or delete whose reply is a "success" text: done for exactly
@@ -167,6 +266,7 @@ protected:
     }
 
 private:
+    bool creating_ = false; // a "New" waits for its reply
     bool loading_ = false;
     bool again_ = false;
     int reloads_ = 0; // reloads asked for so far

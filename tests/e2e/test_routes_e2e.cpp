@@ -68,7 +68,7 @@ private slots:
         QList<RouteModel> entries = awaitTask(page->retrieveColorRoutes(loaded->colors));
         entries[0].points = "111", entries[0].pointsWhenFlashed = "122";
         entries[1].points = "211", entries[1].pointsWhenFlashed = "222";
-        QVERIFY(!awaitTask(page->updateColorRoutes(entries)));
+        QVERIFY(awaitTask(page->updateColorRoutes(entries)).isEmpty());
         QTRY_VERIFY(page->is<RoutesPageLoadedState>()); // the table after the last colour
         loaded = page->as<RoutesPageLoadedState>();
         int filled = 0;

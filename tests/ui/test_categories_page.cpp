@@ -75,6 +75,11 @@ class TestCategoriesPage : public QObject {
         QTRY_VERIFY(screen() && screen() != before);
     }
     const CategoriesPageLoadedState& loaded() const { return *cubit->as<CategoriesPageLoadedState>(); }
+    // The rows of the loaded state; -1 while it is not loaded.
+    int rowCount() const {
+        const auto* state = cubit->as<CategoriesPageLoadedState>();
+        return state ? int(state->rows.size()) : -1;
+    }
     QString cellText(const QString& field, int row) const {
         QWidget* cell = find(QString("%1Cell%2").arg(field).arg(row));
         if (auto* input = qobject_cast<QLineEdit*>(cell))
@@ -121,8 +126,9 @@ private slots:
         QTRY_COMPARE(column->width(), 800);
     }
 
-    // Two rows in edit at once; saving one sends its inputs and leaves the
-    // other in edit; typed text lives in the record.
+    // Two rows in edit at once; saving one sends its inputs, keeps it in
+    // edit until the reply and leaves the other in edit; typed text lives in
+    // the record, and Cancel puts the stored values back.
     void editsSavesAndCancels() {
         openPage();
         press("first", 0);
@@ -135,38 +141,47 @@ private slots:
         QTest::keyClick(find<QLineEdit>("nameCell1"), Qt::Key_End);
         QTest::keyClicks(find<QLineEdit>("nameCell1"), " Open");
         find<QLineEdit>("seatsCell1")->clear();
-        QTest::keyClicks(find<QLineEdit>("seatsCell1"), "many");
+        QTest::keyClicks(find<QLineEdit>("seatsCell1"), "35");
         QCOMPARE(loaded().categories()[1].name, QString("Men Open"));
 
-        press("first", 1); // save
+        TestBackend::Reply slow = rawReply(200, R"({"success":"true"})");
+        slow.headDelayMs = 300;
+        backend->setReply("save_category", slow);
+        click(button("first", 1)); // save
         QTRY_COMPARE(backend->requests("save_category").size(), 1);
         const auto sent = backend->requests("save_category")[0];
         QCOMPARE(sent.field("id"), QString("2"));
         QCOMPARE(sent.field("name"), QString("Men Open"));
-        QCOMPARE(sent.field("seats"), QString("many")); // any text goes
+        QCOMPARE(sent.field("seats"), QString("35"));
         QCOMPARE(sent.field("event_id"), QString("42"));
-        QCOMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::edit, RowStatus::read, RowStatus::read}));
+        QCOMPARE(loaded().rowStatus()[1], RowStatus::edit); // until the reply
+        QTRY_COMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::edit, RowStatus::read, RowStatus::read}));
+        waitForTable();
         QCOMPARE(cellText("name", 1), QString("Men Open"));
         QVERIFY(find<QLineEdit>("nameCell0")); // still in edit
 
-        // Cancel: nothing sent, the typed text shows until the next load.
+        // Cancel: nothing sent, the stored text is back at once.
         QTest::keyClick(find<QLineEdit>("nameCell0"), Qt::Key_End);
         QTest::keyClicks(find<QLineEdit>("nameCell0"), "!");
         press("second", 0);
-        QCOMPARE(cellText("name", 0), QString("Women!"));
+        QCOMPARE(cellText("name", 0), QString("Women"));
+        QCOMPARE(loaded().categories()[0].name, QString("Women"));
         QCOMPARE(backend->requests("save_category").size(), 1);
         QVERIFY(!home->dialog("responseDialog"));
-        cubit->reloadPage("42");
-        waitForTable();
-        QTRY_COMPARE(cellText("name", 0), QString("Women"));
+        // A saved row cancelled later shows what was saved.
+        press("first", 1);
+        find<QLineEdit>("nameCell1")->setText("Men Closed");
+        press("second", 1);
+        QCOMPARE(cellText("name", 1), QString("Men Open"));
     }
 
     // The keys of a row in edit: Enter in an input saves it, Escape cancels
-    // it; the other row stays as it was.
+    // it and restores the stored values; the other row stays as it was.
     void enterSavesAndEscapeCancels() {
         openPage();
         press("first", 0);
         press("first", 1);
+        QTest::keyClick(find<QLineEdit>("seatsCell1"), Qt::Key_End);
         QTest::keyClicks(find<QLineEdit>("seatsCell1"), "0");
         CategoriesScreen* before = screen();
         QTest::keyClick(find<QLineEdit>("seatsCell1"), Qt::Key_Return);
@@ -174,11 +189,14 @@ private slots:
         QTRY_COMPARE(backend->requests("save_category").size(), 1);
         QCOMPARE(backend->requests("save_category")[0].field("id"), QString("2"));
         QCOMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::edit, RowStatus::read, RowStatus::read}));
+        QCOMPARE(cellText("seats", 1), QString("200"));
 
+        find<QLineEdit>("nameCell0")->setText("Typed");
         before = screen();
         QTest::keyClick(find<QLineEdit>("nameCell0"), Qt::Key_Escape);
         QTRY_VERIFY(screen() && screen() != before);
         QCOMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::read, RowStatus::read, RowStatus::read}));
+        QCOMPARE(cellText("name", 0), QString("Women"));
         QCOMPARE(backend->requests("save_category").size(), 1);
 
         // In read, the keys do nothing to the row.
@@ -188,15 +206,20 @@ private slots:
         QCOMPARE(screen(), before);
     }
 
-    void failedSaveIsSaidAndTheRowKeepsItsText_data() {
+    // A save that is not done leaves the row in edit with what was typed,
+    // and says why until it is dismissed; a second save then goes through.
+    void failedSaveKeepsTheRowInEdit_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::newRow("refused") << 200 << QByteArray(R"({"success":"false"})")
                                  << "Saving failed!\nThe server refused the changes.";
+        QTest::newRow("refused with its reason")
+            << 200 << QByteArray(R"({"success":"false","msg":"Name must not be empty."})")
+            << "Saving failed!\nName must not be empty.";
         QTest::newRow("failed") << 500 << QByteArray("{}") << "Saving failed!\nException: Server error";
     }
-    void failedSaveIsSaidAndTheRowKeepsItsText() {
+    void failedSaveKeepsTheRowInEdit() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
@@ -204,11 +227,91 @@ private slots:
         backend->setReply("save_category", rawReply(status, body));
         press("first", 2);
         find<QLineEdit>("nameCell2")->clear();
-        press("first", 2); // an empty name is sent as it is
-        QCOMPARE(home->takeMessage(), message);
+        click(button("first", 2)); // an empty name is sent as it is
+        // The message stays until it is dismissed.
+        QTRY_VERIFY(home->dialog("responseDialog"));
+        QTest::qWait(2500);
+        QCOMPARE(home->takeMessage(0), message);
         QCOMPARE(backend->requests("save_category")[0].field("name"), QString(""));
-        QCOMPARE(loaded().rowStatus()[2], RowStatus::read);
-        QCOMPARE(cellText("name", 2), QString(""));
+        QCOMPARE(loaded().rowStatus()[2], RowStatus::edit);
+        QCOMPARE(find<QLineEdit>("nameCell2")->text(), QString(""));
+
+        backend->setJson("save_category", {{"success", "true"}});
+        QTest::keyClicks(find<QLineEdit>("nameCell2"), "Kids");
+        click(button("first", 2));
+        QTRY_COMPARE(loaded().rowStatus()[2], RowStatus::read);
+        waitForTable();
+        QCOMPARE(cellText("name", 2), QString("Kids"));
+        QCOMPARE(backend->requests("save_category").last().field("name"), QString("Kids"));
+    }
+
+    // The number cells keep what the backend can store as they are typed;
+    // a value it would still refuse is marked at its cell, and the save
+    // sends nothing.
+    void numberCells_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("fee amount") << "fee"
+                                    << "12.50"
+                                    << "12.50"
+                                    << "";
+        QTest::newRow("fee comma") << "fee"
+                                   << "12,5"
+                                   << "12,5"
+                                   << "";
+        QTest::newRow("fee letters and minus") << "fee"
+                                               << "-5abc"
+                                               << "5"
+                                               << "";
+        QTest::newRow("fee third decimal") << "fee"
+                                           << "9.999"
+                                           << "9.99"
+                                           << "";
+        QTest::newRow("fee empty") << "fee"
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("fee trailing point") << "fee"
+                                            << "12."
+                                            << "12."
+                                            << "Fee must be an amount of 0 or more, such as 25 or 12.50.";
+        QTest::newRow("seats letters") << "seats"
+                                       << "4x0"
+                                       << "40"
+                                       << "";
+        QTest::newRow("seats empty") << "seats"
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("seats over the most") << "seats"
+                                             << "20000000"
+                                             << "2000000"
+                                             << "Seats must be a whole number from 0 to 1000000.";
+    }
+    void numberCells() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, problem);
+        openPage();
+        press("first", 0);
+        QLineEdit* input = find<QLineEdit>(field + "Cell0");
+        input->clear();
+        QTest::keyClicks(input, typed);
+        QCOMPARE(input->text(), kept);
+        QCOMPARE(input->accessibleDescription(), problem);
+        click(button("first", 0));
+        if (problem.isEmpty()) {
+            QTRY_COMPARE(backend->requests("save_category").size(), 1);
+            QCOMPARE(backend->requests("save_category")[0].field(field), kept);
+        } else {
+            QTest::qWait(100);
+            QVERIFY(backend->requests("save_category").isEmpty());
+            QCOMPARE(loaded().rowStatus()[0], RowStatus::edit);
+            QCOMPARE(QApplication::focusWidget(), input);
+        }
     }
 
     void deleteReloadsOrShowsTheNotice() {
@@ -271,6 +374,47 @@ private slots:
         QCOMPARE(find<QLineEdit>("nameCell4")->text(), QString("New category"));
         QCOMPARE(find<QLineEdit>("feeCell4")->text(), QString("0"));
         QCOMPARE(find<QLineEdit>("nameCell2"), nullptr);
+    }
+
+    // "New" pressed again while its request runs sends nothing more; the
+    // new row cancelled before it was ever saved is deleted again, and one
+    // that was saved stays.
+    void newSendsOnceAndCancelDeletesItAgain() {
+        openPage();
+        TestBackend::Reply slow = rawReply(200, R"({"success":"true","data":{"id":"9","event_id":"42","name":)"
+                                                R"("New category","description":"","fee":"0","seats":"0"}})");
+        slow.headDelayMs = 300;
+        backend->setReply("add_category", slow);
+        const QPointer<IconTextButton> newButton = find<IconTextButton>("newCategoryButton");
+        newButton->tap();
+        if (newButton)
+            newButton->tap();
+        cubit->addNewCategory(); // as a press that reaches a table on its way out would
+        QTRY_COMPARE(rowCount(), 4);
+        waitForTable();
+        QCOMPARE(backend->requests("add_category").size(), 1);
+
+        press("second", 3); // Cancel
+        QTRY_COMPARE(backend->requests("delete_category").size(), 1);
+        QCOMPARE(backend->requests("delete_category")[0].field("id"), QString("9"));
+        QTRY_COMPARE(rowCount(), 3);
+        waitForTable();
+        QCOMPARE(find("nameCell3"), nullptr);
+
+        // Saved first, then edited and cancelled: nothing is deleted.
+        backend->setJson("add_category", {{"success", "true"}, {"data", category("10", "New category", "0")}});
+        CategoriesScreen* before = screen();
+        find<IconTextButton>("newCategoryButton")->tap();
+        QTRY_VERIFY(screen() && screen() != before);
+        find<QLineEdit>("nameCell3")->setText("Veterans");
+        click(button("first", 3));
+        QTRY_COMPARE(loaded().rowStatus()[3], RowStatus::read);
+        waitForTable();
+        press("first", 3);
+        press("second", 3);
+        QTest::qWait(100);
+        QCOMPARE(backend->requests("delete_category").size(), 1);
+        QCOMPARE(cellText("name", 3), QString("Veterans"));
     }
 
     // A long table keeps its place when a row switches, and a row added

@@ -186,9 +186,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("parameter");
-        QTest::newRow("fourth decimal empties") << 0 << "12.3456"
-                                                << ""
-                                                << "0";
+        QTest::newRow("a fourth decimal is left out") << 0 << "12.3456"
+                                                      << "12.345"
+                                                      << "12.345";
         QTest::newRow("three decimals") << 0 << "12.345"
                                         << "12.345"
                                         << "12.345";
@@ -216,15 +216,15 @@ private slots:
         QTest::newRow("kind 'null' not capped while typing") << 6 << "1500000"
                                                              << "1500000"
                                                              << "1500000";
-        QTest::newRow("a letter empties") << 3 << "12a"
-                                          << ""
-                                          << "0";
-        QTest::newRow("a second point empties") << 3 << "1.2."
-                                                << ""
-                                                << "0";
-        QTest::newRow("a leading point empties") << 3 << "."
-                                                 << ""
-                                                 << "0";
+        QTest::newRow("a letter is left out") << 3 << "12a"
+                                              << "12"
+                                              << "12";
+        QTest::newRow("a second point is left out") << 3 << "1.2.5"
+                                                    << "1.25"
+                                                    << "1.25";
+        QTest::newRow("a leading point is left out") << 3 << ".5"
+                                                     << "5"
+                                                     << "5";
     }
     void parameterInputRules() {
         QFETCH(int, row);
@@ -241,6 +241,21 @@ private slots:
         QTest::keyClicks(field, typed);
         QCOMPARE(field->text(), input);
         QCOMPARE(loaded().milestones()[row].parameter, parameter);
+    }
+
+    // A value the rule's cap lowers is noted at the input, until a value
+    // within the cap is typed.
+    void capIsNoted() {
+        openPage();
+        press("first", 1); // kind 2: at most 99
+        QLineEdit* field = screen()->input(1, "parameter");
+        field->clear();
+        QTest::keyClicks(field, "150");
+        QCOMPARE(field->text(), QString("99"));
+        QCOMPARE(field->accessibleDescription(), QString("Lowered to 99, the most this rule allows."));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QString("9"));
+        QCOMPARE(field->accessibleDescription(), QString());
     }
 
     // The list's size, and where it opens: over the label, or upwards when
@@ -310,8 +325,8 @@ private slots:
         QVERIFY(backend->requests("save_milestone").isEmpty());
     }
 
-    // The save sends the row's record capped for its kind; the row is in
-    // read at once and shows the capped value.
+    // The save sends the row's record capped for its kind; once it is done
+    // the row is in read and shows the capped value.
     void saveShowsTheCappedParameter() {
         openPage();
         press("first", 6); // kind "null": not capped while typing
@@ -342,8 +357,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("refused") << 200 << QByteArray(R"({"success":"false"})")
                                  << "Saving failed!\nThe server refused the changes.";
+        QTest::newRow("refused with its reason")
+            << 200 << QByteArray(R"({"success":"false","msg":"Name is too long (at most 200 characters)."})")
+            << "Saving failed!\nName is too long (at most 200 characters).";
         QTest::newRow("failed") << 500 << QByteArray("{}") << "Saving failed!\nException: Server error";
     }
+    // The row stays in edit with the typed values, to be saved again.
     void failedSaveIsSaidAndTheRowKeepsItsValues() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
@@ -353,10 +372,10 @@ private slots:
         press("first", 3);
         QTest::keyClick(screen()->input(3, "parameter"), Qt::Key_End);
         QTest::keyClicks(screen()->input(3, "parameter"), ".5");
-        press("first", 3);
+        click(button("first", 3));
         QCOMPARE(home->takeMessage(), message);
-        QCOMPARE(loaded().rowStatus()[3], RowStatus::read);
-        QCOMPARE(cellText("parameter", 3), QString("10.5"));
+        QCOMPARE(loaded().rowStatus()[3], RowStatus::edit);
+        QCOMPARE(screen()->input(3, "parameter")->text(), QString("10.5"));
     }
 
     void deleteReloadsOrShowsTheErrorDialog() {

@@ -207,21 +207,28 @@ private slots:
 
         // Saved with the ids in the route's order and the typed texts.
         QLineEdit* top = screen()->input(0, "points");
-        top->setText("a lot");
+        top->setText("a lot 450"); // only the digits stay
         pressAndWait(find("firstButton0"));
         QTRY_COMPARE(backend->requests("save_route").size(), 1);
         const auto sent = backend->requests("save_route")[0];
         QCOMPARE(sent.field("categories"), QString("3,2"));
-        QCOMPARE(sent.field("points"), QString("a lot"));
+        QCOMPARE(sent.field("points"), QString("450"));
         QCOMPARE(sent.field("color_name"), QString("yellow"));
     }
 
+    // A refused save keeps the row in edit with what was typed and says the
+    // backend's reason; a refused delete shows the notice.
     void failedSaveAndRefusedDelete() {
         openPage();
-        backend->setReply("save_route", rawReply(200, R"({"success":"false"})"));
+        backend->setReply("save_route", rawReply(200, R"({"success":"false","msg":"Name must not be empty."})"));
         editRow(1);
-        pressAndWait(find("firstButton1"));
-        QCOMPARE(home->takeMessage(), QString("Saving failed!\nThe server refused the changes."));
+        screen()->input(1, "name")->clear();
+        click(find("firstButton1"));
+        QCOMPARE(home->takeMessage(), QString("Saving failed!\nName must not be empty."));
+        QCOMPARE(loaded().rowStatus()[1], RowStatus::edit);
+        QCOMPARE(screen()->input(1, "name")->text(), QString());
+        pressAndWait(find("secondButton1")); // Cancel: the stored name is back
+        QVERIFY(!find<QLabel>("nameCell1")->accessibleName().endsWith(": "));
 
         backend->setReply("delete_route", rawReply(200, R"({"success":"false"})"));
         click(find("secondButton1"));
@@ -277,20 +284,52 @@ private slots:
         QCOMPARE(sent[0].field("color"), QString("Yellow"));
         QCOMPARE(sent[0].field("points_top"), QString("150"));
         QCOMPARE(sent[1].field("color"), QString("GREEN")); // as stored; the backend ignores case
-        QVERIFY(home->storage->values.value(RoutesPageCubit::batchFillKey).contains("\"points\":\"7\""));
+        QTRY_VERIFY(home->storage->values.value(RoutesPageCubit::batchFillKey).contains("\"points\":\"7\""));
         waitForTable();
     }
 
-    void failedBatchFillNamesTheColour() {
+    // Every colour that fails is named with its reason, and the colours
+    // after a failed one are still sent.
+    void failedBatchFillNamesEveryColour() {
         openPage();
-        backend->setReply("update_route_points_for_color", rawReply(500, "{}"));
+        backend->queueReply("update_route_points_for_color", rawReply(500, "{}"));
+        backend->queueReply("update_route_points_for_color", rawReply(200, R"({"success":"true","data":[]})"));
+        backend->setReply("update_route_points_for_color", rawReply(502, "{}"));
         click(find<IconTextButton>("batchFillButton"));
         QTRY_VERIFY(home->dialog("batchFillDialog"));
         OverlayDialog* dialog = home->dialog("batchFillDialog");
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("topInput3"), "1");
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("flashInput3"), "2");
+        for (int row : {0, 1, 3}) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QString("topInput%1").arg(row)), "1");
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QString("flashInput%1").arg(row)), "2");
+        }
         dialog->findChild<IconTextButton*>("batchFillApplyButton")->tap();
-        QCOMPARE(home->takeMessage(), QString("Setting the points for Green failed!\nException: Server error"));
+        QCOMPARE(home->takeMessage(),
+                 QString("Setting the points for Yellow failed!\nException: Server error\n\n"
+                         "Setting the points for Green failed!\nException: Error occured while Communication with "
+                         "Server with StatusCode : 502"));
+        QCOMPARE(backend->requests("update_route_points_for_color").size(), 3);
+    }
+
+    // Values are checked before Apply as the table's are: keys that are no
+    // digit are left out, and a value over the most stays marked and keeps
+    // the dialog open.
+    void batchFillChecksValuesBeforeApply() {
+        openPage();
+        click(find<IconTextButton>("batchFillButton"));
+        QTRY_VERIFY(home->dialog("batchFillDialog"));
+        OverlayDialog* dialog = home->dialog("batchFillDialog");
+        auto* top = dialog->findChild<QLineEdit*>("topInput0");
+        QTest::keyClicks(top, "-1x5");
+        QCOMPARE(top->text(), QString("15"));
+        QTest::keyClicks(top, "00000");
+        QCOMPARE(top->text(), QString("1500000"));
+        QCOMPARE(top->accessibleDescription(), QString("Points must be a whole number from 0 to 1000000."));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("flashInput0"), "5");
+        dialog->findChild<IconTextButton*>("batchFillApplyButton")->tap();
+        QTest::qWait(100);
+        QVERIFY(home->dialog("batchFillDialog"));
+        QCOMPARE(QApplication::focusWidget(), top);
+        QVERIFY(backend->requests("update_route_points_for_color").isEmpty());
     }
 };
 

@@ -133,20 +133,71 @@ private slots:
         QCOMPARE(published.size(), 6);
     }
 
-    // The records are where typed text lives: a cancelled row shows it
-    // until the next load, which brings the stored values back.
-    void typedValuesStayUntilTheNextLoad() {
+    // Cancel puts the stored values back, sending nothing; a row made by
+    // "New" and never saved is deleted again and leaves the table, unless
+    // that delete is not done; a done save is what a later cancel restores.
+    void cancelPutsTheStoredValuesBack_data() {
+        QTest::addColumn<bool>("made");          // by "New"
+        QTest::addColumn<bool>("savedFirst");    // a save done before the cancel
+        QTest::addColumn<QByteArray>("deleted"); // the delete's reply
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("deletes");
+        const QByteArray done = R"({"success":"true"})";
+        const QByteArray refused = R"({"success":"false"})";
+        QTest::newRow("loaded row") << false << false << done << QStringList({"Women", "Men"}) << 0;
+        QTest::newRow("loaded row saved") << false << true << done << QStringList({"Women", "Typed"}) << 0;
+        QTest::newRow("new row") << true << false << done << QStringList({"Women", "Men"}) << 1;
+        QTest::newRow("new row, delete refused")
+            << true << false << refused << QStringList({"Women", "Men", "New category"}) << 1;
+        QTest::newRow("new row saved") << true << true << done << QStringList({"Women", "Men", "Typed"}) << 0;
+    }
+    void cancelPutsTheStoredValuesBack() {
+        QFETCH(bool, made);
+        QFETCH(bool, savedFirst);
+        QFETCH(QByteArray, deleted);
+        QFETCH(QStringList, names);
+        QFETCH(int, deletes);
         load();
-        page->changeRowStatus(1);
-        loaded().categories()[1].name = "Men Open"; // as the table writes a keystroke
-        page->changeRowStatus(1);                   // cancel
-        QCOMPARE(loaded().categories()[1].name, QString("Men Open"));
-        QCOMPARE(modes()[1], RowStatus::read);
-        QVERIFY(backend->requests("save_category").isEmpty());
+        backend->setReply("delete_category", rawReply(200, deleted));
+        int row = 1;
+        if (made) {
+            awaitTask(page->addNewCategory());
+            row = 2;
+        } else {
+            page->changeRowStatus(row);
+        }
+        EditableRows<Category> rows = loaded().rows;
+        rows.records()[row].name = "Typed"; // as the table writes a keystroke
+        if (savedFirst) {
+            const Category typed = rows.records()[row];
+            QVERIFY(awaitTask(page->saveCategory(typed, {typed.name, "", "0", "0"})).done());
+            page->rowSaved(rows, row, typed);
+            QCOMPARE(modes()[row], RowStatus::read);
+            page->changeRowStatus(row);
+            loaded().categories()[row].name = "Typed again";
+        }
+        awaitTask(page->cancelRow(row));
+        QTRY_COMPARE(backend->requests("delete_category").size(), deletes);
+        QTRY_COMPARE(::names(loaded().categories()), names);
+        QCOMPARE(modes(), QList<RowStatus>(names.size(), RowStatus::read));
+        if (deletes)
+            QCOMPARE(backend->requests("delete_category")[0].field("id"), QString("9"));
+    }
 
-        page->reloadPage("42");
-        QTRY_VERIFY(page->is<CategoriesPageLoadedState>());
-        QCOMPARE(loaded().categories()[1].name, QString("Men"));
+    // "New" asked for again while its request runs sends nothing more.
+    void newSendsOneRequestAtATime() {
+        load();
+        TestBackend::Reply slow = rawReply(200, R"({"success":"true","data":{"id":"9","event_id":"42","name":)"
+                                                R"("New category","description":"","fee":"0","seats":"0"}})");
+        slow.headDelayMs = 200;
+        backend->setReply("add_category", slow);
+        QCoro::Task<> first = page->addNewCategory();
+        page->addNewCategory();
+        awaitTask(std::move(first));
+        QCOMPARE(backend->requests("add_category").size(), 1);
+        QCOMPARE(loaded().categories().size(), 3);
+        awaitTask(page->addNewCategory()); // and again once it is answered
+        QCOMPARE(backend->requests("add_category").size(), 2);
     }
 
     void newAppendsTheBackendsCategoryInEdit() {

@@ -292,16 +292,15 @@ private slots:
         QVERIFY(entries[1].categories.isEmpty());
     }
 
-    // Stored first, then one request per colour with both values, in order;
-    // the table is loaded again after the last one.
+    // One request per colour with both values, in order, then stored; the
+    // table is loaded again after the last one.
     void batchFillSendsFilledColours() {
         load();
         QList<RouteModel> entries = awaitTask(page->retrieveColorRoutes(loaded().colors));
         entries[0].points = "150", entries[0].pointsWhenFlashed = "180";
         entries[1].points = "250"; // no flash points: not sent
         entries[2].points = "350", entries[2].pointsWhenFlashed = "390";
-        const std::optional<BatchFillFailure> failure = awaitTask(page->updateColorRoutes(entries));
-        QVERIFY(!failure);
+        QVERIFY(awaitTask(page->updateColorRoutes(entries)).isEmpty());
         QTRY_VERIFY(page->is<RoutesPageLoadedState>());
 
         QList<OrderedJsonObject> texts;
@@ -323,22 +322,32 @@ private slots:
         QVERIFY(published.contains("initial"));
     }
 
-    // A colour that fails ends the fill and is named; later colours are not
-    // sent; the values are stored all the same.
-    void batchFillStopsAtAFailingColour() {
+    // A colour that fails is named with its reason and the colours after it
+    // are still sent; the failed colour keeps the value stored before, the
+    // others store what was sent.
+    void batchFillGoesOnPastAFailingColour() {
         load();
-        QList<RouteModel> entries = awaitTask(page->retrieveColorRoutes(loaded().colors));
+        storage->values.insert(RoutesPageCubit::batchFillKey,
+                               R"([{"id":"","event_id":"","name":"","difficulty":null,"color_name":"Green",)"
+                               R"("v_scale":null,"font_scale":null,"points":"40","points_when_flashed":"50",)"
+                               R"("picture":null,"categories":[]}])");
+        const QList<ColorModel> colors = loaded().colors;
+        QList<RouteModel> entries = awaitTask(page->retrieveColorRoutes(colors));
         for (RouteModel& entry : entries)
             entry.points = "1", entry.pointsWhenFlashed = "2";
-        TestBackend::Reply ok = rawReply(200, jsonBody(list({})));
-        backend->queueReply("update_route_points_for_color", ok);
-        backend->setReply("update_route_points_for_color", rawReply(502, "{}"));
-        const std::optional<BatchFillFailure> failure = awaitTask(page->updateColorRoutes(entries));
-        QVERIFY(failure);
-        QCOMPARE(failure->colorName, QString("Green"));
-        QVERIFY(failure->failure.contains("502"));
-        QCOMPARE(backend->requests("update_route_points_for_color").size(), 2);
-        QVERIFY(storage->values.contains(RoutesPageCubit::batchFillKey));
+        backend->queueReply("update_route_points_for_color", rawReply(200, jsonBody(list({}))));
+        backend->queueReply("update_route_points_for_color", rawReply(502, "{}"));
+        backend->setReply("update_route_points_for_color", rawReply(200, jsonBody(list({}))));
+        const QList<BatchFillFailure> failures = awaitTask(page->updateColorRoutes(entries));
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures[0].colorName, QString("Green"));
+        QVERIFY(failures[0].failure.contains("502"));
+        QCOMPARE(backend->requests("update_route_points_for_color").size(), entries.size());
+        const QList<RouteModel> stored = awaitTask(page->retrieveColorRoutes(colors));
+        QCOMPARE(stored[0].points, QString("1"));
+        QCOMPARE(stored[1].colorName, QString("Green"));
+        QCOMPARE(stored[1].points, QString("40"));
+        QCOMPARE(stored[2].points, QString("1"));
     }
 };
 

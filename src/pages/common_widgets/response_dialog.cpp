@@ -12,13 +12,15 @@
 
 namespace {
 
-// The message box's content with its one-second countdown. The timer is a
-// child of the content, so it goes away with the dialog.
+// The message box's content with its one-second countdown, or with a plain
+// "OK" for a message that stays until it is dismissed. The timer is a child
+// of the content, so it goes away with the dialog.
 class ResponseDialogContent : public DialogBox {
 public:
     static constexpr int kWidth = 300;
 
-    ResponseDialogContent(const QString& message, double height) : DialogBox(kWidth, height) {
+    ResponseDialogContent(const QString& message, double height, bool staysOpen)
+        : DialogBox(kWidth, height), staysOpen_(staysOpen) {
         button_ = new IconTextButton(buttonText(), 100, 36, AppColors::grey, AppIcon::Check, [this] { close(); });
         button_->setObjectName(QStringLiteral("okButton"));
 
@@ -40,14 +42,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         DialogBox::showEvent(event);
-        if (!started_) {
+        if (!started_ && !staysOpen_) {
             started_ = true;
             timer_.start();
         }
     }
 
 private:
-    QString buttonText() const { return QStringLiteral("OK (%1)").arg(secondsRemaining_); }
+    QString buttonText() const {
+        return staysOpen_ ? QStringLiteral("OK") : QStringLiteral("OK (%1)").arg(secondsRemaining_);
+    }
 
     void tick() {
         if (!dialog_ || !dialog_->isVisible())
@@ -71,15 +75,14 @@ private:
     QTimer timer_;
     int secondsRemaining_ = 2;
     bool started_ = false;
+    bool staysOpen_ = false;
 };
 
-} // namespace
-
-QCoro::Task<> responseDialog(QWidget* context, QString message, double height) {
+QCoro::Task<> showResponse(QWidget* context, QString message, double height, bool staysOpen) {
     if (!context)
         co_return;
 
-    auto* content = new ResponseDialogContent(message, height);
+    auto* content = new ResponseDialogContent(message, height, staysOpen);
     auto* dialog = new OverlayDialog(context, content);
     dialog->setObjectName(QStringLiteral("responseDialog"));
     dialog->setAccessibleName(message);
@@ -87,15 +90,25 @@ QCoro::Task<> responseDialog(QWidget* context, QString message, double height) {
     co_await showOverlayDialog(dialog);
 }
 
+} // namespace
+
+QCoro::Task<> responseDialog(QWidget* context, QString message, double height) {
+    return showResponse(context, std::move(message), height, false);
+}
+
+QCoro::Task<> lastingResponseDialog(QWidget* context, QString message, double height) {
+    return showResponse(context, std::move(message), height, true);
+}
+
 QCoro::Task<> reportSaveOutcome(QWidget* context, ChangeResult result) {
     if (result.outcome == ChangeOutcome::done)
         co_return;
-    // The text is made before the call: GCC 12 destroys a temporary made in
-    // the argument list of an awaited coroutine call (here a ternary's
-    // copy of the msg) twice.
-    QString why = result.failure;
-    if (result.outcome == ChangeOutcome::refused && why.isEmpty())
-        why = QStringLiteral("The server refused the changes.");
-    const QString message = QStringLiteral("Saving failed!\n") + why;
-    co_await responseDialog(context, message, 200);
+    QString message = QStringLiteral("Saving failed!\n");
+    if (result.outcome == ChangeOutcome::failed)
+        message += result.failure;
+    else if (result.failure.isEmpty())
+        message += QStringLiteral("The server refused the changes.");
+    else
+        message += result.failure;
+    co_await lastingResponseDialog(context, message, 220);
 }

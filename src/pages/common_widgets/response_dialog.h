@@ -13,7 +13,11 @@
 // when the dialog has closed.
 QCoro::Task<> responseDialog(QWidget* context, QString message, double height);
 
-// Says what became of a save that was not done, in a response dialog over
+// The same message box with a plain "OK" and no countdown: it stays until
+// it is dismissed, for what must not be missed on a busy desk.
+QCoro::Task<> lastingResponseDialog(QWidget* context, QString message, double height);
+
+// Says what became of a save that was not done, in a lasting response dialog over
 // the window of `context`: "Saving failed!" and the failure's text, or
 // "Saving failed!" and the refusal's "msg" (that the server refused the
 // changes when it gave none). Shows nothing

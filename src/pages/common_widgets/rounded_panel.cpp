@@ -30,6 +30,13 @@ bool moveFocusWithArrows(QWidget* widget, QKeyEvent* event) {
 RoundedPanel::RoundedPanel(const QColor& fill, const QColor& border, qreal radius, QWidget* parent)
     : QWidget(parent), fill_(fill), border_(border), radius_(radius) {}
 
+void RoundedPanel::setBorder(const QColor& border) {
+    if (border == border_)
+        return;
+    border_ = border;
+    update();
+}
+
 void RoundedPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

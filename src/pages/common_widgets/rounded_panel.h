@@ -18,6 +18,7 @@ public:
     RoundedPanel(const QColor& fill, const QColor& border, qreal radius, QWidget* parent = nullptr);
 
     void setArrowKeysMoveFocus(bool on) { arrowKeys_ = on; }
+    void setBorder(const QColor& border);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

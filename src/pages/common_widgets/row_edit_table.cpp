@@ -22,6 +22,12 @@
 
 namespace {
 
+// The input's property holding why the backend would refuse its text.
+constexpr char kProblemProperty[] = "topoutProblem";
+// The frame of a cell whose text the backend would refuse: a red that reads
+// on black.
+const QColor kProblemFrame{0xFF, 0x5A, 0x5A};
+
 QFont tableFont(int weight = QFont::Normal) {
     return appFont(QStringLiteral("Roboto"), 14, weight);
 }
@@ -229,7 +235,8 @@ RoundedPanel* rowEditFrame(const QColor& frame) {
 }
 
 QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,
-                     std::function<void(const QString&)> write, QLineEdit** input, RowTextFilter keep) {
+                     std::function<void(const QString&)> write, QLineEdit** input, RowTextFilter keep,
+                     RowTextCheck check) {
     if (input)
         *input = nullptr;
     if (status == RowStatus::read) {
@@ -256,8 +263,19 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
     field->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: black; border: none;"
                                         " padding: 0 0 0 8px; selection-background-color: %1; }")
                              .arg(AppColors::accent.name()));
+    // Marks the cell when the backend would refuse its text.
+    const auto mark = [frame, field, check](const QString& current) {
+        if (!check)
+            return;
+        const QString problem = check(current);
+        field->setProperty(kProblemProperty, problem);
+        field->setToolTip(problem);
+        field->setAccessibleDescription(problem);
+        frame->setBorder(problem.isEmpty() ? AppColors::grey : kProblemFrame);
+    };
+    mark(text);
     QObject::connect(field, &QLineEdit::textChanged, field,
-                     [field, write = std::move(write), keep = std::move(keep)](const QString& changed) {
+                     [field, write = std::move(write), keep = std::move(keep), mark](const QString& changed) {
                          if (keep) {
                              const QString kept = keep(changed);
                              if (kept != changed) {
@@ -267,6 +285,7 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
                          }
                          if (write)
                              write(changed);
+                         mark(changed);
                      });
     layout->addWidget(field);
     if (input)
@@ -274,12 +293,23 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
     return frame;
 }
 
-QCoro::Task<> finishRowSave(QPointer<QWidget> page, QCoro::Task<ChangeResult> saving,
-                            std::function<void()> backToRead) {
+QLineEdit* firstMarkedInput(const QWidget* row) {
+    if (!row)
+        return nullptr;
+    for (QLineEdit* input : row->findChildren<QLineEdit*>())
+        if (!input->property(kProblemProperty).toString().isEmpty())
+            return input;
+    return nullptr;
+}
+
+QCoro::Task<> finishRowSave(QPointer<QWidget> page, QCoro::Task<ChangeResult> saving, std::function<void()> saved) {
     QPointer<QWidget> window = page ? page->window() : nullptr;
-    if (backToRead)
-        backToRead();
     const ChangeResult result = co_await std::move(saving);
+    if (result.done()) {
+        if (saved)
+            saved();
+        co_return;
+    }
     if (page)
         co_await reportSaveOutcome(page, result);
     else if (window)

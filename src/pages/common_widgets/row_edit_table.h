@@ -130,22 +130,37 @@ RoundedPanel* rowEditFrame(const QColor& frame);
 // another that replaces it in the input (a filter, a cap).
 using RowTextFilter = std::function<QString(const QString& changed)>;
 
+// Why a cell's text would be refused by the backend; empty when it would
+// not.
+using RowTextCheck = std::function<QString(const QString& text)>;
+
 // A text cell. In read: `text` in white "Roboto" 14, one line, cut with an
 // ellipsis. In edit: a framed input starting from `text` that calls `write`
 // with every change (typed, pasted or set through assistive technology).
 // Without `keep` it takes any text; with it, a changed text that `keep`
 // turns into another is replaced in the input by that one, which is what
-// `write` then gets (`keep` must keep its own results). Named
-// `accessibleName` (see rowControlName) and `objectName` in both modes;
-// `input` receives the input in edit, null in read.
+// `write` then gets (`keep` must keep its own results). With `check`, a
+// text the backend would refuse is marked at the cell as it is typed: a red
+// frame, and the reason as the input's tool tip and accessible description
+// (see firstMarkedInput). Named `accessibleName` (see rowControlName) and
+// `objectName` in both modes; `input` receives the input in edit, null in
+// read.
 QWidget* rowTextCell(RowStatus status, const QString& text, const QString& accessibleName, const QString& objectName,
-                     std::function<void(const QString&)> write, QLineEdit** input = nullptr, RowTextFilter keep = {});
+                     std::function<void(const QString&)> write, QLineEdit** input = nullptr, RowTextFilter keep = {},
+                     RowTextCheck check = {});
 
-// The save button of a row in edit: `saving` has started; the row goes back
-// to read at once (`backToRead`), without waiting; then a save that was not
-// done is said ("Saving failed!") over `page`, or over its window when the
-// page has closed meanwhile. The row keeps the typed values either way.
-QCoro::Task<> finishRowSave(QPointer<QWidget> page, QCoro::Task<ChangeResult> saving, std::function<void()> backToRead);
+// The first input of `row` (a row widget of a RowEditTable) whose text is
+// marked as one the backend would refuse; null when there is none. A save
+// goes out only when there is none.
+QLineEdit* firstMarkedInput(const QWidget* row);
+
+// The save button of a row in edit: `saving` has started, and the row stays
+// in edit while it runs. A done save runs `saved` (which puts the row in
+// read with the saved values); a save that was not done leaves the row in
+// edit with the typed values, to be corrected and saved again, and is said
+// ("Saving failed!" and why, until dismissed) over `page`, or over its
+// window when the page has closed meanwhile.
+QCoro::Task<> finishRowSave(QPointer<QWidget> page, QCoro::Task<ChangeResult> saving, std::function<void()> saved);
 
 // The bin of a row in read, with no question before: waits for `deleting`;
 // when the page is still shown, a delete that was done runs `reload` and any

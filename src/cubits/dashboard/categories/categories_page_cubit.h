@@ -28,6 +28,7 @@ public:
 
 protected:
     void publishFailure(const std::exception& error) override;
+    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteCategory(std::move(id)); }
 
 private:
     CategoriesPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,

@@ -43,6 +43,7 @@ public:
 
 protected:
     void publishFailure(const std::exception& error) override;
+    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteMilestones(std::move(id)); }
 
 private:
     MilestonesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 RoutesPageCubit::RoutesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                  std::shared_ptr<SecureStorageService> storage,
                                  std::shared_ptr<RoutesPageService> service,
@@ -177,35 +179,49 @@ QCoro::Task<QList<RouteModel>> RoutesPageCubit::retrieveColorRoutes(QList<ColorM
     co_return entries;
 }
 
-QCoro::Task<std::optional<BatchFillFailure>> RoutesPageCubit::updateColorRoutes(QList<RouteModel> entries) {
+QCoro::Task<QList<BatchFillFailure>> RoutesPageCubit::updateColorRoutes(QList<RouteModel> entries) {
     auto self = sharedFromThis<RoutesPageCubit>();
-    // 1.
-    QList<OrderedJsonObject> texts;
-    for (const RouteModel& entry : entries)
-        texts.append(entry.toJson());
-    co_await storage_->save(batchFillKey, OrderedJsonObject::listText(texts));
-    // 2.
-    const auto* loaded = as<RoutesPageLoadedState>();
-    if (!loaded) {
-        qDebug() << "State is null";
-        co_return std::nullopt;
-    }
-    const QString eventId = loaded->eventId;
-    const bool isMenuOpen = loaded->isMenuOpen;
-    // 3.
-    for (const RouteModel& entry : entries) {
-        if (entry.points.isEmpty() || entry.pointsWhenFlashed.isEmpty())
-            continue;
-        try {
-            const User user = authCubit_->getUser();
-            co_await service_->updateRoutePointsForColor(user, entry.colorName, eventId, entry.pointsWhenFlashed,
-                                                         entry.points);
-        } catch (const std::exception& error) {
-            // The colours before this one are applied; the rest are not sent.
-            qDebug().noquote() << "setting the points of" << entry.colorName << "failed:" << errorText(error);
-            co_return BatchFillFailure{entry.colorName, errorText(error)};
+    const QList<RouteModel> before = storedEntries(co_await storage_->getValue(batchFillKey));
+    QList<BatchFillFailure> failures;
+    // Sends every filled colour, when the table is loaded.
+    if (const auto* loaded = as<RoutesPageLoadedState>()) {
+        const QString eventId = loaded->eventId;
+        const bool isMenuOpen = loaded->isMenuOpen;
+        for (const RouteModel& entry : entries) {
+            if (entry.points.isEmpty() || entry.pointsWhenFlashed.isEmpty())
+                continue;
+            try {
+                const User user = authCubit_->getUser();
+                co_await service_->updateRoutePointsForColor(user, entry.colorName, eventId, entry.pointsWhenFlashed,
+                                                             entry.points);
+            } catch (const std::exception& error) {
+                // Said with the others at the end; the next colours still go.
+                qDebug().noquote() << "setting the points of" << entry.colorName << "failed:" << errorText(error);
+                failures.append(BatchFillFailure{entry.colorName, errorText(error)});
+                continue;
+            }
+            reloadPage(isMenuOpen, eventId);
         }
-        reloadPage(isMenuOpen, eventId);
+    } else {
+        qDebug() << "State is null";
     }
-    co_return std::nullopt;
+    // Remembers the values for the next fill; a failed colour keeps what it
+    // had, so that a refused value is not offered again.
+    QList<OrderedJsonObject> texts;
+    for (const RouteModel& entry : entries) {
+        const auto failed = std::find_if(failures.begin(), failures.end(), [&](const BatchFillFailure& failure) {
+            return sameColorName(failure.colorName, entry.colorName);
+        });
+        if (failed == failures.end()) {
+            texts.append(entry.toJson());
+            continue;
+        }
+        const auto previous = std::find_if(before.begin(), before.end(), [&](const RouteModel& stored) {
+            return sameColorName(stored.colorName, entry.colorName);
+        });
+        if (previous != before.end())
+            texts.append(previous->toJson());
+    }
+    co_await storage_->save(batchFillKey, OrderedJsonObject::listText(texts));
+    co_return failures;
 }

@@ -55,13 +55,16 @@ public:
     // Batch fill: one entry per colour, from the stored values of the last
     // fill (colour names compared ignoring case), else empty.
     QCoro::Task<QList<RouteModel>> retrieveColorRoutes(QList<ColorModel> colors);
-    // Stores the entries, then sets the points of every colour whose top and
-    // flash points are both given, one colour after another, reloading the
-    // table after each. Stops at the first colour that fails and says which.
-    QCoro::Task<std::optional<BatchFillFailure>> updateColorRoutes(QList<RouteModel> entries);
+    // Sets the points of every colour whose top and flash points are both
+    // given, one colour after another, reloading the table after each. A
+    // colour that fails does not stop the others; every failed colour is
+    // answered with its reason. Then stores the entries for the next fill,
+    // except those of failed colours, which keep what was stored before.
+    QCoro::Task<QList<BatchFillFailure>> updateColorRoutes(QList<RouteModel> entries);
 
 protected:
     void publishFailure(const std::exception& error) override;
+    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteRoutes(std::move(id)); }
 
 private:
     RoutesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,

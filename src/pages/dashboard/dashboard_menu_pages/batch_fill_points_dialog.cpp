@@ -1,5 +1,6 @@
 #include "batch_fill_points_dialog.h"
 
+#include "BO/number_fields.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -18,6 +19,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace batch_fill {
 
@@ -61,8 +64,13 @@ RowEditTable* entriesTable(const std::shared_ptr<QList<RouteModel>>& entries, co
                 if (row < entries->size())
                     (*entries)[row].*member = typed;
             };
+            // Checked as the table's points are; an empty pair skips the colour.
+            const RowTextCheck check =
+                [label = what == QLatin1String("Top") ? QStringLiteral("Points") : QStringLiteral("Flash points")](
+                    const QString& text) { return number_fields::wholeNumberProblem(text, label, true); };
             return rowTextCell(RowStatus::edit, value, what + QStringLiteral(", ") + entry.colorName,
-                               objectName + QString::number(row), write);
+                               objectName + QString::number(row), write, nullptr, &number_fields::keepWholeNumber,
+                               check);
         };
         table->addRow(row, RowStatus::edit,
                       {swatchCell,
@@ -123,7 +131,16 @@ OverlayDialog* dialog(QWidget* page, const std::shared_ptr<QList<RouteModel>>& e
     column->addWidget(rows, 1);
     column->addSpacing(38);
     auto* apply =
-        new IconTextButton(QStringLiteral("Apply"), 120, 32, AppColors::grey, AppIcon::Check, [overlay, applied] {
+        new IconTextButton(QStringLiteral("Apply"), 120, 32, AppColors::grey, AppIcon::Check, [overlay, applied, box] {
+            // A value the backend would refuse keeps the dialog open, its cell marked.
+            for (const RowEditTable* table : box->findChildren<RowEditTable*>()) {
+                for (int row = 0; table->rowWidget(row); ++row) {
+                    if (QLineEdit* marked = firstMarkedInput(table->rowWidget(row))) {
+                        marked->setFocus();
+                        return;
+                    }
+                }
+            }
             *applied = true;
             overlay->accept();
         });
@@ -153,12 +170,16 @@ QCoro::Task<> batchFillPointsDialog(QPointer<QWidget> page, std::shared_ptr<Rout
     if (!applied)
         co_return; // the cross: nothing stored, nothing sent
     // Apply: the dialog is closed; the fill runs colour by colour.
-    const std::optional<BatchFillFailure> failure = co_await cubit->updateColorRoutes(*entries);
-    if (!failure)
+    const QList<BatchFillFailure> failures = co_await cubit->updateColorRoutes(*entries);
+    if (failures.isEmpty())
         co_return;
+    // Every colour that failed, each with its reason, until dismissed.
+    QStringList lines;
+    for (const BatchFillFailure& failure : failures)
+        lines << QStringLiteral("Setting the points for %1 failed!\n%2").arg(failure.colorName, failure.failure);
+    const QString message = lines.join(QStringLiteral("\n\n"));
+    const double height = std::min(560.0, 120.0 + 80.0 * double(failures.size()));
     QWidget* context = page ? page.data() : window.data();
     if (context)
-        co_await responseDialog(
-            context, QStringLiteral("Setting the points for %1 failed!\n%2").arg(failure->colorName, failure->failure),
-            200);
+        co_await lastingResponseDialog(context, message, height);
 }

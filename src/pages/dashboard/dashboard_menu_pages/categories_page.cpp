@@ -1,5 +1,6 @@
 #include "categories_page.h"
 
+#include "BO/number_fields.h"
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -21,19 +22,30 @@ const QString descriptionKey = QStringLiteral("description");
 const QString feeKey = QStringLiteral("fee");
 const QString seatsKey = QStringLiteral("seats");
 
-// The table's columns, with the field each shows and the record member
-// a typed change goes to.
+// The table's columns, with the field each shows, the record member a
+// typed change goes to, and for the number cells what they keep while
+// typing and why the backend would refuse a value.
 struct Field {
     QString key;
     RowEditColumn column;
     QString Category::*member;
+    RowTextFilter keep;
+    RowTextCheck check;
 };
 const QList<Field>& fields() {
     static const QList<Field> all{
-        {nameKey, {QStringLiteral("Name"), 140, 140}, &Category::name},
-        {descriptionKey, {QStringLiteral("Description"), 150, 150}, &Category::description},
-        {feeKey, {QStringLiteral("Entry Fee"), 90, 90}, &Category::fee},
-        {seatsKey, {QStringLiteral("Seats"), 50, 50}, &Category::seats},
+        {nameKey, {QStringLiteral("Name"), 140, 140}, &Category::name, {}, {}},
+        {descriptionKey, {QStringLiteral("Description"), 150, 150}, &Category::description, {}, {}},
+        {feeKey,
+         {QStringLiteral("Entry Fee"), 90, 90},
+         &Category::fee,
+         &number_fields::keepAmount,
+         [](const QString& text) { return number_fields::amountProblem(text, QStringLiteral("Fee")); }},
+        {seatsKey,
+         {QStringLiteral("Seats"), 50, 50},
+         &Category::seats,
+         &number_fields::keepWholeNumber,
+         [](const QString& text) { return number_fields::wholeNumberProblem(text, QStringLiteral("Seats"), true); }},
     };
     return all;
 }
@@ -139,23 +151,31 @@ CategoriesScreen::CategoriesScreen(const CategoriesPageLoadedState& state, std::
                     rows.records()[row].*member = text;
             };
             QLineEdit* input = nullptr;
-            cells.append(rowTextCell(status, state_.categories()[row].*field.member,
-                                     rowControlName(field.column.header, row),
-                                     QStringLiteral("%1Cell%2").arg(field.key).arg(row), write, &input));
+            cells.append(rowTextCell(
+                status, state_.categories()[row].*field.member, rowControlName(field.column.header, row),
+                QStringLiteral("%1Cell%2").arg(field.key).arg(row), write, &input, field.keep, field.check));
             if (input)
                 controllers_[row][field.key] = input;
         }
         RowActions actions;
         if (status == RowStatus::edit) {
             actions.first = [this, row] {
+                // A value the backend would refuse is not sent: its cell is marked.
+                if (QLineEdit* marked = firstMarkedInput(table_->rowWidget(row))) {
+                    marked->setFocus();
+                    return;
+                }
                 const QPointer<QWidget> page = CategoriesPage::of(this);
+                const Category category = state_.categories()[row];
                 const CategoryInput typed{inputText(row, nameKey), inputText(row, descriptionKey),
                                           inputText(row, feeKey), inputText(row, seatsKey)};
-                QCoro::Task<ChangeResult> saving = cubit_->saveCategory(state_.categories()[row], typed);
-                const std::function<void()> backToRead = [cubit = cubit_, row] { cubit->changeRowStatus(row); };
-                finishRowSave(page, std::move(saving), backToRead);
+                QCoro::Task<ChangeResult> saving = cubit_->saveCategory(category, typed);
+                const std::function<void()> saved = [cubit = cubit_, rows = state_.rows, row, category] {
+                    cubit->rowSaved(rows, row, category);
+                };
+                finishRowSave(page, std::move(saving), saved);
             };
-            actions.second = [this, row] { cubit_->changeRowStatus(row); };
+            actions.second = [this, row] { cubit_->cancelRow(row); };
         } else {
             actions.first = [this, row] { cubit_->changeRowStatus(row); };
             actions.second = [this, row] {

@@ -21,8 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,22 +70,16 @@ bool shown(const QPointer<MilestonesPage>& page) {
     return page && page->isVisible();
 }
 
-// Saves a row's milestone and at once, without waiting, puts the row back in
-// read, showing the parameter as capped for the save; a save that is not
-// done is said, and the row keeps the typed values.
-QCoro::Task<> saveRow(QPointer<MilestonesPage> page, std::shared_ptr<MilestonesPageCubit> cubit, int row,
-                      EditableRows<Milestone> rows) {
-    // Said even when the page has closed meanwhile, over the window it was in.
-    QPointer<QWidget> window = page ? page->window() : nullptr;
+// Saves a row's milestone, its parameter capped for the rule in the row's
+// record first; a done save shows the row in read as saved.
+void saveRow(const QPointer<QWidget>& page, const std::shared_ptr<MilestonesPageCubit>& cubit, int row,
+             const EditableRows<Milestone>& rows) {
     if (!rows.contains(row))
-        co_return;
+        return;
     QCoro::Task<ChangeResult> saving = cubit->saveMilestone(rows.records()[row]);
-    cubit->changeRowStatus(row);
-    const ChangeResult result = co_await std::move(saving);
-    if (page)
-        co_await reportSaveOutcome(page, result);
-    else if (window)
-        co_await reportSaveOutcome(window, result);
+    const Milestone sent = rows.records()[row];
+    const std::function<void()> saved = [cubit, rows, row, sent] { cubit->rowSaved(rows, row, sent); };
+    finishRowSave(page, std::move(saving), saved);
 }
 
 // Deletes at once, with no question; a done delete loads the table again,
@@ -334,10 +328,25 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
                                            state_.milestoneTypes, choose));
 
         // The input keeps what the rules let through; an emptied input
-        // leaves "0" in the record.
+        // leaves "0" in the record. A value the rule's cap lowered is noted
+        // at the input.
         QLineEdit* parameterInput = nullptr;
-        auto keepParameter = [rows, row](const QString& text) {
-            return rows.contains(row) ? typedParameter(rows.records()[row].milestoneTypeId, text) : text;
+        auto noted = std::make_shared<QPointer<QLineEdit>>();
+        auto capping = std::make_shared<bool>(false); // the next change is the capped text coming back
+        auto keepParameter = [rows, row, noted, capping](const QString& text) {
+            if (!rows.contains(row))
+                return text;
+            const QString kept = typedParameter(rows.records()[row].milestoneTypeId, text);
+            const bool capped = kept != typedParameter(QString(), text);
+            QLineEdit* input = noted->data();
+            if (input && capped) {
+                input->setAccessibleDescription(capNote(kept));
+                QToolTip::showText(input->mapToGlobal(QPoint(0, input->height())), capNote(kept), input);
+            } else if (input && !*capping) {
+                input->setAccessibleDescription(QString());
+            }
+            *capping = capped;
+            return kept;
         };
         auto writeParameter = [rows, row](const QString& text) {
             if (rows.contains(row))
@@ -351,6 +360,7 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
             controllers_[row][nameKey] = nameInput;
         }
         if (parameterInput) {
+            *noted = parameterInput;
             parameterInput->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             controllers_[row][parameterKey] = parameterInput;
         }
@@ -358,10 +368,10 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
         RowActions actions;
         if (status == RowStatus::edit) {
             actions.first = [this, row] {
-                const QPointer<MilestonesPage> page = MilestonesPage::of(this);
+                const QPointer<QWidget> page = MilestonesPage::of(this);
                 saveRow(page, cubit_, row, state_.rows);
             };
-            actions.second = [this, row] { cubit_->changeRowStatus(row); };
+            actions.second = [this, row] { cubit_->cancelRow(row); };
         } else {
             actions.first = [this, row] { cubit_->changeRowStatus(row); };
             actions.second = [this, row] {
@@ -383,17 +393,29 @@ QString MilestonesScreen::ruleLabel(const QList<MilestoneType>& types, const QSt
 }
 
 QString MilestonesScreen::typedParameter(const QString& typeId, const QString& text) {
-    static const QRegularExpression allowed(QStringLiteral("^[0-9]+\\.?[0-9]{0,3}$"));
-    if (text.isEmpty())
-        return text;
-    if (!allowed.match(text).hasMatch())
-        return QString();
-    const double number = text.toDouble();
+    QString kept;
+    int decimals = -1; // no point yet
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            if (decimals < 3)
+                kept.append(c);
+            if (decimals >= 0 && decimals < 3)
+                ++decimals;
+        } else if (c == u'.' && decimals < 0 && !kept.isEmpty()) {
+            kept.append(c);
+            decimals = 0;
+        }
+    }
+    const double number = kept.toDouble();
     if (typeId == QLatin1String("1") && number > MilestonesPageCubit::kPointsCap)
         return QString::number(MilestonesPageCubit::kPointsCap);
     if ((typeId == QLatin1String("2") || typeId == QLatin1String("3")) && number > MilestonesPageCubit::kCountCap)
         return QString::number(MilestonesPageCubit::kCountCap);
-    return text;
+    return kept;
+}
+
+QString MilestonesScreen::capNote(const QString& capped) {
+    return QStringLiteral("Lowered to %1, the most this rule allows.").arg(capped);
 }
 
 QLineEdit* MilestonesScreen::input(int row, const QString& field) const {

@@ -111,10 +111,13 @@ public:
     // with that id, else the default rule's.
     static QString ruleLabel(const QList<MilestoneType>& types, const QString& typeId);
     // What the parameter input keeps of a changed text for rule kind
-    // `typeId`: nothing when the text is not digits with at most one point
-    // and three decimals after it; "999999" over that for kind "1", "99"
-    // over 99 for kinds "2" and "3"; else the text.
+    // `typeId`: its digits, with one point after the first digit and at
+    // most three decimals after it (any other key is left out); then
+    // "999999" over that for kind "1", "99" over 99 for kinds "2" and "3".
     static QString typedParameter(const QString& typeId, const QString& text);
+    // The note shown when the rule's cap lowered a typed parameter to
+    // `capped`.
+    static QString capNote(const QString& capped);
 
     IconTextButton* newButton() const { return newButton_; }
     RowEditTable* table() const { return table_; }

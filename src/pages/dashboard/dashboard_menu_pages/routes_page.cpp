@@ -1,5 +1,6 @@
 #include "routes_page.h"
 
+#include "BO/number_fields.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
@@ -51,6 +52,14 @@ constexpr int kCategoryPickerUpRise = 30;
 
 QFont routesFont(qreal size, int weight = QFont::Normal) {
     return appFont(QStringLiteral("Roboto"), size, weight);
+}
+
+// Why the backend would refuse a cell's points, in its own words.
+QString pointsProblem(const QString& text) {
+    return number_fields::wholeNumberProblem(text, QStringLiteral("Points"));
+}
+QString flashProblem(const QString& text) {
+    return number_fields::wholeNumberProblem(text, QStringLiteral("Flash points"));
 }
 
 // "(n)": how many categories a route has.
@@ -181,34 +190,45 @@ RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<R
     for (int row = 0; row < state_.rows.size(); ++row) {
         const RowStatus status = state_.rowStatus()[row];
         // Typed text goes straight into the route of the state's list.
-        const auto textCell = [&](const RowEditColumn& column, const QString& key, QString RouteModel::*member) {
+        const auto textCell = [&](const RowEditColumn& column, const QString& key, QString RouteModel::*member,
+                                  RowTextFilter keep = {}, RowTextCheck check = {}) {
             auto write = [rows = state_.rows, row, member](const QString& text) {
                 if (rows.contains(row))
                     rows.records()[row].*member = text;
             };
             QLineEdit* input = nullptr;
             QWidget* cell = rowTextCell(status, state_.routes()[row].*member, rowControlName(column.header, row),
-                                        QStringLiteral("%1Cell%2").arg(key).arg(row), write, &input);
+                                        QStringLiteral("%1Cell%2").arg(key).arg(row), write, &input, std::move(keep),
+                                        std::move(check));
             if (input)
                 controllers_[row][key] = input;
             return cell;
         };
-        QList<QWidget*> cells{textCell(nameColumn, nameKey, &RouteModel::name), colorCell(row, status),
-                              textCell(topColumn, pointsKey, &RouteModel::points),
-                              textCell(flashColumn, flashKey, &RouteModel::pointsWhenFlashed),
-                              categoriesCell(row, status)};
+        QList<QWidget*> cells{
+            textCell(nameColumn, nameKey, &RouteModel::name), colorCell(row, status),
+            textCell(topColumn, pointsKey, &RouteModel::points, &number_fields::keepWholeNumber, pointsProblem),
+            textCell(flashColumn, flashKey, &RouteModel::pointsWhenFlashed, &number_fields::keepWholeNumber,
+                     flashProblem),
+            categoriesCell(row, status)};
         RowActions actions;
         if (status == RowStatus::edit) {
             actions.first = [this, row] {
+                // A value the backend would refuse is not sent: its cell is marked.
+                if (QLineEdit* marked = firstMarkedInput(table_->rowWidget(row))) {
+                    marked->setFocus();
+                    return;
+                }
                 const QPointer<QWidget> page = RoutesPage::of(this);
                 const RouteModel route = state_.routes()[row];
                 QCoro::Task<ChangeResult> saving =
                     cubit_->saveRoute(route, route.colorName, state_.eventId, inputText(row, nameKey),
                                       inputText(row, pointsKey), inputText(row, flashKey));
-                const std::function<void()> backToRead = [cubit = cubit_, row] { cubit->changeRowStatus(row); };
-                finishRowSave(page, std::move(saving), backToRead);
+                const std::function<void()> saved = [cubit = cubit_, rows = state_.rows, row, route] {
+                    cubit->rowSaved(rows, row, route);
+                };
+                finishRowSave(page, std::move(saving), saved);
             };
-            actions.second = [this, row] { cubit_->changeRowStatus(row); };
+            actions.second = [this, row] { cubit_->cancelRow(row); };
         } else {
             actions.first = [this, row] { cubit_->changeRowStatus(row); };
             actions.second = [this, row] {
