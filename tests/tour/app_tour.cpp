@@ -17,9 +17,12 @@
 #include "login.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/loading_widget.h"
+#include "pages/common_widgets/row_edit_table.h"
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
+#include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 #include "pages/homepage/event_card.h"
 #include "pages/homepage/home_page.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -167,6 +171,68 @@ private slots:
             waitForPage(dashboardMenuItemLabel(item));
             shoot(QStringLiteral("page-") + name);
         }
+    }
+
+    // The routes table as the desk uses it: a save the server refuses stays
+    // in edit and says why; Escape brings the stored name back; "New"
+    // pressed twice and then cancelled leaves no route behind.
+    void routesKeepWhatIsTyped() {
+        QWidget* entry = shown<QWidget>(QStringLiteral("menuEntry_routes"));
+        QVERIFY(entry);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        waitForPage(QStringLiteral("Routes"));
+        const auto screen = [this] { return shown<RoutesScreen>(); };
+        const auto press = [](QWidget* button) {
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        };
+        QVERIFY(screen());
+        const int rows = screen()->findChildren<QToolButton*>(QRegularExpression("^firstButton")).size();
+        press(screen()->table()->firstButton(0));
+        QTRY_VERIFY_WITH_TIMEOUT(screen() && screen()->input(0, QStringLiteral("name")), kLoadMs);
+        QLineEdit* name = screen()->input(0, QStringLiteral("name"));
+        const QString stored = name->text();
+        name->setText(QString(201, u'x'));
+        press(screen()->table()->firstButton(0));
+        QTRY_VERIFY_WITH_TIMEOUT(shown<QWidget>(QStringLiteral("responseDialog")), kLoadMs);
+        auto* said = shown<QLabel>(QStringLiteral("responseText"));
+        QVERIFY(said);
+        QCOMPARE(said->text(), QStringLiteral("Saving failed!\nName is too long (at most 200 characters)."));
+        shoot(QStringLiteral("route-save-refused"));
+        press(shown<QWidget>(QStringLiteral("okButton")));
+        QTRY_VERIFY(!shown<QWidget>(QStringLiteral("responseDialog")));
+        QVERIFY(screen()->input(0, QStringLiteral("name")));
+        QCOMPARE(screen()->input(0, QStringLiteral("name"))->text(), QString(201, u'x'));
+
+        QTest::keyClick(screen()->input(0, QStringLiteral("name")), Qt::Key_Escape);
+        QTRY_VERIFY(screen() && !screen()->input(0, QStringLiteral("name")));
+        auto* cell = screen()->findChild<QLabel*>(QStringLiteral("nameCell0"));
+        QVERIFY(cell);
+        QCOMPARE(cell->text(), stored);
+        shoot(QStringLiteral("route-escaped"));
+
+        IconTextButton* add = screen()->newButton();
+        add->tap();
+        add = screen() ? screen()->newButton() : nullptr;
+        if (add)
+            add->tap();
+        QTRY_VERIFY_WITH_TIMEOUT(screen() && screen()->input(rows, QStringLiteral("name")), kLoadMs);
+        QTest::qWait(500);
+        QCOMPARE(screen()->findChildren<QToolButton*>(QRegularExpression("^firstButton")).size(), rows + 1);
+        shoot(QStringLiteral("route-new"));
+        press(screen()->table()->secondButton(rows));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen() && screen()->findChildren<QToolButton*>(QRegularExpression("^firstButton")).size() == rows,
+            kLoadMs);
+        // A reload shows what the server holds: no route was left behind.
+        QWidget* general = shown<QWidget>(QStringLiteral("menuEntry_general"));
+        press(general);
+        waitForPage(QStringLiteral("General"));
+        press(shown<QWidget>(QStringLiteral("menuEntry_routes")));
+        waitForPage(QStringLiteral("Routes"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen(), kLoadMs);
+        QCOMPARE(screen()->findChildren<QToolButton*>(QRegularExpression("^firstButton")).size(), rows);
+        shoot(QStringLiteral("route-new-cancelled"));
     }
 
     void exportAndPrint() {
