@@ -26,10 +26,10 @@ struct GetGymEventBadgesResponse {
     static GetGymEventBadgesResponse fromJson(const QJsonObject& json);
 };
 struct UploadEventImageResponse {
-    bool success = false; // only the JSON value true counts
-    QString message;      // "msg", or "No message"
+    bool success = false;      // only the JSON value true counts
+    QString message;           // "msg", or "No message"
     bool messageGiven = false; // whether "msg" was there at all
-    QString data;         // the stored file's name, or ""
+    QString data;              // the stored file's name, or ""
     static UploadEventImageResponse fromJson(const QJsonObject& json);
     QString toString() const;
 };
