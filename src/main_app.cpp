@@ -7,6 +7,7 @@
 #include "login.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/homepage/home_page.h"
+#include "pages/session/backend_unreachable_page.h"
 
 #include <QDebug>
 #include <QStackedLayout>
@@ -29,6 +30,15 @@ void RouterWidget::redraw() {
         next = new LoginPage(LoginCubit::create(authCubit_), this);
     } else if (std::holds_alternative<LoggedInState>(state)) {
         next = new HomePage(HomePageCubit::create(authCubit_, SecureStorageService::instance()), this);
+    } else if (const auto* unreachable = std::get_if<BackendUnreachableState>(&state)) {
+        std::weak_ptr<AuthenticationCubit> weak = authCubit_;
+        next = new BackendUnreachablePage(
+            unreachable->host, unreachable->failure,
+            [weak] {
+                if (auto auth = weak.lock())
+                    auth->retry();
+            },
+            this);
     } else {
         qFatal("Missing state implementation");
     }

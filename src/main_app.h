@@ -9,7 +9,9 @@ class AuthenticationCubit;
 class QStackedLayout;
 
 // Chooses the visible root from the session state: the loading view, a new
-// login screen, or (signed in) the home screen.
+// login screen, (signed in) the home screen, or, when the stored sign-in
+// could not be checked for want of a backend, what became of the check with
+// "Retry".
 class RouterWidget : public QWidget {
     Q_OBJECT
 public:

@@ -5,3 +5,10 @@ QString errorText(const std::exception& error) {
         return appError->toString();
     return QString::fromUtf8(error.what());
 }
+
+bool isBackendUnreachable(const std::exception& error) {
+    if (dynamic_cast<const TransportError*>(&error) || dynamic_cast<const TimeoutError*>(&error))
+        return true;
+    const auto* backend = dynamic_cast<const BackendError*>(&error);
+    return backend && backend->statusCode() >= 500 && backend->statusCode() <= 599;
+}

@@ -18,11 +18,17 @@ private:
     QByteArray what_;
 };
 
-// A reply the backend answered with a status other than 200.
+// A reply the backend answered with a status other than 200, and that
+// status (0 when not known).
 class BackendError : public AppError {
 public:
-    using AppError::AppError;
+    explicit BackendError(QString message, int statusCode = 0)
+        : AppError(std::move(message)), statusCode_(statusCode) {}
     QString toString() const override { return QStringLiteral("Exception: ") + message(); }
+    int statusCode() const { return statusCode_; }
+
+private:
+    int statusCode_;
 };
 
 // Trouble below HTTP: no connection, name resolution, TLS, reset. The text is
@@ -60,3 +66,9 @@ public:
 
 // The text form of any failure caught as std::exception.
 QString errorText(const std::exception& error);
+
+// Whether `error` says the backend could not be reached or could not
+// answer: no connection, a name that does not resolve, TLS refused, no
+// reply in time, or a 5xx status. A reply the backend did give (a refused
+// token, a bad request, a reply of the wrong shape) is not.
+bool isBackendUnreachable(const std::exception& error);

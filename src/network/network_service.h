@@ -114,6 +114,7 @@ template <class T> struct NetworkResponse {
     Status status = Status::generic;
     std::optional<T> data;
     std::optional<QString> message;
+    int statusCode = 0; // the HTTP status as it came
 };
 
 // What came back over HTTP, before the status is mapped.
@@ -158,9 +159,9 @@ public:
     static NetworkResponse<T> _returnResponse(const HttpReply& reply,
                                               const typename NetworkRequest<T>::Parser& parser) {
         if (reply.statusCode == 200)
-            return {Status::ok, parser(decodeJsonObject(reply.body)), std::nullopt};
+            return {Status::ok, parser(decodeJsonObject(reply.body)), std::nullopt, reply.statusCode};
         auto [status, message] = mapFailureStatus(reply.statusCode, reply.url);
-        return {status, std::nullopt, message};
+        return {status, std::nullopt, message, reply.statusCode};
     }
 
 private:

@@ -20,6 +20,7 @@
 #include "event_replies.h"
 #include "global_variables.h"
 #include "login.h"
+#include "main_app.h"
 #include "pages/common_widgets/accessible_press.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/categories_dropdown.h"
@@ -143,6 +144,17 @@ class TestAccessibility : public QObject {
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedOutState>());
         showWindow(new LoginPage(LoginCubit::create(auth)));
+    }
+
+    // The main window's root while the stored sign-in cannot be checked.
+    void showUnreachable() {
+        storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
+        backend->setJson("check_user_auth_token", {}, 503);
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<BackendUnreachableState>());
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        showWindow(new RouterWidget(auth));
+        QTRY_VERIFY(control("retryLink") && control("retryLink")->isVisible());
     }
 
     void showHome() {
@@ -382,6 +394,10 @@ class TestAccessibility : public QObject {
             showLogin();
             return;
         }
+        if (screen == "backend unreachable") {
+            showUnreachable();
+            return;
+        }
         if (screen.startsWith("check-in")) {
             showCheckIn(screen == "check-in window");
             return;
@@ -451,6 +467,7 @@ private slots:
     void everyControlNamedWithItsRole_data() {
         QTest::addColumn<QString>("screen");
         for (const char* screen : {"login",
+                                   "backend unreachable",
                                    "home",
                                    "user menu",
                                    "gym list",
@@ -508,6 +525,8 @@ private slots:
                                    << "eyeButton" << button << "Show password";
         QTest::newRow("login button") << "login"
                                       << "loginButton" << button << "Login";
+        QTest::newRow("retry") << "backend unreachable"
+                               << "retryLink" << button << "Retry";
         QTest::newRow("user button") << "home"
                                      << "userButton" << button << "Ana Pop";
         QTest::newRow("gym drop-down") << "home"

@@ -36,6 +36,7 @@ enum class Ending {
     loginScreen, // signed out, the login screen shown
     errorView,   // the page's error view: the text and "Refresh"
     message,     // a response dialog over the page
+    unreachable, // the sign-in kept, the backend said to be out of reach, with "Retry"
 };
 
 struct PageLoad {
@@ -61,8 +62,20 @@ const QList<PageLoad>& pageLoads() {
         {"standings", {"get_categories", "standings"}, Ending::errorView, {}},
         {"milestones reached", {"get_milestones", "get_categories", "milestone_standings"}, Ending::errorView, {}},
         {"participant", {"participant_details"}, Ending::message, {}},
+        {"participant reached", {"participant_details"}, Ending::message, {}},
     };
     return loads;
+}
+
+// The faults that say the backend is out of reach rather than answering.
+const QStringList unreachableFaults{"500", "502", "stalled body", "refused connection", "untrusted certificate"};
+
+// Where a load ends for a fault: at start-up an unreachable backend is said
+// as such and the sign-in kept; every other fault ends where the load says.
+Ending endingFor(const PageLoad& load, const QString& fault) {
+    if (load.name == "start-up" && unreachableFaults.contains(fault))
+        return Ending::unreachable;
+    return load.ending;
 }
 
 // The failure's text as the page shows it; %1 stands for the first
@@ -200,8 +213,8 @@ class TestFaultMatrix : public QObject {
             openEntry(DashboardMenuItem::dashboard);
             return;
         }
-        if (name == "participant") {
-            openEntry(DashboardMenuItem::standings);
+        if (name == "participant" || name == "participant reached") {
+            openEntry(name == "participant" ? DashboardMenuItem::standings : DashboardMenuItem::milestones_reached);
             QTRY_VERIFY(shown<ParticipantListView>(dashboard()));
             auto* list = shown<ParticipantListView>(dashboard());
             QTRY_VERIFY(list->rowRect(0).isValid());
@@ -235,6 +248,10 @@ class TestFaultMatrix : public QObject {
             if (!QTest::qWaitFor([&] { return shown<OverlayDialog>(app.get(), "responseDialog"); }, 8000))
                 return "no message";
             return shown<OverlayDialog>(app.get(), "responseDialog")->findChild<QLabel*>("responseText")->text();
+        case Ending::unreachable:
+            if (!QTest::qWaitFor([&] { return shown(app.get(), "backendUnreachablePage"); }, 8000))
+                return "no unreachable view";
+            return shown<QLabel>(app.get(), "unreachableFailure")->text();
         }
         return {};
     }
@@ -281,9 +298,18 @@ private slots:
         reach(load, fault);
         if (QTest::currentTestFailed())
             return;
-        const QString text = ending(load.ending);
+        const Ending expected = endingFor(load, fault);
+        const QString text = ending(expected);
 
-        if (load.ending == Ending::loginScreen) {
+        if (expected == Ending::unreachable) {
+            // The host asked, the failure, "Retry"; the sign-in kept.
+            QCOMPARE(shown<QLabel>(app.get(), "unreachableMessage")->text(),
+                     QString("The server %1 cannot be reached.").arg(link->host()));
+            QVERIFY(shown(app.get(), "retryLink"));
+            QTest::qWait(50);
+            QVERIFY(storage->values.contains("user"));
+        }
+        if (expected == Ending::loginScreen) {
             QCOMPARE(text, QString());
             if (page == "start-up") { // the next start tries again
                 QTest::qWait(50);
@@ -299,15 +325,33 @@ private slots:
                 pattern = expected;
         const QString firstUrl = QString("https://%1/app/index.php/AdminApi/%2").arg(link->host(), load.operations[0]);
         pattern = pattern.arg(QRegularExpression::escape(firstUrl));
-        if (!load.ownText.isEmpty())
+        if (!load.ownText.isEmpty() && expected != Ending::unreachable)
             QCOMPARE(text, load.ownText);
         else
             QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(),
                      qPrintable(QString("\"%1\" does not match %2").arg(text, pattern)));
         // Nothing is left loading, and the page can be left or tried again.
         QVERIFY(!shown<LoadingWidget>(app.get()));
-        if (load.ending == Ending::errorView)
+        if (expected == Ending::errorView)
             QVERIFY(shown(app.get(), "refreshLink"));
+    }
+
+    // "Retry" on the start-up's unreachable view checks the kept sign-in
+    // again: the home screen once the backend is back, the same view while
+    // it is not.
+    void retryAtStartUp() {
+        const PageLoad& load = pageLoad("start-up");
+        reach(load, "refused connection");
+        QCOMPARE(ending(Ending::unreachable).isEmpty(), false);
+        backend->clearRequests();
+        click(shown(app.get(), "retryLink"));
+        QTRY_VERIFY(shown(app.get(), "backendUnreachablePage"));
+        link->restore();
+        QTest::qWait(20);
+        click(shown(app.get(), "retryLink"));
+        QTRY_VERIFY(homePage() && shown(homePage(), "eventCard"));
+        QCOMPARE(backend->requests("check_user_auth_token").size(), 1);
+        QVERIFY(storage->values.contains("user"));
     }
 
     // "Refresh" on an error view, once the backend is back, loads the page.

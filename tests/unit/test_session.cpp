@@ -43,6 +43,7 @@ struct Run {
 constexpr int loggedOut = 0;
 constexpr int loading = 1;
 constexpr int loggedIn = 2;
+constexpr int unreachable = 3;
 
 // Captures every log line of the process while alive.
 struct LogCapture {
@@ -97,7 +98,15 @@ private slots:
             << storedUser << 200 << QByteArray(R"({"success":true})") << loggedOut << true;
         QTest::newRow("msg not a string")
             << storedUser << 200 << QByteArray(R"({"success":"true","msg":3})") << loggedOut << true;
-        QTest::newRow("server error") << storedUser << 500 << QByteArray("{}") << loggedOut << true;
+        // The backend out of reach: said as such, the sign-in kept to be
+        // checked again.
+        QTest::newRow("server error") << storedUser << 500 << QByteArray("{}") << unreachable << true;
+        QTest::newRow("bad gateway") << storedUser << 502 << QByteArray("{}") << unreachable << true;
+        QTest::newRow("unavailable") << storedUser << 503 << QByteArray("{}") << unreachable << true;
+        // A reply that refuses the token, or asks wrongly: signed out.
+        QTest::newRow("not authorized") << storedUser << 401 << QByteArray(R"({"msg":"no"})") << loggedOut << true;
+        QTest::newRow("forbidden") << storedUser << 403 << QByteArray("{}") << loggedOut << true;
+        QTest::newRow("bad request") << storedUser << 400 << QByteArray("{}") << loggedOut << true;
         QTest::newRow("reply is a list") << storedUser << 200 << QByteArray("[]") << loggedOut << true;
         QTest::newRow("stored text not JSON")
             << QString("garbage") << 200 << QByteArray(R"({"success":"true"})") << loggedOut << true;
@@ -137,8 +146,33 @@ private slots:
         run.start();
         QTRY_VERIFY_WITH_TIMEOUT(run.settled(), 20000);
         setBackendHost(backend->host());
-        QVERIFY(run.cubit->is<LoggedOutState>());
+        QVERIFY(run.cubit->is<BackendUnreachableState>());
+        const auto& state = *run.cubit->as<BackendUnreachableState>();
+        QCOMPARE(state.host, QString("127.0.0.1:1"));
+        QVERIFY2(state.failure.contains("Connection refused"), qPrintable(state.failure));
+        QVERIFY(!state.failure.contains("stored-token-81f3"));
         QVERIFY(run.storage->values.contains("user"));
+        QVERIFY_THROWS_EXCEPTION(WrongStateError, run.cubit->getUser());
+    }
+
+    // "Retry" checks the kept sign-in again; it does nothing in any other
+    // state.
+    void retryChecksAgain() {
+        backend->queueReply("check_user_auth_token", rawReply(503, "{}"));
+        backend->setJson("check_user_auth_token", {{"success", "true"}});
+        Run run(storedUser);
+        run.start();
+        QTRY_VERIFY(run.settled());
+        QVERIFY(run.cubit->is<BackendUnreachableState>());
+        QCOMPARE(run.cubit->as<BackendUnreachableState>()->host, backend->host());
+        QCOMPARE(run.cubit->as<BackendUnreachableState>()->failure,
+                 QString("Exception: Error occured while Communication with Server with StatusCode : 503"));
+        run.watch();
+        awaitTask(run.cubit->retry());
+        QCOMPARE(run.states, QList<int>({loading, loggedIn}));
+        QCOMPARE(run.cubit->getUser().userName, QString("Ana"));
+        awaitTask(run.cubit->retry()); // signed in: nothing
+        QCOMPARE(backend->requests("check_user_auth_token").size(), 2);
     }
 
     void signIn_data() {

@@ -76,10 +76,22 @@ QCoro::Task<> AuthenticationCubit::checkIfLoggedin() {
             }
         }
     } catch (const std::exception& error) {
-        // 7. The stored entry stays, so the next start tries again.
+        // 7. The stored entry stays, so the next start (or a retry) tries
+        // again. A backend out of reach is said as such: the sign-in was not
+        // refused, only not checked.
         qDebug().noquote() << "stored sign-in could not be checked:" << errorText(error);
-        emitState(LoggedOutState{});
+        if (isBackendUnreachable(error))
+            emitState(BackendUnreachableState{service_->networkService().host(), errorText(error)});
+        else
+            emitState(LoggedOutState{});
     }
+}
+
+QCoro::Task<> AuthenticationCubit::retry() {
+    auto self = sharedFromThis<AuthenticationCubit>();
+    if (!is<BackendUnreachableState>())
+        co_return;
+    co_await checkIfLoggedin();
 }
 
 QCoro::Task<QString> AuthenticationCubit::emailSignInAuth(QString email, QString password) {

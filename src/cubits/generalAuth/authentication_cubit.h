@@ -21,7 +21,12 @@ public:
     static std::shared_ptr<AuthenticationCubit> create(std::shared_ptr<AuthenticationService> service,
                                                        std::shared_ptr<SecureStorageService> storage);
 
+    // The stored-session check. A backend that cannot be reached (see
+    // isBackendUnreachable) ends in BackendUnreachableState with the sign-in
+    // kept; a refused token, or any other failure, in LoggedOutState.
     QCoro::Task<> checkIfLoggedin();
+    // Checks the stored sign-in again; only from BackendUnreachableState.
+    QCoro::Task<> retry();
     QCoro::Task<QString> emailSignInAuth(QString email, QString password);
     // The signed-in user; WrongStateError when nobody is signed in.
     User getUser() const;

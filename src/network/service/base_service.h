@@ -24,7 +24,7 @@ public:
     template <class T> static T _evaluateResponse(NetworkResponse<T> response) {
         if (response.status == Status::ok && response.data.has_value())
             return std::move(*response.data);
-        throw BackendError(response.message.value_or(QStringLiteral("Unknown error")));
+        throw BackendError(response.message.value_or(QStringLiteral("Unknown error")), response.statusCode);
     }
 
 private:

@@ -10,11 +10,32 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+QPushButton* errorViewLink(const QString& text, const QString& objectName, std::function<void()> action,
+                           QWidget* parent) {
+    QFont underlined = appFont(QStringLiteral("Schoolbell"), 25);
+    underlined.setUnderline(true);
+    auto* link = new QPushButton(text, parent);
+    link->setObjectName(objectName);
+    link->setFont(underlined);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setFocusPolicy(Qt::TabFocus);
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
+                       " border-radius: 4px; padding: 0px 4px; }"
+                       " QPushButton:focus { border-color: white; }")
+            .arg(AppColors::accent.name()));
+    QObject::connect(link, &QPushButton::clicked, link, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    return link;
+}
+
 ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("errorView"));
     paintBlack(this);
     const QFont font = appFont(QStringLiteral("Schoolbell"), 25);
-    const QString accent = AppColors::accent.name();
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
@@ -26,23 +47,7 @@ ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWid
     gap_ = new QWidget(this);
     column->addWidget(gap_);
 
-    QFont underlined = font;
-    underlined.setUnderline(true);
-    auto* link = new QPushButton(QStringLiteral("Refresh"), this);
-    link->setObjectName(QStringLiteral("refreshLink"));
-    link->setFont(underlined);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setFocusPolicy(Qt::TabFocus);
-    link->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid transparent;"
-                       " border-radius: 4px; padding: 0px 4px; }"
-                       " QPushButton:focus { border-color: white; }")
-            .arg(accent));
-    connect(link, &QPushButton::clicked, this, [refresh = std::move(refresh)] {
-        if (refresh)
-            refresh();
-    });
+    auto* link = errorViewLink(QStringLiteral("Refresh"), QStringLiteral("refreshLink"), std::move(refresh), this);
     column->addWidget(link, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }

@@ -6,7 +6,13 @@
 #include <functional>
 
 class LoadingWidget;
+class QPushButton;
 class QStackedLayout;
+
+// The link of an error view: `text` underlined in the accent colour
+// ("Schoolbell" 25), a white ring while focused; a press runs `action`.
+QPushButton* errorViewLink(const QString& text, const QString& objectName, std::function<void()> action,
+                           QWidget* parent);
 
 // A page's failure: its text in the accent colour ("Schoolbell" 25,
 // centred), 5 % of the height below it "Refresh" in the same look,
