@@ -520,6 +520,35 @@ private slots:
         QTRY_VERIFY(closed);
     }
 
+    // The failure has a close control that shows: in the top right corner,
+    // named, with the keyboard on it; pressing it closes the dialog.
+    void failedReloadHasAClose_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("click") << false;
+        QTest::newRow("keyboard") << true;
+    }
+    void failedReloadHasAClose() {
+        QFETCH(bool, byKeyboard);
+        QVERIFY(open(detailJson("2", "480", twoRoutes())));
+        backend->queueReply("participant_details", rawReply(503, "{}"));
+        click(find("rejectButton0"));
+        QTRY_VERIFY(find<QLabel>("detailErrorText"));
+        QWidget* close = find("detailErrorCloseButton");
+        QVERIFY(close);
+        QTRY_VERIFY(close->isVisible());
+        QCOMPARE(close->accessibleName(), QString("Close"));
+        const QRect shownAt(close->mapTo(home->window.get(), QPoint()), close->size());
+        QVERIFY(home->window->rect().contains(shownAt));
+        QVERIFY(shownAt.top() < home->window->height() / 4);
+        QVERIFY(shownAt.left() > home->window->width() * 3 / 4);
+        QTRY_COMPARE(QApplication::focusWidget(), close);
+        if (byKeyboard)
+            QTest::keyClick(close, Qt::Key_Space);
+        else
+            click(close);
+        QTRY_VERIFY(closed);
+    }
+
     // Escape closes the dialog, as a click beside it does: showing the
     // participant, and showing a failed reload.
     void escapeCloses_data() {

@@ -563,6 +563,8 @@ private:
             const int textWidth = std::min(error_->fontMetrics().horizontalAdvance(error_->text()) + 2, room);
             const QSize text(textWidth, std::min(error_->heightForWidth(textWidth), height()));
             error_->setGeometry(QRect(QPoint((width() - text.width()) / 2, (height() - text.height()) / 2), text));
+            if (errorClose_)
+                errorClose_->move(width() - kSide - errorClose_->width(), kSide);
             return;
         }
         const int height = std::max(windowSize_.height() - kWindowMargin, kMinPanelHeight);
@@ -595,8 +597,24 @@ private:
             error_->setAlignment(Qt::AlignCenter);
             error_->setWordWrap(true);
         }
+        if (!errorClose_) {
+            // A close control in the corner, where the panel had its own: a
+            // click beside the text closes too, but nothing says so.
+            QPointer<QWidget> dialog = dialog_;
+            errorClose_ = iconButton(AppIcon::Cross, Qt::white, 15, QSize(23, 23), QStringLiteral("Close"),
+                                     QStringLiteral("detailErrorCloseButton"), [dialog] {
+                                         if (dialog)
+                                             dialog->close();
+                                     });
+            const QPixmap cross = scaledAsset(QStringLiteral("assets/icons/close.png"), 15, Qt::white);
+            if (!cross.isNull())
+                errorClose_->setIcon(QIcon(cross));
+            errorClose_->setParent(this);
+        }
         error_->setText(message);
         error_->show();
+        errorClose_->show();
+        errorClose_->setFocus(Qt::OtherFocusReason);
         fitSize();
     }
 
@@ -769,6 +787,7 @@ private:
     QWidget* body_ = nullptr;
     std::optional<ParticipantDetail> shown_;
     QLabel* error_ = nullptr;
+    QToolButton* errorClose_ = nullptr;
 };
 
 } // namespace
