@@ -50,6 +50,32 @@ protected:
         co_return false;
     }
 
+    // A change whose answer is done or not: done when `ask` answers true,
+    // refused with the text `said` holds by then (the reply's "msg") when
+    // false, failed with the failure's text (logged with `what`). Publishes
+    // nothing. `ask` is called before the first wait and not kept.
+    QCoro::Task<ChangeResult> changeOutcome(const char* what, const std::function<QCoro::Task<bool>(const User&)>& ask,
+                                            std::shared_ptr<QString> said) {
+        ChangeResult result{ChangeOutcome::failed, QString()};
+        try {
+            const User user = authCubit_->getUser();
+            const bool done = co_await ask(user);
+            const QString reason = said ? *said : QString();
+            result = refusedOrDone(done, reason);
+        } catch (const std::exception& error) {
+            qDebug().noquote() << what << "failed:" << errorText(error);
+            result.failure = errorText(error);
+        }
+        co_return result;
+    }
+
+    // Done, or refused with what the refusal said.
+    static ChangeResult refusedOrDone(bool done, const QString& said) {
+        if (done)
+            return {ChangeOutcome::done, QString()};
+        return {ChangeOutcome::refused, said};
+    }
+
     // Publishes the page's error state for a failed operation.
     virtual void publishFailure(const std::exception& error) = 0;
 

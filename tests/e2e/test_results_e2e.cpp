@@ -77,7 +77,7 @@ private slots:
         QVERIFY2(!climber.isEmpty(), "no participant of the demo event logged a route");
         const QString pointsBefore = findParticipant(*loaded, climber)->totalPointsVerbose;
 
-        QVERIFY(awaitTask(page->rejectRoute(routeId, climber)));
+        QVERIFY(awaitTask(page->rejectRoute(routeId, climber)).done());
         page->reloadPage();
         QTRY_VERIFY(page->is<StandingsPageLoadedState>());
         loaded = page->as<StandingsPageLoadedState>();
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(other != loaded->participants.end());
         const QString gone = other->userId;
         const int count = int(loaded->participants.size());
-        QVERIFY(awaitTask(page->disqualifyParticipant(gone)));
+        QVERIFY(awaitTask(page->disqualifyParticipant(gone)).done());
         page->reloadPage();
         QTRY_VERIFY(page->is<StandingsPageLoadedState>());
         loaded = page->as<StandingsPageLoadedState>();

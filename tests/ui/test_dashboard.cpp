@@ -561,19 +561,34 @@ private slots:
         }
     }
 
+    // A refusal says why in the backend's words when it gave them, else in
+    // the page's own.
     void deleteRefusedKeepsTheDashboard_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("success");
-        QTest::newRow("refused") << 200 << "false";
-        QTest::newRow("failed") << 500 << "true";
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<QString>("reason");
+        const QString general = "This event has participants, remove them first.";
+        QTest::newRow("refused") << 200 << "false"
+                                 << "" << general;
+        QTest::newRow("refused, saying why") << 200 << "false"
+                                             << "The event is running."
+                                             << "The event is running.";
+        QTest::newRow("failed") << 500 << "true"
+                                << "" << general;
     }
     void deleteRefusedKeepsTheDashboard() {
         QFETCH(int, status);
         QFETCH(QString, success);
+        QFETCH(QString, msg);
+        QFETCH(QString, reason);
         openDashboard();
         waitForOverview();
         QSignalSpy closed(dashboard.data(), &Dashboard::closed);
-        backend->setJson("delete_event", {{"success", success}}, status);
+        QJsonObject reply{{"success", success}};
+        if (!msg.isEmpty())
+            reply["msg"] = msg;
+        backend->setJson("delete_event", reply, status);
 
         // "No" sends nothing.
         find<IconTextButton>("deleteEventButton")->tap();
@@ -595,8 +610,7 @@ private slots:
         QCOMPARE(refused->box()->size(), QSize(350, 260));
         QCOMPARE(refused->findChild<QLabel*>("deleteRefusedTitle")->text(), QString("Delete event"));
         QCOMPARE(refused->findChild<QLabel*>("deleteRefusedText")->text(), QString("You can't delete this event now."));
-        QCOMPARE(refused->findChild<QLabel*>("deleteRefusedText2")->text(),
-                 QString("This event has participants, remove them first."));
+        QCOMPARE(refused->findChild<QLabel*>("deleteRefusedText2")->text(), reason);
         snapshot(home->window.get(), "delete_refused");
         click(refused->findChild<QPushButton*>("deleteEventOkButton"));
         QTRY_VERIFY(!home->dialog("deleteRefusedAlert"));

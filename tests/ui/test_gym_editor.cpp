@@ -214,16 +214,24 @@ private slots:
         QVERIFY(home->home->is<HomePageErrorState>());
     }
 
-    // A refusal is said out loud; the editor stays open with what was typed,
-    // so the administrator can correct it.
+    // A refusal is said out loud, with the backend's reason when it gave
+    // one; the editor stays open with what was typed, so the administrator
+    // can correct it.
     void refusedSaveKeepsTheEditor_data() {
         QTest::addColumn<bool>("adding");
-        QTest::newRow("add") << true;
-        QTest::newRow("update") << false;
+        QTest::addColumn<QJsonObject>("refusal");
+        QTest::addColumn<QString>("message");
+        const QJsonObject saying{{"success", "false"}, {"msg", "Latitude out of range."}};
+        const QJsonObject silent{{"success", "false"}};
+        QTest::newRow("add") << true << saying << "Saving failed!\nLatitude out of range.";
+        QTest::newRow("update") << false << saying << "Saving failed!\nLatitude out of range.";
+        QTest::newRow("add, no msg") << true << silent << "Saving failed!\nThe server refused the changes.";
+        QTest::newRow("update, no msg") << false << silent << "Saving failed!\nThe server refused the changes.";
     }
     void refusedSaveKeepsTheEditor() {
         QFETCH(bool, adding);
-        const QJsonObject refusal{{"success", "false"}, {"msg", "Latitude out of range."}};
+        QFETCH(QJsonObject, refusal);
+        QFETCH(QString, message);
         backend->setJson("add_new_gym", refusal);
         backend->setJson("save_gym", refusal);
         if (adding)
@@ -233,19 +241,30 @@ private slots:
         retype("gymNameInput", "Boulder Hall");
         retype("gymLocationInput", "-91, 200");
         click(button("gymOkButton"));
-        QCOMPARE(home->takeMessage(), QString("Saving failed!\nThe server refused the changes."));
+        QCOMPARE(home->takeMessage(), message);
         QVERIFY(editor());
         QCOMPARE(input("gymLocationInput")->text(), QString("-91, 200"));
         QVERIFY(backend->requests("my_gyms").isEmpty()); // nothing reloaded over the edit
         QVERIFY(home->home->is<HomePageLoadedState>());
     }
 
+    void refusedDeleteIsReported_data() {
+        QTest::addColumn<QJsonObject>("refusal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("saying why") << QJsonObject{{"success", "false"},
+                                                   {"msg", "The gym has events with participants."}}
+                                    << "Deleting failed!\nThe gym has events with participants.";
+        QTest::newRow("no msg") << QJsonObject{{"success", "false"}}
+                                << "Deleting failed!\nThe server refused to delete this gym.";
+    }
     void refusedDeleteIsReported() {
+        QFETCH(QJsonObject, refusal);
+        QFETCH(QString, message);
         openToUpdate();
-        backend->setJson("delete_gym", {{"success", "false"}, {"msg", "The gym has events with participants."}});
+        backend->setJson("delete_gym", refusal);
         click(button("gymDeleteButton"));
         QVERIFY(!editor());
-        QCOMPARE(home->takeMessage(), QString("Deleting failed!\nThe server refused to delete this gym."));
+        QCOMPARE(home->takeMessage(), message);
         QVERIFY(home->home->is<HomePageLoadedState>());
         QCOMPARE(home->home->as<HomePageLoadedState>()->selectedGymController->text(), QString("1"));
     }

@@ -89,6 +89,8 @@ QJsonObject detail() {
 TestBackend::Reply outcomeReply(const QString& outcome) {
     if (outcome == "failed")
         return rawReply(500, "{}");
+    if (outcome == "saying why")
+        return rawReply(200, jsonBody({{"success", "false"}, {"msg", "The participant has left the event."}}));
     return rawReply(200, jsonBody({{"success", outcome}}));
 }
 void click(QWidget* widget, QPoint at = {}) {
@@ -466,6 +468,26 @@ private slots:
         QTest::newRow("milestones disqualify failed") << "milestones"
                                                       << "disqualify"
                                                       << "failed" << L{notDisqualified, "reload"};
+        // A refusal that says why: the text, and the backend's words under it.
+        const QString why = "\nThe participant has left the event.";
+        QTest::newRow("standings move saying why") << "standings"
+                                                   << "move"
+                                                   << "saying why" << L{notMoved + why, "reload"};
+        QTest::newRow("standings disqualify saying why") << "standings"
+                                                         << "disqualify"
+                                                         << "saying why" << L{notDisqualified + why, "reload"};
+        QTest::newRow("standings reject saying why") << "standings"
+                                                     << "reject"
+                                                     << "saying why" << L{"reload", notRejected + why};
+        QTest::newRow("milestones move saying why") << "milestones"
+                                                    << "move"
+                                                    << "saying why" << L{notMoved + why};
+        QTest::newRow("milestones disqualify saying why") << "milestones"
+                                                          << "disqualify"
+                                                          << "saying why" << L{notDisqualified + why, "reload"};
+        QTest::newRow("milestones reject saying why") << "milestones"
+                                                      << "reject"
+                                                      << "saying why" << L{"reload", notRejected + why};
         QTest::newRow("milestones reject true") << "milestones"
                                                 << "reject"
                                                 << "true" << L{"reload", rejected};

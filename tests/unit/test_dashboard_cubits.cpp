@@ -195,7 +195,16 @@ private slots:
         backend->setReply("recalculate_event", rawReply(status, body));
         backend->setReply("delete_event", rawReply(status, body));
         QCOMPARE(awaitTask(dashboard->recalculateEvent()), done);
-        QCOMPARE(awaitTask(dashboard->deleteEvent("42")), done);
+        const ChangeResult deleted = awaitTask(dashboard->deleteEvent("42"));
+        QCOMPARE(deleted.done(), done);
+        // A refusal says why in the backend's words; a failure has its text.
+        const QHash<QString, ChangeOutcome> kinds{
+            {"done", ChangeOutcome::done}, {"refused", ChangeOutcome::refused}, {"failed", ChangeOutcome::failed}};
+        QCOMPARE(int(deleted.outcome), int(kinds.value(outcome)));
+        if (outcome == "refused")
+            QCOMPARE(deleted.failure, body.contains("msg") ? QString("has participants") : QString());
+        if (outcome == "failed")
+            QVERIFY(!deleted.failure.isEmpty());
         QCOMPARE(backend->requests("recalculate_event")[0].fieldNames(), QStringList({"token", "user_id", "event_id"}));
         QCOMPARE(backend->requests("delete_event")[0].fieldNames(), QStringList({"token", "user_id", "id"}));
         QCOMPARE(backend->requests("delete_event")[0].field("id"), QString("42"));

@@ -262,7 +262,7 @@ private slots:
         // The new gym is stored as the choice without waiting, and the store
         // runs its calls in order: the reload must read the new choice.
         backend->setJson("add_new_gym", {{"success", "true"}, {"data", QJsonObject{{"gym_id", "2"}}}});
-        QCOMPARE(awaitTask(home->addNewGym(typed)), ChangeOutcome::done);
+        QVERIFY(awaitTask(home->addNewGym(typed)).done());
         const auto added = backend->requests("add_new_gym");
         QCOMPARE(added[0].fieldNames(),
                  QStringList({"token", "user_id", "name", "address", "city", "country", "location"}));
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(backend->requests("gym_events").last().field("gym_id"), QString("2"));
 
         backend->setJson("save_gym", {{"success", "true"}});
-        QCOMPARE(awaitTask(home->updateGym("2", typed)), ChangeOutcome::done);
+        QVERIFY(awaitTask(home->updateGym("2", typed)).done());
         const auto saved = backend->requests("save_gym");
         QCOMPARE(saved[0].fieldNames(),
                  QStringList({"token", "user_id", "gym_id", "name", "address", "city", "country", "location"}));
@@ -281,33 +281,44 @@ private slots:
         QTRY_VERIFY(home->is<HomePageLoadedState>());
 
         backend->setJson("delete_gym", {{"success", "true"}});
-        QCOMPARE(awaitTask(home->deleteGym("2")), ChangeOutcome::done);
+        QVERIFY(awaitTask(home->deleteGym("2")).done());
         QCOMPARE(backend->requests("delete_gym")[0].field("gym_id"), QString("2"));
         QTRY_VERIFY(home->is<HomePageLoadedState>());
         QCOMPARE(loaded().selectedGymController->text(), QString("1")); // first remaining gym
     }
 
     // A refusal is not a success: the page stays as it is, without a reload
-    // that would throw away what the user typed, and the screen is told.
+    // that would throw away what the user typed, and the screen is told,
+    // with the reply's "msg" when it has one.
     void refusedGymChanges_data() {
         QTest::addColumn<QString>("operation");
-        QTest::newRow("save") << "save_gym";
-        QTest::newRow("add") << "add_new_gym";
-        QTest::newRow("delete") << "delete_gym";
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QString>("said");
+        const QJsonObject saying{{"success", "false"}, {"msg", "Latitude out of range."}};
+        const QJsonObject silent{{"success", "false"}};
+        QTest::newRow("save") << "save_gym" << saying << "Latitude out of range.";
+        QTest::newRow("add") << "add_new_gym" << saying << "Latitude out of range.";
+        QTest::newRow("delete") << "delete_gym" << saying << "Latitude out of range.";
+        QTest::newRow("save, no msg") << "save_gym" << silent << "";
+        QTest::newRow("add, no msg") << "add_new_gym" << silent << "";
+        QTest::newRow("delete, no msg") << "delete_gym" << silent << "";
     }
     void refusedGymChanges() {
         QFETCH(QString, operation);
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, said);
         loadHome();
-        backend->setJson(operation, {{"success", "false"}, {"msg", "Latitude out of range."}});
+        backend->setJson(operation, reply);
         const GymInput typed{"Boulder Hall", "", "", "", "-91, 200"};
-        ChangeOutcome outcome = ChangeOutcome::done;
+        ChangeResult outcome;
         if (operation == "save_gym")
             outcome = awaitTask(home->updateGym("1", typed));
         else if (operation == "add_new_gym")
             outcome = awaitTask(home->addNewGym(typed));
         else
             outcome = awaitTask(home->deleteGym("1"));
-        QCOMPARE(outcome, ChangeOutcome::refused);
+        QCOMPARE(outcome.outcome, ChangeOutcome::refused);
+        QCOMPARE(outcome.failure, said);
         QCOMPARE(backend->requests(operation).size(), 1);
         QVERIFY(published.isEmpty());
         QVERIFY(backend->requests("my_gyms").isEmpty());

@@ -62,7 +62,23 @@ QString storedCategory(const char* id, const char* name) {
 TestBackend::Reply outcomeReply(const QString& outcome) {
     if (outcome == "failed")
         return rawReply(500, "{}");
+    if (outcome == "false, saying why")
+        return rawReply(200, jsonBody({{"success", "false"}, {"msg", "The participant has left the event."}}));
     return rawReply(200, jsonBody({{"success", outcome}}));
+}
+
+// A change's outcome as text: "done", "refused", "refused: <msg>",
+// "failed: <text>".
+QString outcomeText(const ChangeResult& result) {
+    switch (result.outcome) {
+    case ChangeOutcome::done:
+        return "done";
+    case ChangeOutcome::refused:
+        return result.failure.isEmpty() ? QString("refused") : "refused: " + result.failure;
+    case ChangeOutcome::failed:
+        return "failed: " + result.failure;
+    }
+    return {};
 }
 } // namespace
 
@@ -232,21 +248,24 @@ private slots:
     }
 
     // The participant operations: the form each sends and what each gives
-    // for "true", "false" and a failed request.
+    // for "true", "false" (with and without a "msg") and a failed request.
     void participantOperations_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("outcome");
-        QTest::addColumn<QString>("result"); // "true", "false" or "raises"
+        QTest::addColumn<QString>("result"); // outcomeText, or "raises"
+        const QHash<QString, QString> results{{"true", "done"},
+                                              {"false", "refused"},
+                                              {"false, saying why", "refused: The participant has left the event."},
+                                              {"failed", "failed: Exception: Server error"}};
         for (const char* page : {"standings", "milestones reached"}) {
-            for (const char* outcome : {"true", "false", "failed"}) {
+            for (const char* outcome : {"true", "false", "false, saying why", "failed"}) {
                 const bool failed = QString(outcome) == "failed";
                 QTest::addRow("%s move %s", page, outcome)
-                    << page << "update_participant_category" << outcome << (failed ? "raises" : outcome);
+                    << page << "update_participant_category" << outcome << (failed ? "raises" : results[outcome]);
                 QTest::addRow("%s disqualify %s", page, outcome)
-                    << page << "disqualify_participant" << outcome << (failed ? "false" : outcome);
-                QTest::addRow("%s reject %s", page, outcome)
-                    << page << "reject_route" << outcome << (failed ? "false" : outcome);
+                    << page << "disqualify_participant" << outcome << results[outcome];
+                QTest::addRow("%s reject %s", page, outcome) << page << "reject_route" << outcome << results[outcome];
             }
         }
     }
@@ -257,7 +276,7 @@ private slots:
         QFETCH(QString, result);
         backend->setReply(operation, outcomeReply(outcome));
         const Category open{"6", "42", "Open", "", "", ""};
-        std::function<QCoro::Task<bool>()> run;
+        std::function<QCoro::Task<ChangeResult>()> run;
         std::shared_ptr<StandingsPageCubit> standings;
         std::shared_ptr<MilestonesReachedPageCubit> reached;
         if (page == "standings") {
@@ -277,14 +296,13 @@ private slots:
             else
                 run = [&] { return reached->rejectRoute("r9", "70"); };
         }
-        bool raised = false;
-        bool answer = false;
+        QString answer;
         try {
-            answer = awaitTask(run());
+            answer = outcomeText(awaitTask(run()));
         } catch (const std::exception&) {
-            raised = true;
+            answer = "raises";
         }
-        QCOMPARE(raised ? QString("raises") : QString(answer ? "true" : "false"), result);
+        QCOMPARE(answer, result);
 
         const auto sent = backend->requests(operation);
         QCOMPARE(sent.size(), 1);
@@ -314,7 +332,8 @@ private slots:
         QCOMPARE(logged[0].detail, actions[operation][1]);
         QCOMPARE(logged[0].participant, QString("Ana (#70)"));
         QCOMPARE(logged[0].userId, QString("17"));
-        const QHash<QString, QString> outcomes{{"true", "done"}, {"false", "refused"}, {"failed", "failed"}};
+        const QHash<QString, QString> outcomes{
+            {"true", "done"}, {"false", "refused"}, {"false, saying why", "refused"}, {"failed", "failed"}};
         QCOMPARE(activityOutcomeText(logged[0].outcome), outcomes[outcome]);
     }
 

@@ -158,8 +158,10 @@ private slots:
         QCOMPARE(awaitTask(MilestonesReachedPageService().getMilestoneStandings(user, "42", "3")).size(), 1);
         QCOMPARE(awaitTask(ParticipantDetailService().getParticipantDetails(user, "42", "7")).categoryName,
                  QString("Men"));
-        QVERIFY(awaitTask(ParticipantDetailService().getDisqualifyParticipantResult(user, "42", "7")));
-        QVERIFY(!awaitTask(CategoriesPageService().getUpdateParticipantCategoryResult(user, "3", "7", "42")));
+        QCOMPARE(awaitTask(ParticipantDetailService().getDisqualifyParticipantResult(user, "42", "7")).success,
+                 QString("true"));
+        QCOMPARE(awaitTask(CategoriesPageService().getUpdateParticipantCategoryResult(user, "3", "7", "42")).success,
+                 QString("TRUE")); // as sent: only "true" counts as done
         QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(RoutesPageService().getRejectRouteResult(user, "5", "7")));
 
         const auto names = [&](const char* operation) { return backend.requests(operation)[0].fieldNames(); };

@@ -94,32 +94,33 @@ QCoro::Task<std::optional<Gym>> HomePageCubit::getGymData(QString gymId) {
     co_return gym;
 }
 
-QCoro::Task<ChangeOutcome> HomePageCubit::updateGym(QString gymId, GymInput gym) {
+QCoro::Task<ChangeResult> HomePageCubit::updateGym(QString gymId, GymInput gym) {
     auto self = sharedFromThis<HomePageCubit>();
-    ChangeOutcome outcome = ChangeOutcome::failed;
+    ChangeResult outcome;
     co_await guarded("saving the gym", [&](const User& user) -> QCoro::Task<> {
-        if (!successAccepted(co_await service_->updateGymResponse(user, gymId, gym))) {
-            outcome = ChangeOutcome::refused;
+        const SuccessTextResponse reply = co_await service_->updateGymResponse(user, gymId, gym);
+        if (!successAccepted(reply.success)) {
+            outcome = {ChangeOutcome::refused, reply.message};
             co_return;
         }
-        outcome = ChangeOutcome::done;
+        outcome.outcome = ChangeOutcome::done;
         reloadPage();
     });
     co_return outcome;
 }
 
-QCoro::Task<ChangeOutcome> HomePageCubit::addNewGym(GymInput gym) {
+QCoro::Task<ChangeResult> HomePageCubit::addNewGym(GymInput gym) {
     auto self = sharedFromThis<HomePageCubit>();
-    ChangeOutcome outcome = ChangeOutcome::failed;
+    ChangeResult outcome;
     if (!is<HomePageLoadedState>())
         co_return outcome;
     co_await guarded("adding the gym", [&](const User& user) -> QCoro::Task<> {
         const AddNewGymResponse added = co_await service_->addGymResponse(user, gym);
         if (added.refused) {
-            outcome = ChangeOutcome::refused;
+            outcome = {ChangeOutcome::refused, added.message};
             co_return;
         }
-        outcome = ChangeOutcome::done;
+        outcome.outcome = ChangeOutcome::done;
         // The reload opens on the new gym.
         storeSelectedGym(added.gymId);
         reloadPage();
@@ -127,16 +128,17 @@ QCoro::Task<ChangeOutcome> HomePageCubit::addNewGym(GymInput gym) {
     co_return outcome;
 }
 
-QCoro::Task<ChangeOutcome> HomePageCubit::deleteGym(QString gymId) {
+QCoro::Task<ChangeResult> HomePageCubit::deleteGym(QString gymId) {
     auto self = sharedFromThis<HomePageCubit>();
-    ChangeOutcome outcome = ChangeOutcome::failed;
+    ChangeResult outcome;
     co_await guarded("deleting the gym", [&](const User& user) -> QCoro::Task<> {
-        if (!successAccepted(co_await service_->deleteGymResponse(user, gymId))) {
+        const SuccessTextResponse reply = co_await service_->deleteGymResponse(user, gymId);
+        if (!successAccepted(reply.success)) {
             // The gym is still there, and still the chosen one.
-            outcome = ChangeOutcome::refused;
+            outcome = {ChangeOutcome::refused, reply.message};
             co_return;
         }
-        outcome = ChangeOutcome::done;
+        outcome.outcome = ChangeOutcome::done;
         startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym", storage_);
         clearTextFields();
         reloadPage();

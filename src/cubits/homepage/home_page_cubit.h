@@ -26,10 +26,11 @@ public:
     QCoro::Task<> getSelectedGymEventsList(QString gymId);
     QCoro::Task<std::optional<Gym>> getGymData(QString gymId);
     // A change the backend refuses leaves the page as it is (no reload), so
-    // that the screen can say so and keep what the user typed.
-    QCoro::Task<ChangeOutcome> updateGym(QString gymId, GymInput gym);
-    QCoro::Task<ChangeOutcome> addNewGym(GymInput gym);
-    QCoro::Task<ChangeOutcome> deleteGym(QString gymId);
+    // that the screen can say so, with the reply's "msg", and keep what the
+    // user typed. A failed request publishes the error state.
+    QCoro::Task<ChangeResult> updateGym(QString gymId, GymInput gym);
+    QCoro::Task<ChangeResult> addNewGym(GymInput gym);
+    QCoro::Task<ChangeResult> deleteGym(QString gymId);
     QCoro::Task<> addBlankEvent();
     QCoro::Task<> duplicateLastEvent();
     // Failures of the request reach the caller.

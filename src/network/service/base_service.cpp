@@ -12,3 +12,10 @@ SuccessTextResponse SuccessTextResponse::fromJson(const QJsonObject& json) {
 QCoro::Task<bool> acceptedSuccess(QCoro::Task<QString> success) {
     co_return successAccepted(co_await std::move(success));
 }
+
+QCoro::Task<bool> acceptedSuccess(QCoro::Task<SuccessTextResponse> reply, std::shared_ptr<QString> message) {
+    const SuccessTextResponse answer = co_await std::move(reply);
+    if (message)
+        *message = answer.message;
+    co_return successAccepted(answer.success);
+}

@@ -56,6 +56,9 @@ inline bool successAccepted(const QString& success) {
 
 // True when the "success" text a reply gives is exactly "true".
 QCoro::Task<bool> acceptedSuccess(QCoro::Task<QString> success);
+// The same for a whole reply; its "msg" goes into `message`, so that a
+// refusal can say why.
+QCoro::Task<bool> acceptedSuccess(QCoro::Task<SuccessTextResponse> reply, std::shared_ptr<QString> message);
 
 // The one field of a reply that the caller wants.
 template <class Reply, class Field> QCoro::Task<Field> replyField(QCoro::Task<Reply> reply, Field Reply::*field) {

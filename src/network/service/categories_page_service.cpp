@@ -62,10 +62,8 @@ UpdateParticipantCategoryRequest::UpdateParticipantCategoryRequest(const User& u
                                          {QStringLiteral("event_id"), eventId}}),
                      &UpdateParticipantCategoryResponse::fromJson) {}
 
-QCoro::Task<bool> CategoriesPageService::getUpdateParticipantCategoryResult(const User& user, const QString& categoryId,
-                                                                            const QString& participantUserId,
-                                                                            const QString& eventId) {
-    return acceptedSuccess(
-        replyField(execute(UpdateParticipantCategoryRequest(user, categoryId, participantUserId, eventId)),
-                   &UpdateParticipantCategoryResponse::success));
+QCoro::Task<SuccessTextResponse>
+CategoriesPageService::getUpdateParticipantCategoryResult(const User& user, const QString& categoryId,
+                                                          const QString& participantUserId, const QString& eventId) {
+    return execute(UpdateParticipantCategoryRequest(user, categoryId, participantUserId, eventId));
 }

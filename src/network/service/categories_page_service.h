@@ -63,8 +63,9 @@ public:
     QCoro::Task<SuccessTextResponse> getSaveCategory(const User& user, const QString& categoryId,
                                                      const CategoryInput& input, const QString& eventId);
     QCoro::Task<SuccessTextResponse> getCategorydelete(const User& user, const QString& categoryId);
-    // Moves a participant to another category; true when "success" is
-    // exactly "true".
-    QCoro::Task<bool> getUpdateParticipantCategoryResult(const User& user, const QString& categoryId,
-                                                         const QString& participantUserId, const QString& eventId);
+    // Moves a participant to another category: the reply's "success" text
+    // and "msg".
+    QCoro::Task<SuccessTextResponse> getUpdateParticipantCategoryResult(const User& user, const QString& categoryId,
+                                                                        const QString& participantUserId,
+                                                                        const QString& eventId);
 };

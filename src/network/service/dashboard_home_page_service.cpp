@@ -38,6 +38,6 @@ QCoro::Task<bool> DashboardHomePageService::getRecalculateScoresResp(const User&
     return acceptedSuccess(replyField(execute(EventRecalculateRequest(user, eventId)), &EventSuccessResponse::success));
 }
 
-QCoro::Task<QString> DashboardHomePageService::getEventdelete(const User& user, const QString& eventId) {
-    return replyField(execute(EventDeleteRequest(user, eventId)), &EventSuccessResponse::success);
+QCoro::Task<SuccessTextResponse> DashboardHomePageService::getEventdelete(const User& user, const QString& eventId) {
+    return execute(EventDeleteRequest(user, eventId));
 }

@@ -41,6 +41,6 @@ public:
     // True when the backend answered "success" "true".
     QCoro::Task<bool> getPublishEventresp(const User& user, const QString& eventId, const QString& publishedStatus);
     QCoro::Task<bool> getRecalculateScoresResp(const User& user, const QString& eventId);
-    // The reply's "success" text.
-    QCoro::Task<QString> getEventdelete(const User& user, const QString& eventId);
+    // The reply's "success" text and "msg".
+    QCoro::Task<SuccessTextResponse> getEventdelete(const User& user, const QString& eventId);
 };

@@ -30,9 +30,11 @@ GetGymDataResponse GetGymDataResponse::fromJson(const QJsonObject& json) {
 
 AddNewGymResponse AddNewGymResponse::fromJson(const QJsonObject& json) {
     const QJsonValue success = json.value(QStringLiteral("success"));
-    if (success.isString() && success.toString() != QLatin1String("true"))
-        return {true, {}};
-    return {false, requireString(requireObject(json, QStringLiteral("data")), QStringLiteral("gym_id"))};
+    if (success.isString() && success.toString() != QLatin1String("true")) {
+        const QJsonValue message = json.value(QStringLiteral("msg"));
+        return {true, {}, message.isString() ? message.toString() : QString()};
+    }
+    return {false, requireString(requireObject(json, QStringLiteral("data")), QStringLiteral("gym_id")), {}};
 }
 
 AddBlankEventResponse AddBlankEventResponse::fromJson(const QJsonObject& json) {
@@ -116,16 +118,17 @@ QCoro::Task<Gym> HomePageService::getMyGymData(const User& user, const QString& 
     return replyField(execute(GetGymDataRequest(user, gymId)), &GetGymDataResponse::gym);
 }
 
-QCoro::Task<QString> HomePageService::updateGymResponse(const User& user, const QString& gymId, const GymInput& gym) {
-    return replyField(execute(UpdateGymRequest(user, gymId, gym)), &SuccessTextResponse::success);
+QCoro::Task<SuccessTextResponse> HomePageService::updateGymResponse(const User& user, const QString& gymId,
+                                                                    const GymInput& gym) {
+    return execute(UpdateGymRequest(user, gymId, gym));
 }
 
 QCoro::Task<AddNewGymResponse> HomePageService::addGymResponse(const User& user, const GymInput& gym) {
     return execute(AddNewGymRequest(user, gym));
 }
 
-QCoro::Task<QString> HomePageService::deleteGymResponse(const User& user, const QString& gymId) {
-    return replyField(execute(DeleteGymRequest(user, gymId)), &SuccessTextResponse::success);
+QCoro::Task<SuccessTextResponse> HomePageService::deleteGymResponse(const User& user, const QString& gymId) {
+    return execute(DeleteGymRequest(user, gymId));
 }
 
 QCoro::Task<QString> HomePageService::addBlankEventResponse(const User& user, const QString& gymId) {

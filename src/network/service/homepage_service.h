@@ -20,10 +20,12 @@ struct GetGymDataResponse {
 };
 using UpdateGymResponse = SuccessTextResponse;
 using DeleteGymResponse = SuccessTextResponse;
-// A refusal ("success" other than "true") carries no id.
+// A refusal ("success" other than "true") carries no id, and says why in
+// "msg" when the backend gives one.
 struct AddNewGymResponse {
     bool refused = false;
     QString gymId;
+    QString message;
     static AddNewGymResponse fromJson(const QJsonObject& json);
 };
 // "event_id" inside "data" must be a whole JSON number.
@@ -96,11 +98,11 @@ public:
     QCoro::Task<QList<Gym>> getMyGymsList(const User& user);
     QCoro::Task<QList<GymEvent>> getSelectedGymEventsList(const User& user, const QString& gymId);
     QCoro::Task<Gym> getMyGymData(const User& user, const QString& gymId);
-    // The reply's "success" text.
-    QCoro::Task<QString> updateGymResponse(const User& user, const QString& gymId, const GymInput& gym);
+    // The reply's "success" text and "msg".
+    QCoro::Task<SuccessTextResponse> updateGymResponse(const User& user, const QString& gymId, const GymInput& gym);
     QCoro::Task<AddNewGymResponse> addGymResponse(const User& user, const GymInput& gym);
-    // The reply's "success" text.
-    QCoro::Task<QString> deleteGymResponse(const User& user, const QString& gymId);
+    // The reply's "success" text and "msg".
+    QCoro::Task<SuccessTextResponse> deleteGymResponse(const User& user, const QString& gymId);
     // The new event's id as decimal text.
     QCoro::Task<QString> addBlankEventResponse(const User& user, const QString& gymId);
     QCoro::Task<QString> duplicateLastEventResponse(const User& user, const QString& gymId);

@@ -26,8 +26,8 @@ QCoro::Task<ParticipantDetail> ParticipantDetailService::getParticipantDetails(c
                       &GetParticipantDetailsResponse::data);
 }
 
-QCoro::Task<bool> ParticipantDetailService::getDisqualifyParticipantResult(const User& user, const QString& eventId,
-                                                                           const QString& participantId) {
-    return acceptedSuccess(replyField(execute(DisqualifyParticipantRequest(user, eventId, participantId)),
-                                      &DisqualifyParticipantResponse::success));
+QCoro::Task<SuccessTextResponse>
+ParticipantDetailService::getDisqualifyParticipantResult(const User& user, const QString& eventId,
+                                                         const QString& participantId) {
+    return execute(DisqualifyParticipantRequest(user, eventId, participantId));
 }

@@ -26,7 +26,7 @@ public:
 
     QCoro::Task<ParticipantDetail> getParticipantDetails(const User& user, const QString& eventId,
                                                          const QString& participantId);
-    // True when "success" is exactly "true".
-    QCoro::Task<bool> getDisqualifyParticipantResult(const User& user, const QString& eventId,
-                                                     const QString& participantId);
+    // The reply's "success" text and "msg".
+    QCoro::Task<SuccessTextResponse> getDisqualifyParticipantResult(const User& user, const QString& eventId,
+                                                                    const QString& participantId);
 };

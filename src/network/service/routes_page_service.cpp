@@ -91,8 +91,7 @@ RejectRouteRequest::RejectRouteRequest(const User& user, const QString& particip
                                          {QStringLiteral("route_id"), routeId}}),
                      &RejectRouteResponse::fromJson) {}
 
-QCoro::Task<bool> RoutesPageService::getRejectRouteResult(const User& user, const QString& routeId,
-                                                          const QString& participantId) {
-    return acceptedSuccess(
-        replyField(execute(RejectRouteRequest(user, participantId, routeId)), &RejectRouteResponse::success));
+QCoro::Task<SuccessTextResponse> RoutesPageService::getRejectRouteResult(const User& user, const QString& routeId,
+                                                                         const QString& participantId) {
+    return execute(RejectRouteRequest(user, participantId, routeId));
 }

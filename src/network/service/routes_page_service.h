@@ -82,7 +82,8 @@ public:
     QCoro::Task<QList<RouteModel>> updateRoutePointsForColor(const User& user, const QString& colorName,
                                                              const QString& eventId, const QString& pointsWhenFlashed,
                                                              const QString& points);
-    // Rejects a route a participant logged; true when "success" is exactly
-    // "true".
-    QCoro::Task<bool> getRejectRouteResult(const User& user, const QString& routeId, const QString& participantId);
+    // Rejects a route a participant logged: the reply's "success" text and
+    // "msg".
+    QCoro::Task<SuccessTextResponse> getRejectRouteResult(const User& user, const QString& routeId,
+                                                          const QString& participantId);
 };

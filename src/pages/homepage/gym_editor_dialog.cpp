@@ -95,6 +95,18 @@ QWidget* inputFieldWithNameLocation(QLineEdit* input) {
     return inputFieldWithName(QStringLiteral("GPS Coordinates"), input);
 }
 
+// What a refusal says: its first line, then the backend's "msg" when it
+// gave one, else the general reason.
+QString refusalText(const QString& general, const QString& said) {
+    if (said.isEmpty())
+        return general;
+    return general.section(u'\n', 0, 0) + QStringLiteral("\n") + said;
+}
+// Room for a "msg" of a few lines.
+double refusalHeight(const QString& said) {
+    return said.isEmpty() ? 150 : 220;
+}
+
 // "Incomplete Information": completes when its "Ok" has closed it.
 QCoro::Task<> incompleteInformationAlert(QWidget* context) {
     AlertContent alert;
@@ -133,7 +145,7 @@ QCoro::Task<> submitGym(std::shared_ptr<GymEditorSession> session) {
     }
     session->submitting = true;
     auto cubit = session->cubit;
-    ChangeOutcome outcome = ChangeOutcome::failed;
+    ChangeResult outcome;
     if (session->mode == DialogType::add)
         outcome = co_await cubit->addNewGym(gym);
     else
@@ -141,9 +153,12 @@ QCoro::Task<> submitGym(std::shared_ptr<GymEditorSession> session) {
     session->submitting = false;
     if (!session->shown())
         co_return;
-    if (outcome == ChangeOutcome::refused) {
-        // Nothing was saved: say so, and keep the editor open with what was typed.
-        co_await responseDialog(session->dialog, savingRefused, 150);
+    if (outcome.outcome == ChangeOutcome::refused) {
+        // Nothing was saved: say so, and why when the backend said, and keep
+        // the editor open with what was typed.
+        const QString message = refusalText(savingRefused, outcome.failure);
+        const double height = refusalHeight(outcome.failure);
+        co_await responseDialog(session->dialog, message, height);
         co_return;
     }
     session->dialog->accept();
@@ -152,9 +167,12 @@ QCoro::Task<> submitGym(std::shared_ptr<GymEditorSession> session) {
 // The editor has closed by the time the backend answers; a refusal is told
 // over the screen, if it is still shown.
 QCoro::Task<> deleteGym(QPointer<QWidget> screen, std::shared_ptr<HomePageCubit> cubit, QString gymId) {
-    const ChangeOutcome outcome = co_await cubit->deleteGym(gymId);
-    if (outcome == ChangeOutcome::refused && screen)
-        co_await responseDialog(screen, deletingRefused, 150);
+    const ChangeResult outcome = co_await cubit->deleteGym(gymId);
+    if (outcome.outcome != ChangeOutcome::refused || !screen)
+        co_return;
+    const QString message = refusalText(deletingRefused, outcome.failure);
+    const double height = refusalHeight(outcome.failure);
+    co_await responseDialog(screen, message, height);
 }
 
 QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCubit> cubit, DialogType mode,

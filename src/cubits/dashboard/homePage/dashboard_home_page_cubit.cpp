@@ -98,20 +98,17 @@ QCoro::Task<bool> DashboardHomePageCubit::recalculateEvent() {
     co_return false;
 }
 
-QCoro::Task<bool> DashboardHomePageCubit::deleteEvent(QString eventId) {
+QCoro::Task<ChangeResult> DashboardHomePageCubit::deleteEvent(QString eventId) {
     auto self = sharedFromThis<DashboardHomePageCubit>();
-    try {
-        const User user = authCubit_->getUser();
-        std::function<QCoro::Task<bool>()> remove = [service = service_, user, eventId] {
-            return acceptedSuccess(service->getEventdelete(user, eventId));
+    const auto said = std::make_shared<QString>();
+    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
+        std::function<QCoro::Task<bool>()> remove = [service = service_, user, eventId, said] {
+            return acceptedSuccess(service->getEventdelete(user, eventId), said);
         };
-        ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Delete event"));
-        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-        co_return co_await recordedAttempt(log, std::move(record), std::move(remove));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "deleting the event failed:" << errorText(error);
-    }
-    co_return false;
+        return recordedAttempt(ActivityLog::instance(), activityRecord(user, eventId, QStringLiteral("Delete event")),
+                               std::move(remove));
+    };
+    co_return co_await changeOutcome("deleting the event", ask, said);
 }
 
 User DashboardHomePageCubit::getUserData() const {

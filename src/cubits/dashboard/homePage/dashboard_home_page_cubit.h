@@ -31,8 +31,9 @@ public:
     QCoro::Task<> changePublishedStatus();
     // True when the backend recalculated the scores; false on any failure.
     QCoro::Task<bool> recalculateEvent();
-    // True when the backend deleted the event; false on any failure.
-    QCoro::Task<bool> deleteEvent(QString eventId);
+    // Done when the backend deleted the event; refused with the reply's
+    // "msg"; failed with the failure's text.
+    QCoro::Task<ChangeResult> deleteEvent(QString eventId);
     User getUserData() const;
 
 protected:

@@ -105,7 +105,8 @@ QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails
     co_return co_await details_->getParticipantDetails(user, eventId, participantId);
 }
 
-QCoro::Task<bool> MilestonesReachedPageCubit::changeParticipantsCategory(QString categoryId, QString participantId) {
+QCoro::Task<ChangeResult> MilestonesReachedPageCubit::changeParticipantsCategory(QString categoryId,
+                                                                                 QString participantId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
     const User user = authCubit_->getUser();
     QString categoryName = categoryId;
@@ -113,14 +114,17 @@ QCoro::Task<bool> MilestonesReachedPageCubit::changeParticipantsCategory(QString
         for (const Category& category : loaded->categories)
             if (category.id == categoryId)
                 categoryName = category.name;
+    const auto said = std::make_shared<QString>();
     std::function<QCoro::Task<bool>()> move = [categories = categories_, user, categoryId, participantId,
-                                               eventId = loading_.eventId] {
-        return categories->getUpdateParticipantCategoryResult(user, categoryId, participantId, eventId);
+                                               eventId = loading_.eventId, said] {
+        return acceptedSuccess(categories->getUpdateParticipantCategoryResult(user, categoryId, participantId, eventId),
+                               said);
     };
     ActivityRecord record = activityRecord(user, loading_.eventId, QStringLiteral("Move to category"),
                                            participantText(participantId), categoryName);
     const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-    co_return co_await recordedAttempt(log, std::move(record), std::move(move));
+    const bool done = co_await recordedAttempt(log, std::move(record), std::move(move));
+    co_return refusedOrDone(done, *said);
 }
 
 QString MilestonesReachedPageCubit::participantText(const QString& participantId) const {
@@ -145,28 +149,31 @@ QCoro::Task<QString> MilestonesReachedPageCubit::currentRanking(QString particip
     co_return QStringLiteral("N/A");
 }
 
-QCoro::Task<bool> MilestonesReachedPageCubit::disqualifyParticipant(QString participantId, QString eventId) {
+QCoro::Task<ChangeResult> MilestonesReachedPageCubit::disqualifyParticipant(QString participantId, QString eventId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const auto said = std::make_shared<QString>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         return recordedAttempt(
             ActivityLog::instance(),
             activityRecord(user, eventId, QStringLiteral("Disqualify"), participantText(participantId)),
-            [details = details_, user, eventId, participantId] {
-                return details->getDisqualifyParticipantResult(user, eventId, participantId);
+            [details = details_, user, eventId, participantId, said] {
+                return acceptedSuccess(details->getDisqualifyParticipantResult(user, eventId, participantId), said);
             });
     };
-    co_return co_await answerOrFalse("disqualifying a participant", ask);
+    co_return co_await changeOutcome("disqualifying a participant", ask, said);
 }
 
-QCoro::Task<bool> MilestonesReachedPageCubit::rejectRoute(QString routeId, QString participantId) {
+QCoro::Task<ChangeResult> MilestonesReachedPageCubit::rejectRoute(QString routeId, QString participantId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const auto said = std::make_shared<QString>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         return recordedAttempt(ActivityLog::instance(),
                                activityRecord(user, loading_.eventId, QStringLiteral("Reject route"),
                                               participantText(participantId), QStringLiteral("route #") + routeId),
-                               [routes = routes_, user, routeId, participantId] {
-                                   return routes->getRejectRouteResult(user, routeId, participantId);
+                               [routes = routes_, user, routeId, participantId, said] {
+                                   return acceptedSuccess(routes->getRejectRouteResult(user, routeId, participantId),
+                                                          said);
                                });
     };
-    co_return co_await answerOrFalse("rejecting a route", ask);
+    co_return co_await changeOutcome("rejecting a route", ask, said);
 }

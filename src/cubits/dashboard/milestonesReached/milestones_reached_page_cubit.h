@@ -36,14 +36,16 @@ public:
     // In the loaded state the participant's result in this event; otherwise,
     // and on a failed request, it raises.
     QCoro::Task<ParticipantDetail> getParticipantDetails(QString participantId);
-    // True when the backend moved the participant; a failed request raises.
-    QCoro::Task<bool> changeParticipantsCategory(QString categoryId, QString participantId);
+    // Done when the backend moved the participant, else refused with the
+    // reply's "msg"; a failed request raises.
+    QCoro::Task<ChangeResult> changeParticipantsCategory(QString categoryId, QString participantId);
     // In the loaded state the participant's ranking as the backend reports
     // it now; "N/A" when none, in another state or on a failed request.
     QCoro::Task<QString> currentRanking(QString participantId);
-    // True when done; false when refused or on any failure.
-    QCoro::Task<bool> disqualifyParticipant(QString participantId, QString eventId);
-    QCoro::Task<bool> rejectRoute(QString routeId, QString participantId);
+    // Done; refused with the reply's "msg"; or failed with the failure's
+    // text.
+    QCoro::Task<ChangeResult> disqualifyParticipant(QString participantId, QString eventId);
+    QCoro::Task<ChangeResult> rejectRoute(QString routeId, QString participantId);
 
 protected:
     void publishFailure(const std::exception& error) override;

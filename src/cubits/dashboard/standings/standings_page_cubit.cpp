@@ -101,17 +101,20 @@ QCoro::Task<ParticipantDetail> StandingsPageCubit::getParticipantDetails(QString
     co_return co_await details_->getParticipantDetails(user, eventId_, participantId);
 }
 
-QCoro::Task<bool> StandingsPageCubit::changeParticipantsCategory(Category category, QString participantId) {
+QCoro::Task<ChangeResult> StandingsPageCubit::changeParticipantsCategory(Category category, QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
     const User user = authCubit_->getUser();
+    const auto said = std::make_shared<QString>();
     std::function<QCoro::Task<bool>()> move = [categories = categories_, user, category, participantId,
-                                               eventId = eventId_] {
-        return categories->getUpdateParticipantCategoryResult(user, category.id, participantId, eventId);
+                                               eventId = eventId_, said] {
+        return acceptedSuccess(
+            categories->getUpdateParticipantCategoryResult(user, category.id, participantId, eventId), said);
     };
     ActivityRecord record = activityRecord(user, eventId_, QStringLiteral("Move to category"),
                                            participantText(participantId), category.name);
     const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-    co_return co_await recordedAttempt(log, std::move(record), std::move(move));
+    const bool done = co_await recordedAttempt(log, std::move(record), std::move(move));
+    co_return refusedOrDone(done, *said);
 }
 
 QString StandingsPageCubit::participantText(const QString& participantId) const {
@@ -134,28 +137,31 @@ QCoro::Task<QString> StandingsPageCubit::currentRanking(QString participantId) {
     co_return QStringLiteral("N/A");
 }
 
-QCoro::Task<bool> StandingsPageCubit::disqualifyParticipant(QString participantId) {
+QCoro::Task<ChangeResult> StandingsPageCubit::disqualifyParticipant(QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
+    const auto said = std::make_shared<QString>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         return recordedAttempt(
             ActivityLog::instance(),
             activityRecord(user, eventId_, QStringLiteral("Disqualify"), participantText(participantId)),
-            [details = details_, user, eventId = eventId_, participantId] {
-                return details->getDisqualifyParticipantResult(user, eventId, participantId);
+            [details = details_, user, eventId = eventId_, participantId, said] {
+                return acceptedSuccess(details->getDisqualifyParticipantResult(user, eventId, participantId), said);
             });
     };
-    co_return co_await answerOrFalse("disqualifying a participant", ask);
+    co_return co_await changeOutcome("disqualifying a participant", ask, said);
 }
 
-QCoro::Task<bool> StandingsPageCubit::rejectRoute(QString routeId, QString participantId) {
+QCoro::Task<ChangeResult> StandingsPageCubit::rejectRoute(QString routeId, QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
+    const auto said = std::make_shared<QString>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         return recordedAttempt(ActivityLog::instance(),
                                activityRecord(user, eventId_, QStringLiteral("Reject route"),
                                               participantText(participantId), QStringLiteral("route #") + routeId),
-                               [routes = routes_, user, routeId, participantId] {
-                                   return routes->getRejectRouteResult(user, routeId, participantId);
+                               [routes = routes_, user, routeId, participantId, said] {
+                                   return acceptedSuccess(routes->getRejectRouteResult(user, routeId, participantId),
+                                                          said);
                                });
     };
-    co_return co_await answerOrFalse("rejecting a route", ask);
+    co_return co_await changeOutcome("rejecting a route", ask, said);
 }

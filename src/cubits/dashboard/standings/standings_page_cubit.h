@@ -33,15 +33,17 @@ public:
 
     // The participant's result in this event; a failed request raises.
     QCoro::Task<ParticipantDetail> getParticipantDetails(QString participantId);
-    // True when the backend moved the participant; a failed request raises.
-    QCoro::Task<bool> changeParticipantsCategory(Category category, QString participantId);
+    // Done when the backend moved the participant, else refused with the
+    // reply's "msg"; a failed request raises.
+    QCoro::Task<ChangeResult> changeParticipantsCategory(Category category, QString participantId);
     // The participant's ranking as the backend reports it now, "N/A" when
     // it reports none or the request fails.
     QCoro::Task<QString> currentRanking(QString participantId);
-    // True when done; false when refused or on any failure. The move, the
-    // disqualification and the rejection go into the activity log.
-    QCoro::Task<bool> disqualifyParticipant(QString participantId);
-    QCoro::Task<bool> rejectRoute(QString routeId, QString participantId);
+    // Done; refused with the reply's "msg"; or failed with the failure's
+    // text. The move, the disqualification and the rejection go into the
+    // activity log.
+    QCoro::Task<ChangeResult> disqualifyParticipant(QString participantId);
+    QCoro::Task<ChangeResult> rejectRoute(QString routeId, QString participantId);
 
 protected:
     void publishFailure(const std::exception& error) override;

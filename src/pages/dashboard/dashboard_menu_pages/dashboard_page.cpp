@@ -134,8 +134,8 @@ QCoro::Task<> recalculate(QPointer<QWidget> page, QString scoringTypeName) {
 // The delete dialog's "Yes": the dialog stays while the backend answers,
 // then closes with the outcome noted in `outcome`.
 QCoro::Task<> answerYes(QPointer<OverlayDialog> dialog, std::shared_ptr<DashboardHomePageCubit> cubit, QString eventId,
-                        std::shared_ptr<std::optional<bool>> outcome) {
-    const bool deleted = co_await cubit->deleteEvent(eventId);
+                        std::shared_ptr<std::optional<ChangeResult>> outcome) {
+    const ChangeResult deleted = co_await cubit->deleteEvent(eventId);
     *outcome = deleted;
     if (dialog)
         dialog->accept();
@@ -156,7 +156,7 @@ QCoro::Task<> deleteEvent(QPointer<QWidget> page, QString eventId) {
                         AlertAction{QStringLiteral("No"), QStringLiteral("deleteEventNoButton")}};
     question.look = AlertActionLook::bordered;
     OverlayDialog* dialog = alertDialog(page, question);
-    auto outcome = std::make_shared<std::optional<bool>>();
+    auto outcome = std::make_shared<std::optional<ChangeResult>>();
     auto asked = std::make_shared<bool>(false);
     QPointer<OverlayDialog> guard = dialog;
     QObject::connect(alertAction(dialog, QStringLiteral("deleteEventYesButton")), &QPushButton::clicked, dialog,
@@ -176,7 +176,8 @@ QCoro::Task<> deleteEvent(QPointer<QWidget> page, QString eventId) {
     told.title = deleteTitle;
     told.actions = {AlertAction{QStringLiteral("Ok"), QStringLiteral("deleteEventOkButton")}};
     told.look = AlertActionLook::bordered;
-    if (**outcome) {
+    const ChangeResult result = **outcome;
+    if (result.done()) {
         if (dashboard)
             dashboard->closeDashboard();
         if (!window)
@@ -188,7 +189,9 @@ QCoro::Task<> deleteEvent(QPointer<QWidget> page, QString eventId) {
         if (!page)
             co_return;
         told.name = QStringLiteral("deleteRefused");
-        told.texts = QStringList{deleteRefused, deleteRefusedReason};
+        // Why, in the backend's words when a refusal gave them.
+        const bool said = result.outcome == ChangeOutcome::refused && !result.failure.isEmpty();
+        told.texts = QStringList{deleteRefused, said ? result.failure : deleteRefusedReason};
         told.size = QSize(350, 260);
         co_await showMessageAlert(page, std::move(told));
     }

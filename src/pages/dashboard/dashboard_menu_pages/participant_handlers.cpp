@@ -10,6 +10,7 @@
 namespace participant_handlers {
 
 constexpr double kMessageHeight = 150;
+constexpr double kMessageHeightWithReason = 220;
 
 const QString kMoved = QStringLiteral("Participant's category changed successfully");
 const QString kNotMoved = QStringLiteral("Failed changing participant's category");
@@ -24,6 +25,21 @@ template <class W> bool shown(const QPointer<W>& widget) {
     return widget && widget->isVisible();
 }
 
+// What became of an action: the text for a done one, else the text for
+// one not done, with the reply's "msg" under it when the backend gave one.
+QString outcomeText(const ChangeResult& result, const QString& done, const QString& notDone) {
+    if (result.done())
+        return done;
+    if (result.outcome == ChangeOutcome::refused && !result.failure.isEmpty())
+        return notDone + QStringLiteral("\n") + result.failure;
+    return notDone;
+}
+
+// Room for the reply's "msg" under the text.
+double messageHeight(const QString& text) {
+    return text.contains(u'\n') ? kMessageHeightWithReason : kMessageHeight;
+}
+
 // Shared by both pages: ask, disqualify, say, reload, close. `reload` runs
 // once in every case but a declined question.
 template <class Disqualify, class Reload>
@@ -31,15 +47,16 @@ QCoro::Task<> disqualifySteps(QPointer<QWidget> dialog, Disqualify disqualify, R
     const bool confirmed = co_await confirmDialog(dialog, kAskDisqualify);
     if (!confirmed)
         co_return;
-    const bool done = co_await disqualify();
+    const ChangeResult result = co_await disqualify();
     if (!shown(dialog)) {
         reload();
         co_return;
     }
-    const QString message = done ? kDisqualified : kNotDisqualified;
-    co_await responseDialog(dialog, message, kMessageHeight);
+    const QString message = outcomeText(result, kDisqualified, kNotDisqualified);
+    const double height = messageHeight(message);
+    co_await responseDialog(dialog, message, height);
     reload();
-    if (done && dialog)
+    if (result.done() && dialog)
         dialog->close();
 }
 
@@ -74,14 +91,15 @@ using namespace participant_handlers;
 
 QCoro::Task<QString> changeCategory(QPointer<PopupLayer> list, std::shared_ptr<StandingsPageCubit> cubit,
                                     QString participantId, Category category) {
-    const bool done = co_await cubit->changeParticipantsCategory(category, participantId);
+    const ChangeResult result = co_await cubit->changeParticipantsCategory(category, participantId);
     if (!shown(list)) {
         cubit->reloadPage();
     } else {
-        const QString message = done ? kMoved : kNotMoved;
-        co_await responseDialog(list, message, kMessageHeight);
+        const QString message = outcomeText(result, kMoved, kNotMoved);
+        const double height = messageHeight(message);
+        co_await responseDialog(list, message, height);
         cubit->reloadPage();
-        if (done && list)
+        if (result.done() && list)
             list->close();
     }
     co_return co_await cubit->currentRanking(participantId);
@@ -99,11 +117,12 @@ QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<StandingsPag
     const bool confirmed = co_await confirmDialog(dialog, kAskReject);
     if (!confirmed)
         co_return;
-    const bool done = co_await cubit->rejectRoute(routeId, participantId);
+    const ChangeResult result = co_await cubit->rejectRoute(routeId, participantId);
     cubit->reloadPage();
     if (shown(dialog)) {
-        const QString message = done ? kRejected : kNotRejected;
-        co_await responseDialog(dialog, message, kMessageHeight);
+        const QString message = outcomeText(result, kRejected, kNotRejected);
+        const double height = messageHeight(message);
+        co_await responseDialog(dialog, message, height);
     }
 }
 
@@ -137,11 +156,12 @@ QCoro::Task<> openParticipant(QPointer<QWidget> page, std::shared_ptr<StandingsP
 
 QCoro::Task<QString> changeCategory(QPointer<PopupLayer> list, std::shared_ptr<MilestonesReachedPageCubit> cubit,
                                     QString participantId, Category category) {
-    const bool done = co_await cubit->changeParticipantsCategory(category.id, participantId);
+    const ChangeResult result = co_await cubit->changeParticipantsCategory(category.id, participantId);
     if (shown(list)) {
-        const QString message = done ? kMoved : kNotMoved;
-        co_await responseDialog(list, message, kMessageHeight);
-        if (done && list)
+        const QString message = outcomeText(result, kMoved, kNotMoved);
+        const double height = messageHeight(message);
+        co_await responseDialog(list, message, height);
+        if (result.done() && list)
             list->close();
     }
     co_return co_await cubit->currentRanking(participantId);
@@ -152,10 +172,11 @@ QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<Mi
     const auto* loaded = std::get_if<MilestonesReachedPageLoadedState>(&pageState);
     const QString eventId = loaded ? loaded->eventId : QString();
     const bool isLoaded = loaded != nullptr;
-    const auto disqualify = [&]() -> QCoro::Task<bool> {
-        if (!isLoaded)
-            co_return false;
-        co_return co_await cubit->disqualifyParticipant(participantId, eventId);
+    const auto disqualify = [&]() -> QCoro::Task<ChangeResult> {
+        ChangeResult result;
+        if (isLoaded)
+            result = co_await cubit->disqualifyParticipant(participantId, eventId);
+        co_return result;
     };
     const auto reload = [&]() { cubit->reloadPage(); };
     co_await disqualifySteps(dialog, disqualify, reload);
@@ -166,12 +187,13 @@ QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<MilestonesRe
     const bool confirmed = co_await confirmDialog(dialog, kAskReject);
     if (!confirmed)
         co_return;
-    const bool done = co_await cubit->rejectRoute(routeId, participantId);
+    const ChangeResult result = co_await cubit->rejectRoute(routeId, participantId);
     if (!shown(dialog))
         co_return;
     cubit->reloadPage();
-    const QString message = done ? kRejected : kNotRejected;
-    co_await responseDialog(dialog, message, kMessageHeight);
+    const QString message = outcomeText(result, kRejected, kNotRejected);
+    const double height = messageHeight(message);
+    co_await responseDialog(dialog, message, height);
 }
 
 ParticipantActions participantActions(std::shared_ptr<MilestonesReachedPageCubit> cubit, QString participantId,
