@@ -88,14 +88,15 @@ private slots:
         QCOMPARE(loaded->selectedGymController->text(), loaded->gyms[1].id);
         QTRY_VERIFY(shown<QLabel>(&app, "emptyEventsText"));
 
-        // Coordinates the backend refuses: said, and the editor keeps them.
+        // Coordinates the backend refuses: said with the backend's reason, and
+        // the editor keeps them.
         shown<IconTextButton>(&app, "editGymButton")->tap();
         submitGym(&app, "Newcomer Wall", "-91, 200");
         QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::shownIn(&app).isEmpty() &&
                                      OverlayDialog::shownIn(&app).last()->objectName() == "responseDialog",
                                  10000);
         QCOMPARE(OverlayDialog::shownIn(&app).last()->findChild<QLabel*>("responseText")->text(),
-                 QString("Saving failed!\nThe server refused the changes."));
+                 QString("Saving failed!\nLocation is out of range (latitude -90 to 90, longitude -180 to 180)."));
         QCOMPARE(shown<QLineEdit>(&app, "gymLocationInput")->text(), QString("-91, 200"));
         SecureStorageService::setInstance(nullptr);
     }
