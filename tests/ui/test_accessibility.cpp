@@ -196,9 +196,14 @@ class TestAccessibility : public QObject {
         storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedInState>());
-        showWindow(new GeneralPage(GeneralPageCubit::create("11", auth, storage)));
+        auto* page = new GeneralPage(GeneralPageCubit::create("11", auth, storage));
+        showWindow(page);
         QTRY_VERIFY(control("saveButton") && control("saveButton")->isVisible());
-        if (screen == "general gallery") {
+        if (screen == "general leave question") { // edits not saved, and the page asked to go
+            qobject_cast<QLineEdit*>(control("eventNameInput"))->setText("Autumn Cup");
+            page->mayLeave();
+            QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
+        } else if (screen == "general gallery") {
             pressAccessibly(control("badgeFrame"));
             QTRY_VERIFY(control("uploadTile"));
         } else if (screen == "general scoring list") {
@@ -482,6 +487,7 @@ private slots:
                                    "check-in error",
                                    "general",
                                    "general gallery",
+                                   "general leave question",
                                    "general scoring list",
                                    "category picker",
                                    "categories",
@@ -527,6 +533,12 @@ private slots:
                                       << "loginButton" << button << "Login";
         QTest::newRow("retry") << "backend unreachable"
                                << "retryLink" << button << "Retry";
+        QTest::newRow("leave: save") << "general leave question"
+                                     << "leaveSaveButton" << button << "Save";
+        QTest::newRow("leave: discard") << "general leave question"
+                                        << "leaveDiscardButton" << button << "Discard";
+        QTest::newRow("leave: stay") << "general leave question"
+                                     << "leaveStayButton" << button << "Stay";
         QTest::newRow("user button") << "home"
                                      << "userButton" << button << "Ana Pop";
         QTest::newRow("gym drop-down") << "home"
