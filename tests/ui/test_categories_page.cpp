@@ -381,8 +381,8 @@ private slots:
     // that was saved stays.
     void newSendsOnceAndCancelDeletesItAgain() {
         openPage();
-        TestBackend::Reply slow = rawReply(200, R"({"success":"true","data":{"id":"9","event_id":"42","name":)"
-                                                R"("New category","description":"","fee":"0","seats":"0"}})");
+        TestBackend::Reply slow =
+            rawReply(200, jsonBody({{"success", "true"}, {"data", category("9", "New category", "0")}}));
         slow.headDelayMs = 300;
         backend->setReply("add_category", slow);
         const QPointer<IconTextButton> newButton = find<IconTextButton>("newCategoryButton");

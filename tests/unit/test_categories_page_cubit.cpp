@@ -187,8 +187,8 @@ private slots:
     // "New" asked for again while its request runs sends nothing more.
     void newSendsOneRequestAtATime() {
         load();
-        TestBackend::Reply slow = rawReply(200, R"({"success":"true","data":{"id":"9","event_id":"42","name":)"
-                                                R"("New category","description":"","fee":"0","seats":"0"}})");
+        TestBackend::Reply slow =
+            rawReply(200, jsonBody({{"success", "true"}, {"data", category("9", "New category")}}));
         slow.headDelayMs = 200;
         backend->setReply("add_category", slow);
         QCoro::Task<> first = page->addNewCategory();

@@ -133,13 +133,9 @@ OverlayDialog* dialog(QWidget* page, const std::shared_ptr<QList<RouteModel>>& e
     auto* apply =
         new IconTextButton(QStringLiteral("Apply"), 120, 32, AppColors::grey, AppIcon::Check, [overlay, applied, box] {
             // A value the backend would refuse keeps the dialog open, its cell marked.
-            for (const RowEditTable* table : box->findChildren<RowEditTable*>()) {
-                for (int row = 0; table->rowWidget(row); ++row) {
-                    if (QLineEdit* marked = firstMarkedInput(table->rowWidget(row))) {
-                        marked->setFocus();
-                        return;
-                    }
-                }
+            if (QLineEdit* marked = firstMarkedInput(box)) {
+                marked->setFocus();
+                return;
             }
             *applied = true;
             overlay->accept();
