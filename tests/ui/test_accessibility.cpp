@@ -5,7 +5,8 @@
 // check-in window, a participant's category picker with its list open, the
 // milestones page in read, in edit and with a rule list open, the standings
 // and milestones reached pages with and without their lists open, and the
-// participant detail dialog with and without its category picker:
+// participant detail dialog with and without its category picker, and the
+// rows of both results lists (reached with Tab, opened by their press action):
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
 #include "cubits/dashboard/categories/categories_page_cubit.h"
@@ -36,6 +37,7 @@
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
+#include "pages/dashboard/widgets/participant_list.h"
 #include "pages/dashboard/widgets/results_selector.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
@@ -732,6 +734,56 @@ private slots:
         QCOMPARE(opened.size(), 1);
         press(control("logoutEntry"));
         QTRY_VERIFY(auth->is<LoggedOutState>());
+    }
+
+    // The rows of both results lists: Tab reaches them from "Find a
+    // participant", a row opens through its press action as through a
+    // click, and the line that stands for the rows while the filter hides
+    // them all is read as text.
+    void resultsRows_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("standings") << "standings"
+                                   << "standingsList";
+        QTest::newRow("milestones reached") << "reached"
+                                            << "milestonesReachedList";
+    }
+    void resultsRows() {
+        QFETCH(QString, screen);
+        QFETCH(QString, list);
+        showScreen(screen);
+        auto* rows = qobject_cast<ParticipantListView*>(control(list));
+        QVERIFY(rows);
+        QTRY_VERIFY(rows->shownRowCount() > 0);
+
+        QWidget* filter = control("participantFilter");
+        filter->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(filter->hasFocus());
+        QTest::keyClick(filter, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(rows);
+        QVERIFY(iface->focusChild());
+        QCOMPARE(iface->focusChild()->role(), Role::ListItem);
+
+        QAccessibleInterface* first = iface->child(0);
+        QCOMPARE(first->role(), Role::ListItem);
+        QVERIFY(!first->text(QAccessible::Name).isEmpty());
+        QVERIFY(first->actionInterface());
+        QVERIFY(first->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        backend->clearRequests();
+        first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(backend->requests("participant_details").size(), 1);
+        QTRY_VERIFY(shown->findChild<QWidget*>("participantDetailPanel"));
+        if (auto* dialog = shown->findChild<QWidget*>("participantDetailDialog"))
+            dialog->close();
+
+        QTest::keyClicks(filter, "nobody");
+        const QString noMatch = QString::fromUtf8("No one in this list matches \u201cnobody\u201d.");
+        QTRY_VERIFY(control("participantListStatus") && control("participantListStatus")->isVisible());
+        QCOMPARE(seen(control("participantListStatus")).role, Role::StaticText);
+        QCOMPARE(seen(control("participantListStatus")).name, noMatch);
+        QCOMPARE(iface->text(QAccessible::Description), noMatch);
+        QCOMPARE(iface->childCount(), 0);
     }
 };
 

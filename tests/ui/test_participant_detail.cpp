@@ -345,8 +345,9 @@ private slots:
             milestoneList << milestone(QString::number(i), "M", "10", "m.png");
         QVERIFY(open(detailJson("2", "480", routeList, milestoneList)));
         QCOMPARE(find("detailBody")->height(), height);
-        // The panel: 800 wide, the window less 60 but at least 940.
-        QCOMPARE(find("participantDetailPanel")->size(), QSize(800, 940));
+        // The panel: 800 wide, the window less 60, so that it fits an
+        // 800-high window whole.
+        QCOMPARE(find("participantDetailPanel")->size(), QSize(800, 740));
         home->window->resize(1000, 1200);
         QTRY_COMPARE(find("participantDetailPanel")->size(), QSize(800, 1140));
     }

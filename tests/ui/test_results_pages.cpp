@@ -292,9 +292,11 @@ private slots:
         QCOMPARE(background(0), QColor(Qt::black));
         QCOMPARE(background(1), stripe);
         QCOMPARE(background(2), QColor(Qt::black));
-        // 780 wide, 32 high.
-        QCOMPARE(background(1, 779), stripe);
-        QCOMPARE(background(1, 781), QColor(Qt::black));
+        // As wide as the list less 10 of space on the right, 32 high.
+        const int width = view->rowDelegate()->rowWidth();
+        QCOMPARE(width, view->viewport()->width() - 10);
+        QCOMPARE(background(1, width - 1), stripe);
+        QCOMPARE(background(1, width + 1), QColor(Qt::black));
         QCOMPARE(view->rowRect(1).height(), 32);
         QCOMPARE(view->rowRect(2).top() - view->rowRect(1).top(), 32);
         snapshot(home->window.get(), "standings");
@@ -326,35 +328,50 @@ private slots:
         QCOMPARE(second->text(QAccessible::Name), text);
     }
 
-    // A failed load shows its text with "Refresh", which loads again; the
-    // empty cases show their own texts.
+    // A failed load shows its text with "Refresh", which loads again; an
+    // event without what the page lists gets a hint in white and no
+    // "Refresh", as nothing failed.
     void pagesThatDoNotLoad_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<TestBackend::Reply>("reply");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("hint");
         const TestBackend::Reply empty = rawReply(200, jsonBody(list({})));
         QTest::newRow("standings failed") << "standings"
-                                          << "standings" << rawReply(500, "{}") << "Exception: Server error";
+                                          << "standings" << rawReply(500, "{}") << "Exception: Server error" << false;
         QTest::newRow("no category") << "standings"
-                                     << "get_categories" << empty << "Add a category first!";
-        QTest::newRow("milestones failed") << "milestones"
-                                           << "get_milestones" << rawReply(500, "{}") << "Exception: Server error";
+                                     << "get_categories" << empty << "Add a category first!" << true;
+        QTest::newRow("milestones failed")
+            << "milestones"
+            << "get_milestones" << rawReply(500, "{}") << "Exception: Server error" << false;
         QTest::newRow("no milestone") << "milestones"
-                                      << "get_milestones" << empty << "Add a milestone first!";
+                                      << "get_milestones" << empty << "Add a milestone first!" << true;
         QTest::newRow("milestones, no category") << "milestones"
-                                                 << "get_categories" << empty << "Add a categories first!";
+                                                 << "get_categories" << empty << "Add a categories first!" << true;
     }
     void pagesThatDoNotLoad() {
         QFETCH(QString, which);
         QFETCH(QString, operation);
         QFETCH(TestBackend::Reply, reply);
         QFETCH(QString, message);
+        QFETCH(bool, hint);
         backend->setReply(operation, reply);
         if (which == "standings")
             showStandings();
         else
             showMilestones();
+        if (hint) {
+            QTRY_VERIFY(find<QLabel>("hintMessage") && find<QLabel>("hintMessage")->isVisible());
+            QLabel* shown = find<QLabel>("hintMessage");
+            QCOMPARE(shown->text(), message);
+            QVERIFY(shown->styleSheet().contains("color: #ffffff"));
+            QCOMPARE(shown->font().family(), QString("Roboto"));
+            QCOMPARE(shown->font().pixelSize(), 24);
+            QVERIFY(!find<QPushButton>("refreshLink"));
+            QVERIFY(!find<QWidget>("errorView"));
+            return;
+        }
         QTRY_VERIFY(find<QLabel>("errorMessage") && find<QLabel>("errorMessage")->isVisible());
         QCOMPARE(find<QLabel>("errorMessage")->text(), message);
         backend->setJson("get_categories", list(categories(3)));

@@ -296,6 +296,28 @@ private slots:
             else
                 run = [&] { return reached->rejectRoute("r9", "70"); };
         }
+        // The participant is opened first, as a page does before any
+        // action: the records then name the route and the category left.
+        QJsonObject opened = detailJson("3");
+        QJsonObject data = opened["data"].toObject();
+        data["scoreboard"] = QJsonObject{{"ranking", "3"},
+                                         {"total_points", "300"},
+                                         {"routes", QJsonArray{QJsonObject{{"id", "r9"},
+                                                                           {"name", "Boulder 9"},
+                                                                           {"color", "255,0,0"},
+                                                                           {"color_name", "Red"},
+                                                                           {"status", "flashed"},
+                                                                           {"points_scored", "100"},
+                                                                           {"timestamp", "10:42"},
+                                                                           {"points_scored_verbose", "100"}}}}};
+        opened["data"] = data;
+        backend->setJson("participant_details", opened);
+        if (standings)
+            awaitTask(standings->getParticipantDetails("70"));
+        else
+            awaitTask(reached->getParticipantDetails("70"));
+        backend->clearRequests();
+
         QString answer;
         try {
             answer = outcomeText(awaitTask(run()));
@@ -325,9 +347,10 @@ private slots:
         // Each goes into the activity log with its outcome.
         const QList<ActivityRecord> logged = log->records("42");
         QCOMPARE(logged.size(), 1);
-        const QHash<QString, QStringList> actions{{"update_participant_category", {"Move to category", "Open"}},
-                                                  {"disqualify_participant", {"Disqualify", ""}},
-                                                  {"reject_route", {"Reject route", "route #r9"}}};
+        const QHash<QString, QStringList> actions{
+            {"update_participant_category", {"Move to category", "Youth \u2192 Open"}},
+            {"disqualify_participant", {"Disqualify", ""}},
+            {"reject_route", {"Reject route", "Boulder 9"}}};
         QCOMPARE(logged[0].action, actions[operation][0]);
         QCOMPARE(logged[0].detail, actions[operation][1]);
         QCOMPARE(logged[0].participant, QString("Ana (#70)"));

@@ -82,6 +82,22 @@ void PageScaffold::showError(const QString& message, std::function<void()> refre
     error_ = view;
 }
 
+void PageScaffold::showHint(const QString& message) {
+    auto* view = new QWidget(this);
+    view->setObjectName(QStringLiteral("setupHint"));
+    paintBlack(view);
+    auto* column = new QVBoxLayout(view);
+    auto* text =
+        styledLabel(message, appFont(QStringLiteral("Roboto"), 24), Qt::white, QStringLiteral("hintMessage"), view);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    stack_->addWidget(view);
+    stack_->setCurrentWidget(view);
+    discard(error_);
+    error_ = view;
+}
+
 void PageScaffold::showContent(QWidget* content) {
     if (content != content_) {
         stack_->addWidget(content);

@@ -45,6 +45,10 @@ public:
 
     void showLoading();
     void showError(const QString& message, std::function<void()> refresh);
+    // What the page needs before it can show anything ("Add a category
+    // first!"): white "Roboto" 24 centred on black, with no "Refresh", since
+    // nothing failed.
+    void showHint(const QString& message);
     // Shows `content`, which the scaffold takes. Content given before is
     // deleted once the event loop is back (it may be running the handler
     // that led here); giving the same widget again keeps it.

@@ -116,8 +116,7 @@ QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int na
 QScrollArea* sidewaysPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
                               int wideMargin) {
     paintBlack(content);
-    const int least = std::max(narrowWidth, content->minimumSizeHint().width());
-    return sidewaysArea(content, objectName, narrowWindow, narrowWidth, wideMargin, least);
+    return sidewaysArea(content, objectName, narrowWindow, narrowWidth, wideMargin, content->minimumSizeHint().width());
 }
 
 void RowEditScrollKeeper::show(QScrollArea* area, RowEditTable* table, int rows, bool lastEditing) {

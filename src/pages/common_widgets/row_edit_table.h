@@ -55,7 +55,9 @@ private:
 };
 
 // The same frame for content that scrolls up and down itself (a long list
-// view): only the sideways area, the content as high as the page.
+// view): only the sideways area, the content as high as the page. The
+// content follows a narrower page down to its own least width (a results
+// list squeezes its texts first), and scrolls sideways only below that.
 QScrollArea* sidewaysPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
                               int wideMargin);
 

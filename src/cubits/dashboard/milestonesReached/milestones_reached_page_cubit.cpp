@@ -49,7 +49,7 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
         co_return;
     if (milestones.isEmpty()) {
         emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoMilestone,
-                                                  start.milestone});
+                                                  start.milestone, true});
         co_return;
     }
     QList<Category> categories = co_await categories_->getMyCategoriesList(user, start.eventId);
@@ -57,7 +57,7 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
         co_return;
     if (categories.isEmpty()) {
         emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoCategory,
-                                                  start.milestone});
+                                                  start.milestone, true});
         co_return;
     }
     const Milestone selected = start.milestone.id.isEmpty() ? milestones.first() : start.milestone;
@@ -102,7 +102,9 @@ QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails
         throw AppError(QStringLiteral("State is not loaded"));
     const QString eventId = loaded->eventId;
     const User user = authCubit_->getUser();
-    co_return co_await details_->getParticipantDetails(user, eventId, participantId);
+    ParticipantDetail detail = co_await details_->getParticipantDetails(user, eventId, participantId);
+    notes_.remember(participantId, detail);
+    co_return detail;
 }
 
 QCoro::Task<ChangeResult> MilestonesReachedPageCubit::changeParticipantsCategory(QString categoryId,
@@ -120,8 +122,9 @@ QCoro::Task<ChangeResult> MilestonesReachedPageCubit::changeParticipantsCategory
         return acceptedSuccess(categories->getUpdateParticipantCategoryResult(user, categoryId, participantId, eventId),
                                said);
     };
+    const QString moveText = notes_.moveText(participantId, categoryName);
     ActivityRecord record = activityRecord(user, loading_.eventId, QStringLiteral("Move to category"),
-                                           participantText(participantId), categoryName);
+                                           participantText(participantId), moveText);
     const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
     const bool done = co_await recordedAttempt(log, std::move(record), std::move(move));
     co_return refusedOrDone(done, *said);
@@ -169,7 +172,7 @@ QCoro::Task<ChangeResult> MilestonesReachedPageCubit::rejectRoute(QString routeI
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         return recordedAttempt(ActivityLog::instance(),
                                activityRecord(user, loading_.eventId, QStringLiteral("Reject route"),
-                                              participantText(participantId), QStringLiteral("route #") + routeId),
+                                              participantText(participantId), notes_.routeText(routeId)),
                                [routes = routes_, user, routeId, participantId, said] {
                                    return acceptedSuccess(routes->getRejectRouteResult(user, routeId, participantId),
                                                           said);

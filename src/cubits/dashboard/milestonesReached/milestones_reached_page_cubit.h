@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activity/participant_notes.h"
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_state.h"
 #include "cubits/page_cubit.h"
 #include "network/service/categories_page_service.h"
@@ -58,6 +59,8 @@ private:
     // How the activity log names the participant: with the name the shown
     // list gives.
     QString participantText(const QString& participantId) const;
+    // Names routes and categories in the activity records.
+    ParticipantNotes notes_;
     // The steps of a load of `start` begun at `generation`.
     QCoro::Task<> loadReached(User user, MilestonesReachedPageInitialState start, int generation);
 

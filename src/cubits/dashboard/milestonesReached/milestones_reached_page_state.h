@@ -33,14 +33,15 @@ struct MilestonesReachedPageLoadedState {
     bool operator==(const MilestonesReachedPageLoadedState&) const = default;
 };
 
-// No milestone, no category, or a failed load (the failure's text).
-// "Refresh" loads `milestone` again.
+// No milestone or no category (a setup hint), or a failed load (the
+// failure's text, which "Refresh" loads `milestone` again after).
 struct MilestonesReachedPageErrorState {
     QString eventId;
     bool isMenuOpen = true;
     EventDetails eventDetails;
     QString message;
     Milestone milestone;
+    bool setupHint = false;
     bool operator==(const MilestonesReachedPageErrorState&) const = default;
 };
 

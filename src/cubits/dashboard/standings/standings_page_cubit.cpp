@@ -68,7 +68,7 @@ QCoro::Task<> StandingsPageCubit::loadStandings(User user, int generation) {
     if (generation != generation_)
         co_return;
     if (categories.isEmpty()) {
-        emitState(StandingsPageErrorState{eventId_, kNoCategory});
+        emitState(StandingsPageErrorState{eventId_, kNoCategory, true});
         co_return;
     }
     Category selected = co_await storedSelection(categories);
@@ -98,7 +98,9 @@ QCoro::Task<> StandingsPageCubit::setSelectedCategory(Category category) {
 QCoro::Task<ParticipantDetail> StandingsPageCubit::getParticipantDetails(QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
     const User user = authCubit_->getUser();
-    co_return co_await details_->getParticipantDetails(user, eventId_, participantId);
+    ParticipantDetail detail = co_await details_->getParticipantDetails(user, eventId_, participantId);
+    notes_.remember(participantId, detail);
+    co_return detail;
 }
 
 QCoro::Task<ChangeResult> StandingsPageCubit::changeParticipantsCategory(Category category, QString participantId) {
@@ -110,8 +112,11 @@ QCoro::Task<ChangeResult> StandingsPageCubit::changeParticipantsCategory(Categor
         return acceptedSuccess(
             categories->getUpdateParticipantCategoryResult(user, category.id, participantId, eventId), said);
     };
-    ActivityRecord record = activityRecord(user, eventId_, QStringLiteral("Move to category"),
-                                           participantText(participantId), category.name);
+    const auto* loaded = as<StandingsPageLoadedState>();
+    const QString moveText =
+        notes_.moveText(participantId, category.name, loaded ? loaded->selectedCategory.name : QString());
+    ActivityRecord record =
+        activityRecord(user, eventId_, QStringLiteral("Move to category"), participantText(participantId), moveText);
     const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
     const bool done = co_await recordedAttempt(log, std::move(record), std::move(move));
     co_return refusedOrDone(done, *said);
@@ -157,7 +162,7 @@ QCoro::Task<ChangeResult> StandingsPageCubit::rejectRoute(QString routeId, QStri
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         return recordedAttempt(ActivityLog::instance(),
                                activityRecord(user, eventId_, QStringLiteral("Reject route"),
-                                              participantText(participantId), QStringLiteral("route #") + routeId),
+                                              participantText(participantId), notes_.routeText(routeId)),
                                [routes = routes_, user, routeId, participantId, said] {
                                    return acceptedSuccess(routes->getRejectRouteResult(user, routeId, participantId),
                                                           said);

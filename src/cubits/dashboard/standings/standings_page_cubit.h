@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activity/participant_notes.h"
 #include "cubits/dashboard/standings/standings_page_state.h"
 #include "cubits/page_cubit.h"
 #include "network/service/categories_page_service.h"
@@ -56,6 +57,8 @@ private:
     // How the activity log names the participant: with the name the shown
     // standings give.
     QString participantText(const QString& participantId) const;
+    // Names routes and categories in the activity records.
+    ParticipantNotes notes_;
     // The steps of a load started at `generation`.
     QCoro::Task<> loadStandings(User user, int generation);
 

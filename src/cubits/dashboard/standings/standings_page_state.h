@@ -23,11 +23,12 @@ struct StandingsPageLoadedState {
     bool operator==(const StandingsPageLoadedState&) const = default;
 };
 
-// The event has no category ("Add a category first!"), or a load failed
-// (the failure's text). "Refresh" loads again.
+// The event has no category ("Add a category first!", a setup hint), or a
+// load failed (the failure's text, which "Refresh" loads again after).
 struct StandingsPageErrorState {
     QString eventId;
     QString message;
+    bool setupHint = false;
     bool operator==(const StandingsPageErrorState&) const = default;
 };
 

@@ -9,9 +9,12 @@
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -30,6 +33,102 @@ QColor outcomeColor(ActivityOutcome outcome) {
     }
     return AppColors::grey;
 }
+
+// Where the texts of the header and of the cells begin, and end, inside
+// their columns: the same for both, so that each header stands over its
+// cells.
+constexpr int kTextInset = 8;
+
+// Paints a cell as the table's style does, but its text at kTextInset, as
+// the header's padding places the header's.
+class ActivityCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+        const QRect room = option.rect.adjusted(kTextInset, 0, -kTextInset, 0);
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.state & QStyle::State_Selected ? cell.palette.color(QPalette::HighlightedText)
+                                                            : cell.palette.color(QPalette::Text));
+        if (const QVariant color = index.data(Qt::ForegroundRole); color.canConvert<QColor>())
+            painter->setPen(color.value<QColor>());
+        painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          QFontMetrics(cell.font).elidedText(text, Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+};
+
+// The table, its columns fitted to its width whenever that changes: each
+// as wide as its widest text; in a narrow window the participant and the
+// detail give way first, then the user, then the action, so that the time
+// and the outcome stay whole and in sight.
+class ActivityTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void fitColumns() {
+        auto* shown = model();
+        if (!shown || shown->columnCount() == 0)
+            return;
+        const QFontMetrics cells(font());
+        const QFontMetrics headings(horizontalHeader()->font());
+        QList<int> widths;
+        for (int column = 0; column < shown->columnCount(); ++column) {
+            int widest = headings.horizontalAdvance(shown->headerData(column, Qt::Horizontal).toString());
+            for (int row = 0; row < shown->rowCount(); ++row)
+                widest = std::max(widest, cells.horizontalAdvance(shown->index(row, column).data().toString()));
+            widths.append(widest + 2 * kTextInset + 2);
+        }
+        constexpr int kLeast = 60;
+        int over = 0;
+        for (const int width : widths)
+            over += width;
+        over -= viewport()->width();
+        const auto giveWay = [&](std::initializer_list<int> columns) {
+            // In proportion to what each has above the least.
+            int slack = 0;
+            for (const int column : columns)
+                slack += std::max(0, widths[column] - kLeast);
+            if (over <= 0 || slack == 0)
+                return;
+            const int taking = std::min(over, slack);
+            int taken = 0;
+            for (const int column : columns) {
+                const int share = std::max(0, widths[column] - kLeast) * taking / slack;
+                widths[column] -= share;
+                taken += share;
+            }
+            // What the rounding left, from the first that still has some.
+            for (const int column : columns) {
+                const int more = std::clamp(taking - taken, 0, std::max(0, widths[column] - kLeast));
+                widths[column] -= more;
+                taken += more;
+            }
+            over -= taken;
+        };
+        giveWay({ActivityModel::participant, ActivityModel::detail});
+        giveWay({ActivityModel::user});
+        giveWay({ActivityModel::action});
+        // The last column takes what is left.
+        widths.last() += std::max(0, -over);
+        for (int column = 0; column < widths.size(); ++column)
+            setColumnWidth(column, widths[column]);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTableView::resizeEvent(event);
+        fitColumns();
+    }
+};
 
 } // namespace
 
@@ -101,7 +200,8 @@ ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<A
     }
     layout->addLayout(top);
 
-    table_ = new QTableView(this);
+    auto* table = new ActivityTable(this);
+    table_ = table;
     table_->setObjectName(QStringLiteral("activityTable"));
     table_->setAccessibleName(QStringLiteral("Activity of %1").arg(eventName_));
     table_->setModel(model_);
@@ -115,22 +215,20 @@ ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<A
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(32);
     table_->horizontalHeader()->setHighlightSections(false);
-    table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table_->horizontalHeader()->setMinimumSectionSize(80);
+    table_->horizontalHeader()->setMinimumSectionSize(40);
+    table_->setItemDelegate(new ActivityCellDelegate(table_));
     table_->horizontalHeader()->setFont(appFont(QStringLiteral("Roboto"), 14, QFont::Bold));
-    const QList<int> widths{150, 100, 140, 160, 100};
-    for (int column = 0; column < widths.size(); ++column)
-        table_->setColumnWidth(column, widths[column]);
     table_->setStyleSheet(
         QStringLiteral(
             "QTableView { background: black; alternate-background-color: %1; color: %2; border: none;"
             " selection-background-color: %3; selection-color: white; }"
             " QTableView:focus { border: 1px solid white; }"
-            " QHeaderView::section { background: %1; color: white; border: none; padding: 0 8px; height: 32px; }"
-            " QTableView::item { padding: 0 8px; }")
-            .arg(AppColors::darkBlueGrey.name(), AppColors::lightGrey.name(), AppColors::grey.name()) +
+            " QHeaderView::section { background: %1; color: white; border: none; padding: 0 %4px; height: 32px; }")
+            .arg(AppColors::darkBlueGrey.name(), AppColors::lightGrey.name(), AppColors::grey.name())
+            .arg(kTextInset) +
         appScrollBarStyle(Qt::Vertical) + appScrollBarStyle(Qt::Horizontal));
+    table->fitColumns();
     table_->setVisible(model_->rowCount() > 0);
     layout->addWidget(table_, 1);
     if (model_->rowCount() == 0)

@@ -43,6 +43,10 @@ void MilestonesReachedPageWidget::redraw() {
     std::visit(overloaded{
                    [&](const MilestonesReachedPageInitialState&) { scaffold_->showLoading(); },
                    [&](const MilestonesReachedPageErrorState& error) {
+                       if (error.setupHint) {
+                           scaffold_->showHint(error.message);
+                           return;
+                       }
                        std::weak_ptr<MilestonesReachedPageCubit> weak = cubit_;
                        scaffold_->showError(error.message, [weak] {
                            if (auto holder = weak.lock())
@@ -70,7 +74,9 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
     : QWidget(parent) {
     setObjectName(QStringLiteral("milestonesReachedScreen"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // 20 of margin at both sides, as every page has; the rows keep 10 of
+    // their own on the right.
+    column->setContentsMargins(20, 0, 20 - ParticipantRowDelegate::kRightSpace, 0);
     column->setSpacing(0);
 
     QStringList names;
@@ -128,8 +134,7 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
     list_->setObjectName(QStringLiteral("milestonesReachedList"));
     list_->setAccessibleName(QStringLiteral("Reached by"));
     list_->rows()->setRows(ResultsTable::ofMilestone(eventName, state.milestone, state.standings).rows);
+    list_->setEmptyText(QStringLiteral("No one has reached this milestone yet."));
     filter_ = participantFilterBox(list_, this);
-    column->addWidget(filter_);
-    column->addSpacing(10);
-    column->addWidget(list_, 1);
+    addParticipantList(column, filter_, list_, this);
 }

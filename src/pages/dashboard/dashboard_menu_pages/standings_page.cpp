@@ -42,6 +42,10 @@ void StandingsPageWidget::redraw() {
     std::visit(overloaded{
                    [&](const StandingsPageInitialState&) { scaffold_->showLoading(); },
                    [&](const StandingsPageErrorState& error) {
+                       if (error.setupHint) {
+                           scaffold_->showHint(error.message);
+                           return;
+                       }
                        std::weak_ptr<StandingsPageCubit> weak = cubit_;
                        scaffold_->showError(error.message, [weak] {
                            if (auto holder = weak.lock())
@@ -68,7 +72,9 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     : QWidget(parent) {
     setObjectName(QStringLiteral("standingsScreen"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // 20 of margin at both sides, as every page has; the rows keep 10 of
+    // their own on the right.
+    column->setContentsMargins(20, 0, 20 - ParticipantRowDelegate::kRightSpace, 0);
     column->setSpacing(0);
 
     QStringList names;
@@ -121,8 +127,7 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     list_->setObjectName(QStringLiteral("standingsList"));
     list_->setAccessibleName(QStringLiteral("Standings"));
     list_->rows()->setRows(ResultsTable::ofStandings(eventName, state.selectedCategory, state.participants).rows);
+    list_->setEmptyText(QStringLiteral("No participants in this category yet."));
     filter_ = participantFilterBox(list_, this);
-    column->addWidget(filter_);
-    column->addSpacing(10);
-    column->addWidget(list_, 1);
+    addParticipantList(column, filter_, list_, this);
 }

@@ -52,7 +52,10 @@ QColor scoreboardColor(const QString& rgb) {
 namespace {
 
 constexpr int kPanelWidth = 800;
-constexpr int kMinPanelHeight = 940;
+// The panel is the window's height less 60, so that it fits a laptop's
+// window whole; its content scrolls. Below this it would show too little to
+// be of use, and the window's overlay scrolls instead.
+constexpr int kMinPanelHeight = 360;
 constexpr int kWindowMargin = 60;
 constexpr int kSide = 20;
 constexpr int kRowHeight = 51;
@@ -429,7 +432,26 @@ StatusIcon statusIcon(const QString& status) {
     return {QStringLiteral("assets/icons/IconNotCompleted.png"), 25, QStringLiteral("Not completed")};
 }
 
-QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, std::function<void()> reject) {
+// How wide the name and the time of the scoreboard's rows are: at least
+// 120 and 100, and as wide as the widest text of the card (the names up to
+// 200), so that a time is never cut and every row keeps the same columns.
+struct ScoreboardWidths {
+    int name = 120;
+    int time = 100;
+
+    static ScoreboardWidths of(const QList<RouteParticipantDetail>& routes) {
+        const QFontMetrics metrics(roboto(14));
+        ScoreboardWidths widths;
+        for (const RouteParticipantDetail& route : routes) {
+            widths.name = std::max(widths.name, std::min(200, metrics.horizontalAdvance(route.name) + 2));
+            widths.time = std::max(widths.time, metrics.horizontalAdvance(route.timestamp) + 2);
+        }
+        return widths;
+    }
+};
+
+QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardWidths widths,
+                       std::function<void()> reject) {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("scoreboardRow") + QString::number(row));
     line->setFixedHeight(kRowHeight);
@@ -443,11 +465,11 @@ QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, std::functi
     layout->addWidget(swatch);
     layout->addSpacing(10);
     auto* name = elided(route.name, roboto(14), Qt::white, QStringLiteral("routeName") + QString::number(row));
-    name->setFixedWidth(120);
+    name->setFixedWidth(widths.name);
     layout->addWidget(name);
     layout->addStretch(1);
     auto* time = elided(route.timestamp, roboto(14), Qt::white, QStringLiteral("routeTime") + QString::number(row));
-    time->setFixedWidth(100);
+    time->setFixedWidth(widths.time);
     layout->addWidget(time);
     layout->addStretch(1);
 
@@ -746,6 +768,7 @@ private:
         const QString participantId = inputs_.participant.userId;
         const auto reject = inputs_.actions.reject;
         const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
+        const ScoreboardWidths widths = ScoreboardWidths::of(routes);
         for (int row = 0; row < routes.size(); ++row) {
             const QString routeId = routes[row].id;
             const QPointer<QWidget> dialog = dialog_;
@@ -756,7 +779,7 @@ private:
                 QCoro::Task<> task = reloadAfter(std::move(run), dialog, cubit);
                 startDetached(std::move(task), "rejecting a route");
             };
-            rowColumn->addWidget(scoreboardRow(routes[row], row, onReject));
+            rowColumn->addWidget(scoreboardRow(routes[row], row, widths, onReject));
         }
         rowColumn->addStretch(1);
         columns->addLayout(sectionColumn(body, QStringLiteral("Scoreboard"), QStringLiteral("scoreboardSection"), rows),

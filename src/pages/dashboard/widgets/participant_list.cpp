@@ -6,12 +6,16 @@
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 void ParticipantListModel::setRows(QList<ParticipantRow> rows) {
     beginResetModel();
@@ -80,13 +84,92 @@ bool ParticipantFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&)
     return sourceRow < folded_.size() && folded_.at(sourceRow).contains(needle_);
 }
 
+ParticipantRowNeeds ParticipantRowNeeds::of(const QList<ParticipantRow>& rows, const QFontMetrics& metrics) {
+    ParticipantRowNeeds needs;
+    const auto widest = [&](int& width, const QString& text) {
+        width = std::max(width, metrics.horizontalAdvance(text));
+    };
+    for (const ParticipantRow& row : rows) {
+        widest(needs.rank, row.ranking);
+        widest(needs.name, row.name);
+        widest(needs.email, row.email);
+        widest(needs.phone, row.phone);
+        widest(needs.last, row.last);
+    }
+    return needs;
+}
+
+ParticipantRowColumns participantRowColumns(int rowWidth, const ParticipantRowNeeds& needs, int lastWidth) {
+    using D = ParticipantRowDelegate;
+    // The narrowest the squeezed cells get before the row is cut instead.
+    constexpr int kLeastName = 80, kLeastEmail = 100, kLeastPhone = 60;
+    const int room = rowWidth - 2 * D::kInset - needs.rank - D::kRankGap - 3 * D::kLeastGap;
+    // What shows every text whole, and never less than the usual widths.
+    int name = std::max(D::kNameWidth, needs.name);
+    int email = std::max(D::kEmailWidth, needs.email);
+    int phone = std::max(D::kPhoneWidth, needs.phone);
+    int last = std::max(lastWidth, needs.last);
+    int over = name + email + phone + last - room;
+    // Takes up to `most` from `width`, down to `least`.
+    const auto take = [&over](int& width, int least, int most) {
+        const int taken = std::clamp(std::min(width - least, most), 0, std::max(0, over));
+        width -= taken;
+        over -= taken;
+    };
+    if (over > 0) {
+        // First the room the texts do not use (the last text's too), then the name's and the
+        // e-mail's own, in proportion to what each has above its least,
+        // then the phone's.
+        take(name, std::max(needs.name, kLeastName), over);
+        take(email, std::max(needs.email, kLeastEmail), over);
+        take(phone, std::max(needs.phone, kLeastPhone), over);
+        take(last, needs.last, over);
+        const int nameSlack = std::max(0, name - kLeastName), emailSlack = std::max(0, email - kLeastEmail);
+        if (over > 0 && nameSlack + emailSlack > 0) {
+            const int fromName = std::min(nameSlack, over * nameSlack / (nameSlack + emailSlack));
+            take(name, kLeastName, fromName);
+            take(email, kLeastEmail, over);
+            take(name, kLeastName, over);
+        }
+        take(phone, kLeastPhone, over);
+    }
+    const int gap = D::kLeastGap + std::max(0, -over) / 3;
+    ParticipantRowColumns columns;
+    int x = D::kInset;
+    columns.rank = {x, needs.rank};
+    x += needs.rank + D::kRankGap;
+    columns.name = {x, name};
+    x += name + gap;
+    columns.email = {x, email};
+    x += email + gap;
+    columns.phone = {x, phone};
+    columns.last = {std::max(x + phone + D::kLeastGap, rowWidth - D::kInset - last), last};
+    return columns;
+}
+
 ParticipantRowDelegate::ParticipantRowDelegate(const ParticipantListModel* model, const QSortFilterProxyModel* shown,
                                                int lastWidth, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), shown_(shown), lastWidth_(lastWidth),
-      font_(appFont(QStringLiteral("Roboto"), 16)) {}
+      font_(appFont(QStringLiteral("Roboto"), 16)) {
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { columns_.reset(); });
+}
+
+void ParticipantRowDelegate::setRowWidth(int width) {
+    if (width == rowWidth_)
+        return;
+    rowWidth_ = width;
+    columns_.reset();
+}
+
+const ParticipantRowColumns& ParticipantRowDelegate::columns() const {
+    if (!columns_)
+        columns_ =
+            participantRowColumns(rowWidth_, ParticipantRowNeeds::of(model_->rows(), QFontMetrics(font_)), lastWidth_);
+    return *columns_;
+}
 
 QSize ParticipantRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return {kRowWidth + kRightSpace, kRowHeight};
+    return {rowWidth_ + kRightSpace, kRowHeight};
 }
 
 void ParticipantRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -95,34 +178,27 @@ void ParticipantRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if (!source.isValid() || source.row() >= model_->rowCount())
         return;
     const ParticipantRow& row = model_->rowAt(source.row());
-    const QRect box(option.rect.topLeft(), QSize(kRowWidth, kRowHeight));
+    const QRect box(option.rect.topLeft(), QSize(rowWidth_, kRowHeight));
     painter->save();
     if (striped(index.row()))
         painter->fillRect(box, AppColors::darkBlueGrey);
     painter->setFont(font_);
     const QFontMetrics metrics(font_);
-    const auto draw = [&](int x, int width, const QString& text, const QColor& color, Qt::Alignment align) {
-        if (width <= 0 || text.isEmpty())
+    const auto draw = [&](ParticipantRowColumns::Cell cell, const QString& text, const QColor& color,
+                          Qt::Alignment align) {
+        if (cell.width <= 0 || text.isEmpty())
             return;
         painter->setPen(color);
-        const QRect cell(x, box.top(), width, box.height());
-        painter->drawText(cell, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
-                          metrics.elidedText(text, Qt::ElideRight, width));
+        const QRect place(box.left() + cell.x, box.top(), cell.width, box.height());
+        painter->drawText(place, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                          metrics.elidedText(text, Qt::ElideRight, cell.width));
     };
-    // The rank takes what it needs, up to what the fixed boxes leave.
-    const int fixed = 2 * kInset + kRankGap + kNameWidth + kEmailWidth + kPhoneWidth + lastWidth_;
-    const int rankWidth = std::min(metrics.horizontalAdvance(row.ranking), std::max(0, kRowWidth - fixed));
-    const int gap = std::max(0, kRowWidth - fixed - rankWidth) / 3;
-    int x = box.left() + kInset;
-    draw(x, rankWidth, row.ranking, Qt::white, Qt::AlignLeft);
-    x += rankWidth + kRankGap;
-    draw(x, kNameWidth, row.name, Qt::white, Qt::AlignLeft);
-    x += kNameWidth + gap;
-    draw(x, kEmailWidth, row.email, AppColors::grey, Qt::AlignLeft);
-    x += kEmailWidth + gap;
-    draw(x, kPhoneWidth, row.phone, AppColors::grey, Qt::AlignLeft);
-    const int lastLeft = box.right() + 1 - kInset - lastWidth_;
-    draw(lastLeft, lastWidth_, row.last, Qt::white, Qt::AlignRight);
+    const ParticipantRowColumns& at = columns();
+    draw(at.rank, row.ranking, Qt::white, Qt::AlignLeft);
+    draw(at.name, row.name, Qt::white, Qt::AlignLeft);
+    draw(at.email, row.email, AppColors::grey, Qt::AlignLeft);
+    draw(at.phone, row.phone, AppColors::grey, Qt::AlignLeft);
+    draw(at.last, row.last, Qt::white, Qt::AlignRight);
     if ((option.state & QStyle::State_HasFocus) && option.widget && option.widget->hasFocus()) {
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(Qt::white, 1));
@@ -132,12 +208,138 @@ void ParticipantRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
+namespace {
+
+// A row of the list as assistive technology sees it: a list item named by
+// the row's spoken text, whose press action opens the participant.
+class ParticipantRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ParticipantRowAccessible(ParticipantListView* view, int shownRow) : view_(view), row_(shownRow) {}
+
+    bool isValid() const override { return view_ && row_ < view_->shownRowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ && view_->window() ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override {
+        if (!isValid() || kind != QAccessible::Name)
+            return {};
+        return shownIndex().data(Qt::AccessibleTextRole).toString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect shown = view_->visualRect(shownIndex());
+        return QRect(view_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.focusable = true;
+        if (!isValid())
+            return state;
+        state.focused = view_->hasFocus() && view_->currentIndex().row() == row_;
+        state.offscreen = !view_->viewport()->rect().intersects(view_->visualRect(shownIndex()));
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() ? QStringList{QStringLiteral("Return"), QStringLiteral("Space")} : QStringList{};
+    }
+    void doAction(const QString& action) override {
+        if (!isValid() || (action != pressAction() && action != setFocusAction()))
+            return;
+        view_->setFocus(Qt::OtherFocusReason);
+        view_->setCurrentIndex(shownIndex());
+        if (action == pressAction())
+            view_->openShownRow(row_);
+    }
+
+private:
+    QModelIndex shownIndex() const { return view_->model()->index(row_, 0); }
+
+    QPointer<ParticipantListView> view_;
+    int row_;
+};
+
+} // namespace
+
+// The list as assistive technology sees it: one list item per row shown,
+// made when first asked for and dropped when the rows change.
+class ParticipantListAccessible : public QAccessibleWidget {
+public:
+    explicit ParticipantListAccessible(ParticipantListView* view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~ParticipantListAccessible() override { dropRows(); }
+
+    ParticipantListView* view() const { return static_cast<ParticipantListView*>(widget()); }
+
+    int childCount() const override { return view()->shownRowCount(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const auto found = rows_.constFind(index); found != rows_.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto* row = new ParticipantRowAccessible(view(), index);
+        rows_.insert(index, QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (auto at = rows_.constBegin(); at != rows_.constEnd(); ++at)
+            if (QAccessible::accessibleInterface(at.value()) == child)
+                return at.key();
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        const QModelIndex current = view()->currentIndex();
+        return view()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Description && !view()->statusText().isEmpty())
+            return view()->statusText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    void dropRows() {
+        for (const QAccessible::Id id : std::as_const(rows_))
+            QAccessible::deleteAccessibleInterface(id);
+        rows_.clear();
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> rows_;
+};
+
+namespace {
+
+QAccessibleInterface* participantListAccessible(const QString&, QObject* object) {
+    auto* view = qobject_cast<ParticipantListView*>(object);
+    return view ? new ParticipantListAccessible(view) : nullptr;
+}
+
+} // namespace
+
 ParticipantListView::ParticipantListView(int lastWidth, std::function<void(int row)> open, QWidget* parent)
     : QListView(parent), open_(std::move(open)) {
+    static const bool accessible = (QAccessible::installFactory(participantListAccessible), true);
+    Q_UNUSED(accessible);
     model_ = new ParticipantListModel(this);
     shown_ = new ParticipantFilterModel(model_, this);
     setModel(shown_);
-    setItemDelegate(new ParticipantRowDelegate(model_, shown_, lastWidth, this));
+    delegate_ = new ParticipantRowDelegate(model_, shown_, lastWidth, this);
+    setItemDelegate(delegate_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -156,6 +358,17 @@ ParticipantListView::ParticipantListView(int lastWidth, std::function<void(int r
     setPalette(colors);
     viewport()->setAutoFillBackground(true);
     connect(this, &QAbstractItemView::clicked, this, &ParticipantListView::openShown);
+    // The rows assistive technology knows go with the rows shown.
+    const auto rowsChanged = [this] {
+        if (QAccessible::isActive())
+            if (auto* iface = dynamic_cast<ParticipantListAccessible*>(QAccessible::queryAccessibleInterface(this)))
+                iface->dropRows();
+        tellStatus();
+    };
+    connect(shown_, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(shown_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(shown_, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(shown_, &QAbstractItemModel::layoutChanged, this, rowsChanged);
 }
 
 void ParticipantListView::openShown(const QModelIndex& index) {
@@ -164,10 +377,20 @@ void ParticipantListView::openShown(const QModelIndex& index) {
         open_(source.row());
 }
 
+void ParticipantListView::openShownRow(int shownRow) {
+    openShown(shown_->index(shownRow, 0));
+}
+
 void ParticipantListView::setFilter(const QString& text) {
     filter_ = text;
     shown_->setFilter(text);
+    tellStatus();
     viewport()->update();
+}
+
+void ParticipantListView::setEmptyText(const QString& text) {
+    emptyText_ = text;
+    tellStatus();
 }
 
 QString ParticipantListView::noMatchText() const {
@@ -176,18 +399,34 @@ QString ParticipantListView::noMatchText() const {
     return QStringLiteral("No one in this list matches \u201c%1\u201d.").arg(filter_.trimmed());
 }
 
-void ParticipantListView::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
-    const QString text = noMatchText();
-    if (text.isEmpty())
+QString ParticipantListView::statusText() const {
+    return model_->rowCount() == 0 ? emptyText_ : noMatchText();
+}
+
+void ParticipantListView::tellStatus() {
+    const QString text = statusText();
+    if (text == toldStatus_)
         return;
-    QPainter painter(viewport());
-    painter.setPen(AppColors::lightGrey);
-    painter.setFont(appFont(QStringLiteral("Roboto"), 16));
-    // Where the rows' first texts begin.
-    const QRect line(10, 20, viewport()->width() - 20, 40);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop,
-                     painter.fontMetrics().elidedText(text, Qt::ElideMiddle, line.width()));
+    toldStatus_ = text;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    emit statusTextChanged(text);
+}
+
+void ParticipantListView::fitRows() {
+    const int width = std::max(0, viewport()->width() - ParticipantRowDelegate::kRightSpace);
+    if (width == delegate_->rowWidth())
+        return;
+    delegate_->setRowWidth(width);
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void ParticipantListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    fitRows();
 }
 
 int ParticipantListView::shownRowCount() const {
@@ -227,7 +466,9 @@ QLineEdit* participantFilterBox(ParticipantListView* list, QWidget* parent) {
     box->setPlaceholderText(QStringLiteral("Find a participant: name, e-mail or phone (%1)").arg(keys));
     box->setClearButtonEnabled(true);
     box->setFont(appFont(QStringLiteral("Roboto"), 14));
-    box->setFixedSize(ParticipantRowDelegate::kRowWidth, 32);
+    // As wide as the rows below it.
+    box->setFixedHeight(32);
+    box->setMinimumWidth(240);
     box->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid %1;"
                                       " border-radius: 5px; padding: 0 8px; }"
                                       " QLineEdit:focus { border-color: white; }")
@@ -250,4 +491,29 @@ QLineEdit* participantFilterBox(ParticipantListView* list, QWidget* parent) {
     clear->setContext(Qt::WidgetShortcut);
     QObject::connect(clear, &QShortcut::activated, box, &QLineEdit::clear);
     return box;
+}
+
+QLabel* participantListStatus(ParticipantListView* list, QWidget* parent) {
+    auto* status = styledLabel(list->statusText(), appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
+                               QStringLiteral("participantListStatus"), parent);
+    status->setWordWrap(true);
+    // Where the rows' first texts begin.
+    status->setContentsMargins(ParticipantRowDelegate::kInset, 20, ParticipantRowDelegate::kInset, 20);
+    status->setVisible(!status->text().isEmpty());
+    QObject::connect(list, &ParticipantListView::statusTextChanged, status, [status](const QString& text) {
+        status->setText(text);
+        status->setVisible(!text.isEmpty());
+    });
+    return status;
+}
+
+void addParticipantList(QVBoxLayout* column, QLineEdit* filter, ParticipantListView* list, QWidget* parent) {
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, ParticipantRowDelegate::kRightSpace, 0);
+    line->addWidget(filter);
+    column->addLayout(line);
+    column->addSpacing(10);
+    column->addWidget(participantListStatus(list, parent));
+    column->addWidget(list, 1);
+    QWidget::setTabOrder(filter, list);
 }

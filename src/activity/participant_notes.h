@@ -1,0 +1,26 @@
+#pragma once
+
+#include "BO/participant.h"
+
+#include <QHash>
+#include <QString>
+
+// What a results page learned of its participants from their details, kept
+// so that its activity records can name what an action touched: the route
+// by its name, a move by the category it left. Fed with every participant
+// detail the page fetches.
+class ParticipantNotes {
+public:
+    void remember(const QString& participantId, const ParticipantDetail& detail);
+
+    // The route's name, or "route #ID" for a route no detail named.
+    QString routeText(const QString& routeId) const;
+    // "Women → Men"; only the new category's name when the participant's
+    // category is not known (nor `fallbackFrom` given), or is the same.
+    QString moveText(const QString& participantId, const QString& toCategory,
+                     const QString& fallbackFrom = QString()) const;
+
+private:
+    QHash<QString, QString> routeNames_;
+    QHash<QString, QString> categoryOf_;
+};
