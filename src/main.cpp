@@ -153,12 +153,24 @@ std::optional<int> secondsOption(const QCommandLineParser& parser, const QComman
 // command line.
 int runScoreboard(QApplication& app, const QStringList& arguments) {
     QCommandLineParser parser;
-    const QCommandLineOption refreshOption(QStringLiteral("refresh-seconds"),
-                                           QStringLiteral("Seconds between two loads of the standings."),
-                                           QStringLiteral("seconds"));
-    const QCommandLineOption rotateOption(QStringLiteral("rotate-seconds"),
-                                          QStringLiteral("Seconds each category stays on screen."),
-                                          QStringLiteral("seconds"));
+    parser.setApplicationDescription(
+        QStringLiteral("Topout scoreboard: the standings of a running event, one category after another, for a "
+                       "projector. Started by \"Open scoreboard\"; the signed-in user comes on standard input."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption refreshOption(
+        QStringLiteral("refresh-seconds"),
+        QStringLiteral("Seconds between two loads of the standings (default %1).").arg(defaultScoreboardRefreshSeconds),
+        QStringLiteral("seconds"));
+    const QCommandLineOption rotateOption(
+        QStringLiteral("rotate-seconds"),
+        QStringLiteral("Seconds a category that fits on one page stays on screen (default %1).")
+            .arg(defaultScoreboardRotateSeconds),
+        QStringLiteral("seconds"));
+    const QCommandLineOption pageOption(
+        QStringLiteral("page-seconds"),
+        QStringLiteral("Seconds each page of a category longer than the screen stays on screen: its pages are "
+                       "shown in turn, then the next category (default: as --rotate-seconds)."),
+        QStringLiteral("seconds"));
     const QCommandLineOption hostOption(QStringLiteral("backend-host"), QStringLiteral("Backend host as HOST[:PORT]."),
                                         QStringLiteral("host"));
     const QCommandLineOption caOption(QStringLiteral("ca-file"),
@@ -166,7 +178,7 @@ int runScoreboard(QApplication& app, const QStringList& arguments) {
                                       QStringLiteral("path"));
     const QCommandLineOption fullScreenOption(QStringLiteral("full-screen"), QStringLiteral("Open in full screen."));
     const QCommandLineOption quitOption = firstFrameOption();
-    parser.addOptions({refreshOption, rotateOption, hostOption, caOption, fullScreenOption, quitOption});
+    parser.addOptions({refreshOption, rotateOption, pageOption, hostOption, caOption, fullScreenOption, quitOption});
     if (!parser.parse(QStringList{QCoreApplication::applicationFilePath()} + arguments) ||
         !parser.positionalArguments().isEmpty()) {
         QTextStream(stderr) << "topout: "
@@ -175,9 +187,18 @@ int runScoreboard(QApplication& app, const QStringList& arguments) {
                             << "\n";
         return 2;
     }
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+        // The usage line names the program alone; the scoreboard is one of its modes.
+        QTextStream(stdout) << parser.helpText().replace(QStringLiteral(" [options]"),
+                                                         QStringLiteral(" scoreboard [options]"));
+        return 0;
+    }
     const std::optional<int> refresh = secondsOption(parser, refreshOption, defaultScoreboardRefreshSeconds);
     const std::optional<int> rotate = secondsOption(parser, rotateOption, defaultScoreboardRotateSeconds);
     if (!refresh || !rotate)
+        return 2;
+    const std::optional<int> page = secondsOption(parser, pageOption, *rotate);
+    if (!page)
         return 2;
     if (parser.isSet(hostOption))
         setBackendHost(parser.value(hostOption));
@@ -213,7 +234,7 @@ int runScoreboard(QApplication& app, const QStringList& arguments) {
         window->showFullScreen();
     else
         window->show();
-    cubit->start(std::chrono::seconds(*refresh), std::chrono::seconds(*rotate));
+    cubit->start(std::chrono::seconds(*refresh), std::chrono::seconds(*rotate), std::chrono::seconds(*page));
     return app.exec();
 }
 

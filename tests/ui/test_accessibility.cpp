@@ -697,6 +697,8 @@ private slots:
                                           << "participantFilter" << text << "Find a participant";
         QTest::newRow("activity table") << "activity"
                                         << "activityTable" << int(Role::Table) << "Activity of Spring Cup";
+        QTest::newRow("scoreboard rows") << "scoreboard"
+                                         << "scoreboardBoard" << int(Role::List) << "Standings";
         QTest::newRow("activity export") << "activity"
                                          << "exportCsvButton" << button << "Export CSV";
     }

@@ -1,7 +1,8 @@
 // The scoreboard's holder against the scripted backend: the first load, the
 // rotation through the categories (wrapping both ways, following categories
-// that come and go), and what a failed load leaves on screen: the last good
-// standings, their own time and the "connection lost" flag.
+// that come and go) and through the pages of a long one, and what a failed
+// load leaves on screen: the last good standings, their own time and the
+// "connection lost" flag.
 #include "await_task.h"
 #include "cubits/scoreboard/scoreboard_cubit.h"
 #include "test_backend.h"
@@ -39,6 +40,14 @@ TestBackend::Reply standingsOf(const QString& categoryId) {
 TestBackend::Reply failure() {
     return rawReply(500, "{}");
 }
+// Standings of `count` rows named "<category>.<place>".
+TestBackend::Reply rowsOf(const QString& categoryId, int count) {
+    QJsonArray rows;
+    for (int place = 1; place <= count; ++place)
+        rows.append(participantJson(QString::number(place), categoryId + "." + QString::number(place),
+                                    QString::number(1000 - place) + " points"));
+    return rawReply(200, jsonBody(list(rows)));
+}
 QDateTime at(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
 }
@@ -58,6 +67,17 @@ class TestScoreboardCubit : public QObject {
     }
     QString shownLeader(const ScoreboardCubit& cubit) const {
         return cubit.state().standings.isEmpty() ? QString() : cubit.state().standings[0].participantName;
+    }
+    // The shown page as "<first row's name>-<last row's name> @<seconds of the
+    // rotation's interval>", e.g. "5.16-5.21 @7".
+    QString shownPage(const ScoreboardCubit& cubit) const {
+        const ScoreboardState& state = cubit.state();
+        const QString interval = " @" + QString::number(cubit.rotateTimer()->interval() / 1000);
+        if (state.pageRowCount() == 0)
+            return shownId(cubit) + ": none" + interval;
+        const auto& first = state.standings[state.firstRow()];
+        const auto& last = state.standings[state.firstRow() + state.pageRowCount() - 1];
+        return first.participantName + "-" + last.participantName + interval;
     }
     QStringList askedCategories() const {
         QStringList ids;
@@ -275,24 +295,151 @@ private slots:
 
     void timersRefreshAndRotate() {
         auto cubit = scoreboard();
-        cubit->start(std::chrono::milliseconds(40), std::chrono::milliseconds(150));
+        cubit->start(std::chrono::milliseconds(40), std::chrono::milliseconds(150), std::chrono::milliseconds(90));
         QCOMPARE(cubit->refreshTimer()->interval(), 40);
         QCOMPARE(cubit->rotateTimer()->interval(), 150);
         QTRY_COMPARE(shownId(*cubit), QString("6"));
         QTRY_COMPARE(shownId(*cubit), QString("7"));
         // Refreshes in between: more standings than categories were asked for.
         QTRY_VERIFY(backend->requests("standings").size() > backend->requests("get_categories").size());
-
-        // The user's choice starts the rotation's interval again.
-        cubit->rotateTimer()->setInterval(60'000);
-        cubit->rotateTimer()->start();
-        QTest::qWait(100);
-        awaitTask(cubit->chooseCategory(1));
-        QVERIFY(cubit->rotateTimer()->remainingTime() > 59'000);
-
         cubit->stop();
         QVERIFY(!cubit->refreshTimer()->isActive());
         QVERIFY(!cubit->rotateTimer()->isActive());
+
+        // The user's choice starts the rotation's interval again.
+        cubit->start(std::chrono::hours(1), std::chrono::seconds(60), std::chrono::seconds(60));
+        QTest::qWait(100);
+        awaitTask(cubit->chooseCategory(1));
+        QVERIFY(cubit->rotateTimer()->remainingTime() > 59'000);
+        cubit->stop();
+    }
+
+    // The rotation, driven a turn at a time (what its timer runs), through
+    // categories of `sizes` rows ("5", "6", ...) at 15 rows a page, from the
+    // first load. Steps: "turn"; "refresh N" (the shown category has N rows
+    // at a refresh); "rows N" (a page holds N rows); "failed turn" (the next
+    // load fails). Each shown page reads "<first>-<last> @<seconds of the
+    // rotation's interval>": 20 for a category on one page, 7 for each page
+    // of a longer one.
+    void pagesThenCategories_data() {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("fits on one page") << QList<int>{10, 4} << QStringList{"turn", "turn", "turn"}
+                                          << QStringList{"5.1-5.10 @20", "6.1-6.4 @20", "5.1-5.10 @20", "6.1-6.4 @20"};
+        QTest::newRow("exactly one page") << QList<int>{15, 3} << QStringList{"turn", "turn"}
+                                          << QStringList{"5.1-5.15 @20", "6.1-6.3 @20", "5.1-5.15 @20"};
+        QTest::newRow("two pages") << QList<int>{21, 3} << QStringList{"turn", "turn", "turn", "turn"}
+                                   << QStringList{"5.1-5.15 @7", "5.16-5.21 @7", "6.1-6.3 @20", "5.1-5.15 @7",
+                                                  "5.16-5.21 @7"};
+        QTest::newRow("three pages, then two")
+            << QList<int>{31, 16} << QStringList{"turn", "turn", "turn", "turn", "turn"}
+            << QStringList{"5.1-5.15 @7", "5.16-5.30 @7", "5.31-5.31 @7", "6.1-6.15 @7", "6.16-6.16 @7", "5.1-5.15 @7"};
+        QTest::newRow("one category of two pages")
+            << QList<int>{21} << QStringList{"turn", "turn", "turn"}
+            << QStringList{"5.1-5.15 @7", "5.16-5.21 @7", "5.1-5.15 @7", "5.16-5.21 @7"};
+        QTest::newRow("a category with no rows")
+            << QList<int>{0, 16} << QStringList{"turn", "turn", "turn"}
+            << QStringList{"5: none @20", "6.1-6.15 @7", "6.16-6.16 @7", "5: none @20"};
+        QTest::newRow("refresh on page 2 keeps it")
+            << QList<int>{21, 3} << QStringList{"turn", "refresh 21", "refresh 25", "turn"}
+            << QStringList{"5.1-5.15 @7", "5.16-5.21 @7", "5.16-5.21 @7", "5.16-5.25 @7", "6.1-6.3 @20"};
+        QTest::newRow("refresh shrinking the list on the last page")
+            << QList<int>{31, 3} << QStringList{"turn", "turn", "refresh 28", "refresh 20", "turn", "turn"}
+            << QStringList{"5.1-5.15 @7",  "5.16-5.30 @7", "5.31-5.31 @7", "5.16-5.28 @7",
+                           "5.16-5.20 @7", "6.1-6.3 @20",  "5.1-5.15 @7"};
+        QTest::newRow("refresh shrinking the list to one page")
+            << QList<int>{21, 3} << QStringList{"turn", "refresh 12", "turn"}
+            << QStringList{"5.1-5.15 @7", "5.16-5.21 @7", "5.1-5.12 @20", "6.1-6.3 @20"};
+        QTest::newRow("refresh emptying the list")
+            << QList<int>{21, 3} << QStringList{"turn", "refresh 0", "refresh 21"}
+            << QStringList{"5.1-5.15 @7", "5.16-5.21 @7", "5: none @20", "5.1-5.15 @7"};
+        QTest::newRow("fewer rows a page keep the first shown row on screen")
+            << QList<int>{21, 3} << QStringList{"turn", "rows 10", "turn", "rows 15"}
+            << QStringList{"5.1-5.15 @7", "5.16-5.21 @7", "5.11-5.20 @7", "5.21-5.21 @7", "5.16-5.21 @7"};
+        QTest::newRow("more rows a page than the category has")
+            << QList<int>{21, 3} << QStringList{"turn", "rows 30", "turn"}
+            << QStringList{"5.1-5.15 @7", "5.16-5.21 @7", "5.1-5.21 @20", "6.1-6.3 @20"};
+        QTest::newRow("a failed move starts the shown category over")
+            << QList<int>{21, 3} << QStringList{"turn", "failed turn", "turn"}
+            << QStringList{"5.1-5.15 @7", "5.16-5.21 @7", "5.1-5.15 @7", "5.16-5.21 @7"};
+    }
+    void pagesThenCategories() {
+        QFETCH(QList<int>, sizes);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, shown);
+        QStringList ids;
+        QHash<QString, int> rows;
+        for (int size : sizes) {
+            ids << QString::number(5 + ids.size());
+            rows.insert(ids.last(), size);
+        }
+        backend->setJson("get_categories", categories(ids));
+        // The standings of the category the next load asks for.
+        const auto answerFor = [&](const QString& id) { backend->setReply("standings", rowsOf(id, rows[id])); };
+
+        auto cubit = scoreboard();
+        cubit->setRowsPerPage(15);
+        answerFor(ids[0]);
+        cubit->start(std::chrono::hours(1), std::chrono::seconds(20), std::chrono::seconds(7));
+        QTRY_VERIFY(cubit->state().category); // the first load
+        QStringList seen{shownPage(*cubit)};
+        for (const QString& step : steps) {
+            const QString id = shownId(*cubit);
+            const QString number = step.section(' ', 1);
+            if (step == "turn" || step == "failed turn") {
+                const ScoreboardState& state = cubit->state();
+                const bool moves = state.page + 1 >= state.pageCount();
+                answerFor(moves ? ids[(ids.indexOf(id) + 1) % ids.size()] : id);
+                if (step == "failed turn")
+                    backend->setReply("standings", failure());
+                awaitTask(cubit->turn());
+            } else if (step.startsWith("refresh ")) {
+                rows[id] = number.toInt();
+                answerFor(id);
+                awaitTask(cubit->refresh());
+            } else if (step.startsWith("rows ")) {
+                cubit->setRowsPerPage(number.toInt());
+            }
+            seen << shownPage(*cubit);
+        }
+        cubit->stop();
+        QCOMPARE(seen, shown);
+    }
+
+    // A page turn loads nothing: the rows are those of the last load.
+    void aPageTurnLoadsNothing() {
+        backend->setReply("standings", rowsOf("5", 21));
+        auto cubit = scoreboard();
+        cubit->setRowsPerPage(15);
+        awaitTask(cubit->refresh());
+        backend->clearRequests();
+        awaitTask(cubit->turn());
+        QCOMPARE(cubit->state().page, 1);
+        QVERIFY(backend->requests().isEmpty());
+    }
+
+    // The user's page choice stays within the category and starts the
+    // rotation's interval again; a refresh then keeps the chosen page.
+    void choosePageStaysWithinTheCategory() {
+        backend->setReply("standings", rowsOf("5", 40));
+        auto cubit = scoreboard();
+        cubit->setRowsPerPage(15);
+        cubit->start(std::chrono::hours(1), std::chrono::seconds(60), std::chrono::seconds(60));
+        QTRY_COMPARE(cubit->state().pageCount(), 3);
+        QList<int> pages;
+        for (int step : {-1, 1, 1, 1, -1}) {
+            cubit->choosePage(step);
+            pages << cubit->state().page;
+        }
+        QCOMPARE(pages, (QList<int>{0, 1, 2, 2, 1}));
+        QTest::qWait(100);
+        cubit->choosePage(1);
+        QVERIFY(cubit->rotateTimer()->remainingTime() > 59'000);
+        awaitTask(cubit->refresh());
+        QCOMPARE(cubit->state().page, 2);
+        QCOMPARE(shownId(*cubit), QString("5"));
+        cubit->stop();
     }
 };
 

@@ -24,18 +24,31 @@ ScoreboardCubit::ScoreboardCubit(User user, QString eventId, ScoreboardState ini
     refreshTimer_ = new QTimer(this);
     rotateTimer_ = new QTimer(this);
     connect(refreshTimer_, &QTimer::timeout, this, [this] { refresh(); });
-    connect(rotateTimer_, &QTimer::timeout, this, [this] { moveCategory(1); });
+    connect(rotateTimer_, &QTimer::timeout, this, [this] { turn(); });
 }
 
-void ScoreboardCubit::start(std::chrono::milliseconds refresh, std::chrono::milliseconds rotate) {
+void ScoreboardCubit::start(std::chrono::milliseconds refresh, std::chrono::milliseconds rotate,
+                            std::chrono::milliseconds page) {
+    rotateInterval_ = rotate;
+    pageInterval_ = page;
     refreshTimer_->start(refresh);
-    rotateTimer_->start(rotate);
+    rotateTimer_->start(state().pageCount() > 1 ? page : rotate);
     this->refresh();
 }
 
 void ScoreboardCubit::stop() {
     refreshTimer_->stop();
     rotateTimer_->stop();
+}
+
+void ScoreboardCubit::setRowsPerPage(int rows) {
+    rows = qMax(0, rows);
+    if (rows == state().rowsPerPage)
+        return;
+    ScoreboardState next = state();
+    next.page = rows < 1 ? 0 : state().firstRow() / rows;
+    next.rowsPerPage = rows;
+    publish(std::move(next));
 }
 
 QCoro::Task<> ScoreboardCubit::refresh() {
@@ -50,6 +63,26 @@ QCoro::Task<> ScoreboardCubit::chooseCategory(int step) {
     if (rotateTimer_->isActive())
         rotateTimer_->start();
     return request(step);
+}
+
+QCoro::Task<> ScoreboardCubit::turn() {
+    if (state().page + 1 < state().pageCount()) {
+        ScoreboardState next = state();
+        ++next.page;
+        publish(std::move(next));
+        co_return;
+    }
+    co_await moveCategory(1);
+}
+
+void ScoreboardCubit::choosePage(int step) {
+    ScoreboardState next = state();
+    next.page = qBound(0, next.page + step, next.pageCount() - 1);
+    if (next.page == state().page)
+        return;
+    if (rotateTimer_->isActive())
+        rotateTimer_->start();
+    publish(std::move(next));
 }
 
 QCoro::Task<> ScoreboardCubit::request(int step) {
@@ -93,7 +126,7 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
             next.lastUpdated = clock_->now();
             next.connectionLost = false;
         }
-        emitState(std::move(next));
+        publish(std::move(next));
         co_return;
     }
 
@@ -115,7 +148,7 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
                 co_await standingsService_->getCategoriesParticipantsList(user_, eventId_, category.id);
             const QDateTime now = clock_->now();
             lastGood_.insert(category.id, {rows, now});
-            show(category, int(index), rows, now, false);
+            show(category, int(index), rows, now, false, step != 0);
             co_return;
         } catch (const std::exception& error) {
             qDebug().noquote() << "The scoreboard could not load the standings:" << errorText(error);
@@ -126,17 +159,23 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
     // when there are any; otherwise the shown ones stay. Either way marked.
     const auto known = lastGood_.constFind(category.id);
     if (step != 0 && known != lastGood_.cend()) {
-        show(category, int(index), known->rows, known->at, true);
+        show(category, int(index), known->rows, known->at, true, true);
         co_return;
     }
     ScoreboardState next = state();
     next.connectionLost = true;
-    emitState(std::move(next));
+    if (step != 0)
+        next.page = 0;
+    publish(std::move(next));
 }
 
 void ScoreboardCubit::show(const Category& category, int index, const QList<Participant>& rows, const QDateTime& loaded,
-                           bool connectionLost) {
+                           bool connectionLost, bool moved) {
     ScoreboardState next = state();
+    // A refresh keeps the page (publish() clamps it when the list got
+    // shorter); a move, or another category, starts on the first.
+    if (moved || !next.category || next.category->id != category.id)
+        next.page = 0;
     next.category = category;
     next.categoryNumber = index + 1;
     next.categoryCount = int(categories_.size());
@@ -144,5 +183,14 @@ void ScoreboardCubit::show(const Category& category, int index, const QList<Part
     next.standings = rows;
     next.lastUpdated = loaded;
     next.connectionLost = connectionLost;
+    publish(std::move(next));
+}
+
+void ScoreboardCubit::publish(ScoreboardState next) {
+    next.page = qBound(0, next.page, next.pageCount() - 1);
     emitState(std::move(next));
+    const std::chrono::milliseconds wanted = state().pageCount() > 1 ? pageInterval_ : rotateInterval_;
+    // Setting the interval of a running timer starts it again: only when it changes.
+    if (rotateTimer_->isActive() && rotateTimer_->intervalAsDuration() != wanted)
+        rotateTimer_->setInterval(wanted);
 }

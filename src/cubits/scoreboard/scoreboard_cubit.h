@@ -16,9 +16,10 @@
 #include <qcoro/qcorotask.h>
 
 // The scoreboard's state holder: one category of the event at a time, its
-// standings refreshed on a timer, and the next category after another. It
-// remembers the last good standings of every category it showed, so a
-// failed load never empties the screen.
+// standings refreshed on a timer and shown a page (a screenful) at a time,
+// and the next category after the last page of another. It remembers the
+// last good standings of every category it showed, so a failed load never
+// empties the screen.
 class ScoreboardCubit : public Cubit<ScoreboardState> {
     Q_OBJECT
 public:
@@ -32,11 +33,16 @@ public:
                                                    std::shared_ptr<Clock> clock = systemClock(),
                                                    std::chrono::milliseconds replyLimit = kDefaultReplyLimit);
 
-    // Loads at once, then refreshes every `refresh` and moves to the next
-    // category every `rotate`.
-    void start(std::chrono::milliseconds refresh, std::chrono::milliseconds rotate);
+    // Loads at once, then refreshes every `refresh` and turns on (turn())
+    // every `rotate` while the shown category fits on one page, every `page`
+    // while it has more pages: a category of three pages stays 3 x `page`.
+    void start(std::chrono::milliseconds refresh, std::chrono::milliseconds rotate, std::chrono::milliseconds page);
     // Stops both timers; loads under way still publish.
     void stop();
+
+    // How many rows one page holds: as many as the screen shows (0 for all
+    // on one page). The first row shown stays on the page shown.
+    void setRowsPerPage(int rows);
 
     // Loads the shown category's standings again (the categories first while
     // none are known).
@@ -45,14 +51,25 @@ public:
     // with the event's categories loaded again first: one may have been added
     // or removed. The shown category stays until the next one has loaded; when
     // that load fails, the next category's last good standings are shown if
-    // there are any, else the shown ones stay.
+    // there are any, else the shown ones stay. Whichever is shown then starts
+    // on its first page.
     QCoro::Task<> moveCategory(int step);
     // The user's choice of category (arrow keys): as moveCategory, and the
     // rotation starts its interval again, so the chosen category stays a
     // whole interval.
     QCoro::Task<> chooseCategory(int step);
+    // What the rotation's timer runs: the shown category's next page, and
+    // after its last page the next category (moveCategory(1)).
+    QCoro::Task<> turn();
+    // The user's choice of page (Page Down, Page Up): `step` pages on within
+    // the shown category, no further than its first or last page; the
+    // rotation starts its interval again.
+    void choosePage(int step);
 
     QTimer* refreshTimer() const { return refreshTimer_; }
+    // Its interval follows the shown category: the page time while it has
+    // more than one page, else the rotation time. A change of interval
+    // starts it again, so a page that comes with a load stays a whole one.
     QTimer* rotateTimer() const { return rotateTimer_; }
 
 private:
@@ -63,7 +80,10 @@ private:
     QCoro::Task<> request(int step);
     QCoro::Task<> loadOnce(int step);
     void show(const Category& category, int index, const QList<Participant>& rows, const QDateTime& loaded,
-              bool connectionLost);
+              bool connectionLost, bool moved);
+    // Publishes `next` with its page kept within its pages, and gives the
+    // rotation the interval for it.
+    void publish(ScoreboardState next);
 
     struct Loaded {
         QList<Participant> rows;
@@ -79,6 +99,8 @@ private:
     QHash<QString, Loaded> lastGood_; // by category id
     QTimer* refreshTimer_ = nullptr;
     QTimer* rotateTimer_ = nullptr;
+    std::chrono::milliseconds rotateInterval_{0};
+    std::chrono::milliseconds pageInterval_{0};
     bool loading_ = false;
     bool requested_ = false;
     int pendingStep_ = 0;

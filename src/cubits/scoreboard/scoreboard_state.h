@@ -25,5 +25,24 @@ struct ScoreboardState {
     QDateTime lastUpdated;        // when `standings` were loaded; invalid before
     bool connectionLost = false;  // the last load failed
 
+    // The standings are shown a page at a time: `rowsPerPage` rows (as many
+    // as the screen holds; 0 while that is not known, when one page holds
+    // them all), page `page` of pageCount() (from 0).
+    int rowsPerPage = 0;
+    int page = 0;
+
+    // At least 1, also with no standings.
+    int pageCount() const {
+        if (rowsPerPage < 1 || standings.isEmpty())
+            return 1;
+        return int((standings.size() + rowsPerPage - 1) / rowsPerPage);
+    }
+    // The shown page's rows: from firstRow() (from 0), pageRowCount() of them.
+    int firstRow() const { return rowsPerPage < 1 ? 0 : page * rowsPerPage; }
+    int pageRowCount() const {
+        const int left = int(standings.size()) - firstRow();
+        return qMax(0, rowsPerPage < 1 ? left : qMin(left, rowsPerPage));
+    }
+
     bool operator==(const ScoreboardState&) const = default;
 };

@@ -3,8 +3,14 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+
+#include <utility>
 
 namespace {
 constexpr int kRowsPerBoard = 15;
@@ -13,9 +19,101 @@ constexpr int kMinRowHeight = 32;
 // a long verbose total.
 constexpr qreal kRankWidthInRows = 1.6;
 constexpr qreal kPointsWidthInRows = 4.5;
+
+// One shown row of the board for assistive technology: a list item named
+// by the row's text as it is now. It belongs to the board's interface,
+// which deletes it; once its row is no longer shown it is not valid.
+class BoardRowAccessible : public QAccessibleInterface {
+public:
+    BoardRowAccessible(ScoreboardBoard* board, int row) : board_(board), row_(row) {}
+
+    bool isValid() const override { return board_ && row_ < board_->visibleRowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(board_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        if (!isValid() || !board_->isVisible())
+            state.invisible = true;
+        return state;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? board_->spokenRow(row_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect row = board_->rowRect(row_);
+        return QRect(board_->mapToGlobal(row.topLeft()), row.size());
+    }
+
+private:
+    QPointer<ScoreboardBoard> board_;
+    int row_;
+};
+
+// The board for assistive technology: a list of its shown rows.
+class BoardAccessible : public QAccessibleWidget {
+public:
+    explicit BoardAccessible(ScoreboardBoard* board) : QAccessibleWidget(board, QAccessible::List) {}
+    ~BoardAccessible() override {
+        for (const QAccessible::Id id : std::as_const(rows_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return board()->visibleRowCount(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const QAccessible::Id id = rows_.value(index))
+            return QAccessible::accessibleInterface(id);
+        auto* row = new BoardRowAccessible(board(), index);
+        rows_.insert(index, QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (auto it = rows_.cbegin(); it != rows_.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key() < childCount() ? it.key() : -1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QPoint at = board()->mapFromGlobal(QPoint(x, y));
+        for (int row = 0; row < childCount(); ++row)
+            if (board()->rowRect(row).contains(at))
+                return child(row);
+        return nullptr;
+    }
+
+private:
+    ScoreboardBoard* board() const { return static_cast<ScoreboardBoard*>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> rows_; // by row
+};
+
+QAccessibleInterface* boardAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("ScoreboardBoard") && object && object->isWidgetType())
+        return new BoardAccessible(static_cast<ScoreboardBoard*>(object));
+    return nullptr;
+}
+
+void notify(ScoreboardBoard* board, QAccessible::Event type, int row) {
+    QAccessibleEvent event(board, type);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
+}
 } // namespace
 
 ScoreboardBoard::ScoreboardBoard(QWidget* parent) : QWidget(parent) {
+    static const bool factory = (QAccessible::installFactory(boardAccessible), true);
+    Q_UNUSED(factory);
     setObjectName(QStringLiteral("scoreboardBoard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Standings"));
@@ -25,19 +123,35 @@ int ScoreboardBoard::rowHeight() const {
     return qMax(kMinRowHeight, height() / kRowsPerBoard);
 }
 
+int ScoreboardBoard::rowCapacity() const {
+    return height() / rowHeight();
+}
+
 int ScoreboardBoard::visibleRowCount() const {
-    return int(qMin<qsizetype>(lines_.size(), height() / rowHeight()));
+    return int(qMin<qsizetype>(lines_.size(), rowCapacity()));
+}
+
+QString ScoreboardBoard::spokenRow(int row) const {
+    if (row < 0 || row >= visibleRowCount())
+        return {};
+    const ScoreboardLine& line = lines_[row];
+    return QStringLiteral("%1, %2, %3").arg(line.rank, line.name, line.points);
 }
 
 QRect ScoreboardBoard::rowRect(int row) const {
     return QRect(0, row * rowHeight(), width(), rowHeight());
 }
 
-void ScoreboardBoard::setLines(QList<ScoreboardLine> lines) {
+void ScoreboardBoard::setLines(QList<ScoreboardLine> lines, int firstPlace) {
     // Only the rows on screen whose text differs are repainted; a row that
     // came or went counts as differing.
-    const int fit = height() / rowHeight();
+    const int fit = rowCapacity();
     QRegion changed;
+    // Another place in the standings: the podium colours may move.
+    if (firstPlace != firstPlace_) {
+        firstPlace_ = firstPlace;
+        changed = rect();
+    }
     const qsizetype rows = qMin<qsizetype>(qMax(lines.size(), lines_.size()), fit);
     for (qsizetype row = 0; row < rows; ++row) {
         const bool same = row < lines.size() && row < lines_.size() && lines[row] == lines_[row];
@@ -47,10 +161,34 @@ void ScoreboardBoard::setLines(QList<ScoreboardLine> lines) {
     // Between "no lines" (the message) and some lines, the whole board.
     if (lines.isEmpty() != lines_.isEmpty())
         changed = rect();
-    lines_ = std::move(lines);
+    const QList<ScoreboardLine> before = std::exchange(lines_, std::move(lines));
     updateAccessibleText();
+    notifyAccessibleRows(before, int(qMin<qsizetype>(before.size(), fit)));
     if (!changed.isEmpty())
         update(changed);
+}
+
+void ScoreboardBoard::setPageDescription(const QString& description) {
+    if (description == pageDescription_)
+        return;
+    pageDescription_ = description;
+    updateAccessibleText();
+}
+
+void ScoreboardBoard::notifyAccessibleRows(const QList<ScoreboardLine>& before, int shownBefore) {
+    if (!QAccessible::isActive())
+        return;
+    const int shown = visibleRowCount();
+    for (int row = 0; row < qMin(shown, shownBefore); ++row)
+        if (before[row] != lines_[row])
+            notify(this, QAccessible::NameChanged, row);
+    for (int row = shownBefore; row < shown; ++row)
+        notify(this, QAccessible::ObjectCreated, row);
+    if (shown < shownBefore) {
+        // The rows gone are no longer children; the list says it changed.
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ScoreboardBoard::setMessage(const QString& message) {
@@ -63,19 +201,19 @@ void ScoreboardBoard::setMessage(const QString& message) {
 }
 
 void ScoreboardBoard::resizeEvent(QResizeEvent*) {
-    updateAccessibleText(); // as many rows as now fit
     update();
+    if (rowCapacity() != capacity_) {
+        capacity_ = rowCapacity();
+        if (QAccessible::isActive()) { // as many rows as now fit
+            QAccessibleEvent event(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&event);
+        }
+        emit rowCapacityChanged(capacity_);
+    }
 }
 
 void ScoreboardBoard::updateAccessibleText() {
-    if (lines_.isEmpty()) {
-        setAccessibleDescription(message_);
-        return;
-    }
-    QStringList spoken;
-    for (int row = 0; row < visibleRowCount(); ++row)
-        spoken << QStringLiteral("%1, %2, %3").arg(lines_[row].rank, lines_[row].name, lines_[row].points);
-    setAccessibleDescription(spoken.join(QStringLiteral("; ")));
+    setAccessibleDescription(lines_.isEmpty() ? message_ : pageDescription_);
 }
 
 void ScoreboardBoard::paintEvent(QPaintEvent* event) {
@@ -107,7 +245,7 @@ void ScoreboardBoard::paintEvent(QPaintEvent* event) {
         const QRect nameBox(rankBox.right() + margin, line.top(), pointsBox.left() - rankBox.right() - 2 * margin,
                             line.height());
         painter.setFont(numberFont);
-        painter.setPen(i < 3 ? AppColors::accent : AppColors::lightGrey);
+        painter.setPen(firstPlace_ + i < 3 ? AppColors::accent : AppColors::lightGrey);
         painter.drawText(rankBox, Qt::AlignVCenter | Qt::AlignRight, text.rank);
         painter.setFont(nameFont);
         painter.setPen(Qt::white);

@@ -51,28 +51,26 @@ std::optional<ScoreboardHandover> readScoreboardHandover(const QByteArray& text,
     }
 }
 
-QStringList scoreboardArguments(int refreshSeconds, int rotateSeconds) {
-    QStringList arguments{QLatin1String(scoreboardFlag),
-                          QStringLiteral("--refresh-seconds"),
-                          QString::number(refreshSeconds),
-                          QStringLiteral("--rotate-seconds"),
-                          QString::number(rotateSeconds),
-                          QStringLiteral("--backend-host"),
-                          backendHost()};
+QStringList scoreboardArguments(int refreshSeconds, int rotateSeconds, int pageSeconds) {
+    QStringList arguments{QLatin1String(scoreboardFlag)};
+    arguments << QStringLiteral("--refresh-seconds") << QString::number(refreshSeconds);
+    arguments << QStringLiteral("--rotate-seconds") << QString::number(rotateSeconds);
+    arguments << QStringLiteral("--page-seconds") << QString::number(pageSeconds);
+    arguments << QStringLiteral("--backend-host") << backendHost();
     for (const QString& file : trustedCaFiles())
         arguments << QStringLiteral("--ca-file") << file;
     return arguments;
 }
 
 std::optional<qint64> launchScoreboard(const QString& program, const User& user, const GymEvent& event,
-                                       int refreshSeconds, int rotateSeconds) {
+                                       int refreshSeconds, int rotateSeconds, int pageSeconds) {
     // Not parented and never deleted while the scoreboard runs: deleting a
     // QProcess ends its program, and the scoreboard stays on the projector
     // when the main window closes. Its output goes where ours goes, so no
     // pipe but the input one is left to fill.
     auto* process = new QProcess;
     process->setProgram(program);
-    process->setArguments(scoreboardArguments(refreshSeconds, rotateSeconds));
+    process->setArguments(scoreboardArguments(refreshSeconds, rotateSeconds, pageSeconds));
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError failure) {

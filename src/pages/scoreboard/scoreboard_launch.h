@@ -18,6 +18,10 @@
 inline constexpr auto scoreboardFlag = "scoreboard";
 inline constexpr int defaultScoreboardRefreshSeconds = 10;
 inline constexpr int defaultScoreboardRotateSeconds = 15;
+// How long each page of a category longer than the screen stays: by default
+// as long as a category that fits on one page, so every screenful can be
+// read in the same time.
+inline constexpr int defaultScoreboardPageSeconds = defaultScoreboardRotateSeconds;
 // The most the scoreboard reads from its standard input.
 inline constexpr qint64 maxScoreboardHandoverBytes = 64 * 1024;
 
@@ -40,14 +44,15 @@ std::optional<ScoreboardHandover> readScoreboardHandover(const QByteArray& text,
 
 // The scoreboard's arguments: "scoreboard", the intervals, and this process's
 // backend host and trusted CA files, so that both talk to the same backend.
-QStringList scoreboardArguments(int refreshSeconds, int rotateSeconds);
+QStringList scoreboardArguments(int refreshSeconds, int rotateSeconds, int pageSeconds);
 
 // Starts `program` as a scoreboard for the event and hands it the user. The
 // scoreboard outlives this process. Returns its process id, or nothing when
 // it could not be started.
 std::optional<qint64> launchScoreboard(const QString& program, const User& user, const GymEvent& event,
                                        int refreshSeconds = defaultScoreboardRefreshSeconds,
-                                       int rotateSeconds = defaultScoreboardRotateSeconds);
+                                       int rotateSeconds = defaultScoreboardRotateSeconds,
+                                       int pageSeconds = defaultScoreboardPageSeconds);
 // Starts this program as a scoreboard with the default intervals. False when
 // it could not be started (logged).
 bool openScoreboard(const User& user, const GymEvent& event);

@@ -17,6 +17,24 @@ QString scoreboardLastUpdatedText(const QDateTime& loaded) {
     return QStringLiteral("Last updated ") + loaded.toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString scoreboardPageText(const ScoreboardState& state) {
+    if (state.pageCount() < 2)
+        return {};
+    return QStringLiteral("%1\u2013%2 of %3")
+        .arg(state.firstRow() + 1)
+        .arg(state.firstRow() + state.pageRowCount())
+        .arg(state.standings.size());
+}
+
+QString scoreboardSpokenPageText(const ScoreboardState& state) {
+    if (state.pageCount() < 2)
+        return {};
+    return QStringLiteral("Rows %1 to %2 of %3")
+        .arg(state.firstRow() + 1)
+        .arg(state.firstRow() + state.pageRowCount())
+        .arg(state.standings.size());
+}
+
 ScoreboardWindow::ScoreboardWindow(std::shared_ptr<ScoreboardCubit> cubit, QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)) {
     setObjectName(QStringLiteral("scoreboardWindow"));
@@ -42,10 +60,17 @@ ScoreboardWindow::ScoreboardWindow(std::shared_ptr<ScoreboardCubit> cubit, QWidg
     titles->addWidget(category_);
     titles->addStretch(1);
     header->addLayout(titles, 1);
+    // Which rows of the category are shown, while it has more than one page.
+    page_ = styledLabel(QString(), QFont(), AppColors::lightGrey, QStringLiteral("scoreboardPage"), this);
+    page_->hide();
+    header->addWidget(page_, 0, Qt::AlignRight | Qt::AlignBottom);
     column->addLayout(header);
 
     board_ = new ScoreboardBoard(this);
     column->addWidget(board_, 1);
+    // A page is as many rows as the board shows.
+    connect(board_, &ScoreboardBoard::rowCapacityChanged, cubit_.get(),
+            [cubit = cubit_.get()](int rows) { cubit->setRowsPerPage(rows); });
 
     auto* footer = new QHBoxLayout;
     lastUpdated_ = styledLabel(QString(), QFont(), AppColors::grey, QStringLiteral("scoreboardLastUpdated"), this);
@@ -70,6 +95,13 @@ void ScoreboardWindow::applySizes() {
     badge_->setFixedSize(int(unit * 2.2), int(unit * 2.2));
     eventName_->setFont(appFont(QStringLiteral("Roboto"), unit * 0.8, QFont::Bold));
     category_->setFont(appFont(QStringLiteral("Roboto"), unit * 0.6, QFont::Medium));
+    // In the board's look: light figures on a band of its striped rows.
+    page_->setFont(appFont(QStringLiteral("Roboto"), unit * 0.6, QFont::Bold));
+    page_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
+                             .arg(AppColors::lightGrey.name(), AppColors::darkBlueGrey.name())
+                             .arg(unit / 5)
+                             .arg(unit / 12)
+                             .arg(unit / 3));
     const QFont small = appFont(QStringLiteral("Roboto"), qMax(12.0, unit * 0.3));
     lastUpdated_->setFont(small);
     connectionLost_->setFont(small);
@@ -98,13 +130,21 @@ void ScoreboardWindow::redraw() {
     }
     category_->setText(category);
 
+    const QString page = scoreboardPageText(state);
+    page_->setText(page);
+    page_->setAccessibleName(scoreboardSpokenPageText(state));
+    page_->setVisible(!page.isEmpty());
+
+    // The shown page only; the board compares it row by row with the one
+    // before, so a refresh of the same page repaints the rows that changed.
     QList<ScoreboardLine> lines;
-    lines.reserve(state.standings.size());
-    for (const Participant& participant : state.standings) {
+    lines.reserve(state.pageRowCount());
+    for (const Participant& participant : state.standings.mid(state.firstRow(), state.pageRowCount())) {
         const ParticipantRow row = ParticipantRow::of(participant);
         lines.append({row.ranking, row.name, row.last});
     }
-    board_->setLines(std::move(lines));
+    board_->setPageDescription(scoreboardSpokenPageText(state));
+    board_->setLines(std::move(lines), state.firstRow());
     if (state.noCategories)
         board_->setMessage(QStringLiteral("This event has no categories yet."));
     else if (state.category)
@@ -125,6 +165,12 @@ void ScoreboardWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Left:
     case Qt::Key_Up:
         cubit_->chooseCategory(-1);
+        return;
+    case Qt::Key_PageDown:
+        cubit_->choosePage(1);
+        return;
+    case Qt::Key_PageUp:
+        cubit_->choosePage(-1);
         return;
     case Qt::Key_F11:
         setWindowState(windowState() ^ Qt::WindowFullScreen);
