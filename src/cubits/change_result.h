@@ -4,9 +4,10 @@
 
 // What became of a change sent to the backend.
 enum class ChangeOutcome {
-    done,    // the backend made the change
-    refused, // the backend answered but did not make it ("success" other than "true")
-    failed,  // no usable answer (the request failed)
+    done,        // the backend made the change
+    refused,     // the backend answered but did not make it ("success" other than "true")
+    failed,      // no usable answer (the request failed)
+    unsupported, // the backend does not offer the operation (it answered 404 for it)
 };
 
 // What became of a change, with what says why when it was not done: the

@@ -12,3 +12,8 @@ bool isBackendUnreachable(const std::exception& error) {
     const auto* backend = dynamic_cast<const BackendError*>(&error);
     return backend && backend->statusCode() >= 500 && backend->statusCode() <= 599;
 }
+
+bool isMissingOperation(const std::exception& error) {
+    const auto* backend = dynamic_cast<const BackendError*>(&error);
+    return backend && backend->statusCode() == 404;
+}

@@ -31,6 +31,10 @@ private:
     int statusCode_;
 };
 
+// Whether `error` says that the backend has no such operation: a 404 for
+// it, as a backend that predates the operation answers.
+bool isMissingOperation(const std::exception& error);
+
 // Trouble below HTTP: no connection, name resolution, TLS, reset. The text is
 // the HTTP client's own.
 class TransportError : public AppError {

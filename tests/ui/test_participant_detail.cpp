@@ -14,12 +14,14 @@
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/rounded_panel.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
+#include "pages/dashboard/widgets/scorecard_choice.h"
 #include "signed_in_home.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QJsonArray>
+#include <QRadioButton>
 #include <QtTest>
 
 namespace {
@@ -119,6 +121,23 @@ QCoro::Task<> openAndWait(QWidget* context, ParticipantActions actions, Particip
     *closed = true;
 }
 
+// What log_route answers when it saved `status`.
+TestBackend::Reply savedReply(const QString& status, const QString& points, const QString& ranking, int delayMs = 0) {
+    TestBackend::Reply reply = rawReply(200, jsonBody({{"success", "true"},
+                                                       {"msg", "Route saved"},
+                                                       {"data", QJsonObject{{"status", status},
+                                                                            {"timestamp", "2026-12-14 21:05"},
+                                                                            {"total_points", points},
+                                                                            {"ranking", ranking}}}}));
+    reply.headDelayMs = delayMs;
+    return reply;
+}
+
+QJsonArray cardRoutes() {
+    return {route("7", "Boulder 1", "255,0,0", "flashed"), route("8", "Boulder 3", "0,0,255", ""),
+            route("9", "Boulder 5", "0,255,0", "completed")};
+}
+
 } // namespace
 
 class TestParticipantDetail : public QObject {
@@ -187,6 +206,129 @@ private slots:
         home.reset();
         if (opened)
             QTRY_VERIFY(closed);
+    }
+
+    // A card typed in with the keyboard alone: T, F and 0 set the focused
+    // route, Space takes the next of the three, Up and Down move between
+    // routes. Each change is saved at once with the route and the status;
+    // the points and the ranking follow the backend's reply, and the scorecard
+    // says each route is saved. The dialog tells the page its list changed.
+    void scorecardByKeyboard() {
+        int changed = 0;
+        calls->log.clear();
+        OverlayDialog* dialog = nullptr;
+        {
+            Calls* log = calls.get();
+            ParticipantActions actions;
+            actions.reject = [log](QPointer<QWidget> shown, QString routeId, QString id) {
+                return recordReject(log, shown, routeId, id);
+            };
+            actions.cardChanged = [&changed] { ++changed; };
+            opened = true;
+            openAndWait(home->screen, actions, detailOf(detailJson("4", "220", cardRoutes())), home->auth, &closed);
+            QTRY_VERIFY((dialog = home->dialog("participantDetailDialog")));
+        }
+        backend->queueReply("log_route", savedReply("completed", "320", "3"));
+        backend->queueReply("log_route", savedReply("", "220", "4"));
+        backend->queueReply("log_route", savedReply("flashed", "260", "2"));
+
+        auto* second = find<ScorecardChoice>("scorecardChoice1");
+        QVERIFY(second);
+        QVERIFY(second->button("")->isChecked());
+        QVERIFY(find<ScorecardChoice>("scorecardChoice0")->button("flashed")->isChecked());
+        second->takeFocus();
+        QTRY_VERIFY(second->button("")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+        QTRY_COMPARE(text("cardSaving1"), QString("\u2713"));
+        QVERIFY(second->button("completed")->isChecked());
+        QCOMPARE(text("pointsValue"), QString("320"));
+        QCOMPARE(text("rankingValue"), QString("3"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTRY_VERIFY(find<ScorecardChoice>("scorecardChoice0")->button("flashed")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+        QTRY_COMPARE(text("cardSaving0"), QString("\u2713"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTRY_VERIFY(find<ScorecardChoice>("scorecardChoice2")->button("completed")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_COMPARE(text("cardSaving2"), QString("\u2713"));
+        QVERIFY(find<ScorecardChoice>("scorecardChoice2")->button("flashed")->isChecked());
+        QCOMPARE(text("pointsValue"), QString("260"));
+
+        const auto sent = backend->requests("log_route");
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent[0].fieldNames(),
+                 QStringList({"token", "user_id", "event_id", "participant_id", "route_id", "status"}));
+        const QStringList entered{sent[0].field("route_id") + "=" + sent[0].field("status"),
+                                  sent[1].field("route_id") + "=" + sent[1].field("status"),
+                                  sent[2].field("route_id") + "=" + sent[2].field("status")};
+        QCOMPARE(entered, QStringList({"8=completed", "7=", "9=flashed"}));
+        QCOMPARE(sent[0].field("participant_id"), QString("88"));
+        QCOMPARE(sent[0].field("event_id"), QString("42"));
+        QCOMPARE(changed, 3);
+        dialog->close();
+    }
+
+    // An entry that was not saved goes back to what the backend holds and
+    // says why over the card; a backend without scorecard entry says so.
+    void scorecardEntryNotSaved_data() {
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("refused") << rawReply(200, jsonBody({{"success", "false"},
+                                                            {"msg", "Boulder 3 is not open to Youth."}}))
+                                 << "Boulder 3 was not saved: Boulder 3 is not open to Youth.";
+        QTest::newRow("refused, no reason") << rawReply(200, jsonBody({{"success", "false"}}))
+                                            << "Boulder 3 was not saved: The server did not save this route.";
+        QTest::newRow("failed") << rawReply(500, "{}") << "Boulder 3 was not saved: Exception: Server error";
+        QTest::newRow("server without it")
+            << rawReply(404, "{}") << "Boulder 3 was not saved: This server does not offer scorecard entry";
+    }
+    void scorecardEntryNotSaved() {
+        QFETCH(TestBackend::Reply, reply);
+        QFETCH(QString, note);
+        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes()));
+        QVERIFY(dialog);
+        backend->setReply("log_route", reply);
+        auto* second = find<ScorecardChoice>("scorecardChoice1");
+        click(second->button("flashed"));
+        QTRY_COMPARE(text("scorecardNote"), note);
+        QVERIFY(second->button("")->isChecked());
+        QCOMPARE(text("cardSaving1"), QString("!"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(second)->text(QAccessible::Description),
+                 note.replace("Boulder 3 was not saved: ", "Not saved: "));
+        QCOMPARE(text("pointsValue"), QString("220"));
+        dialog->close();
+    }
+
+    // Changes while a route's entry is on its way wait for it; the last one
+    // set is sent next, and nothing else.
+    void scorecardSendsOneAtATime() {
+        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes()));
+        QVERIFY(dialog);
+        backend->queueReply("log_route", savedReply("completed", "320", "3", 400));
+        backend->queueReply("log_route", savedReply("", "220", "4"));
+        auto* second = find<ScorecardChoice>("scorecardChoice1");
+        click(second->button("completed"));
+        QTRY_COMPARE(backend->requests("log_route").size(), 1);
+        click(second->button("flashed"));
+        click(second->button(""));
+        QCOMPARE(text("cardSaving1"), QString("\u2026"));
+        QTRY_COMPARE(text("cardSaving1"), QString("\u2713"));
+        const auto sent = backend->requests("log_route");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].field("status"), QString("completed"));
+        QCOMPARE(sent[1].field("status"), QString(""));
+        QVERIFY(second->button("")->isChecked());
+        // Read by a screen reader as a group of three radio buttons.
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(second);
+        QCOMPARE(group->text(QAccessible::Name), QString("Boulder 3"));
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(second->button("completed"));
+        QCOMPARE(top->role(), QAccessible::RadioButton);
+        QCOMPARE(top->text(QAccessible::Name), QString("Boulder 3: top"));
+        QVERIFY(!top->state().checked);
+        QVERIFY(QAccessible::queryAccessibleInterface(second->button(""))->state().checked);
+        dialog->close();
     }
 
     void formatsThresholds_data() {

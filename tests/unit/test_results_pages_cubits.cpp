@@ -77,6 +77,8 @@ QString outcomeText(const ChangeResult& result) {
         return result.failure.isEmpty() ? QString("refused") : "refused: " + result.failure;
     case ChangeOutcome::failed:
         return "failed: " + result.failure;
+    case ChangeOutcome::unsupported:
+        return "unsupported: " + result.failure;
     }
     return {};
 }

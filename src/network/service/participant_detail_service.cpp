@@ -13,6 +13,44 @@ GetParticipantDetailsRequest::GetParticipantDetailsRequest(const User& user, con
                                          {QStringLiteral("participant_id"), participantId}}),
                      &GetParticipantDetailsResponse::fromJson) {}
 
+RegisterParticipantResponse RegisterParticipantResponse::fromJson(const QJsonObject& json) {
+    RegisterParticipantResponse response{SuccessTextResponse::fromJson(json), QString()};
+    if (successAccepted(response.reply.success))
+        response.participantId = requireString(json, QStringLiteral("data"));
+    return response;
+}
+
+LogRouteResponse LogRouteResponse::fromJson(const QJsonObject& json) {
+    LogRouteResponse response{SuccessTextResponse::fromJson(json), {}, {}, {}, {}};
+    if (!successAccepted(response.reply.success))
+        return response;
+    const QJsonObject data = requireObject(json, QStringLiteral("data"));
+    response.status = requireString(data, QStringLiteral("status"));
+    response.timestamp = stringOr(data, QStringLiteral("timestamp"));
+    response.totalPoints = stringOr(data, QStringLiteral("total_points"));
+    response.ranking = stringOr(data, QStringLiteral("ranking"));
+    return response;
+}
+
+RegisterParticipantRequest::RegisterParticipantRequest(const User& user, const QString& eventId,
+                                                       const DeskRegistration& registration)
+    : NetworkRequest(QStringLiteral("register_participant"),
+                     signedInForm(user, {{QStringLiteral("event_id"), eventId},
+                                         {QStringLiteral("category_id"), registration.categoryId},
+                                         {QStringLiteral("name"), registration.name},
+                                         {QStringLiteral("email"), registration.email},
+                                         {QStringLiteral("phone"), registration.phone}}),
+                     &RegisterParticipantResponse::fromJson) {}
+
+LogRouteRequest::LogRouteRequest(const User& user, const QString& eventId, const QString& participantId,
+                                 const QString& routeId, const QString& status)
+    : NetworkRequest(QStringLiteral("log_route"),
+                     signedInForm(user, {{QStringLiteral("event_id"), eventId},
+                                         {QStringLiteral("participant_id"), participantId},
+                                         {QStringLiteral("route_id"), routeId},
+                                         {QStringLiteral("status"), status}}),
+                     &LogRouteResponse::fromJson) {}
+
 DisqualifyParticipantRequest::DisqualifyParticipantRequest(const User& user, const QString& eventId,
                                                            const QString& participantId)
     : NetworkRequest(QStringLiteral("disqualify_participant"),
@@ -30,4 +68,16 @@ QCoro::Task<SuccessTextResponse>
 ParticipantDetailService::getDisqualifyParticipantResult(const User& user, const QString& eventId,
                                                          const QString& participantId) {
     return execute(DisqualifyParticipantRequest(user, eventId, participantId));
+}
+
+QCoro::Task<RegisterParticipantResponse>
+ParticipantDetailService::registerParticipant(const User& user, const QString& eventId,
+                                              const DeskRegistration& registration) {
+    return execute(RegisterParticipantRequest(user, eventId, registration));
+}
+
+QCoro::Task<LogRouteResponse> ParticipantDetailService::logRoute(const User& user, const QString& eventId,
+                                                                 const QString& participantId, const QString& routeId,
+                                                                 const QString& status) {
+    return execute(LogRouteRequest(user, eventId, participantId, routeId, status));
 }

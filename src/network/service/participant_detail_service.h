@@ -10,6 +10,34 @@ struct GetParticipantDetailsResponse {
 };
 using DisqualifyParticipantResponse = SuccessTextResponse;
 
+// A participant signed up at the desk: the reply's "success" and "msg", and
+// when it was done the new participant's id ("data").
+struct RegisterParticipantResponse {
+    SuccessTextResponse reply;
+    QString participantId;
+    static RegisterParticipantResponse fromJson(const QJsonObject& json);
+};
+
+// One route of a paper scorecard entered: the reply's "success" and "msg",
+// and when it was done what the backend now holds ("data"): the route's
+// status and time, the participant's total and rank.
+struct LogRouteResponse {
+    SuccessTextResponse reply;
+    QString status;
+    QString timestamp;
+    QString totalPoints;
+    QString ranking;
+    static LogRouteResponse fromJson(const QJsonObject& json);
+};
+
+// What the desk types for a walk-in.
+struct DeskRegistration {
+    QString categoryId;
+    QString name;
+    QString email;
+    QString phone;
+};
+
 class GetParticipantDetailsRequest : public NetworkRequest<GetParticipantDetailsResponse> {
 public:
     GetParticipantDetailsRequest(const User& user, const QString& eventId, const QString& participantId);
@@ -19,7 +47,19 @@ public:
     DisqualifyParticipantRequest(const User& user, const QString& eventId, const QString& participantId);
 };
 
-// One participant's result in an event, and disqualifying them.
+class RegisterParticipantRequest : public NetworkRequest<RegisterParticipantResponse> {
+public:
+    RegisterParticipantRequest(const User& user, const QString& eventId, const DeskRegistration& registration);
+};
+class LogRouteRequest : public NetworkRequest<LogRouteResponse> {
+public:
+    // `status`: "flashed", "completed", or "" for not climbed.
+    LogRouteRequest(const User& user, const QString& eventId, const QString& participantId, const QString& routeId,
+                    const QString& status);
+};
+
+// One participant's result in an event, disqualifying them, and what the
+// desk enters: a walk-in's registration, a route of a paper scorecard.
 class ParticipantDetailService : public BaseService {
 public:
     using BaseService::BaseService;
@@ -29,4 +69,8 @@ public:
     // The reply's "success" text and "msg".
     QCoro::Task<SuccessTextResponse> getDisqualifyParticipantResult(const User& user, const QString& eventId,
                                                                     const QString& participantId);
+    QCoro::Task<RegisterParticipantResponse> registerParticipant(const User& user, const QString& eventId,
+                                                                 const DeskRegistration& registration);
+    QCoro::Task<LogRouteResponse> logRoute(const User& user, const QString& eventId, const QString& participantId,
+                                           const QString& routeId, const QString& status);
 };

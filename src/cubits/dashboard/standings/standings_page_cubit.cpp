@@ -7,6 +7,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether the registration was done, its "msg" kept in `said`.
+QCoro::Task<bool> acceptedRegistration(QCoro::Task<RegisterParticipantResponse> reply, std::shared_ptr<QString> said) {
+    const RegisterParticipantResponse answer = co_await std::move(reply);
+    *said = answer.reply.message;
+    co_return successAccepted(answer.reply.success);
+}
+
+} // namespace
+
 StandingsPageCubit::StandingsPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                        std::shared_ptr<SecureStorageService> storage)
     : PageCubit(StandingsPageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
@@ -169,4 +180,30 @@ QCoro::Task<ChangeResult> StandingsPageCubit::rejectRoute(QString routeId, QStri
                                });
     };
     co_return co_await changeOutcome("rejecting a route", ask, said);
+}
+
+QCoro::Task<ChangeResult> StandingsPageCubit::registerParticipant(Category category, DeskRegistration registration) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    registration.categoryId = category.id;
+    const auto said = std::make_shared<QString>();
+    ChangeResult result{ChangeOutcome::failed, QString()};
+    try {
+        const User user = authCubit_->getUser();
+        std::function<QCoro::Task<bool>()> signUp = [details = details_, user, eventId = eventId_, registration, said] {
+            QCoro::Task<RegisterParticipantResponse> reply = details->registerParticipant(user, eventId, registration);
+            return acceptedRegistration(std::move(reply), said);
+        };
+        ActivityRecord record =
+            activityRecord(user, eventId_, QStringLiteral("Register participant"), registration.name, category.name);
+        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
+        const bool done = co_await recordedAttempt(log, std::move(record), std::move(signUp));
+        result = refusedOrDone(done, *said);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "registering a participant failed:" << errorText(error);
+        result = isMissingOperation(error) ? ChangeResult{ChangeOutcome::unsupported, kDeskNotOffered}
+                                           : ChangeResult{ChangeOutcome::failed, errorText(error)};
+    }
+    if (result.done())
+        reloadPage();
+    co_return result;
 }

@@ -46,6 +46,13 @@ public:
     QCoro::Task<ChangeResult> disqualifyParticipant(QString participantId);
     QCoro::Task<ChangeResult> rejectRoute(QString routeId, QString participantId);
 
+    static inline const QString kDeskNotOffered = QStringLiteral("This server does not offer desk registration");
+    // Signs a walk-in up into `category` and, when done, reloads the
+    // standings. Refused with the reply's "msg"; failed with the failure's
+    // text; unsupported (with kDeskNotOffered) from a backend without the
+    // operation. It goes into the activity log.
+    QCoro::Task<ChangeResult> registerParticipant(Category category, DeskRegistration registration);
+
 protected:
     void publishFailure(const std::exception& error) override;
 

@@ -79,7 +79,14 @@ QCoro::Task<> openWith(QPointer<QWidget> page, std::shared_ptr<Cubit> cubit, Par
         co_return;
     }
     const std::shared_ptr<AuthenticationCubit> auth = cubit->authCubit();
-    co_await participantDetailDialog(page, categories, eventId, eventName, actions, participant, *detail, auth);
+    // Scorecard entries change the list behind the dialog: it is loaded
+    // again once the dialog has closed.
+    const auto entered = std::make_shared<bool>(false);
+    actions.cardChanged = [entered] { *entered = true; };
+    const ParticipantDetail shownDetail = *detail;
+    co_await participantDetailDialog(page, categories, eventId, eventName, actions, participant, shownDetail, auth);
+    if (*entered && shown(page))
+        cubit->reloadPage();
 }
 
 } // namespace participant_handlers

@@ -1,11 +1,16 @@
 #include "standings_page.h"
 
 #include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "cubits/detached.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_scaffold.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
+#include "pages/dashboard/widgets/desk_registration_dialog.h"
 #include "pages/dashboard/widgets/participant_list.h"
 #include "pages/dashboard/widgets/results_selector.h"
 
@@ -129,5 +134,23 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     list_->rows()->setRows(ResultsTable::ofStandings(eventName, state.selectedCategory, state.participants).rows);
     list_->setEmptyText(QStringLiteral("No participants in this category yet."));
     filter_ = participantFilterBox(list_, this);
-    addParticipantList(column, filter_, list_, this);
+    // The desk's sign-up of walk-ins, over the page (which outlives this
+    // screen's reloads).
+    auto* add = new IconTextButton(
+        QStringLiteral("Add participant"), 170, 32, AppColors::grey, AppIcon::Add,
+        [weak, self] {
+            auto holder = weak.lock();
+            const auto* loaded = holder ? holder->as<StandingsPageLoadedState>() : nullptr;
+            QWidget* page = self ? enclosingWidget<StandingsPage>(self) : nullptr;
+            if (!loaded || !page)
+                return;
+            const QPointer<QWidget> context = page;
+            const QList<Category> categories = loaded->categories;
+            const Category shown = loaded->selectedCategory;
+            QCoro::Task<> run = deskRegistrationDialog(context, holder, categories, shown);
+            startDetached(std::move(run), "the desk registration");
+        },
+        this);
+    add->setObjectName(QStringLiteral("addParticipantButton"));
+    addParticipantList(column, filter_, list_, this, add);
 }

@@ -17,6 +17,7 @@
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/widgets/scorecard_choice.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -242,6 +243,11 @@ void ActionsWidget::setTotalPoints(const QString& points) {
     points_->setText(points);
 }
 
+void ActionsWidget::setRanking(const QString& ranking) {
+    rankingToDisplay_ = ranking;
+    ranking_->setText(ranking);
+}
+
 void ActionsWidget::toggleChangeCategory() {
     changeCategoryActive_ = !changeCategoryActive_;
     showCategory();
@@ -434,7 +440,7 @@ StatusIcon statusIcon(const QString& status) {
 
 // How wide the name and the time of the scoreboard's rows are: at least
 // 120 and 100, and as wide as the widest text of the card (the names up to
-// 200), so that a time is never cut and every row keeps the same columns.
+// 140), so that a time is never cut and every row keeps the same columns.
 struct ScoreboardWidths {
     int name = 120;
     int time = 100;
@@ -443,14 +449,14 @@ struct ScoreboardWidths {
         const QFontMetrics metrics(roboto(14));
         ScoreboardWidths widths;
         for (const RouteParticipantDetail& route : routes) {
-            widths.name = std::max(widths.name, std::min(200, metrics.horizontalAdvance(route.name) + 2));
+            widths.name = std::max(widths.name, std::min(140, metrics.horizontalAdvance(route.name) + 2));
             widths.time = std::max(widths.time, metrics.horizontalAdvance(route.timestamp) + 2);
         }
         return widths;
     }
 };
 
-QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardWidths widths,
+QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardWidths widths, QWidget* choice,
                        std::function<void()> reject) {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("scoreboardRow") + QString::number(row));
@@ -481,6 +487,8 @@ QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardW
     icon->setFixedSize(status.width, status.width);
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
+    layout->addSpacing(8);
+    layout->addWidget(choice);
     layout->addStretch(1);
     // The backend sends a route the participant never logged with neither
     // a status nor a time.
@@ -550,11 +558,18 @@ QCoro::Task<QString> reloadAfterMove(QCoro::Task<QString> handler, QPointer<QWid
 // window. Redrawn from the state holder.
 class ParticipantDetailView : public QWidget {
 public:
-    ParticipantDetailView(DialogInputs inputs, std::shared_ptr<ParticipantDetailCubit> cubit, QWidget* window)
-        : inputs_(std::move(inputs)), cubit_(std::move(cubit)) {
+    ParticipantDetailView(DialogInputs inputs, std::shared_ptr<ParticipantDetailCubit> cubit,
+                          std::shared_ptr<ScorecardCubit> card, QWidget* window)
+        : inputs_(std::move(inputs)), cubit_(std::move(cubit)), card_(std::move(card)) {
         setObjectName(QStringLiteral("participantDetailView"));
         windowSize_ = window ? window->size() : QSize(kPanelWidth, kMinPanelHeight + kWindowMargin);
         connect(cubit_.get(), &CubitBase::stateChanged, this, [this] { render(); });
+        connect(card_.get(), &CubitBase::stateChanged, this, [this] { showCard(); });
+        const auto changed = inputs_.actions.cardChanged;
+        connect(card_.get(), &ScorecardCubit::cardChanged, this, [changed] {
+            if (changed)
+                changed();
+        });
     }
 
     // Call once the view is inside the dialog.
@@ -647,6 +662,7 @@ private:
             return;
         shown_ = detail;
         actions_->setTotalPoints(detail.scoreboard.totalPoints.value_or(QStringLiteral("0")));
+        card_->showRoutes(detail.scoreboard.routes);
         // The focus stays on the same control of the new body.
         QWidget* focused = QApplication::focusWidget();
         const QString focusName = body_ && focused && body_->isAncestorOf(focused) ? focused->objectName() : QString();
@@ -660,6 +676,7 @@ private:
             content_->insertWidget(content_->count() - 1, next);
         }
         body_ = next;
+        showCard();
         if (!focusName.isEmpty())
             if (QWidget* again = body_->findChild<QWidget*>(focusName))
                 again->setFocus(Qt::OtherFocusReason);
@@ -765,6 +782,12 @@ private:
         auto* rowColumn = new QVBoxLayout(rows);
         rowColumn->setContentsMargins(0, 0, 0, 0);
         rowColumn->setSpacing(20);
+        choices_.clear();
+        cardRows_.clear();
+        cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
+        cardNote_->setContentsMargins(kSide, 0, kSide, 0);
+        cardNote_->setWordWrap(true);
+        rowColumn->addWidget(cardNote_);
         const QString participantId = inputs_.participant.userId;
         const auto reject = inputs_.actions.reject;
         const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
@@ -779,7 +802,17 @@ private:
                 QCoro::Task<> task = reloadAfter(std::move(run), dialog, cubit);
                 startDetached(std::move(task), "rejecting a route");
             };
-            rowColumn->addWidget(scoreboardRow(routes[row], row, widths, onReject));
+            auto* choice = new ScorecardChoice(routes[row].name, row);
+            const QString routeName = routes[row].name;
+            const std::shared_ptr<ScorecardCubit> card = card_;
+            connect(choice, &ScorecardChoice::chosen, choice, [card, routeId, routeName](const QString& status) {
+                QCoro::Task<> run = card->setStatus(routeId, routeName, status);
+                startDetached(std::move(run), "entering a route");
+            });
+            connect(choice, &ScorecardChoice::moveRequested, this, [this, row](int step) { focusCardRow(row + step); });
+            choices_.insert(routeId, choice);
+            cardRows_.append(choice);
+            rowColumn->addWidget(scoreboardRow(routes[row], row, widths, choice, onReject));
         }
         rowColumn->addStretch(1);
         columns->addLayout(sectionColumn(body, QStringLiteral("Scoreboard"), QStringLiteral("scoreboardSection"), rows),
@@ -800,8 +833,43 @@ private:
         return body;
     }
 
+    // The card's entries as the scorecard holds them, on the rows shown;
+    // the note over the rows says the keys, or the last entry not saved.
+    void showCard() {
+        const ScorecardState& card = card_->state();
+        QString unsaved;
+        for (auto at = choices_.constBegin(); at != choices_.constEnd(); ++at) {
+            if (!at.value())
+                continue;
+            const ScorecardEntry entry = card.entries.value(at.key());
+            at.value()->showEntry(entry);
+            if (entry.saving == ScorecardEntry::Saving::failed)
+                unsaved = QStringLiteral("%1 was not saved: %2").arg(at.value()->accessibleName(), entry.message);
+        }
+        if (cardNote_) {
+            cardNote_->setText(unsaved.isEmpty() ? QStringLiteral("Scorecard: T top, F flash, 0 not climbed, Space "
+                                                                  "the next; Up and Down move between routes.")
+                                                 : unsaved);
+            cardNote_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                         .arg((unsaved.isEmpty() ? AppColors::grey : kErrorRed).name()));
+        }
+        if (actions_ && !card.totalPoints.isEmpty())
+            actions_->setTotalPoints(card.totalPoints);
+        if (actions_ && !card.ranking.isEmpty())
+            actions_->setRanking(card.ranking);
+    }
+
+    void focusCardRow(int row) {
+        if (row >= 0 && row < cardRows_.size() && cardRows_[row])
+            cardRows_[row]->takeFocus();
+    }
+
     DialogInputs inputs_;
     std::shared_ptr<ParticipantDetailCubit> cubit_;
+    std::shared_ptr<ScorecardCubit> card_;
+    QHash<QString, QPointer<ScorecardChoice>> choices_;
+    QList<QPointer<ScorecardChoice>> cardRows_;
+    QPointer<QLabel> cardNote_;
     QPointer<QWidget> dialog_;
     QSize windowSize_;
     DialogBox* panel_ = nullptr;
@@ -828,9 +896,10 @@ QCoro::Task<> participantDetailDialog(QWidget* context, QList<Category> categori
     auto cubit = ParticipantDetailCubit::create(participant.userId, eventId, auth);
     cubit->loadParticipantDetail(detail);
     const QString name = participant.participantName;
+    auto card = ScorecardCubit::create(participant.userId, participant.participantName, eventId, auth);
     DialogInputs inputs{std::move(categories), std::move(eventName), std::move(actions), std::move(participant),
                         std::move(detail)};
-    auto* view = new ParticipantDetailView(std::move(inputs), cubit, context->window());
+    auto* view = new ParticipantDetailView(std::move(inputs), cubit, card, context->window());
     auto* dialog = new OverlayDialog(context, view);
     dialog->setObjectName(QStringLiteral("participantDetailDialog"));
     dialog->setAccessibleName(name);

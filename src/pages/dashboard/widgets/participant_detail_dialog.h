@@ -36,11 +36,15 @@ struct ParticipantActions {
     std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString participantId)> disqualify;
     // Rejects one route the participant logged; the dialog stays open.
     std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString routeId, QString participantId)> reject;
+    // A route of the participant's scorecard was entered: the page's list
+    // is out of date.
+    std::function<void()> cardChanged;
 };
 
 // The participant detail dialog over the window of `context`: the
 // participant's category, points and ranking, the scoreboard of every route
-// with "Reject" (inactive on a route the participant never logged), the
+// with its scorecard entry (not climbed, top or flash, saved as it is set)
+// and "Reject" (inactive on a route the participant never logged), the
 // milestones as pictures with their thresholds, "Move to another category"
 // and "Disqualify". It starts from `detail`, which the page fetched, and
 // reloads the participant after each action through its own state holder
@@ -88,6 +92,8 @@ public:
     const QString& rankingToDisplay() const { return rankingToDisplay_; }
     QString totalPoints() const;
     void setTotalPoints(const QString& points);
+    // The ranking the backend gave after a scorecard entry.
+    void setRanking(const QString& ranking);
     // The picker while the move is active, else null.
     CategoryDropdownWidget* picker() const { return picker_; }
 

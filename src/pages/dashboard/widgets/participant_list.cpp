@@ -507,10 +507,14 @@ QLabel* participantListStatus(ParticipantListView* list, QWidget* parent) {
     return status;
 }
 
-void addParticipantList(QVBoxLayout* column, QLineEdit* filter, ParticipantListView* list, QWidget* parent) {
+void addParticipantList(QVBoxLayout* column, QLineEdit* filter, ParticipantListView* list, QWidget* parent,
+                        QWidget* beside) {
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, ParticipantRowDelegate::kRightSpace, 0);
-    line->addWidget(filter);
+    line->setSpacing(20);
+    line->addWidget(filter, 1);
+    if (beside)
+        line->addWidget(beside);
     column->addLayout(line);
     column->addSpacing(10);
     column->addWidget(participantListStatus(list, parent));

@@ -212,7 +212,9 @@ QLabel* participantListStatus(ParticipantListView* list, QWidget* parent);
 
 class QVBoxLayout;
 
-// Adds to a results page's `column`: `filter` (as wide as the rows), 10 of
-// space, the list's status line and the list, which takes the rest of the
-// height; Tab goes from the filter to the list.
-void addParticipantList(QVBoxLayout* column, QLineEdit* filter, ParticipantListView* list, QWidget* parent);
+// Adds to a results page's `column`: `filter` (as wide as the rows, less
+// `beside` when given, which stands at its right), 10 of space, the list's
+// status line and the list, which takes the rest of the height; Tab goes
+// from the filter to the list.
+void addParticipantList(QVBoxLayout* column, QLineEdit* filter, ParticipantListView* list, QWidget* parent,
+                        QWidget* beside = nullptr);

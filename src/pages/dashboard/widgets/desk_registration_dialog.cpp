@@ -1,0 +1,207 @@
+#include "desk_registration_dialog.h"
+
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "cubits/detached.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/app_text_input.h"
+#include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/widget_helpers.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBoxWidth = 430;
+constexpr int kBoxHeight = 520;
+constexpr int kInputWidth = 290;
+constexpr int kInputHeight = 40;
+
+const QString kFieldLook = QStringLiteral("background: black; color: white; border: 1px solid %1; border-radius: 5px;"
+                                          " padding: 0px 10px; selection-background-color: %1;"
+                                          " selection-color: white;");
+
+// The dialog's parts that Add reads and writes.
+struct DeskForm {
+    QPointer<OverlayDialog> dialog;
+    std::shared_ptr<StandingsPageCubit> cubit;
+    QList<Category> categories;
+    QPointer<QLineEdit> name, email, phone;
+    QPointer<QComboBox> category;
+    QPointer<QLabel> status;
+    QPointer<IconTextButton> add;
+    bool sending = false;
+
+    void say(const QString& text, const QColor& color) {
+        if (!status)
+            return;
+        status->setText(text);
+        status->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    }
+};
+
+QLineEdit* deskInput(const QString& objectName, const QString& label) {
+    auto* input = new AppTextInput(AppColors::lightGrey);
+    input->setObjectName(objectName);
+    input->setAccessibleName(label);
+    input->setFont(appFont(QStringLiteral("Roboto"), 14));
+    input->setFixedSize(kInputWidth, kInputHeight);
+    input->setStyleSheet(QStringLiteral("QLineEdit { %1 } QLineEdit:focus { border-color: white; }")
+                             .arg(kFieldLook.arg(AppColors::grey.name())));
+    return input;
+}
+
+// A field's label over it: white "Roboto" 14, weight 600, naming the field
+// for assistive technology too.
+QWidget* labelled(const QString& text, QWidget* field) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(7);
+    auto* label = styledLabel(text, appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold), Qt::white,
+                              field->objectName() + QStringLiteral("Label"), box);
+    label->setBuddy(field);
+    column->addWidget(label);
+    column->addWidget(field);
+    return box;
+}
+
+QCoro::Task<> addParticipant(std::shared_ptr<DeskForm> form) {
+    if (form->sending || !form->dialog)
+        co_return;
+    DeskRegistration registration;
+    registration.name = form->name->text().trimmed();
+    registration.email = form->email->text().trimmed();
+    registration.phone = form->phone->text().trimmed();
+    if (registration.name.isEmpty() || registration.email.isEmpty()) {
+        form->say(QStringLiteral("A name and an e-mail address are needed."), AppColors::accent);
+        (registration.name.isEmpty() ? form->name : form->email)->setFocus(Qt::OtherFocusReason);
+        co_return;
+    }
+    const int index = form->category->currentIndex();
+    if (index < 0 || index >= form->categories.size())
+        co_return;
+    const Category category = form->categories.at(index);
+    form->sending = true;
+    form->say(QStringLiteral("Adding %1\u2026").arg(registration.name), AppColors::grey);
+    const ChangeResult result = co_await form->cubit->registerParticipant(category, registration);
+    form->sending = false;
+    if (!form->dialog)
+        co_return;
+    switch (result.outcome) {
+    case ChangeOutcome::done:
+        form->name->clear();
+        form->email->clear();
+        form->phone->clear();
+        form->say(QStringLiteral("Added %1 to %2").arg(registration.name, category.name), AppColors::accent);
+        form->name->setFocus(Qt::OtherFocusReason);
+        break;
+    case ChangeOutcome::refused:
+        form->say(result.failure.isEmpty() ? QStringLiteral("The server did not add %1.").arg(registration.name)
+                                           : result.failure,
+                  QColor(0xFF, 0x52, 0x52));
+        break;
+    case ChangeOutcome::failed:
+    case ChangeOutcome::unsupported:
+        form->say(result.failure, QColor(0xFF, 0x52, 0x52));
+        break;
+    }
+}
+
+} // namespace
+
+QCoro::Task<> deskRegistrationDialog(QPointer<QWidget> context, std::shared_ptr<StandingsPageCubit> cubit,
+                                     QList<Category> categories, Category shown) {
+    if (!context || categories.isEmpty())
+        co_return;
+    auto form = std::make_shared<DeskForm>();
+    form->cubit = std::move(cubit);
+    form->categories = categories;
+
+    auto* box = new DialogBox(kBoxWidth, kBoxHeight);
+    auto* dialog = new OverlayDialog(context, box);
+    dialog->setObjectName(QStringLiteral("deskRegistrationDialog"));
+    dialog->setAccessibleName(QStringLiteral("Add participant"));
+    form->dialog = dialog;
+    QObject::connect(context.data(), &QObject::destroyed, dialog, &QDialog::reject);
+
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(70, 20, 70, 30);
+    column->setSpacing(0);
+    auto* title = styledLabel(QStringLiteral("ADD PARTICIPANT"), appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold),
+                              AppColors::lightGrey, QStringLiteral("deskDialogTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    column->addSpacing(20);
+
+    form->name = deskInput(QStringLiteral("deskNameInput"), QStringLiteral("Name"));
+    form->email = deskInput(QStringLiteral("deskEmailInput"), QStringLiteral("E-mail"));
+    form->phone = deskInput(QStringLiteral("deskPhoneInput"), QStringLiteral("Phone"));
+    column->addWidget(labelled(QStringLiteral("Name:*"), form->name));
+    column->addSpacing(16);
+    column->addWidget(labelled(QStringLiteral("E-mail:*"), form->email));
+    column->addSpacing(16);
+    column->addWidget(labelled(QStringLiteral("Phone"), form->phone));
+    column->addSpacing(16);
+
+    auto* category = new QComboBox;
+    category->setObjectName(QStringLiteral("deskCategoryInput"));
+    category->setAccessibleName(QStringLiteral("Category"));
+    category->setFont(appFont(QStringLiteral("Roboto"), 14));
+    category->setFixedSize(kInputWidth, kInputHeight);
+    category->setFocusPolicy(Qt::StrongFocus);
+    category->setStyleSheet(QStringLiteral("QComboBox { %1 } QComboBox:focus { border-color: white; }"
+                                           " QComboBox QAbstractItemView { background: black; color: white;"
+                                           " selection-background-color: %2; }")
+                                .arg(kFieldLook.arg(AppColors::grey.name()), AppColors::darkBlueGrey.name()));
+    int chosen = 0;
+    for (int i = 0; i < categories.size(); ++i) {
+        category->addItem(categories[i].name);
+        if (categories[i].id == shown.id)
+            chosen = i;
+    }
+    category->setCurrentIndex(chosen);
+    form->category = category;
+    column->addWidget(labelled(QStringLiteral("Category"), category));
+    column->addSpacing(14);
+
+    auto* status =
+        styledLabel(QString(), appFont(QStringLiteral("Roboto"), 14), AppColors::accent, QStringLiteral("deskStatus"));
+    status->setWordWrap(true);
+    status->setMinimumHeight(36);
+    form->status = status;
+    column->addWidget(status);
+    column->addStretch(1);
+
+    auto* add = new IconTextButton(QStringLiteral("Add"), 120, 32, AppColors::grey, AppIcon::Add, [form] {
+        QCoro::Task<> run = addParticipant(form);
+        startDetached(std::move(run), "registering a participant");
+    });
+    add->setObjectName(QStringLiteral("deskAddButton"));
+    form->add = add;
+    auto* close = new IconTextButton(QStringLiteral("Close"), 120, 32, AppColors::grey, AppIcon::Cross, [form] {
+        if (form->dialog)
+            form->dialog->reject();
+    });
+    close->setObjectName(QStringLiteral("deskCloseButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(add);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+
+    // Enter in a field adds, as "Add" does.
+    for (QLineEdit* field : {form->name.data(), form->email.data(), form->phone.data()})
+        QObject::connect(field, &QLineEdit::returnPressed, dialog, [form] {
+            QCoro::Task<> run = addParticipant(form);
+            startDetached(std::move(run), "registering a participant");
+        });
+    dialog->setInitialFocus(form->name);
+    co_await showOverlayDialog(dialog);
+}
