@@ -253,8 +253,20 @@ private slots:
         const ParticipantRowColumns& columns = rows->columns();
         const QFontMetrics metrics(appFont("Roboto", 16));
         const ParticipantRowNeeds needs = ParticipantRowNeeds::of(view->rows()->rows(), metrics);
-        // The last text whole, and its right edge inside the window.
+        // The last text whole, as painted, and its right edge inside the
+        // window.
         QVERIFY(columns.last.width >= needs.last);
+        const auto whole = [&](const QString& text, int width) {
+            return metrics.elidedText(text, Qt::ElideRight, width) == text;
+        };
+        for (const ParticipantRow& row : view->rows()->rows()) {
+            QVERIFY2(whole(row.last, columns.last.width), qPrintable(row.last));
+            QVERIFY2(whole(row.ranking, columns.rank.width), qPrintable(row.ranking));
+            if (size.width() >= 1280)
+                QVERIFY2(whole(row.name, columns.name.width) && whole(row.email, columns.email.width) &&
+                             whole(row.phone, columns.phone.width),
+                         qPrintable(row.name));
+        }
         const QRect lastCell(view->rowRect(0).left() + columns.last.x, 0, columns.last.width, 1);
         QVERIFY2(rightInWindow(view->viewport(), lastCell) < size.width(),
                  qPrintable(QString::number(rightInWindow(view->viewport(), lastCell))));

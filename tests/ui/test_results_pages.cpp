@@ -6,6 +6,7 @@
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "pages/common_widgets/confirm_dialog.h"
+#include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/rounded_panel.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"
@@ -17,6 +18,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,6 +381,70 @@ private slots:
         backend->setJson("standings", list(participants(3)));
         click(find<QPushButton>("refreshLink"));
         QTRY_VERIFY(shownList());
+    }
+
+    // The desk signs walk-ins up one after the other: "Add participant"
+    // opens on the shown category; a done sign-up empties the fields, says
+    // who went where, keeps the keyboard on the name and reloads the
+    // standings; a refusal keeps what was typed and says why; a backend
+    // without desk registration says so.
+    void deskRegistration_data() {
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("done")
+            << rawReply(200, jsonBody({{"success", "true"}, {"msg", "Participant registered"}, {"data", "120"}}))
+            << "Added Mara Pop to Category 2" << true;
+        QTest::newRow("refused") << rawReply(200, jsonBody({{"success", "false"},
+                                                            {"msg",
+                                                             "mara@example.com is already registered in Category 1."}}))
+                                 << "mara@example.com is already registered in Category 1." << false;
+        QTest::newRow("server without it")
+            << rawReply(404, "{}") << "This server does not offer desk registration" << false;
+    }
+    void deskRegistration() {
+        QFETCH(TestBackend::Reply, reply);
+        QFETCH(QString, said);
+        QFETCH(bool, done);
+        backend->setReply("register_participant", reply);
+        auto cubit = showStandings();
+        QTRY_VERIFY(shownList());
+        // The second category shown.
+        awaitTask(cubit->setSelectedCategory(cubit->as<StandingsPageLoadedState>()->categories[1]));
+        QTRY_VERIFY(shownList() && cubit->is<StandingsPageLoadedState>());
+        click(find<QWidget>("addParticipantButton"));
+        QTRY_VERIFY(home->dialog("deskRegistrationDialog"));
+        OverlayDialog* dialog = home->dialog("deskRegistrationDialog");
+        auto* name = dialog->findChild<QLineEdit*>("deskNameInput");
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(dialog->findChild<QComboBox*>("deskCategoryInput")->currentText(), QString("Category 2"));
+        // Nothing is sent without a name and an e-mail.
+        click(dialog->findChild<QWidget*>("deskAddButton"));
+        QCOMPARE(dialog->findChild<QLabel*>("deskStatus")->text(), QString("A name and an e-mail address are needed."));
+        QTest::keyClicks(name, "Mara Pop");
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("deskEmailInput"), "mara@example.com");
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("deskPhoneInput"), "0740 111 222");
+        backend->clearRequests();
+        QTest::keyClick(dialog->findChild<QLineEdit*>("deskPhoneInput"), Qt::Key_Return);
+        QTRY_COMPARE(dialog->findChild<QLabel*>("deskStatus")->text(), said);
+        const auto sent = backend->requests("register_participant");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].fieldNames(),
+                 QStringList({"token", "user_id", "event_id", "category_id", "name", "email", "phone"}));
+        QCOMPARE(sent[0].field("event_id"), QString("42"));
+        QCOMPARE(sent[0].field("category_id"), QString("2"));
+        QCOMPARE(sent[0].field("name"), QString("Mara Pop"));
+        QCOMPARE(sent[0].field("phone"), QString("0740 111 222"));
+        QCOMPARE(name->text().isEmpty(), done);
+        if (done) {
+            QTRY_VERIFY(name->hasFocus());
+            QTRY_COMPARE(backend->requests("standings").size(), 1);
+        } else {
+            QCOMPARE(backend->requests("standings").size(), 0);
+        }
+        QVERIFY(home->dialog("deskRegistrationDialog"));
+        click(dialog->findChild<QWidget*>("deskCloseButton"));
+        QTRY_VERIFY(!home->dialog("deskRegistrationDialog"));
     }
 
     // A click on a row fetches that participant; a failed fetch is said with

@@ -5,6 +5,7 @@
 #include "activity/activity_log.h"
 #include "await_task.h"
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/participant/scorecard_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
@@ -360,6 +361,81 @@ private slots:
         const QHash<QString, QString> outcomes{
             {"true", "done"}, {"false", "refused"}, {"false, saying why", "refused"}, {"failed", "failed"}};
         QCOMPARE(activityOutcomeText(logged[0].outcome), outcomes[outcome]);
+    }
+
+    // Desk registrations and scorecard entries go into the activity log
+    // with their outcome, as the other actions do; a backend without the
+    // operation makes the registration "unsupported" and the log "failed".
+    void deskEntriesAreLogged_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("logged");
+        const auto json = [](const QJsonObject& body) { return rawReply(200, jsonBody(body)); };
+        QTest::newRow("registered") << "register_participant" << json({{"success", "true"}, {"data", "120"}}) << "done"
+                                    << "done";
+        QTest::newRow("registration refused")
+            << "register_participant" << json({{"success", "false"}, {"msg", "Youth has no seats left."}})
+            << "refused: Youth has no seats left."
+            << "refused";
+        QTest::newRow("registration not offered") << "register_participant" << rawReply(404, "{}")
+                                                  << "unsupported: This server does not offer desk registration"
+                                                  << "failed";
+        QTest::newRow("route entered") << "log_route"
+                                       << json({{"success", "true"},
+                                                {"data", QJsonObject{{"status", "completed"},
+                                                                     {"timestamp", "10:00"},
+                                                                     {"total_points", "100"},
+                                                                     {"ranking", "1"}}}})
+                                       << "saved"
+                                       << "done";
+        QTest::newRow("route refused") << "log_route"
+                                       << json({{"success", "false"}, {"msg", "The participant is disqualified."}})
+                                       << "failed: The participant is disqualified."
+                                       << "refused";
+        QTest::newRow("route entry not offered")
+            << "log_route" << rawReply(404, "{}") << "failed: This server does not offer scorecard entry"
+            << "failed";
+    }
+    void deskEntriesAreLogged() {
+        QFETCH(QString, operation);
+        QFETCH(TestBackend::Reply, reply);
+        QFETCH(QString, result);
+        QFETCH(QString, logged);
+        backend->setReply(operation, reply);
+        QString answer;
+        QString action, participant, detail;
+        if (operation == "register_participant") {
+            auto standings = loadedStandings();
+            DeskRegistration walkIn{QString(), "Mara Pop", "mara@example.com", "0740"};
+            const Category youth{"5", "42", "Youth", "", "", ""};
+            answer = outcomeText(awaitTask(standings->registerParticipant(youth, walkIn)));
+            QCOMPARE(backend->requests(operation).value(0).field("category_id"), QString("5"));
+            action = "Register participant";
+            participant = "Mara Pop";
+            detail = "Youth";
+        } else {
+            auto card = ScorecardCubit::create("70", "Ana", "42", auth);
+            RouteParticipantDetail route;
+            route.id = "r9";
+            route.name = "Boulder 9";
+            card->showRoutes({route});
+            awaitTask(card->setStatus("r9", "Boulder 9", "completed"));
+            const ScorecardEntry entry = card->state().entries.value("r9");
+            answer = entry.saving == ScorecardEntry::Saving::saved ? QString("saved") : "failed: " + entry.message;
+            // Not saved: the card shows again what the backend holds.
+            QCOMPARE(entry.status, entry.saving == ScorecardEntry::Saving::saved ? QString("completed") : QString());
+            action = "Enter card";
+            participant = "Ana (#70)";
+            detail = "Boulder 9: top";
+        }
+        QCOMPARE(answer, result);
+        const QList<ActivityRecord> records = log->records("42");
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0].action, action);
+        QCOMPARE(records[0].participant, participant);
+        QCOMPARE(records[0].detail, detail);
+        QCOMPARE(activityOutcomeText(records[0].outcome), logged);
     }
 
     // The ranking after a move: the backend's, or "N/A" when it gives none

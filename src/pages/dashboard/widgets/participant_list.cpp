@@ -86,8 +86,10 @@ bool ParticipantFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&)
 
 ParticipantRowNeeds ParticipantRowNeeds::of(const QList<ParticipantRow>& rows, const QFontMetrics& metrics) {
     ParticipantRowNeeds needs;
+    // A pixel more than the rounded advance, so that an eliding painter
+    // never finds a text that fits a hair too wide.
     const auto widest = [&](int& width, const QString& text) {
-        width = std::max(width, metrics.horizontalAdvance(text));
+        width = std::max(width, metrics.horizontalAdvance(text) + 1);
     };
     for (const ParticipantRow& row : rows) {
         widest(needs.rank, row.ranking);
