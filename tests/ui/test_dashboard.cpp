@@ -410,6 +410,39 @@ private slots:
         waitForOverview();
     }
 
+    // A long category name is cut before its count, which stays whole; a
+    // name that fits shows as it is.
+    void longCategoryNameKeepsItsCount_data() {
+        QTest::addColumn<int>("windowWidth"); // lines are 300 wide under 800, else the window less 500
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        const QString longName = "Masters over fifty, women, second division";
+        QTest::newRow("short name") << 1000 << "Youth" << false;
+        QTest::newRow("long name") << 1000 << longName << true;
+        QTest::newRow("long name, narrow window") << 700 << longName << true;
+    }
+    void longCategoryNameKeepsItsCount() {
+        QFETCH(int, windowWidth);
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        Summary summary;
+        summary.categories = QJsonArray{QJsonObject{{"category_name", name}, {"participant_count", "12"}}};
+        openDashboard(summary);
+        home->window->resize(windowWidth, 800);
+        dashboard->setGeometry(home->window->rect());
+        waitForOverview();
+        auto* shown = find<ElidedLabel>("categoryName");
+        QVERIFY(shown);
+        QTRY_COMPARE(shown->parentWidget()->width(), windowWidth < 800 ? 300 : qMin(400, windowWidth - 500));
+        snapshot(home->window.get(), QString("overview_category_") + QTest::currentDataTag());
+        QCOMPARE(shown->fullText(), name + " (12)");
+        QVERIFY2(shown->text().endsWith(" (12)"), qPrintable(shown->text()));
+        QCOMPARE(shown->text().contains(QChar(0x2026)), cut);
+        QVERIFY(shown->text().startsWith(cut ? name.left(4) : name));
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
+        QCOMPARE(find<ElidedLabel>("categoryCount")->fullText(), QString("12 climber(s)"));
+    }
+
     // Unpublishing an event while it runs asks first, and only a "Yes"
     // sends it; an event before or after its time, and publishing, go at
     // once.

@@ -347,9 +347,10 @@ Categories::Categories(const EventDetails& details, QWidget* parent) : QWidget(p
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        auto* name =
-            elidedValue(category.categoryName + QStringLiteral(" (") + category.participantCount + QStringLiteral(")"),
-                        QStringLiteral("categoryName"), line);
+        // A long name is cut, never its count.
+        auto* name = elidedValue(QString(), QStringLiteral("categoryName"), line);
+        name->setFullText(category.categoryName,
+                          QStringLiteral(" (") + category.participantCount + QStringLiteral(")"));
         auto* count = elidedValue(category.participantCount + QStringLiteral(" climber(s)"),
                                   QStringLiteral("categoryCount"), line);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

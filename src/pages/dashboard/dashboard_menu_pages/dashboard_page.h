@@ -75,8 +75,9 @@ public:
     explicit RecalculateEventButton(const EventDetails& details, QWidget* parent = nullptr);
 };
 
-// "Categories": one line per category, "name (count)" at the left and
-// "count climber(s)" at the right; "-" without categories.
+// "Categories": one line per category, "name (count)" at the left (a long
+// name cut, the count kept whole) and "count climber(s)" at the right; "-"
+// without categories.
 class Categories : public QWidget {
     Q_OBJECT
 public:
