@@ -174,8 +174,7 @@ private slots:
         QCOMPARE(ruleText(row), label);
         press("first", row);
         QCOMPARE(ruleText(row), label);
-        QCOMPARE(screen()->ruleCell(row)->accessibleName(), QString("Rule, row %1").arg(row + 1));
-        QCOMPARE(screen()->ruleCell(row)->accessibleDescription(), label);
+        QCOMPARE(screen()->ruleCell(row)->accessibleName(), QString("Rule: %1, row %2").arg(label).arg(row + 1));
         QCOMPARE(MilestonesScreen::ruleLabel({}, "1"), QString("POINTS SCORED"));
     }
 

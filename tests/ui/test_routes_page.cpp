@@ -186,8 +186,8 @@ private slots:
         QCOMPARE(popup->panel()->size(), QSize(200, 430));
         auto entries = popup->panel()->findChildren<PopupEntry*>("categoryEntry");
         QCOMPARE(entries.size(), 12);
-        QCOMPARE(entries[0]->accessibleDescription(), QString("Attached"));
-        QCOMPARE(entries[1]->accessibleDescription(), QString("Not attached"));
+        QVERIFY(entries[0]->checked() == std::optional(true)); // attached
+        QVERIFY(entries[1]->checked() == std::optional(false));
 
         RoutesScreen* before = screen();
         click(entries[0]); // attached: detached

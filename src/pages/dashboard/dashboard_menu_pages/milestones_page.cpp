@@ -178,19 +178,19 @@ MilestoneRuleCell::MilestoneRuleCell(RowStatus status, int row, QString label, Q
                                      std::function<void(const QString&)> choose, QWidget* parent)
     : QWidget(parent), editing_(status == RowStatus::edit), types_(std::move(types)), choose_(std::move(choose)) {
     setObjectName(QStringLiteral("ruleCell%1").arg(row));
-    const QString name = rowControlName(QStringLiteral("Rule"), row);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (!editing_) {
         auto* text = whiteLabel(label, QFont::Normal, this);
         text->setObjectName(QStringLiteral("ruleLabel%1").arg(row));
-        text->setAccessibleName(name + QStringLiteral(": ") + label);
+        text->setAccessibleName(rowControlName(QStringLiteral("Rule"), row) + QStringLiteral(": ") + label);
         layout->addWidget(text, 1);
         return;
     }
-    setAccessibleName(name);
-    setAccessibleDescription(label);
+    // Named with the chosen rule, as the routes' colour swatch is with its
+    // colour.
+    setAccessibleName(rowControlName(QStringLiteral("Rule: ") + label, row));
     setToolTip(QStringLiteral("Rule"));
     setCursor(Qt::PointingHandCursor);
     onTap(this, [this] { openList(); });

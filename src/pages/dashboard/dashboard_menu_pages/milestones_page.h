@@ -56,10 +56,11 @@ private:
 
 // The rule cell of a row: the row's rule kind by name ("POINTS SCORED" when
 // none of the loaded kinds matches). In read a plain label; in edit a framed
-// control ("Rule, row 2") whose label box and down arrow open the rule list
-// over the label: 131 wide, 30 per rule kind and 40 more high, from 5 above
-// the label's top, or, with no room below, rising to 25 below it. Choosing
-// an entry closes the list and runs `choose` with the kind's name.
+// control named with its rule ("Rule: ROUTES FLASHED, row 2") whose label
+// box and down arrow open the rule list over the label: 131 wide, 30 per
+// rule kind and 40 more high, from 5 above the label's top, or, with no room
+// below, rising to 25 below it. Choosing an entry closes the list and runs
+// `choose` with the kind's name.
 class MilestoneRuleCell : public QWidget {
     Q_OBJECT
 public:
