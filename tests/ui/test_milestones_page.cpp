@@ -334,6 +334,47 @@ private slots:
         QTRY_VERIFY(!screen()->ruleCell(0)->list());
     }
 
+    // Each header starts where its column's cells start, in read and in
+    // edit; "Parameter" stands over its 70-wide column with the word whole,
+    // clear of the row's buttons.
+    void headersStandOverTheirColumns_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("cell");
+        for (bool editing : {false, true}) {
+            const char* mode = editing ? "edit" : "read";
+            QTest::addRow("%s: Name", mode) << editing << "Name"
+                                            << "nameCell0";
+            QTest::addRow("%s: Rule", mode) << editing << "Rule"
+                                            << "ruleCell0";
+            QTest::addRow("%s: Parameter", mode) << editing << "Parameter"
+                                                 << "parameterCell0";
+        }
+    }
+    void headersStandOverTheirColumns() {
+        QFETCH(bool, editing);
+        QFETCH(QString, header);
+        QFETCH(QString, cell);
+        openPage();
+        if (editing)
+            press("first", 0);
+        auto* table = screen()->table();
+        QWidget* row = table->rowWidget(0);
+        auto* label = table->findChild<QLabel*>("header" + header);
+        QWidget* column = row->findChild<QWidget*>(cell);
+        QVERIFY(label && column);
+        while (column->parentWidget() != row) // the input's frame in edit
+            column = column->parentWidget();
+        QCOMPARE(label->mapTo(table, QPoint(0, 0)).x(), column->mapTo(table, QPoint(0, 0)).x());
+        QCOMPARE(label->indent(), 10);
+        QVERIFY(label->width() >= label->indent() + label->fontMetrics().horizontalAdvance(header));
+        if (header == "Parameter") {
+            QCOMPARE(column->width(), 70);
+            QVERIFY(label->mapTo(table, QPoint(label->width(), 0)).x() <=
+                    button("first", 0)->mapTo(table, QPoint(0, 0)).x());
+        }
+    }
+
     // An entry names its rule; choosing one shows it at once (no loading
     // view), caps the parameter for it and closes the list; a click outside
     // changes nothing.

@@ -309,12 +309,11 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
     look.headerGap = 5;
     look.rowSpacing = 5;
     look.cellGap = 0;
-    // 10 apart, so that the frames of edited cells do not touch; the last
-    // header is wider than its cells, the whole word in view.
+    // 10 apart, so that the frames of edited cells do not touch.
     const QList<RowEditColumn> columns{
         {QStringLiteral("Name"), kNameWidth, kNameWidth, 10},
         {QStringLiteral("Rule"), kRuleHeaderWidth, kRuleWidth, 10},
-        {QStringLiteral("Parameter"), kParameterHeaderWidth, kParameterWidth, 0},
+        {QStringLiteral("Parameter"), kParameterWidth, kParameterWidth, 0},
         {}, // the buttons
     };
     table_ = new RowEditTable(columns, look, this);

@@ -108,7 +108,6 @@ public:
     static constexpr int kRuleHeaderWidth = 175;
     static constexpr int kRuleWidth = 174;
     static constexpr int kParameterWidth = 70;
-    static constexpr int kParameterHeaderWidth = 90;
 
     MilestonesScreen(const MilestonesPageLoadedState& state, std::shared_ptr<MilestonesPageCubit> cubit,
                      QWidget* parent = nullptr);
