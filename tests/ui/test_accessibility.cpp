@@ -27,6 +27,7 @@
 #include "pages/common_widgets/categories_dropdown.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/popup_layer.h"
 #include "pages/dashboard/dashboard_menu_pages/activity_page.h"
 #include "pages/dashboard/dashboard_menu_pages/categories_page.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
@@ -648,7 +649,7 @@ private slots:
         QTest::newRow("milestones name") << "milestones edit"
                                          << "nameCell0" << text << "Name, row 1";
         QTest::newRow("milestones rule") << "milestones edit"
-                                         << "ruleCell0" << button << "Rule, row 1";
+                                         << "ruleCell0" << button << "Rule: ROUTES TOPPED, row 1";
         QTest::newRow("milestones parameter") << "milestones edit"
                                               << "parameterCell0" << text << "Parameter, row 1";
         QTest::newRow("milestones save") << "milestones edit"
@@ -713,6 +714,52 @@ private slots:
         const Seen found = seen(widget);
         QCOMPARE(int(found.role), role);
         QCOMPARE(found.role == Role::ComboBox ? found.label : found.name, name);
+    }
+
+    // Controls of the setup pages a screen reader could not tell apart: the
+    // category entries of a route's picker say whether the category is
+    // attached, and turning one over is announced; a milestone row's rule
+    // button says the rule chosen.
+    void setupPagesGaps_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("checked"); // -1: neither on nor off
+        QTest::newRow("route category entry") << "routes category picker"
+                                              << "categoryEntry" << int(Role::MenuItem) << "Youth" << 0;
+        QTest::newRow("milestone rule button")
+            << "milestones edit"
+            << "ruleCell0" << int(Role::Button) << "Rule: ROUTES TOPPED, row 1" << -1;
+    }
+    void setupPagesGaps() {
+        QFETCH(QString, screen);
+        QFETCH(QString, objectName);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(int, checked);
+        showScreen(screen);
+        QWidget* widget = control(objectName);
+        QVERIFY(widget);
+        const Seen found = seen(widget);
+        QCOMPARE(int(found.role), role);
+        QCOMPARE(found.name, name);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        QCOMPARE(bool(iface->state().checkable), checked >= 0);
+        if (checked < 0)
+            return;
+        QCOMPARE(int(iface->state().checked), checked);
+        QVERIFY(found.actions.contains(QAccessibleActionInterface::toggleAction()));
+
+        // Toggled through accessibility: the entry turns over at once (and
+        // says so to a listening screen reader; offscreen none listens), and
+        // the picker opened again shows the category attached.
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(int(iface->state().checked), checked ? 0 : 1);
+        QTRY_VERIFY(!shown->findChild<PopupLayer*>("categoryPickerPopup")); // closed, the table drawn anew
+        auto* routes = qobject_cast<RoutesScreen*>(control("routesScreen"));
+        QVERIFY(routes && routes->openCategoryPicker(0));
+        QCOMPARE(int(QAccessible::queryAccessibleInterface(control(objectName))->state().checked), checked ? 0 : 1);
     }
 
     // The press action runs what a click runs.

@@ -54,6 +54,18 @@ void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// The hold colours as the reference backend lists them.
+QJsonObject holdColours() {
+    QJsonArray colours;
+    const std::pair<const char*, const char*> all[] = {
+        {"Yellow", "255,214,0"}, {"Green", "46,160,67"},   {"Blue", "30,100,220"},   {"Red", "210,35,42"},
+        {"Black", "20,20,20"},   {"White", "245,245,245"}, {"Orange", "245,130,32"}, {"Purple", "128,60,170"},
+        {"Pink", "240,110,170"}, {"Grey", "140,140,140"}};
+    for (const auto& [name, rgb] : all)
+        colours.append(QJsonObject{{"name", name}, {"rgb", rgb}, {"hex", ""}, {"color_order", "1"}});
+    return {{"success", "true"}, {"data", colours}};
+}
+
 QStringList texts(const QList<QLabel*>& labels) {
     QStringList found;
     for (QLabel* label : labels) {
@@ -93,6 +105,7 @@ private slots:
         QVERIFY(loadApplicationFonts());
         backend = std::make_unique<TestBackend>();
     }
+    void init() { backend->setJson("get_colors", holdColours()); }
     void cleanup() {
         delete dashboard;
         home.reset();
@@ -326,7 +339,7 @@ private slots:
             << "1" << true << twoCategories << mixedCase << "Published"
             << "Unpublish event"
             << "YES" << QStringList{"Youth (3)", "3 climber(s)", "Open (12)", "12 climber(s)"}
-            << QStringList{"#f44336", "#ffeb3b", "#9e9e9e"};
+            << QStringList{"#d2232a", "#ffd600", "#803caa"};
         QTest::newRow("draft, no lists") << "Spring Cup"
                                          << "0" << false << noList << noList << "Draft "
                                          << "Publish event"
@@ -336,7 +349,7 @@ private slots:
             << "yes" << false << twoCategories << QJsonArray{QJsonObject{{"color", "blue"}, {"route_count", "9"}}}
             << "Draft "
             << "Publish event"
-            << "NO" << QStringList{"Youth (3)", "3 climber(s)", "Open (12)", "12 climber(s)"} << QStringList{"#2196f3"};
+            << "NO" << QStringList{"Youth (3)", "3 climber(s)", "Open (12)", "12 climber(s)"} << QStringList{"#1e64dc"};
         QTest::newRow("new event") << "Cup NewEvent 2"
                                    << "0" << false << noList << noList << QString() << "Publish event" << QString()
                                    << QStringList{} << QStringList{};
@@ -408,6 +421,72 @@ private slots:
         QCOMPARE(backend->requests("publish_event").first().field("published_status"),
                  published == "0" ? QString("1") : QString("0"));
         waitForOverview();
+    }
+
+    // A chip has the colour the routes page draws a route of that colour
+    // in: the backend's hold colour of that name, whatever its letter case;
+    // a name the backend does not list, or colours that did not load, give
+    // the routes page's grey, and the overview still shows.
+    void overviewChipsHaveTheRoutesPageColours_data() {
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<bool>("coloursLoad");
+        QTest::addColumn<QColor>("chip");
+        QTest::newRow("Purple") << "Purple" << true << QColor(128, 60, 170);
+        QTest::newRow("orange") << "orange" << true << QColor(245, 130, 32);
+        QTest::newRow("PINK") << "PINK" << true << QColor(240, 110, 170);
+        QTest::newRow("Grey") << "Grey" << true << QColor(140, 140, 140);
+        QTest::newRow("red") << "red" << true << QColor(210, 35, 42);
+        QTest::newRow("a colour not listed") << "Teal" << true << AppColors::grey;
+        QTest::newRow("colours not loaded") << "Purple" << false << AppColors::grey;
+    }
+    void overviewChipsHaveTheRoutesPageColours() {
+        QFETCH(QString, colour);
+        QFETCH(bool, coloursLoad);
+        QFETCH(QColor, chip);
+        Summary summary;
+        summary.routes = QJsonArray{QJsonObject{{"color", colour}, {"route_count", "3"}}};
+        if (!coloursLoad)
+            backend->setJson("get_colors", {}, 500);
+        openDashboard(summary);
+        waitForOverview();
+        snapshot(home->window.get(), QString("overview_chip_") + QTest::currentDataTag());
+        auto* shown = dashboard->findChild<RouteColorChip*>();
+        QCOMPARE(shown->color(), chip);
+        QCOMPARE(shown->accessibleName(), "Colour: " + colour);
+        QCOMPARE(find<QLabel>("routeCount")->text(), QString("3"));
+    }
+
+    // A long category name is cut before its count, which stays whole; a
+    // name that fits shows as it is.
+    void longCategoryNameKeepsItsCount_data() {
+        QTest::addColumn<int>("windowWidth"); // lines are 300 wide under 800, else the window less 500
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        const QString longName = "Masters over fifty, women, second division";
+        QTest::newRow("short name") << 1000 << "Youth" << false;
+        QTest::newRow("long name") << 1000 << longName << true;
+        QTest::newRow("long name, narrow window") << 700 << longName << true;
+    }
+    void longCategoryNameKeepsItsCount() {
+        QFETCH(int, windowWidth);
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        Summary summary;
+        summary.categories = QJsonArray{QJsonObject{{"category_name", name}, {"participant_count", "12"}}};
+        openDashboard(summary);
+        home->window->resize(windowWidth, 800);
+        dashboard->setGeometry(home->window->rect());
+        waitForOverview();
+        auto* shown = find<ElidedLabel>("categoryName");
+        QVERIFY(shown);
+        QTRY_COMPARE(shown->parentWidget()->width(), windowWidth < 800 ? 300 : qMin(400, windowWidth - 500));
+        snapshot(home->window.get(), QString("overview_category_") + QTest::currentDataTag());
+        QCOMPARE(shown->fullText(), name + " (12)");
+        QVERIFY2(shown->text().endsWith(" (12)"), qPrintable(shown->text()));
+        QCOMPARE(shown->text().contains(QChar(0x2026)), cut);
+        QVERIFY(shown->text().startsWith(cut ? name.left(4) : name));
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
+        QCOMPARE(find<ElidedLabel>("categoryCount")->fullText(), QString("12 climber(s)"));
     }
 
     // Unpublishing an event while it runs asks first, and only a "Yes"

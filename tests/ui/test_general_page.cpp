@@ -14,6 +14,10 @@
 #include "signed_in_home.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -580,6 +584,56 @@ private slots:
         waitForForm();
         QVERIFY(!find("errorView") || !find("errorView")->isVisible());
         QCOMPARE(find<QLineEdit>("eventNameInput")->text(), QString("Typed name"));
+    }
+
+    // What the page hands to the picture's file dialog: one filter labelled
+    // "Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)" in Qt's own dialog and in the
+    // Windows one (the text before the filter's last parenthesis, its
+    // patterns joined by ';'), under which the dialog lists the image files
+    // of a folder and nothing else.
+    void pictureDialogFilter() {
+        const QString label = "Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)";
+        const QString filter = imageFileFilter();
+        QVERIFY(imageFileDialogOptions().testFlag(QFileDialog::HideNameFilterDetails));
+        const qsizetype open = filter.lastIndexOf(u'(');
+        QCOMPARE(filter.left(open).trimmed(), label);
+        QString windowsPatterns = filter.mid(open + 1, filter.indexOf(u')', open) - open - 1).trimmed();
+        windowsPatterns.replace(QRegularExpression("[;\\s]+"), ";");
+        QCOMPARE(windowsPatterns, QString("*.bmp;*.gif;*.jpeg;*.jpg;*.png"));
+
+        QTemporaryDir folder;
+        const QStringList images{"a.bmp", "b.gif", "c.jpeg", "d.jpg", "e.png", "H.PNG"};
+        for (const QString& name : images + QStringList{"notes.txt", "e.png.txt", "f.svg", "g"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFileDialog dialog;
+        dialog.setOptions(imageFileDialogOptions() | QFileDialog::DontUseNativeDialog);
+        dialog.setNameFilter(filter);
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        QVERIFY(types);
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->currentText(), label);
+
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog.setDirectory(folder.path());
+        dialog.resize(1280, 800);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(!loaded.isEmpty());
+        QStringList listed;
+        const QModelIndex root = model->index(folder.path());
+        QTRY_COMPARE(model->rowCount(root) > 0, true);
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex entry = model->index(row, 0, root);
+            if (entry.flags() & Qt::ItemIsEnabled)
+                listed << entry.data().toString();
+        }
+        listed.sort(Qt::CaseInsensitive);
+        QCOMPARE(listed, images);
+        snapshot(&dialog, "picture_file_dialog");
     }
 
     void errorViewRefreshReloads() {

@@ -5,6 +5,7 @@
 // view of a failed load.
 #include "cubits/dashboard/milestones/milestones_page_cubit.h"
 #include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/popup_layer.h"
@@ -32,11 +33,11 @@ QJsonObject milestonesReply() {
                                 milestone("6", "9", "Unknown rule", "7"), milestone("7", "null", "Null rule", "8")}}};
 }
 const QStringList ruleNames{"POINTS SCORED", "ROUTES TOPPED", "ROUTES FLASHED", "ZONES REACHED", "DAYS CLIMBED"};
-QJsonObject typesReply() {
+QJsonObject typesReply(const QStringList& names = ruleNames) {
     QJsonArray types;
-    for (int i = 0; i < ruleNames.size(); ++i)
-        types.append(QJsonObject{
-            {"id", QString::number(i + 1)}, {"str_id", QString("kind%1").arg(i + 1)}, {"name", ruleNames[i]}});
+    for (int i = 0; i < names.size(); ++i)
+        types.append(
+            QJsonObject{{"id", QString::number(i + 1)}, {"str_id", QString("kind%1").arg(i + 1)}, {"name", names[i]}});
     return {{"success", "true"}, {"data", types}};
 }
 
@@ -174,8 +175,7 @@ private slots:
         QCOMPARE(ruleText(row), label);
         press("first", row);
         QCOMPARE(ruleText(row), label);
-        QCOMPARE(screen()->ruleCell(row)->accessibleName(), QString("Rule, row %1").arg(row + 1));
-        QCOMPARE(screen()->ruleCell(row)->accessibleDescription(), label);
+        QCOMPARE(screen()->ruleCell(row)->accessibleName(), QString("Rule: %1, row %2").arg(label).arg(row + 1));
         QCOMPARE(MilestonesScreen::ruleLabel({}, "1"), QString("POINTS SCORED"));
     }
 
@@ -284,7 +284,7 @@ private slots:
         PopupLayer* list = openRuleList(row);
         QVERIFY(list);
         QWidget* panel = list->panel();
-        QCOMPARE(panel->size(), QSize(131, 30 * 5 + 40));
+        QCOMPARE(panel->height(), 30 * 5 + 40);
         const QPoint at = panel->mapTo(window, QPoint(0, 0));
         QCOMPARE(at.x(), labelTop.x());
         QCOMPARE(at.y(), upwards ? labelTop.y() - 190 + 25 : labelTop.y() - 5);
@@ -292,6 +292,87 @@ private slots:
         snapshot(window, QString("milestones_rule_list_%1").arg(roomBelow));
         QTest::keyClick(panel, Qt::Key_Escape);
         QTRY_VERIFY(!screen()->ruleCell(row)->list());
+    }
+
+    // The list is 131 wide; a name that needs more to keep 10 free on both
+    // sides of it widens the list rather than touching the frame or being
+    // cut.
+    void ruleListTextsKeepClearOfTheFrame_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("wider");
+        QTest::newRow("short names") << QStringList{"POINTS SCORED", "ROUTES TOPPED"} << false;
+        QTest::newRow("ROUTES FLASHED") << ruleNames << true;
+        QTest::newRow("a long name") << QStringList{"POINTS SCORED", "MOST ROUTES FLASHED IN ONE DAY"} << true;
+    }
+    void ruleListTextsKeepClearOfTheFrame() {
+        QFETCH(QStringList, names);
+        QFETCH(bool, wider);
+        backend->setJson("get_milestone_types", typesReply(names));
+        openPage();
+        home->window->resize(1280, 800);
+        press("first", 0);
+        PopupLayer* list = openRuleList(0);
+        QVERIFY(list);
+        QWidget* panel = list->panel();
+        snapshot(home->window.get(), QString("milestones_rule_list_") + QTest::currentDataTag());
+        QCOMPARE(panel->width() > 131, wider);
+        if (!wider)
+            QCOMPARE(panel->width(), 131);
+        const auto entries = panel->findChildren<QWidget*>("ruleEntry");
+        QCOMPARE(entries.size(), names.size());
+        for (QWidget* entry : entries) {
+            auto* label = entry->findChild<ElidedLabel*>("ruleEntryName");
+            QCOMPARE(label->text(), label->fullText()); // not cut
+            const int left = label->mapTo(panel, QPoint(label->indent(), 0)).x();
+            const int right = left + label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(
+                left >= 10 && right <= panel->width() - 10,
+                qPrintable(QString("%1: %2 to %3 of %4").arg(label->text()).arg(left).arg(right).arg(panel->width())));
+            QCOMPARE(entry->width(), panel->width());
+        }
+        QTest::keyClick(panel, Qt::Key_Escape);
+        QTRY_VERIFY(!screen()->ruleCell(0)->list());
+    }
+
+    // Each header starts where its column's cells start, in read and in
+    // edit; "Parameter" stands over its 70-wide column with the word whole,
+    // clear of the row's buttons.
+    void headersStandOverTheirColumns_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("cell");
+        for (bool editing : {false, true}) {
+            const char* mode = editing ? "edit" : "read";
+            QTest::addRow("%s: Name", mode) << editing << "Name"
+                                            << "nameCell0";
+            QTest::addRow("%s: Rule", mode) << editing << "Rule"
+                                            << "ruleCell0";
+            QTest::addRow("%s: Parameter", mode) << editing << "Parameter"
+                                                 << "parameterCell0";
+        }
+    }
+    void headersStandOverTheirColumns() {
+        QFETCH(bool, editing);
+        QFETCH(QString, header);
+        QFETCH(QString, cell);
+        openPage();
+        if (editing)
+            press("first", 0);
+        auto* table = screen()->table();
+        QWidget* row = table->rowWidget(0);
+        auto* label = table->findChild<QLabel*>("header" + header);
+        QWidget* column = row->findChild<QWidget*>(cell);
+        QVERIFY(label && column);
+        while (column->parentWidget() != row) // the input's frame in edit
+            column = column->parentWidget();
+        QCOMPARE(label->mapTo(table, QPoint(0, 0)).x(), column->mapTo(table, QPoint(0, 0)).x());
+        QCOMPARE(label->indent(), 10);
+        QVERIFY(label->width() >= label->indent() + label->fontMetrics().horizontalAdvance(header));
+        if (header == "Parameter") {
+            QCOMPARE(column->width(), 70);
+            QVERIFY(label->mapTo(table, QPoint(label->width(), 0)).x() <=
+                    button("first", 0)->mapTo(table, QPoint(0, 0)).x());
+        }
     }
 
     // An entry names its rule; choosing one shows it at once (no loading

@@ -186,8 +186,8 @@ private slots:
         QCOMPARE(popup->panel()->size(), QSize(200, 430));
         auto entries = popup->panel()->findChildren<PopupEntry*>("categoryEntry");
         QCOMPARE(entries.size(), 12);
-        QCOMPARE(entries[0]->accessibleDescription(), QString("Attached"));
-        QCOMPARE(entries[1]->accessibleDescription(), QString("Not attached"));
+        QVERIFY(entries[0]->checked() == std::optional(true)); // attached
+        QVERIFY(entries[1]->checked() == std::optional(false));
 
         RoutesScreen* before = screen();
         click(entries[0]); // attached: detached
@@ -286,6 +286,55 @@ private slots:
         QCOMPARE(sent[1].field("color"), QString("GREEN")); // as stored; the backend ignores case
         QTRY_VERIFY(home->storage->values.value(RoutesPageCubit::batchFillKey).contains("\"points\":\"7\""));
         waitForTable();
+    }
+
+    // Each header of the batch fill dialog stands over its column, its text
+    // inset as the cells' texts are, as in the routes table.
+    void headersStandOverTheirColumns_data() {
+        QTest::addColumn<bool>("batchFill");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("cell"); // the object name of a widget in row 0's cell
+        QTest::newRow("batch fill: Color") << true << "Color"
+                                           << "colorSwatch";
+        QTest::newRow("batch fill: Top") << true << "Top"
+                                         << "topInput0";
+        QTest::newRow("batch fill: Flash") << true << "Flash"
+                                           << "flashInput0";
+        QTest::newRow("table: Name") << false << "Name"
+                                     << "nameCell0";
+        QTest::newRow("table: Color") << false << "Color"
+                                      << "colorCell0";
+        QTest::newRow("table: Categories") << false << "Categories"
+                                           << "categoriesCell0";
+    }
+    void headersStandOverTheirColumns() {
+        QFETCH(bool, batchFill);
+        QFETCH(QString, header);
+        QFETCH(QString, cell);
+        openPage();
+        home->window->resize(1280, 800);
+        home->screen->setGeometry(home->window->rect());
+        page->setGeometry(home->window->rect());
+        QWidget* root = screen();
+        if (batchFill) {
+            click(find<IconTextButton>("batchFillButton"));
+            QTRY_VERIFY(home->dialog("batchFillDialog"));
+            root = home->dialog("batchFillDialog");
+            snapshot(home->window.get(), "batch_fill_headers");
+        }
+        auto* table = root->findChild<RowEditTable*>();
+        QVERIFY(table);
+        auto* label = table->findChild<QLabel*>("header" + header);
+        QWidget* inRow = table->rowWidget(0)->findChild<QWidget*>(cell);
+        QVERIFY(label && inRow);
+        // The cell is the row's direct child holding the named widget.
+        QWidget* column = inRow;
+        while (column->parentWidget() != table->rowWidget(0))
+            column = column->parentWidget();
+        QCOMPARE(label->mapTo(table, QPoint(0, 0)).x(), column->mapTo(table, QPoint(0, 0)).x());
+        QCOMPARE(label->indent(), table->look().textInset);
+        QCOMPARE(table->look().textInset, 10);
+        QVERIFY(label->width() >= label->indent() + label->fontMetrics().horizontalAdvance(header)); // whole
     }
 
     // Every colour that fails is named with its reason, and the colours

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 const QString handlerName = QStringLiteral("_topout_accessible_press");
@@ -19,6 +21,7 @@ public:
 
     QAccessible::Role role;
     std::function<void()> press;
+    std::optional<bool> checked; // set for a control that is on or off
 };
 
 PressHandler* handlerOf(QObject* object) {
@@ -34,10 +37,24 @@ public:
         return handler ? handler->role : QAccessibleWidget::role();
     }
 
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (const PressHandler* handler = handlerOf(object()); handler && handler->checked) {
+            state.checkable = true;
+            state.checked = *handler->checked;
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names{pressAction()};
+        if (const PressHandler* handler = handlerOf(object()); handler && handler->checked)
+            names << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
 
     void doAction(const QString& actionName) override {
-        if (actionName == pressAction())
+        if (actionName == pressAction() || actionName == toggleAction())
             pressAccessibly(widget());
         else
             QAccessibleWidget::doAction(actionName);
@@ -77,4 +94,18 @@ bool pressAccessibly(QWidget* widget) {
     const std::function<void()> press = handler->press;
     press();
     return true;
+}
+
+void setAccessibleChecked(QWidget* widget, bool checked) {
+    PressHandler* handler = handlerOf(widget);
+    if (!handler)
+        return;
+    const bool changed = handler->checked.has_value() && *handler->checked != checked;
+    handler->checked = checked;
+    if (!changed)
+        return;
+    QAccessible::State states;
+    states.checked = true;
+    QAccessibleStateChangeEvent event(widget, states);
+    QAccessible::updateAccessibility(&event);
 }

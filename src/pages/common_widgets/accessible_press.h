@@ -16,3 +16,10 @@ void makeAccessiblePressable(QWidget* widget, QAccessible::Role role, std::funct
 // Runs the press action given to makeAccessiblePressable; false when the
 // widget has none.
 bool pressAccessibly(QWidget* widget);
+
+// Makes a pressable control (made so by makeAccessiblePressable or onTap)
+// one that is on or off, as a check box or a checkable menu entry: assistive
+// technology sees it checkable and `checked`, and its toggle action presses
+// it. A later call that changes the value announces the change, so that a
+// screen reader says it. Does nothing for a control that is not pressable.
+void setAccessibleChecked(QWidget* widget, bool checked);

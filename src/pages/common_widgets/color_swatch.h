@@ -11,9 +11,11 @@
 // other text.
 QColor colorFromRgb(const QString& rgb);
 
-// The colour a route's colour name stands for: the first of `colors` whose
-// name equals it ignoring case, drawn from its "rgb"; grey when no colour
-// has that name or its "rgb" cannot be read.
+// The colour a route's colour name stands for, wherever a hold colour is
+// drawn (the routes table, its pickers, the batch fill dialog, the event
+// overview's chips): the first of `colors` (the backend's hold colours)
+// whose name equals it ignoring case, drawn from its "rgb"; grey when no
+// colour has that name or its "rgb" cannot be read.
 QColor getColorFromName(const QString& colorName, const QList<ColorModel>& colors);
 
 // A hold colour as the tables show it: a 30 x 21 box rounded 5 (or as set)

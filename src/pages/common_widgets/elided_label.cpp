@@ -12,9 +12,15 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent),
 }
 
 void ElidedLabel::setFullText(const QString& text) {
-    fullText_ = text;
-    setAccessibleName(text);
+    setFullText(text, QString());
+}
+
+void ElidedLabel::setFullText(const QString& cut, const QString& kept) {
+    fullText_ = cut + kept;
+    kept_ = kept;
+    setAccessibleName(fullText_);
     elide();
+    updateGeometry();
 }
 
 QSize ElidedLabel::sizeHint() const {
@@ -45,8 +51,17 @@ void ElidedLabel::changeEvent(QEvent* event) {
 void ElidedLabel::elide() {
     // The room the text has: an indent (a left inset here) and margins take
     // theirs.
-    const int room = contentsRect().width() - qMax(0, indent()) - 2 * margin();
-    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, qMax(0, room));
+    const int room = qMax(0, contentsRect().width() - qMax(0, indent()) - 2 * margin());
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = metrics.elidedText(fullText_, Qt::ElideRight, room);
+    if (!kept_.isEmpty() && shown != fullText_) {
+        // The ellipsis goes into the part before the kept end; with no room
+        // even for that, the whole text is cut as usual.
+        const QString cut = fullText_.left(fullText_.size() - kept_.size());
+        const QString shortened = metrics.elidedText(cut, Qt::ElideRight, room - metrics.horizontalAdvance(kept_));
+        if (!shortened.isEmpty())
+            shown = shortened + kept_;
+    }
     if (shown != text())
         setText(shown);
 }

@@ -5,6 +5,9 @@
 // A one-line label that shows its text cut with an ellipsis at its right end
 // when the text is wider than the label. fullText() is the whole text, which
 // also names the label for assistive technology.
+//
+// A text may end in a part that must stay whole, such as a count: given as
+// `kept`, only what comes before it is cut ("A very long categ… (12)").
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -12,6 +15,8 @@ public:
 
     QString fullText() const { return fullText_; }
     void setFullText(const QString& text);
+    // The text `cut` followed by `kept`, of which only `cut` is shortened.
+    void setFullText(const QString& cut, const QString& kept);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -24,4 +29,5 @@ private:
     void elide();
 
     QString fullText_;
+    QString kept_; // the end of fullText_ that is never cut
 };

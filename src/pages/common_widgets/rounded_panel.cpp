@@ -1,5 +1,6 @@
 #include "rounded_panel.h"
 
+#include "accessible_press.h"
 #include "app_colors.h"
 #include "tap_filter.h"
 
@@ -62,8 +63,22 @@ void RoundedPanel::keyPressEvent(QKeyEvent* event) {
 PopupEntry::PopupEntry(const QString& accessibleName, std::function<void()> action, QAccessible::Role role,
                        QWidget* parent)
     : QWidget(parent) {
-    onTap(this, std::move(action), role);
+    onTap(
+        this,
+        [this, action = std::move(action)] {
+            // Turned over first: the action may redraw the list or close it.
+            if (checked_)
+                setChecked(!*checked_);
+            if (action)
+                action();
+        },
+        role);
     setAccessibleName(accessibleName);
+}
+
+void PopupEntry::setChecked(bool checked) {
+    checked_ = checked;
+    setAccessibleChecked(this, checked);
 }
 
 void PopupEntry::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // A box filled with `fill`, with a 1-wide `border` (none when the colour is
 // invalid) and corners rounded `radius`: dialog boxes, pop-up panels, header
@@ -38,14 +39,26 @@ private:
 // to the entry before or after it; a focused entry scrolls into view inside
 // a scroll area. Lay the entry's content out inside; children should let
 // the mouse through (Qt::WA_TransparentForMouseEvents).
+//
+// An entry that is on or off (a category attached or not) is given its
+// value with setChecked: assistive technology then sees it checkable and
+// checked, and a press turns it over, announced, before `action` runs. The
+// entry's content shows the value; it is drawn from the records again after
+// the action.
 class PopupEntry : public QWidget {
     Q_OBJECT
 public:
     PopupEntry(const QString& accessibleName, std::function<void()> action,
                QAccessible::Role role = QAccessible::MenuItem, QWidget* parent = nullptr);
 
+    void setChecked(bool checked);
+    std::optional<bool> checked() const { return checked_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::optional<bool> checked_;
 };

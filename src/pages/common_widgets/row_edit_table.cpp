@@ -10,6 +10,7 @@
 #include "scroll_bar_style.h"
 #include "widget_helpers.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,14 +163,34 @@ RowEditTable::RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look, 
     auto* headers = new QHBoxLayout(band);
     headers->setContentsMargins(0, 0, 0, 0);
     headers->setSpacing(0);
-    for (const RowEditColumn& column : columns_) {
+    // Where each column's cells start in a row.
+    QList<int> starts;
+    for (int x = 0; const RowEditColumn& column : columns_) {
+        starts.append(x);
+        x += column.cellWidth + gapAfter(column);
+    }
+    int placed = 0; // the band's width laid out so far
+    for (int i = 0; i < columns_.size(); ++i) {
+        const RowEditColumn& column = columns_[i];
         if (column.header.isEmpty())
             continue;
+        // The room up to the next header, or to the band's end.
+        int room = look_.headerBand.width() - starts[i];
+        for (int j = i + 1; j < columns_.size(); ++j) {
+            if (!columns_[j].header.isEmpty()) {
+                room = starts[j] - starts[i];
+                break;
+            }
+        }
         auto* label = styledLabel(column.header, tableFont(look_.headerWeight), Qt::white,
                                   QStringLiteral("header") + column.header, band);
         label->setIndent(look_.textInset);
-        label->setFixedWidth(column.headerWidth + gapAfter(column));
+        const int needed = look_.textInset + qCeil(QFontMetricsF(label->font()).horizontalAdvance(column.header)) + 1;
+        const int width = std::clamp(std::max(column.headerWidth, needed), 0, std::max(0, room));
+        headers->addSpacing(starts[i] - placed);
+        label->setFixedWidth(width);
         headers->addWidget(label);
+        placed = starts[i] + width;
     }
     headers->addStretch(1);
     layout->addWidget(band, 0, Qt::AlignLeft);

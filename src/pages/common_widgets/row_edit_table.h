@@ -63,7 +63,10 @@ QScrollArea* sidewaysPageArea(QWidget* content, const QString& objectName, int n
 
 // One column: its header text (empty for none), the header's width, the
 // width of its cells and the space right of them (negative: the look's
-// cellGap). The header's text stands over the cell and its gap.
+// cellGap). The header stands over the column: it starts where the column's
+// cells start, its text inset as theirs, and is `headerWidth` wide, or wider
+// where its text needs it and the band has room before the next header, so
+// that no header word is cut.
 struct RowEditColumn {
     QString header;
     int headerWidth = 0;

@@ -1,15 +1,20 @@
 #include "cubits/dashboard/content/dashboard_page_cubit.h"
 
+#include <QDebug>
+
 DashboardPageCubit::DashboardPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
-                                       std::shared_ptr<DashboardHomePageService> service)
+                                       std::shared_ptr<DashboardHomePageService> service,
+                                       std::shared_ptr<RoutesPageService> colorsService)
     : PageCubit(DashboardPageInitialState{std::move(eventId)}, std::move(authCubit)),
-      service_(service ? std::move(service) : std::make_shared<DashboardHomePageService>()) {}
+      service_(service ? std::move(service) : std::make_shared<DashboardHomePageService>()),
+      colorsService_(colorsService ? std::move(colorsService) : std::make_shared<RoutesPageService>()) {}
 
 std::shared_ptr<DashboardPageCubit> DashboardPageCubit::create(QString eventId,
                                                                std::shared_ptr<AuthenticationCubit> authCubit,
-                                                               std::shared_ptr<DashboardHomePageService> service) {
+                                                               std::shared_ptr<DashboardHomePageService> service,
+                                                               std::shared_ptr<RoutesPageService> colorsService) {
     return std::shared_ptr<DashboardPageCubit>(
-        new DashboardPageCubit(std::move(eventId), std::move(authCubit), std::move(service)));
+        new DashboardPageCubit(std::move(eventId), std::move(authCubit), std::move(service), std::move(colorsService)));
 }
 
 void DashboardPageCubit::publishFailure(const std::exception& error) {
@@ -25,7 +30,17 @@ QCoro::Task<> DashboardPageCubit::fetchData() {
             co_return;
         const QString eventId = initial->eventId;
         EventDetails details = co_await service_->getEventDetailData(user, eventId);
-        emitState(DashboardPageLoadedState{eventId, std::move(details)});
+        // The colours only draw the routes' chips: without them the overview
+        // still shows, every chip in the grey of an unknown colour.
+        QList<ColorModel> colors;
+        if (!details.routes.isEmpty()) {
+            try {
+                colors = co_await colorsService_->getMyColorsList(user);
+            } catch (const std::exception& error) {
+                qDebug().noquote() << "loading the hold colours for the overview failed:" << errorText(error);
+            }
+        }
+        emitState(DashboardPageLoadedState{eventId, std::move(details), std::move(colors)});
     });
 }
 

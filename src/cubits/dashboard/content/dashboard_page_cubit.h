@@ -3,15 +3,22 @@
 #include "cubits/dashboard/content/dashboard_page_state.h"
 #include "cubits/page_cubit.h"
 #include "network/service/dashboard_home_page_service.h"
+#include "network/service/routes_page_service.h"
 
-// The overview page's state holder: loads the event summary for the page.
+// The overview page's state holder: loads the event summary for the page,
+// and the hold colours its routes are drawn in.
 class DashboardPageCubit : public PageCubit<DashboardPageState> {
     Q_OBJECT
 public:
     static std::shared_ptr<DashboardPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
-                                                      std::shared_ptr<DashboardHomePageService> service = {});
+                                                      std::shared_ptr<DashboardHomePageService> service = {},
+                                                      std::shared_ptr<RoutesPageService> colorsService = {});
 
-    // Loads the summary; acts only in the initial state.
+    // Loads the summary, then, when the event has routes, the hold colours;
+    // acts only in the initial state. A failed summary publishes the error
+    // state; colours that do not load are logged and leave the list empty,
+    // so that the overview still shows (its routes in the unknown colour's
+    // grey).
     QCoro::Task<> fetchData();
     // From the error view: the initial state, then fetchData.
     void reloadPage();
@@ -21,7 +28,9 @@ protected:
 
 private:
     DashboardPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
-                       std::shared_ptr<DashboardHomePageService> service);
+                       std::shared_ptr<DashboardHomePageService> service,
+                       std::shared_ptr<RoutesPageService> colorsService);
 
     std::shared_ptr<DashboardHomePageService> service_;
+    std::shared_ptr<RoutesPageService> colorsService_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BO/event_details.h"
+#include "BO/route.h"
 
 #include <variant>
 
@@ -11,6 +12,9 @@ struct DashboardPageInitialState {
 struct DashboardPageLoadedState {
     QString eventId;
     EventDetails eventDetails;
+    // The hold colours, for drawing the routes' colours as the routes page
+    // does; empty when the event has no routes or the list did not load.
+    QList<ColorModel> colors;
     bool operator==(const DashboardPageLoadedState&) const = default;
 };
 // The summary could not be loaded: the failure's text, shown with "Refresh".

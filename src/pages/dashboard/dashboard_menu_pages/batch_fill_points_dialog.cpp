@@ -27,13 +27,13 @@ namespace batch_fill {
 constexpr int kWidth = 400;
 constexpr int kHeight = 620;
 
-// The look of the rows: a 235 x 32 header band, then colour, top and flash.
+// The look of the rows: a 235 x 32 header band, then colour, top and flash,
+// each header over its column as in the routes table.
 RowEditTableLook tableLook() {
     RowEditTableLook look;
     look.headerBand = QSize(235, 32);
     look.headerWeight = QFont::DemiBold;
     look.row = QSize(235, 32);
-    look.textInset = 20;
     return look;
 }
 const RowEditColumn colorColumn{QStringLiteral("Color"), 50, 50};

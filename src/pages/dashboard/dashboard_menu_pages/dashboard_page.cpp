@@ -23,7 +23,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -199,23 +198,6 @@ QCoro::Task<> deleteEvent(QPointer<QWidget> page, QString eventId) {
 
 } // namespace
 
-QColor getColorFromName(const QString& name) {
-    const QString key = name.toLower();
-    if (key == QLatin1String("yellow"))
-        return QColor(0xFF, 0xEB, 0x3B);
-    if (key == QLatin1String("green"))
-        return QColor(0x4C, 0xAF, 0x50);
-    if (key == QLatin1String("red"))
-        return QColor(0xF4, 0x43, 0x36);
-    if (key == QLatin1String("white"))
-        return QColor(0xFF, 0xFF, 0xFF);
-    if (key == QLatin1String("blue"))
-        return QColor(0x21, 0x96, 0xF3);
-    if (key == QLatin1String("black"))
-        return QColor(0x00, 0x00, 0x00);
-    return QColor(0x9E, 0x9E, 0x9E);
-}
-
 // ---------------------------------------------------------------------------
 
 NameWithStatus::NameWithStatus(const EventDetails& details, QWidget* parent) : QWidget(parent) {
@@ -347,9 +329,10 @@ Categories::Categories(const EventDetails& details, QWidget* parent) : QWidget(p
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        auto* name =
-            elidedValue(category.categoryName + QStringLiteral(" (") + category.participantCount + QStringLiteral(")"),
-                        QStringLiteral("categoryName"), line);
+        // A long name is cut, never its count.
+        auto* name = elidedValue(QString(), QStringLiteral("categoryName"), line);
+        name->setFullText(category.categoryName,
+                          QStringLiteral(" (") + category.participantCount + QStringLiteral(")"));
         auto* count = elidedValue(category.participantCount + QStringLiteral(" climber(s)"),
                                   QStringLiteral("categoryCount"), line);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -366,20 +349,13 @@ Categories::Categories(const EventDetails& details, QWidget* parent) : QWidget(p
     layout->addWidget(captioned(QStringLiteral("Categories"), lines, QStringLiteral("categories"), this));
 }
 
-RouteColorChip::RouteColorChip(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+RouteColorChip::RouteColorChip(const QColor& color, const QString& colorName, QWidget* parent)
+    : ColorSwatch(color, colorName, parent) {
     setObjectName(QStringLiteral("routeChip"));
     setFixedSize(35, 23);
 }
 
-void RouteColorChip::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 1));
-    painter.setBrush(color_);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-}
-
-Routes::Routes(const EventDetails& details, QWidget* parent) : QWidget(parent) {
+Routes::Routes(const EventDetails& details, const QList<ColorModel>& colors, QWidget* parent) : QWidget(parent) {
     auto* chips = new QWidget;
     auto* row = new QHBoxLayout(chips);
     row->setContentsMargins(0, 0, 0, 0);
@@ -387,7 +363,7 @@ Routes::Routes(const EventDetails& details, QWidget* parent) : QWidget(parent) {
     if (details.routes.isEmpty())
         row->addWidget(value(QStringLiteral("-"), QStringLiteral("routesEmpty"), chips));
     for (const EventRoute& route : details.routes) {
-        auto* chip = new RouteColorChip(getColorFromName(route.color), chips);
+        auto* chip = new RouteColorChip(getColorFromName(route.color, colors), route.color, chips);
         chip->setToolTip(route.color);
         row->addWidget(chip);
         row->addSpacing(8);
@@ -461,7 +437,9 @@ NewEventContent::NewEventContent(const QString& eventId, QWidget* parent) : QWid
     layout->addStretch(1);
 }
 
-EventContent::EventContent(const QString& eventId, const EventDetails& details, QWidget* parent) : QWidget(parent) {
+EventContent::EventContent(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
+                           QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("eventContent"));
     auto* layout = column(this);
     layout->addWidget(new NameWithStatus(details, this));
@@ -478,7 +456,7 @@ EventContent::EventContent(const QString& eventId, const EventDetails& details, 
     contentColumn->addWidget(new ScoringTypeInfo(details, content));
     contentColumn->addWidget(new RecalculateEventButton(details, content), 0, Qt::AlignLeft);
     contentColumn->addWidget(new Categories(details, content));
-    contentColumn->addWidget(new Routes(details, content));
+    contentColumn->addWidget(new Routes(details, colors, content));
     layout->addWidget(content);
 
     layout->addSpacing(30);
@@ -486,7 +464,8 @@ EventContent::EventContent(const QString& eventId, const EventDetails& details, 
     layout->addStretch(1);
 }
 
-DashboardContentScreen::DashboardContentScreen(const QString& eventId, const EventDetails& details, QWidget* parent)
+DashboardContentScreen::DashboardContentScreen(const QString& eventId, const EventDetails& details,
+                                               const QList<ColorModel>& colors, QWidget* parent)
     : QScrollArea(parent) {
     setUpPageScrollArea(this, QStringLiteral("dashboardContentScreen"), Qt::Vertical);
     auto* holder = new QWidget;
@@ -497,7 +476,7 @@ DashboardContentScreen::DashboardContentScreen(const QString& eventId, const Eve
     if (details.name.contains(QLatin1String("NewEvent")))
         layout->addWidget(new NewEventContent(eventId, holder));
     else
-        layout->addWidget(new EventContent(eventId, details, holder));
+        layout->addWidget(new EventContent(eventId, details, colors, holder));
     setWidget(holder);
 }
 
@@ -524,7 +503,7 @@ void DashboardContentWidget::redraw() {
                    [&](const DashboardPageLoadedState& loaded) {
                        auto* area = new QScrollArea;
                        setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
-                       auto* screen = new DashboardContentScreen(loaded.eventId, loaded.eventDetails);
+                       auto* screen = new DashboardContentScreen(loaded.eventId, loaded.eventDetails, loaded.colors);
                        area->setWidget(screen);
                        followWindowSize(area, [screen](const QSize& window) {
                            screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BO/event_details.h"
+#include "BO/route.h"
+#include "pages/common_widgets/color_swatch.h"
 
 #include <QColor>
 #include <QPointer>
@@ -12,11 +14,6 @@
 class DashboardPageCubit;
 class PageScaffold;
 class IconTextButton;
-
-// The colour of a route's hold colour name, compared lower-cased: yellow,
-// green, red, white, blue and black in their Material shades, grey #9E9E9E
-// for any other name.
-QColor getColorFromName(const QString& name);
 
 // The event's name (white "Roboto" 24, one line, elided, window width less
 // 300 wide) and, at the right, the status badge: "Published" in gold for a
@@ -75,34 +72,31 @@ public:
     explicit RecalculateEventButton(const EventDetails& details, QWidget* parent = nullptr);
 };
 
-// "Categories": one line per category, "name (count)" at the left and
-// "count climber(s)" at the right; "-" without categories.
+// "Categories": one line per category, "name (count)" at the left (a long
+// name cut, the count kept whole) and "count climber(s)" at the right; "-"
+// without categories.
 class Categories : public QWidget {
     Q_OBJECT
 public:
     explicit Categories(const EventDetails& details, QWidget* parent = nullptr);
 };
 
-// A route colour chip: 35 x 23, corners rounded 5, a white border, filled
-// with the colour.
-class RouteColorChip : public QWidget {
+// A route colour chip: the routes table's swatch, 35 x 23 (corners rounded
+// 5, a white border, filled with the colour), named "Colour: <name>".
+class RouteColorChip : public ColorSwatch {
     Q_OBJECT
 public:
-    explicit RouteColorChip(const QColor& color, QWidget* parent = nullptr);
-    QColor color() const { return color_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor color_;
+    RouteColorChip(const QColor& color, const QString& colorName, QWidget* parent = nullptr);
+    QColor color() const { return fill(); }
 };
 
 // "Routes": a colour chip and the route count per colour; "-" without routes.
+// A chip has the colour the routes page draws a route of that colour in
+// (getColorFromName over the hold colours).
 class Routes : public QWidget {
     Q_OBJECT
 public:
-    explicit Routes(const EventDetails& details, QWidget* parent = nullptr);
+    Routes(const EventDetails& details, const QList<ColorModel>& colors, QWidget* parent = nullptr);
 };
 
 // "Delete event": asks in the delete dialog, then has the dashboard delete
@@ -133,7 +127,8 @@ public:
 class EventContent : public QWidget {
     Q_OBJECT
 public:
-    EventContent(const QString& eventId, const EventDetails& details, QWidget* parent = nullptr);
+    EventContent(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
+                 QWidget* parent = nullptr);
 };
 
 // A vertically scrolling column: the new-event guide when the event's name
@@ -141,7 +136,8 @@ public:
 class DashboardContentScreen : public QScrollArea {
     Q_OBJECT
 public:
-    DashboardContentScreen(const QString& eventId, const EventDetails& details, QWidget* parent = nullptr);
+    DashboardContentScreen(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
+                           QWidget* parent = nullptr);
 };
 
 // Chooses the overview's view by state through a PageScaffold: the loading

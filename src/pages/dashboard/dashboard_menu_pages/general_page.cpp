@@ -43,8 +43,6 @@
 
 namespace general_form {
 
-const QString imageFilter = QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)");
-
 constexpr int kLeftWidth = 260;
 constexpr int kLeftHeight = 450;
 constexpr int kColumnGap = 118;
@@ -249,9 +247,17 @@ QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QStri
     co_return result == QDialog::Accepted ? time : std::nullopt;
 }
 
+QString imageFileFilter() {
+    return QStringLiteral("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png) (*.bmp *.gif *.jpeg *.jpg *.png)");
+}
+
+QFileDialog::Options imageFileDialogOptions() {
+    return QFileDialog::HideNameFilterDetails;
+}
+
 QString chooseImageFile(QWidget* context) {
-    return QFileDialog::getOpenFileName(context ? context->window() : nullptr, QString(), QString(),
-                                        general_form::imageFilter);
+    return QFileDialog::getOpenFileName(context ? context->window() : nullptr, QString(), QString(), imageFileFilter(),
+                                        nullptr, imageFileDialogOptions());
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTime>
@@ -44,8 +45,19 @@ QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context, QDate
 // text, `initial` (the current hour and minute when it is not a valid time)
 // at first, the time field taking the keyboard. The picked time, or nothing.
 QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title, QTime initial);
-// The native file-open dialog for one picture.
+// The native file-open dialog for one picture, opened with the filter and
+// the options below.
 QString chooseImageFile(QWidget* context);
+// The picture dialog's one filter: "Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)"
+// followed by the patterns in a last parenthesis, "(*.bmp *.gif *.jpeg *.jpg
+// *.png)". File dialogs read the patterns from a filter's last parenthesis
+// and part them at blanks (Qt's own dialog) or at blanks and semicolons (the
+// Windows one, which is given "*.bmp;*.gif;*.jpeg;*.jpg;*.png"); a comma
+// would join two patterns into one that matches no file.
+QString imageFileFilter();
+// HideNameFilterDetails: the dialogs show a filter's text before its last
+// parenthesis, the label as written above, instead of adding the patterns.
+QFileDialog::Options imageFileDialogOptions();
 
 // The event settings page, on black: holds its state holder and the pickers
 // that the widgets below it reach through GeneralPage::of.

@@ -17,6 +17,7 @@
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -32,7 +34,7 @@ namespace milestones_table {
 const QString nameKey = QStringLiteral("name");
 const QString parameterKey = QStringLiteral("parameter");
 
-constexpr int kTextInset = 10;
+constexpr int kTextInset = MilestoneRuleCell::kTextInset;
 constexpr int kArrowSize = 24;
 // The list over the label: from 5 above its top, or, with no room below,
 // upwards ending 25 below its top.
@@ -99,17 +101,18 @@ QCoro::Task<> deleteRow(QPointer<MilestonesPage> page, std::shared_ptr<Milestone
 
 // One rule kind of the open list: its name in white "Roboto" 14 weight 600,
 // 10 from the left.
+// 10 from the left and, so that it keeps clear of the frame, from the right.
 class RuleEntry : public PopupEntry {
 public:
-    RuleEntry(const QString& name, std::function<void()> choose, QWidget* parent)
+    RuleEntry(const QString& name, int width, std::function<void()> choose, QWidget* parent)
         : PopupEntry(name, std::move(choose), QAccessible::MenuItem, parent) {
         setObjectName(QStringLiteral("ruleEntry"));
-        setFixedSize(MilestoneRuleCell::kListWidth, kEntryHeight);
+        setFixedSize(width, kEntryHeight);
         auto* label = whiteLabel(name, QFont::DemiBold, this);
         label->setObjectName(QStringLiteral("ruleEntryName"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 4, 0);
+        layout->setContentsMargins(0, 0, kTextInset, 0);
         layout->addWidget(label, 1);
     }
 };
@@ -178,19 +181,19 @@ MilestoneRuleCell::MilestoneRuleCell(RowStatus status, int row, QString label, Q
                                      std::function<void(const QString&)> choose, QWidget* parent)
     : QWidget(parent), editing_(status == RowStatus::edit), types_(std::move(types)), choose_(std::move(choose)) {
     setObjectName(QStringLiteral("ruleCell%1").arg(row));
-    const QString name = rowControlName(QStringLiteral("Rule"), row);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (!editing_) {
         auto* text = whiteLabel(label, QFont::Normal, this);
         text->setObjectName(QStringLiteral("ruleLabel%1").arg(row));
-        text->setAccessibleName(name + QStringLiteral(": ") + label);
+        text->setAccessibleName(rowControlName(QStringLiteral("Rule"), row) + QStringLiteral(": ") + label);
         layout->addWidget(text, 1);
         return;
     }
-    setAccessibleName(name);
-    setAccessibleDescription(label);
+    // Named with the chosen rule, as the routes' colour swatch is with its
+    // colour.
+    setAccessibleName(rowControlName(QStringLiteral("Rule: ") + label, row));
     setToolTip(QStringLiteral("Rule"));
     setCursor(Qt::PointingHandCursor);
     onTap(this, [this] { openList(); });
@@ -209,6 +212,16 @@ MilestoneRuleCell::MilestoneRuleCell(RowStatus status, int row, QString label, Q
     layout->addStretch(1);
 }
 
+int MilestoneRuleCell::listWidth(const QList<MilestoneType>& types) {
+    // The names as the entries draw them, each with a pixel to spare (see
+    // ElidedLabel).
+    const QFontMetricsF metrics(cellFont(QFont::DemiBold));
+    int width = kListWidth;
+    for (const MilestoneType& type : types)
+        width = std::max(width, kTextInset + qCeil(metrics.horizontalAdvance(type.name)) + 1 + kTextInset);
+    return width;
+}
+
 PopupLayer* MilestoneRuleCell::list() const {
     return list_;
 }
@@ -221,7 +234,8 @@ void MilestoneRuleCell::openList() {
     panel->setObjectName(QStringLiteral("ruleListPanel"));
     panel->setAccessibleName(QStringLiteral("Rules"));
     panel->setArrowKeysMoveFocus(true);
-    panel->setFixedSize(kListWidth, kEntryPitch * int(types_.size()) + kListExtra);
+    const int width = listWidth(types_);
+    panel->setFixedSize(width, kEntryPitch * int(types_.size()) + kListExtra);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, kChevronMargin, 0, 0);
     column->setSpacing(0);
@@ -236,7 +250,7 @@ void MilestoneRuleCell::openList() {
     for (const MilestoneType& type : types_) {
         const QString kind = type.name;
         column->addWidget(new RuleEntry(
-            kind,
+            kind, width,
             [this, kind] {
                 // Closed before the choice redraws the table, so that the
                 // focus comes back to this row's rule first.
@@ -295,12 +309,11 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
     look.headerGap = 5;
     look.rowSpacing = 5;
     look.cellGap = 0;
-    // 10 apart, so that the frames of edited cells do not touch; the last
-    // header is wider than its cells, the whole word in view.
+    // 10 apart, so that the frames of edited cells do not touch.
     const QList<RowEditColumn> columns{
         {QStringLiteral("Name"), kNameWidth, kNameWidth, 10},
         {QStringLiteral("Rule"), kRuleHeaderWidth, kRuleWidth, 10},
-        {QStringLiteral("Parameter"), kParameterHeaderWidth, kParameterWidth, 0},
+        {QStringLiteral("Parameter"), kParameterWidth, kParameterWidth, 0},
         {}, // the buttons
     };
     table_ = new RowEditTable(columns, look, this);

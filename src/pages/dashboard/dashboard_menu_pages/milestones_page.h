@@ -56,10 +56,12 @@ private:
 
 // The rule cell of a row: the row's rule kind by name ("POINTS SCORED" when
 // none of the loaded kinds matches). In read a plain label; in edit a framed
-// control ("Rule, row 2") whose label box and down arrow open the rule list
-// over the label: 131 wide, 30 per rule kind and 40 more high, from 5 above
-// the label's top, or, with no room below, rising to 25 below it. Choosing
-// an entry closes the list and runs `choose` with the kind's name.
+// control named with its rule ("Rule: ROUTES FLASHED, row 2") whose label
+// box and down arrow open the rule list over the label: 131 wide (wider when
+// a name needs it to keep 10 free on both sides), 30 per rule kind and 40
+// more high, from 5 above the label's top, or, with no room below, rising to
+// 25 below it. Choosing an entry closes the list and runs `choose` with the
+// kind's name.
 class MilestoneRuleCell : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +70,10 @@ public:
     static constexpr int kListExtra = 40;
     static constexpr int kLabelWidth = 140;
     static constexpr int kLabelHeight = 21;
+    static constexpr int kTextInset = 10; // left of a text, and right of a name in the list
+
+    // The rule list's width for these rule kinds.
+    static int listWidth(const QList<MilestoneType>& types);
 
     MilestoneRuleCell(RowStatus status, int row, QString label, QList<MilestoneType> types,
                       std::function<void(const QString& name)> choose, QWidget* parent = nullptr);
@@ -102,7 +108,6 @@ public:
     static constexpr int kRuleHeaderWidth = 175;
     static constexpr int kRuleWidth = 174;
     static constexpr int kParameterWidth = 70;
-    static constexpr int kParameterHeaderWidth = 90;
 
     MilestonesScreen(const MilestonesPageLoadedState& state, std::shared_ptr<MilestonesPageCubit> cubit,
                      QWidget* parent = nullptr);

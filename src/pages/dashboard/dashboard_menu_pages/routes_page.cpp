@@ -386,7 +386,9 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
             },
             QAccessible::MenuItem, content);
         entry->setObjectName(QStringLiteral("categoryEntry"));
-        entry->setAccessibleDescription(isAttached ? QStringLiteral("Attached") : QStringLiteral("Not attached"));
+        // Checked while attached: a screen reader says which ones are, and
+        // hears the press turn one over.
+        entry->setChecked(isAttached);
         entry->setFixedHeight(30);
         auto* line = new QHBoxLayout(entry);
         line->setContentsMargins(0, 0, 0, 0);
