@@ -93,9 +93,9 @@ Seen seen(QObject* object) {
 // a button, or pressable through accessibility. Reports the ones without a
 // name or with a role that is not a control's.
 QStringList problems(QWidget* root) {
-    static const QList<Role> controlRoles{Role::Button,   Role::EditableText, Role::ComboBox,
-                                          Role::ListItem, Role::MenuItem,     Role::Link,
-                                          Role::List,     Role::Dialog,       Role::Table};
+    static const QList<Role> controlRoles{Role::Button,   Role::EditableText, Role::ComboBox, Role::ListItem,
+                                          Role::MenuItem, Role::Link,         Role::List,     Role::Dialog,
+                                          Role::Table,    Role::RadioButton,  Role::CheckBox};
     QStringList found;
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!widget->isVisible())
@@ -340,6 +340,11 @@ class TestAccessibility : public QObject {
             QVERIFY(pressAccessibly(control(selector)));
             QVERIFY(control("selectorEntry") && control("selectorEntry")->isVisible());
         }
+        if (screen.endsWith("desk")) {
+            QTRY_VERIFY(control("addParticipantButton") && control("addParticipantButton")->isVisible());
+            QVERIFY(pressAccessibly(control("addParticipantButton")));
+            QTRY_VERIFY(control("deskNameInput") && control("deskNameInput")->isVisible());
+        }
     }
 
     // The activity page of event 11 with one logged action.
@@ -507,6 +512,7 @@ private slots:
                                    "participant detail picker",
                                    "standings",
                                    "standings list",
+                                   "standings desk",
                                    "reached",
                                    "reached list",
                                    "activity",
@@ -694,6 +700,30 @@ private slots:
                                        << "participantDetailDialog" << int(Role::Dialog) << "Ana Pop";
         QTest::newRow("detail category box") << "participant detail picker"
                                              << "categoryDropdown" << button << "Category: Youth";
+        QTest::newRow("detail card route") << "participant detail"
+                                           << "scorecardChoice0" << int(Role::Grouping) << "Boulder 1";
+        QTest::newRow("detail card not climbed") << "participant detail"
+                                                 << "cardNone0" << int(Role::RadioButton) << "Boulder 1: not climbed";
+        QTest::newRow("detail card top") << "participant detail"
+                                         << "cardTop0" << int(Role::RadioButton) << "Boulder 1: top";
+        QTest::newRow("detail card flash") << "participant detail"
+                                           << "cardFlash0" << int(Role::RadioButton) << "Boulder 1: flash";
+        QTest::newRow("standings add participant") << "standings"
+                                                   << "addParticipantButton" << button << "Add participant";
+        QTest::newRow("desk name") << "standings desk"
+                                   << "deskNameInput" << text << "Name";
+        QTest::newRow("desk e-mail") << "standings desk"
+                                     << "deskEmailInput" << text << "E-mail";
+        QTest::newRow("desk phone") << "standings desk"
+                                    << "deskPhoneInput" << text << "Phone";
+        QTest::newRow("desk category") << "standings desk"
+                                       << "deskCategoryInput" << int(Role::ComboBox) << "Category";
+        QTest::newRow("desk add") << "standings desk"
+                                  << "deskAddButton" << button << "Add";
+        QTest::newRow("desk close") << "standings desk"
+                                    << "deskCloseButton" << button << "Close";
+        QTest::newRow("desk dialog") << "standings desk"
+                                     << "deskRegistrationDialog" << int(Role::Dialog) << "Add participant";
         QTest::newRow("standings filter") << "standings"
                                           << "participantFilter" << text << "Find a participant";
         QTest::newRow("activity table") << "activity"
