@@ -95,7 +95,9 @@ const std::vector<std::string>& operations() {
                                                  "participant_details",
                                                  "disqualify_participant",
                                                  "update_participant_category",
-                                                 "reject_route"};
+                                                 "reject_route",
+                                                 "register_participant",
+                                                 "log_route"};
     return all;
 }
 

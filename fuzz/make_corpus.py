@@ -147,6 +147,10 @@ FORMS = {
     "disqualify_participant": [AUTH + [("event_id", "1"), ("participant_id", "2")]],
     "update_participant_category": [AUTH + [("event_id", "1"), ("category_id", "2"), ("participant_user_id", "1")]],
     "reject_route": [AUTH + [("route_id", "1"), ("participant_id", "1")]],
+    "register_participant": [AUTH + [("event_id", "1"), ("category_id", "1"), ("name", "Ana Pop"),
+                                     ("email", "ana.pop@example.com"), ("phone", "+40 711 222 333")]],
+    "log_route": [AUTH + [("event_id", "1"), ("participant_id", "1"), ("route_id", "2"), ("status", "flashed")],
+                  AUTH + [("event_id", "1"), ("participant_id", "1"), ("route_id", "2"), ("status", "")]],
 }
 
 

@@ -22,6 +22,7 @@ const OperationTable& operations() {
         addEventOperations(t);
         addRouteOperations(t);
         addResultOperations(t);
+        addDeskOperations(t);
         return t;
     }();
     return table;
@@ -138,6 +139,13 @@ std::string checkedText(const Ctx& c, std::string_view field, std::string_view l
     std::string v = c.need(field);
     checkText(v, label, maxChars, required, multiline);
     return v;
+}
+
+bool isEmailAddress(std::string_view value) {
+    const size_t at = value.find('@');
+    return at != std::string_view::npos && at > 0 && at + 1 < value.size() &&
+           value.find('@', at + 1) == std::string_view::npos &&
+           value.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 int64_t checkedNumber(const std::string& value, std::string_view label, int64_t max) {
@@ -447,12 +455,12 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
 int64_t Api::createUser(const std::string& email, const std::string& name, const std::string& password) {
     std::lock_guard lock(mutex_);
     try {
-        checkText(email, "E-mail", 254, true);
+        checkText(email, "E-mail", kEmailMax, true);
         checkText(name, "Name", 200, false);
     } catch (const Invalid& e) {
         throw std::invalid_argument(e.msg);
     }
-    if (email.find('@') == std::string::npos || email.find(' ') != std::string::npos)
+    if (!isEmailAddress(email))
         throw std::invalid_argument("not an e-mail address: " + email);
     if (password.size() < kMinPasswordLength)
         throw std::invalid_argument("the password needs at least " + std::to_string(kMinPasswordLength) +

@@ -49,6 +49,10 @@ std::string checkedText(const Ctx& c, std::string_view field, std::string_view l
                         bool multiline = false);
 void checkText(const std::string& value, std::string_view label, size_t maxChars, bool required,
                bool multiline = false);
+// An e-mail address as people type it: one "@" with text on both sides, no
+// spaces. Checked so that a typing slip is caught, not to prove delivery.
+bool isEmailAddress(std::string_view value);
+inline constexpr size_t kEmailMax = 254;
 // A whole number 0..max written in decimal digits.
 int64_t checkedNumber(const std::string& value, std::string_view label, int64_t max);
 // An amount of money of 0 or more: decimal digits, then "." or "," (as a
@@ -93,10 +97,19 @@ void addHomeOperations(OperationTable& t);
 void addEventOperations(OperationTable& t);
 void addRouteOperations(OperationTable& t);
 void addResultOperations(OperationTable& t);
+void addDeskOperations(OperationTable& t);
 
 // JSON of records shared by several operations.
 json routeJson(Db& db, int64_t routeId);
 json categoryJson(Db& db, int64_t categoryId);
 json milestoneJson(Db& db, int64_t milestoneId);
+
+// A registration's place as participant_details writes it: the total, and the
+// rank the standings give ("DQ" when disqualified).
+struct Standing {
+    std::string totalPoints;
+    std::string ranking;
+};
+Standing standingOf(Db& db, int64_t registrationId);
 
 } // namespace topout::server

@@ -124,15 +124,7 @@ json participantDetails(Ctx& c) {
     const std::string categoryName = r.text(1);
     const bool disqualified = r.integer(2) != 0;
 
-    // The rank the standings give: one more than those of the category ahead.
-    const int64_t points = c.db.queryInt("SELECT total_points FROM registrations WHERE id = ?", reg).value_or(0);
-    const json total = str(points);
-    json ranking = "DQ";
-    if (!disqualified)
-        ranking = str(1 + c.db.queryInt("SELECT COUNT(*) FROM registrations WHERE event_id = ? AND category_id = ? "
-                                        "AND disqualified = 0 AND total_points > ?",
-                                        eventId, categoryId, points)
-                              .value_or(0));
+    const Standing standing = standingOf(c.db, reg);
 
     // The routes of the participant's category (routes without categories are open to all),
     // and any other route of the event the participant logged.
@@ -173,11 +165,12 @@ ORDER BY rt.id)SQL");
                                   {"image", m.kind + (done ? ".png" : "_disabled.png")}});
     }
 
-    json data = {{"category_id", str(categoryId)},
-                 {"category_name", categoryName},
-                 {"disqualified", disqualified ? "1" : "0"},
-                 {"scoreboard", {{"ranking", ranking}, {"total_points", total}, {"routes", routes}}},
-                 {"milestones", milestones}};
+    json data = {
+        {"category_id", str(categoryId)},
+        {"category_name", categoryName},
+        {"disqualified", disqualified ? "1" : "0"},
+        {"scoreboard", {{"ranking", standing.ranking}, {"total_points", standing.totalPoints}, {"routes", routes}}},
+        {"milestones", milestones}};
     return json{{"success", "true"}, {"data", data}};
 }
 
@@ -210,6 +203,22 @@ json rejectRoute(Ctx& c) {
 }
 
 } // namespace
+
+Standing standingOf(Db& db, int64_t registrationId) {
+    Stmt r(db, "SELECT event_id, category_id, disqualified, total_points FROM registrations WHERE id = ?");
+    r.with(registrationId);
+    if (!r.step())
+        return {};
+    const int64_t points = r.integer(3);
+    if (r.integer(2) != 0)
+        return {str(points), "DQ"};
+    // The rank the standings give: one more than those of the category ahead.
+    const int64_t ahead = db.queryInt("SELECT COUNT(*) FROM registrations WHERE event_id = ? AND category_id = ? "
+                                      "AND disqualified = 0 AND total_points > ?",
+                                      r.integer(0), r.integer(1), points)
+                              .value_or(0);
+    return {str(points), str(1 + ahead)};
+}
 
 void addResultOperations(OperationTable& t) {
     t.emplace("standings", Operation{standings, true, false, Changes::Nothing});

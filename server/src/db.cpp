@@ -64,6 +64,10 @@ void Stmt::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+int Stmt::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
+
 bool Stmt::isNull(int col) const {
     return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
 }

@@ -51,6 +51,7 @@ public:
     void run();   // steps to completion
     void reset(); // ready to run again; bindings are cleared
 
+    int columnCount() const;
     bool isNull(int col) const;
     std::string text(int col) const;
     std::optional<std::string> optText(int col) const;

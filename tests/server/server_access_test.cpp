@@ -19,7 +19,8 @@ const char* kState =
     "(SELECT group_concat(name||points||points_when_flashed||color_name) FROM routes) || '|' || "
     "(SELECT group_concat(name||parameter||milestone_type_id) FROM milestones) || '|' || "
     "(SELECT group_concat(category_id||disqualified) FROM registrations) || '|' || "
-    "(SELECT count(*) FROM ascents) || (SELECT count(*) FROM route_categories) || "
+    "(SELECT group_concat(participant_id||route_id||status||logged_at) FROM ascents) || '|' || "
+    "(SELECT group_concat(name||email) FROM participants) || (SELECT count(*) FROM route_categories) || "
     "(SELECT count(*) FROM users) || (SELECT group_concat(password_hash) FROM users)";
 
 } // namespace
@@ -159,6 +160,17 @@ class ServerAccessTest : public QObject {
             {"update_participant_category (their participant to my category)",
              {{"category_id", "@category"}, {"participant_user_id", "$participant"}, {"event_id", "@event"}}},
             {"reject_route", {{"participant_id", "$participant"}, {"route_id", "$route"}}},
+            {"register_participant",
+             {{"event_id", "$event"},
+              {"category_id", "$category"},
+              {"name", "X"},
+              {"email", "x@example.com"},
+              {"phone", ""}}},
+            {"log_route",
+             {{"event_id", "$event"},
+              {"participant_id", "$participant"},
+              {"route_id", "$route"},
+              {"status", "flashed"}}},
             // Last: the owner's own call really deletes it.
             {"delete_milestone", {{"milestone_id", "$milestone"}}},
         };
@@ -257,7 +269,9 @@ private slots:
                                  "participant_details",
                                  "disqualify_participant",
                                  "reject_route",
-                                 "update_participant_category"};
+                                 "update_participant_category",
+                                 "register_participant",
+                                 "log_route"};
         for (const auto& op : ops) {
             QTest::newRow(qPrintable(op + " without token")) << op << 0;
             QTest::newRow(qPrintable(op + " wrong token")) << op << 1;

@@ -307,6 +307,14 @@ private slots:
         QTest::newRow("add gym bad location")
             << "add_new_gym" << Fields{{"name", "X"}, {"address", ""}, {"city", ""}, {"country", ""}, {"location", "x"}}
             << 400;
+        QTest::newRow("card entry, participant id not a number")
+            << "log_route"
+            << Fields{{"event_id", event}, {"participant_id", "7 OR 1=1"}, {"route_id", route}, {"status", "flashed"}}
+            << 400;
+        QTest::newRow("registration without phone")
+            << "register_participant"
+            << Fields{{"event_id", event}, {"category_id", category}, {"name", "Ana"}, {"email", "ana@example.com"}}
+            << 400;
         QTest::newRow("unknown operation") << "drop_everything" << Fields{} << 404;
     }
     void malformedRequests() {

@@ -102,9 +102,8 @@ Account ServerFixture::account(const QString& email, const QString& password) {
     return Account{email, password, data.value("user_id").toString(), data.value("auth_token").toString()};
 }
 
-QString ServerFixture::scalar(const QString& sql, const QList<QVariant>& args) {
-    std::lock_guard lock(api_->mutex());
-    Stmt s(*db_, sql.toStdString());
+namespace {
+void bindAll(Stmt& s, const QList<QVariant>& args) {
     int i = 1;
     for (const auto& a : args) {
         if (a.typeId() == QMetaType::QString)
@@ -112,7 +111,29 @@ QString ServerFixture::scalar(const QString& sql, const QList<QVariant>& args) {
         else
             s.bind(i++, a.toLongLong());
     }
+}
+} // namespace
+
+QString ServerFixture::scalar(const QString& sql, const QList<QVariant>& args) {
+    std::lock_guard lock(api_->mutex());
+    Stmt s(*db_, sql.toStdString());
+    bindAll(s, args);
     if (!s.step() || s.isNull(0))
         return QString();
     return QString::fromStdString(s.text(0));
+}
+
+QList<QStringList> ServerFixture::rows(const QString& sql, const QList<QVariant>& args) {
+    std::lock_guard lock(api_->mutex());
+    Stmt s(*db_, sql.toStdString());
+    bindAll(s, args);
+    QList<QStringList> out;
+    const int columns = s.columnCount();
+    while (s.step()) {
+        QStringList row;
+        for (int col = 0; col < columns; ++col)
+            row << QString::fromStdString(s.text(col));
+        out << row;
+    }
+    return out;
 }

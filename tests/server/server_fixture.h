@@ -61,6 +61,8 @@ public:
 
     // A value read straight from the database (first column of the first row), for stored effects.
     QString scalar(const QString& sql, const QList<QVariant>& args = {});
+    // Every row of a query, each column as text (NULL as an empty text).
+    QList<QStringList> rows(const QString& sql, const QList<QVariant>& args = {});
 
     topout::server::Api& api() { return *api_; }
     QString baseUrl() const { return base_; }

@@ -3,10 +3,11 @@
 // participants and ascents, then random changes of every kind that moves a
 // total (ascents logged, changed, moved and rejected, route points changed,
 // routes removed, registrations added, moved, removed and disqualified,
-// recalculation), comparing both after each change. Calls go straight to Api
-// on a throwaway database. The same fixture serves the database's other
-// promises: calls from many threads at once, a backup taken while writes go
-// on, and the upgrade of an older schema.
+// recalculation, registrations and card entries at the desk), comparing both
+// after each change. Calls go straight to Api on a throwaway database. The
+// same fixture serves the database's other promises: calls from many threads
+// at once, a backup taken while writes go on, and the upgrade of an older
+// schema.
 #ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of these headers
 #include "api.h"
 #include "db.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -96,7 +98,7 @@ public:
 
     // One random change; returns what it was, for a failure message.
     std::string change() {
-        switch (pick(14)) {
+        switch (pick(16)) {
         case 0:
         case 1:
             logAscent();
@@ -180,6 +182,29 @@ public:
             db_->run("UPDATE OR IGNORE registrations SET participant_id = ? WHERE id = ?",
                      any("SELECT id FROM participants"), any("SELECT id FROM registrations"));
             return "registration given to another participant";
+        case 14: {
+            // A card entry at the desk: set, changed or cleared.
+            Stmt s(*db_, "SELECT r.event_id, r.participant_id, rt.id FROM registrations r "
+                         "JOIN routes rt ON rt.event_id = r.event_id ORDER BY random() LIMIT 1");
+            if (s.step())
+                call("log_route", {{"event_id", std::to_string(s.integer(0))},
+                                   {"participant_id", std::to_string(s.integer(1))},
+                                   {"route_id", std::to_string(s.integer(2))},
+                                   {"status", std::array{"flashed", "completed", ""}[size_t(pick(3))]}});
+            return "card entry";
+        }
+        case 15: {
+            const int64_t event = events_[pick(2)];
+            const auto category =
+                db_->queryInt("SELECT id FROM categories WHERE event_id = ? ORDER BY random() LIMIT 1", event);
+            const std::string n = std::to_string(rng_());
+            call("register_participant", {{"event_id", std::to_string(event)},
+                                          {"category_id", std::to_string(category.value_or(0))},
+                                          {"name", "Desk " + n},
+                                          {"email", "desk" + n + "@example.com"},
+                                          {"phone", ""}});
+            return "registered at the desk";
+        }
         default:
             call("recalculate_event", {{"event_id", std::to_string(events_[pick(2)])}});
             return "recalculated";
