@@ -1,0 +1,207 @@
+// A competition run on paper scorecards against the reference backend, as
+// the desk runs it: a new event gets two categories and three routes, three
+// walk-ins sign up at the desk, two cards are typed in with the keyboard in
+// the participant dialog, the standings and the scoreboard rank them, one
+// climber moves to the other category, one is disqualified, and the
+// standings are exported.
+#include "await_task.h"
+#include "cubits/dashboard/categories/categories_page_cubit.h"
+#include "cubits/dashboard/routes/routes_page_cubit.h"
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "cubits/scoreboard/scoreboard_cubit.h"
+#include "export/csv.h"
+#include "export/results_table.h"
+#include "network/service/homepage_service.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/dashboard/widgets/participant_detail_dialog.h"
+#include "pages/dashboard/widgets/scorecard_choice.h"
+#include "queued_memory_storage.h"
+#include "server_process.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Crimp-Jug-Sloper-4");
+
+QStringList namesInOrder(const QList<Participant>& participants) {
+    QStringList names;
+    for (const Participant& participant : participants)
+        names << participant.participantName;
+    return names;
+}
+
+const Participant* named(const QList<Participant>& participants, const QString& name) {
+    const auto found = std::find_if(participants.begin(), participants.end(),
+                                    [&](const Participant& p) { return p.participantName == name; });
+    return found == participants.end() ? nullptr : &*found;
+}
+
+// Opens the participant dialog over `window` until it is closed.
+QCoro::Task<> openCard(QWidget* window, QList<Category> categories, QString eventId, Participant participant,
+                       ParticipantDetail detail, std::shared_ptr<AuthenticationCubit> auth, bool* closed) {
+    const ParticipantActions actions;
+    const QString eventName = QStringLiteral("Paper Cup");
+    co_await participantDetailDialog(window, categories, eventId, eventName, actions, participant, detail, auth);
+    *closed = true;
+}
+
+} // namespace
+
+class TestDeskEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(loadApplicationFonts()); }
+
+    void paperCompetition() {
+        ServerProcess server(QString(), kPassword, ServerProcess::Data::demo);
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        auto storage = std::make_shared<QueuedMemoryStorage>();
+        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(session->is<LoggedOutState>());
+        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
+        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+        const User user = session->getUser();
+
+        // A new event with two categories and three routes open to both.
+        HomePageService home;
+        const QList<Gym> gyms = awaitTask(home.getMyGymsList(user));
+        QVERIFY(!gyms.isEmpty());
+        const QString eventId = awaitTask(home.addBlankEventResponse(user, gyms.first().id));
+        QVERIFY(!eventId.isEmpty());
+
+        auto categoriesPage = CategoriesPageCubit::create(eventId, session);
+        awaitTask(categoriesPage->fetchData());
+        for (const QString& name : {QStringLiteral("Women"), QStringLiteral("Men")}) {
+            awaitTask(categoriesPage->addNewCategory());
+            auto* loaded = categoriesPage->as<CategoriesPageLoadedState>();
+            QVERIFY(loaded);
+            Category& added = loaded->categories().last();
+            added.name = name;
+            const CategoryInput typed{name, QString(), QStringLiteral("10"), QStringLiteral("0")};
+            QVERIFY(awaitTask(categoriesPage->saveCategory(added, typed)).done());
+        }
+
+        auto routesPage = RoutesPageCubit::create(true, eventId, session, storage);
+        awaitTask(routesPage->fetchData());
+        const auto* routes = routesPage->as<RoutesPageLoadedState>();
+        QVERIFY(routes);
+        QCOMPARE(routes->categories.size(), 2);
+        for (int row = 0; row < 3; ++row) {
+            awaitTask(routesPage->addNewRoutes());
+            routes = routesPage->as<RoutesPageLoadedState>();
+            routesPage->updateRowColor(row, routes->colors[row].name);
+            routesPage->updateRowCategories(row, routes->categories);
+            routes = routesPage->as<RoutesPageLoadedState>();
+            RouteModel added = routes->routes()[row];
+            const QString name = QStringLiteral("Boulder %1").arg(row + 1);
+            QVERIFY(awaitTask(routesPage->saveRoute(added, added.colorName, eventId, name, "100", "150")).done());
+        }
+
+        // Three walk-ins at the desk.
+        auto standings = StandingsPageCubit::create(eventId, session, storage);
+        awaitTask(standings->fetchData());
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        const QList<Category> categories = standings->as<StandingsPageLoadedState>()->categories;
+        const Category women = categories[0];
+        const Category men = categories[1];
+        const QList<DeskRegistration> walkIns{{QString(), "Ana Pop", "ana@example.com", "0740 000 001"},
+                                              {QString(), "Ioana Rus", "ioana@example.com", "0740 000 002"},
+                                              {QString(), "Dan Ene", "dan@example.com", ""}};
+        for (int i = 0; i < walkIns.size(); ++i) {
+            const Category into = i < 2 ? women : men;
+            const ChangeResult result = awaitTask(standings->registerParticipant(into, walkIns[i]));
+            QVERIFY2(result.done(), qPrintable(result.failure));
+        }
+        // The same e-mail twice is refused, naming the category.
+        const ChangeResult again = awaitTask(standings->registerParticipant(men, walkIns[0]));
+        QCOMPARE(again.outcome, ChangeOutcome::refused);
+        QVERIFY2(again.failure.contains("Women"), qPrintable(again.failure));
+
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        awaitTask(standings->setSelectedCategory(women));
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        QList<Participant> shown = standings->as<StandingsPageLoadedState>()->participants;
+        QCOMPARE(shown.size(), 2);
+
+        // Two cards, typed in with the keyboard: Ana tops 1 and flashes 3,
+        // Ioana flashes 1 and 2 and tops 3.
+        QWidget window;
+        window.resize(1280, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<std::pair<QString, QString>> cards{{"Ana Pop", "T0F"}, {"Ioana Rus", "FFT"}};
+        for (const auto& [name, keys] : cards) {
+            const Participant* participant = named(shown, name);
+            QVERIFY(participant);
+            const ParticipantDetail detail = awaitTask(standings->getParticipantDetails(participant->userId));
+            QCOMPARE(detail.scoreboard.routes.size(), 3);
+            bool closed = false;
+            openCard(&window, categories, eventId, *participant, detail, session, &closed);
+            ScorecardChoice* first = nullptr;
+            QTRY_VERIFY((first = window.findChild<ScorecardChoice*>("scorecardChoice0")));
+            first->takeFocus();
+            for (int row = 0; row < keys.size(); ++row) {
+                const int key = keys[row] == 'T' ? Qt::Key_T : keys[row] == 'F' ? Qt::Key_F : Qt::Key_0;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            }
+            // Every route entered is saved ("0" on a route never climbed
+            // sends nothing).
+            for (int row = 0; row < keys.size(); ++row) {
+                if (keys[row] == '0')
+                    continue;
+                auto* saving = window.findChild<QLabel*>(QStringLiteral("cardSaving%1").arg(row));
+                QVERIFY(saving);
+                QTRY_COMPARE_WITH_TIMEOUT(saving->text(), QString("\u2713"), 10000);
+            }
+            auto* dialog = window.findChild<QWidget*>("participantDetailDialog");
+            QVERIFY(dialog);
+            dialog->close();
+            QTRY_VERIFY(closed);
+        }
+
+        // The standings rank them: Ioana 400 (150 + 150 + 100), Ana 250.
+        standings->reloadPage();
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        shown = standings->as<StandingsPageLoadedState>()->participants;
+        QCOMPARE(namesInOrder(shown), QStringList({"Ioana Rus", "Ana Pop"}));
+        QVERIFY2(named(shown, "Ioana Rus")->totalPointsVerbose.startsWith("400"),
+                 qPrintable(named(shown, "Ioana Rus")->totalPointsVerbose));
+        QCOMPARE(named(shown, "Ioana Rus")->ranking, QString("1"));
+
+        // So does the scoreboard.
+        auto board = ScoreboardCubit::create(user, eventId, "Paper Cup", QString());
+        awaitTask(board->refresh());
+        QTRY_VERIFY(!board->state().standings.isEmpty());
+        QCOMPARE(board->state().category->name, QString("Women"));
+        QCOMPARE(namesInOrder(board->state().standings), QStringList({"Ioana Rus", "Ana Pop"}));
+
+        // Ana moves to the men's category; Ioana is disqualified.
+        const QString ana = named(shown, "Ana Pop")->userId;
+        const QString ioana = named(shown, "Ioana Rus")->userId;
+        QVERIFY(awaitTask(standings->changeParticipantsCategory(men, ana)).done());
+        QVERIFY(awaitTask(standings->disqualifyParticipant(ioana)).done());
+        standings->reloadPage();
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        QVERIFY(standings->as<StandingsPageLoadedState>()->participants.isEmpty());
+        awaitTask(standings->setSelectedCategory(men));
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        const auto* menShown = standings->as<StandingsPageLoadedState>();
+        QCOMPARE(namesInOrder(menShown->participants), QStringList({"Ana Pop", "Dan Ene"}));
+
+        // And the standings go out as CSV.
+        const ResultsTable table = ResultsTable::ofStandings("Paper Cup", men, menShown->participants);
+        const QByteArray csv = csvDocument(table.records());
+        QVERIFY2(csv.contains("Ana Pop") && csv.contains("Dan Ene") && csv.contains("250"), csv.constData());
+    }
+};
+
+QTEST_MAIN(TestDeskEndToEnd)
+#include "test_desk_e2e.moc"
