@@ -1,8 +1,9 @@
 // A walk through the application as a gym administrator takes it, against a
 // running topout-server with its demo data, in real windows and with the
 // system's own keychain: sign in, open the scoreboard, open the running
-// event's dashboard and every page of it, open a check-in window, export the
-// standings as CSV and print them to PDF. Each step leaves a screenshot.
+// event's dashboard and every page of it, export the standings as CSV and
+// print them to PDF, sign three walk-ins up at the desk and type a card in,
+// open a check-in window. Each step leaves a screenshot.
 //
 // Not a CTest test: scripts/windows/test runs it under Wine against the Linux
 // server, and it runs the same way on Linux. It reads
@@ -24,10 +25,13 @@
 #include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
+#include "pages/dashboard/widgets/participant_list.h"
+#include "pages/dashboard/widgets/scorecard_choice.h"
 #include "pages/homepage/event_card.h"
 #include "pages/homepage/home_page.h"
 #include "pages/scoreboard/scoreboard_launch.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -255,12 +259,71 @@ private slots:
         QTest::mouseClick(exportButton, Qt::LeftButton, {}, exportButton->rect().center());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(csv).size() > 0, 10000);
         shoot(QStringLiteral("exported"));
-        // The message over the page goes with Escape.
-        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        // The message over the page goes with Escape (sent where the
+        // keyboard is, on the message).
+        QTRY_VERIFY_WITH_TIMEOUT(shown<QWidget>(QStringLiteral("responseDialog")), 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown<QWidget>(QStringLiteral("responseDialog")), 10000);
         QWidget* printButton = shown<QWidget>(QStringLiteral("printButton"));
         QVERIFY(printButton);
         QTest::mouseClick(printButton, Qt::LeftButton, {}, printButton->rect().center());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 10000);
+    }
+
+    // The desk: three walk-ins signed up one after the other, then the
+    // first one's card typed in with the keyboard, and the standings with
+    // her in them.
+    void deskAndScorecard() {
+        QWidget* add = shown<QWidget>(QStringLiteral("addParticipantButton"));
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(shown<QLineEdit>(QStringLiteral("deskNameInput")), kLoadMs);
+        auto* name = shown<QLineEdit>(QStringLiteral("deskNameInput"));
+        auto* email = shown<QLineEdit>(QStringLiteral("deskEmailInput"));
+        auto* status = shown<QLabel>(QStringLiteral("deskStatus"));
+        const QStringList walkIns{QStringLiteral("Mara Pop"), QStringLiteral("Ilinca Dan"),
+                                  QStringLiteral("Sara Ionescu")};
+        for (const QString& walkIn : walkIns) {
+            QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), kLoadMs);
+            QTest::keyClicks(name, walkIn);
+            QTest::keyClicks(email, walkIn.toLower().replace(u' ', u'.') + QStringLiteral("@example.com"));
+            QTest::keyClick(email, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("Added ") + walkIn), kLoadMs);
+        }
+        shoot(QStringLiteral("desk-registered"));
+        QTest::keyClick(name, Qt::Key_Escape);
+
+        // Her card: the first five routes by keyboard.
+        ParticipantListView* list = nullptr;
+        int row = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((list = shown<ParticipantListView>()) &&
+                                     [&] {
+                                         const auto& rows = list->rows()->rows();
+                                         for (row = 0; row < rows.size(); ++row)
+                                             if (rows[row].name == walkIns.first())
+                                                 return true;
+                                         return false;
+                                     }(),
+                                 kLoadMs);
+        list->openShownRow(row);
+        QTRY_VERIFY_WITH_TIMEOUT(shown<ScorecardChoice>(QStringLiteral("scorecardChoice0")), kLoadMs);
+        shown<ScorecardChoice>(QStringLiteral("scorecardChoice0"))->takeFocus();
+        const QString keys = QStringLiteral("TFT0F");
+        for (const QChar key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), key == u'T' ? Qt::Key_T : key == u'F' ? Qt::Key_F : Qt::Key_0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        }
+        for (const int entered : {0, 1, 2, 4}) {
+            auto* saving = shown<QLabel>(QStringLiteral("cardSaving%1").arg(entered));
+            QVERIFY(saving);
+            QTRY_COMPARE_WITH_TIMEOUT(saving->text(), QStringLiteral("\u2713"), kLoadMs);
+        }
+        shoot(QStringLiteral("scorecard"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown<ScorecardChoice>(QStringLiteral("scorecardChoice0")), kLoadMs);
+        waitForPage(QStringLiteral("Standings"));
+        QTest::qWait(500);
+        shoot(QStringLiteral("desk-standings"));
     }
 
     void openCheckInWindow() {
