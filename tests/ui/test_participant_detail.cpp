@@ -243,11 +243,15 @@ private slots:
         QVERIFY(second->button("completed")->isChecked());
         QCOMPARE(text("pointsValue"), QString("320"));
         QCOMPARE(text("rankingValue"), QString("3"));
+        // The route now has an ascent: its time shows and it can be rejected.
+        QCOMPARE(text("routeTime1"), QString("2026-12-14 21:05"));
+        QVERIFY(find("rejectButton1")->accessibleDescription().isEmpty());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QTRY_VERIFY(find<ScorecardChoice>("scorecardChoice0")->button("flashed")->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
         QTRY_COMPARE(text("cardSaving0"), QString("\u2713"));
+        QVERIFY(!find("rejectButton0")->accessibleDescription().isEmpty()); // cleared: nothing to reject
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTRY_VERIFY(find<ScorecardChoice>("scorecardChoice2")->button("completed")->hasFocus());

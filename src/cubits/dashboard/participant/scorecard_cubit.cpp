@@ -88,6 +88,7 @@ QCoro::Task<> ScorecardCubit::setStatus(QString routeId, QString routeName, QStr
                 ScorecardState next = state();
                 ScorecardEntry& saved = next.entries[routeId];
                 saved.savedStatus = answer->status;
+                saved.timestamp = answer->timestamp;
                 const bool again = saved.status != sent;
                 if (!again)
                     saved.saving = ScorecardEntry::Saving::saved;

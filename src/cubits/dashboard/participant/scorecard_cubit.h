@@ -14,6 +14,7 @@ struct ScorecardEntry {
     enum class Saving { idle, saving, saved, failed };
     QString status;      // what the card shows: "flashed", "completed", or "" (not climbed)
     QString savedStatus; // what the backend holds
+    QString timestamp;   // when the backend took the last saved entry
     Saving saving = Saving::idle;
     QString message; // why the last entry was not saved
     bool operator==(const ScorecardEntry&) const = default;

@@ -391,24 +391,33 @@ private:
 class RejectCell : public QWidget {
 public:
     RejectCell(const QString& routeName, int row, bool logged, std::function<void()> action, QWidget* parent = nullptr)
-        : QWidget(parent) {
+        : QWidget(parent), action_(std::move(action)) {
         setObjectName(QStringLiteral("rejectButton") + QString::number(row));
         setAccessibleName(QStringLiteral("Reject, ") + routeName);
-        if (logged) {
-            setCursor(Qt::PointingHandCursor);
-            onTap(this, std::move(action));
-        } else {
-            setAccessibleDescription(QStringLiteral("Unavailable: the participant has not logged this route"));
-            onTap(this, [] {});
-        }
+        onTap(this, [this] {
+            if (logged_ && action_)
+                action_();
+        });
         setFocusPolicy(Qt::TabFocus);
-        auto* text = label(QStringLiteral("Reject"), appFont(QStringLiteral("Schoolbell"), 16),
-                           logged ? kAmber : AppColors::darkBlueGrey, QStringLiteral("rejectText"));
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        text_ = label(QStringLiteral("Reject"), appFont(QStringLiteral("Schoolbell"), 16), kAmber,
+                      QStringLiteral("rejectText"));
+        text_->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(2 + 8, 0, 8, 0);
-        line->addWidget(text);
+        line->addWidget(text_);
         setFixedHeight(kRowHeight);
+        setLogged(logged);
+    }
+
+    // Whether the participant logged the route: only then does a press
+    // reject it.
+    void setLogged(bool logged) {
+        logged_ = logged;
+        setCursor(logged ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setAccessibleDescription(logged ? QString()
+                                        : QStringLiteral("Unavailable: the participant has not logged this route"));
+        text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                 .arg((logged ? kAmber : AppColors::darkBlueGrey).name()));
     }
 
 protected:
@@ -421,6 +430,11 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(3, 6, -1, -6), 6, 6);
         }
     }
+
+private:
+    std::function<void()> action_;
+    QLabel* text_ = nullptr;
+    bool logged_ = false;
 };
 
 // The icon of a route's status, its width and its name.
@@ -784,6 +798,8 @@ private:
         rowColumn->setSpacing(20);
         choices_.clear();
         cardRows_.clear();
+        times_.clear();
+        rejects_.clear();
         cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
         cardNote_->setContentsMargins(kSide, 0, kSide, 0);
         cardNote_->setWordWrap(true);
@@ -812,7 +828,11 @@ private:
             connect(choice, &ScorecardChoice::moveRequested, this, [this, row](int step) { focusCardRow(row + step); });
             choices_.insert(routeId, choice);
             cardRows_.append(choice);
-            rowColumn->addWidget(scoreboardRow(routes[row], row, widths, choice, onReject));
+            QWidget* line = scoreboardRow(routes[row], row, widths, choice, onReject);
+            times_.insert(routeId, line->findChild<ElidedLabel*>(QStringLiteral("routeTime") + QString::number(row)));
+            rejects_.insert(routeId,
+                            line->findChild<RejectCell*>(QStringLiteral("rejectButton") + QString::number(row)));
+            rowColumn->addWidget(line);
         }
         rowColumn->addStretch(1);
         columns->addLayout(sectionColumn(body, QStringLiteral("Scoreboard"), QStringLiteral("scoreboardSection"), rows),
@@ -843,6 +863,13 @@ private:
                 continue;
             const ScorecardEntry entry = card.entries.value(at.key());
             at.value()->showEntry(entry);
+            // A saved entry's time, and whether there is an ascent to reject.
+            if (entry.saving == ScorecardEntry::Saving::saved) {
+                if (const QPointer<ElidedLabel> time = times_.value(at.key()))
+                    time->setFullText(entry.timestamp);
+                if (const QPointer<RejectCell> reject = rejects_.value(at.key()))
+                    reject->setLogged(!entry.savedStatus.isEmpty());
+            }
             if (entry.saving == ScorecardEntry::Saving::failed)
                 unsaved = QStringLiteral("%1 was not saved: %2").arg(at.value()->accessibleName(), entry.message);
         }
@@ -869,6 +896,8 @@ private:
     std::shared_ptr<ScorecardCubit> card_;
     QHash<QString, QPointer<ScorecardChoice>> choices_;
     QList<QPointer<ScorecardChoice>> cardRows_;
+    QHash<QString, QPointer<ElidedLabel>> times_;
+    QHash<QString, QPointer<RejectCell>> rejects_;
     QPointer<QLabel> cardNote_;
     QPointer<QWidget> dialog_;
     QSize windowSize_;
