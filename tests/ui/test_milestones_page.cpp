@@ -300,8 +300,10 @@ private slots:
     void ruleListTextsKeepClearOfTheFrame_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<bool>("wider");
+        // `wider`: wider than 131 whatever the font; else 131 unless the
+        // font's names need more (the Windows fonts draw wider).
         QTest::newRow("short names") << QStringList{"POINTS SCORED", "ROUTES TOPPED"} << false;
-        QTest::newRow("ROUTES FLASHED") << ruleNames << true;
+        QTest::newRow("ROUTES FLASHED") << ruleNames << false;
         QTest::newRow("a long name") << QStringList{"POINTS SCORED", "MOST ROUTES FLASHED IN ONE DAY"} << true;
     }
     void ruleListTextsKeepClearOfTheFrame() {
@@ -315,10 +317,17 @@ private slots:
         QVERIFY(list);
         QWidget* panel = list->panel();
         snapshot(home->window.get(), QString("milestones_rule_list_") + QTest::currentDataTag());
-        QCOMPARE(panel->width() > 131, wider);
-        if (!wider)
-            QCOMPARE(panel->width(), 131);
         const auto entries = panel->findChildren<QWidget*>("ruleEntry");
+        int widest = 0;
+        for (QWidget* entry : entries) {
+            auto* label = entry->findChild<ElidedLabel*>("ruleEntryName");
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->fullText()));
+        }
+        QVERIFY(panel->width() >= 131);
+        if (wider)
+            QVERIFY(panel->width() > 131);
+        else if (widest + 2 * 10 + 2 <= 131)
+            QCOMPARE(panel->width(), 131); // no wider than the names need
         QCOMPARE(entries.size(), names.size());
         for (QWidget* entry : entries) {
             auto* label = entry->findChild<ElidedLabel*>("ruleEntryName");
