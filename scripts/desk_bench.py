@@ -472,7 +472,7 @@ def main():
     ratio = lambda key, base: [r[key] / r[base] for r in runs]
     first = runs[0]
     print(f"\nCompetition day: {PARTICIPANTS} participants in {len(CATEGORIES)} categories, {ROUTES} routes; "
-          f"{DESKS} desks typing in {first['lines']} card lines with log_route in {args.seconds:g} s while "
+          f"{DESKS} desks typing in {first['lines']:,} card lines with log_route in {args.seconds:g} s while "
           f"{BOARDS} scoreboards refresh every {BOARD_SECONDS:g} s and the administrator reloads the standings "
           f"every {ADMIN_SECONDS:g} s, beside the same without desks; then the cards again as fast as replies "
           f"come; topout-server on 2 cores ({'median of ' + str(args.runs) if args.runs > 1 else 'one run'})\n")
