@@ -6,10 +6,10 @@
 #include "global_variables.h"
 #include "login.h"
 #include "pages/common_widgets/loading_widget.h"
+#include "pages/common_widgets/overloaded.h"
 #include "pages/homepage/home_page.h"
 #include "pages/session/backend_unreachable_page.h"
 
-#include <QDebug>
 #include <QStackedLayout>
 
 RouterWidget::RouterWidget(std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent)
@@ -22,26 +22,26 @@ RouterWidget::RouterWidget(std::shared_ptr<AuthenticationCubit> authCubit, QWidg
 }
 
 void RouterWidget::redraw() {
-    QWidget* next = nullptr;
-    const AuthenticationState& state = authCubit_->state();
-    if (std::holds_alternative<LoadingState>(state)) {
-        next = new LoadingWidget(this);
-    } else if (std::holds_alternative<LoggedOutState>(state)) {
-        next = new LoginPage(LoginCubit::create(authCubit_), this);
-    } else if (std::holds_alternative<LoggedInState>(state)) {
-        next = new HomePage(HomePageCubit::create(authCubit_, SecureStorageService::instance()), this);
-    } else if (const auto* unreachable = std::get_if<BackendUnreachableState>(&state)) {
-        std::weak_ptr<AuthenticationCubit> weak = authCubit_;
-        next = new BackendUnreachablePage(
-            unreachable->host, unreachable->failure,
-            [weak] {
-                if (auto auth = weak.lock())
-                    auth->retry();
+    // One screen per state: a state without one does not compile.
+    QWidget* next = std::visit(
+        overloaded{
+            [&](const LoadingState&) -> QWidget* { return new LoadingWidget(this); },
+            [&](const LoggedOutState&) -> QWidget* { return new LoginPage(LoginCubit::create(authCubit_), this); },
+            [&](const LoggedInState&) -> QWidget* {
+                return new HomePage(HomePageCubit::create(authCubit_, SecureStorageService::instance()), this);
             },
-            this);
-    } else {
-        qFatal("Missing state implementation");
-    }
+            [&](const BackendUnreachableState& unreachable) -> QWidget* {
+                std::weak_ptr<AuthenticationCubit> weak = authCubit_;
+                return new BackendUnreachablePage(
+                    unreachable.host, unreachable.failure,
+                    [weak] {
+                        if (auto auth = weak.lock())
+                            auth->retry();
+                    },
+                    this);
+            },
+        },
+        authCubit_->state());
     QWidget* previous = root_;
     root_ = next;
     stack_->addWidget(next);

@@ -7,7 +7,8 @@ MilestonesReachedPageCubit::MilestonesReachedPageCubit(QString eventId, bool isM
                                                        std::shared_ptr<AuthenticationCubit> authCubit)
     : PageCubit(MilestonesReachedPageInitialState{eventId, isMenuOpen, eventDetails, Milestone{}},
                 std::move(authCubit)),
-      loading_{std::move(eventId), isMenuOpen, std::move(eventDetails), Milestone{}} {}
+      loading_{std::move(eventId), isMenuOpen, std::move(eventDetails), Milestone{}},
+      changes_(std::make_shared<ParticipantChanges>(authCubit_)) {}
 
 std::shared_ptr<MilestonesReachedPageCubit>
 MilestonesReachedPageCubit::create(QString eventId, bool isMenuOpen, EventDetails eventDetails,
@@ -101,33 +102,22 @@ QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails
     if (!loaded)
         throw AppError(QStringLiteral("State is not loaded"));
     const QString eventId = loaded->eventId;
-    const User user = authCubit_->getUser();
-    ParticipantDetail detail = co_await details_->getParticipantDetails(user, eventId, participantId);
-    notes_.remember(participantId, detail);
-    co_return detail;
+    co_return co_await changes_->details(eventId, participantId);
 }
 
 QCoro::Task<ChangeResult> MilestonesReachedPageCubit::changeParticipantsCategory(QString categoryId,
                                                                                  QString participantId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
-    const User user = authCubit_->getUser();
-    QString categoryName = categoryId;
+    Category category;
+    category.id = categoryId;
+    category.name = categoryId;
     if (const auto* loaded = as<MilestonesReachedPageLoadedState>())
-        for (const Category& category : loaded->categories)
-            if (category.id == categoryId)
-                categoryName = category.name;
-    const auto said = std::make_shared<QString>();
-    std::function<QCoro::Task<bool>()> move = [categories = categories_, user, categoryId, participantId,
-                                               eventId = loading_.eventId, said] {
-        return acceptedSuccess(categories->getUpdateParticipantCategoryResult(user, categoryId, participantId, eventId),
-                               said);
-    };
-    const QString moveText = notes_.moveText(participantId, categoryName);
-    ActivityRecord record = activityRecord(user, loading_.eventId, QStringLiteral("Move to category"),
-                                           participantText(participantId), moveText);
-    const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-    const bool done = co_await recordedAttempt(log, std::move(record), std::move(move));
-    co_return refusedOrDone(done, *said);
+        for (const Category& known : loaded->categories)
+            if (known.id == categoryId)
+                category = known;
+    const QString who = participantText(participantId);
+    const QString eventId = loading_.eventId;
+    co_return co_await changes_->move(eventId, category, participantId, who, QString());
 }
 
 QString MilestonesReachedPageCubit::participantText(const QString& participantId) const {
@@ -141,42 +131,22 @@ QString MilestonesReachedPageCubit::participantText(const QString& participantId
 
 QCoro::Task<QString> MilestonesReachedPageCubit::currentRanking(QString participantId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
-    if (!is<MilestonesReachedPageLoadedState>())
+    const auto* loaded = as<MilestonesReachedPageLoadedState>();
+    if (!loaded)
         co_return QStringLiteral("N/A");
-    try {
-        const ParticipantDetail detail = co_await getParticipantDetails(participantId);
-        co_return detail.scoreboard.ranking.value_or(QStringLiteral("N/A"));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "reading the ranking after a move failed:" << errorText(error);
-    }
-    co_return QStringLiteral("N/A");
+    const QString eventId = loaded->eventId;
+    co_return co_await changes_->ranking(eventId, participantId);
 }
 
 QCoro::Task<ChangeResult> MilestonesReachedPageCubit::disqualifyParticipant(QString participantId, QString eventId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
-    const auto said = std::make_shared<QString>();
-    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
-        return recordedAttempt(
-            ActivityLog::instance(),
-            activityRecord(user, eventId, QStringLiteral("Disqualify"), participantText(participantId)),
-            [details = details_, user, eventId, participantId, said] {
-                return acceptedSuccess(details->getDisqualifyParticipantResult(user, eventId, participantId), said);
-            });
-    };
-    co_return co_await changeOutcome("disqualifying a participant", ask, said);
+    const QString who = participantText(participantId);
+    co_return co_await changes_->disqualify(eventId, participantId, who);
 }
 
 QCoro::Task<ChangeResult> MilestonesReachedPageCubit::rejectRoute(QString routeId, QString participantId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
-    const auto said = std::make_shared<QString>();
-    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
-        return recordedAttempt(ActivityLog::instance(),
-                               activityRecord(user, loading_.eventId, QStringLiteral("Reject route"),
-                                              participantText(participantId), notes_.routeText(routeId)),
-                               [routes = routes_, user, routeId, participantId, said] {
-                                   return acceptedSuccess(routes->getRejectRouteResult(user, routeId, participantId),
-                                                          said);
-                               });
-    };
-    co_return co_await changeOutcome("rejecting a route", ask, said);
+    const QString who = participantText(participantId);
+    const QString eventId = loading_.eventId;
+    co_return co_await changes_->reject(eventId, routeId, participantId, who);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activity/participant_notes.h"
 #include "cubits/dashboard/milestonesReached/milestones_reached_page_state.h"
+#include "cubits/dashboard/participant/participant_changes.h"
 #include "cubits/page_cubit.h"
 #include "network/service/categories_page_service.h"
 #include "network/service/milestone_page_service.h"
@@ -59,8 +59,7 @@ private:
     // How the activity log names the participant: with the name the shown
     // list gives.
     QString participantText(const QString& participantId) const;
-    // Names routes and categories in the activity records.
-    ParticipantNotes notes_;
+
     // The steps of a load of `start` begun at `generation`.
     QCoro::Task<> loadReached(User user, MilestonesReachedPageInitialState start, int generation);
 
@@ -68,8 +67,8 @@ private:
     MilestonesReachedPageInitialState loading_;
     std::shared_ptr<MilestonePageService> milestones_ = std::make_shared<MilestonePageService>();
     std::shared_ptr<MilestonesReachedPageService> reached_ = std::make_shared<MilestonesReachedPageService>();
-    std::shared_ptr<ParticipantDetailService> details_ = std::make_shared<ParticipantDetailService>();
     std::shared_ptr<CategoriesPageService> categories_ = std::make_shared<CategoriesPageService>();
-    std::shared_ptr<RoutesPageService> routes_ = std::make_shared<RoutesPageService>();
+    // The participant actions, shared with the standings page.
+    std::shared_ptr<ParticipantChanges> changes_;
     int generation_ = 0;
 };

@@ -21,7 +21,8 @@ QCoro::Task<bool> acceptedRegistration(QCoro::Task<RegisterParticipantResponse> 
 StandingsPageCubit::StandingsPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                        std::shared_ptr<SecureStorageService> storage)
     : PageCubit(StandingsPageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
-      storage_(storage ? std::move(storage) : SecureStorageService::instance()) {}
+      storage_(storage ? std::move(storage) : SecureStorageService::instance()),
+      changes_(std::make_shared<ParticipantChanges>(authCubit_)) {}
 
 std::shared_ptr<StandingsPageCubit> StandingsPageCubit::create(QString eventId,
                                                                std::shared_ptr<AuthenticationCubit> authCubit,
@@ -108,29 +109,15 @@ QCoro::Task<> StandingsPageCubit::setSelectedCategory(Category category) {
 
 QCoro::Task<ParticipantDetail> StandingsPageCubit::getParticipantDetails(QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    const User user = authCubit_->getUser();
-    ParticipantDetail detail = co_await details_->getParticipantDetails(user, eventId_, participantId);
-    notes_.remember(participantId, detail);
-    co_return detail;
+    co_return co_await changes_->details(eventId_, participantId);
 }
 
 QCoro::Task<ChangeResult> StandingsPageCubit::changeParticipantsCategory(Category category, QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    const User user = authCubit_->getUser();
-    const auto said = std::make_shared<QString>();
-    std::function<QCoro::Task<bool>()> move = [categories = categories_, user, category, participantId,
-                                               eventId = eventId_, said] {
-        return acceptedSuccess(
-            categories->getUpdateParticipantCategoryResult(user, category.id, participantId, eventId), said);
-    };
     const auto* loaded = as<StandingsPageLoadedState>();
-    const QString moveText =
-        notes_.moveText(participantId, category.name, loaded ? loaded->selectedCategory.name : QString());
-    ActivityRecord record =
-        activityRecord(user, eventId_, QStringLiteral("Move to category"), participantText(participantId), moveText);
-    const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-    const bool done = co_await recordedAttempt(log, std::move(record), std::move(move));
-    co_return refusedOrDone(done, *said);
+    const QString shown = loaded ? loaded->selectedCategory.name : QString();
+    const QString who = participantText(participantId);
+    co_return co_await changes_->move(eventId_, category, participantId, who, shown);
 }
 
 QString StandingsPageCubit::participantText(const QString& participantId) const {
@@ -144,42 +131,19 @@ QString StandingsPageCubit::participantText(const QString& participantId) const 
 
 QCoro::Task<QString> StandingsPageCubit::currentRanking(QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    try {
-        const ParticipantDetail detail = co_await getParticipantDetails(participantId);
-        co_return detail.scoreboard.ranking.value_or(QStringLiteral("N/A"));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "reading the ranking after a move failed:" << errorText(error);
-    }
-    co_return QStringLiteral("N/A");
+    co_return co_await changes_->ranking(eventId_, participantId);
 }
 
 QCoro::Task<ChangeResult> StandingsPageCubit::disqualifyParticipant(QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    const auto said = std::make_shared<QString>();
-    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
-        return recordedAttempt(
-            ActivityLog::instance(),
-            activityRecord(user, eventId_, QStringLiteral("Disqualify"), participantText(participantId)),
-            [details = details_, user, eventId = eventId_, participantId, said] {
-                return acceptedSuccess(details->getDisqualifyParticipantResult(user, eventId, participantId), said);
-            });
-    };
-    co_return co_await changeOutcome("disqualifying a participant", ask, said);
+    const QString who = participantText(participantId);
+    co_return co_await changes_->disqualify(eventId_, participantId, who);
 }
 
 QCoro::Task<ChangeResult> StandingsPageCubit::rejectRoute(QString routeId, QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    const auto said = std::make_shared<QString>();
-    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
-        return recordedAttempt(ActivityLog::instance(),
-                               activityRecord(user, eventId_, QStringLiteral("Reject route"),
-                                              participantText(participantId), notes_.routeText(routeId)),
-                               [routes = routes_, user, routeId, participantId, said] {
-                                   return acceptedSuccess(routes->getRejectRouteResult(user, routeId, participantId),
-                                                          said);
-                               });
-    };
-    co_return co_await changeOutcome("rejecting a route", ask, said);
+    const QString who = participantText(participantId);
+    co_return co_await changes_->reject(eventId_, routeId, participantId, who);
 }
 
 QCoro::Task<ChangeResult> StandingsPageCubit::registerParticipant(Category category, DeskRegistration registration) {

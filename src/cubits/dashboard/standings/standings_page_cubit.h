@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/participant_notes.h"
+#include "cubits/dashboard/participant/participant_changes.h"
 #include "cubits/dashboard/standings/standings_page_state.h"
 #include "cubits/page_cubit.h"
 #include "network/service/categories_page_service.h"
@@ -64,8 +64,6 @@ private:
     // How the activity log names the participant: with the name the shown
     // standings give.
     QString participantText(const QString& participantId) const;
-    // Names routes and categories in the activity records.
-    ParticipantNotes notes_;
     // The steps of a load started at `generation`.
     QCoro::Task<> loadStandings(User user, int generation);
 
@@ -74,7 +72,8 @@ private:
     std::shared_ptr<StandingsPageService> standings_ = std::make_shared<StandingsPageService>();
     std::shared_ptr<ParticipantDetailService> details_ = std::make_shared<ParticipantDetailService>();
     std::shared_ptr<CategoriesPageService> categories_ = std::make_shared<CategoriesPageService>();
-    std::shared_ptr<RoutesPageService> routes_ = std::make_shared<RoutesPageService>();
+    // The participant actions, shared with the milestones reached page.
+    std::shared_ptr<ParticipantChanges> changes_;
     // Counts reloads; a load publishes only when none came after its start.
     int generation_ = 0;
 };

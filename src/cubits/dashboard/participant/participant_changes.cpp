@@ -1,0 +1,103 @@
+#include "cubits/dashboard/participant/participant_changes.h"
+
+#include "activity/activity_log.h"
+#include "network/network_errors.h"
+
+#include <QDebug>
+
+#include <functional>
+
+namespace {
+
+// Writes `record`, then runs `attempt` and writes its outcome: done, or
+// refused with what `said` holds by then.
+QCoro::Task<ChangeResult> recordedChange(ActivityRecord record, std::function<QCoro::Task<bool>()> attempt,
+                                         std::shared_ptr<QString> said) {
+    const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
+    const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt));
+    if (done)
+        co_return ChangeResult{ChangeOutcome::done, QString()};
+    co_return ChangeResult{ChangeOutcome::refused, *said};
+}
+
+// As recordedChange, a failed request answered as failed with its text.
+QCoro::Task<ChangeResult> recordedChangeOrFailure(const char* what, ActivityRecord record,
+                                                  std::function<QCoro::Task<bool>()> attempt,
+                                                  std::shared_ptr<QString> said) {
+    try {
+        co_return co_await recordedChange(std::move(record), std::move(attempt), std::move(said));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << what << "failed:" << errorText(error);
+        co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
+    }
+}
+
+} // namespace
+
+ParticipantChanges::ParticipantChanges(std::shared_ptr<AuthenticationCubit> auth) : auth_(std::move(auth)) {}
+
+QCoro::Task<ParticipantDetail> ParticipantChanges::details(QString eventId, QString participantId) {
+    const User user = auth_->getUser();
+    ParticipantDetail detail = co_await details_->getParticipantDetails(user, eventId, participantId);
+    notes_.remember(participantId, detail);
+    co_return detail;
+}
+
+QCoro::Task<QString> ParticipantChanges::ranking(QString eventId, QString participantId) {
+    try {
+        const ParticipantDetail detail = co_await details(eventId, participantId);
+        co_return detail.scoreboard.ranking.value_or(QStringLiteral("N/A"));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "reading the ranking after a move failed:" << errorText(error);
+    }
+    co_return QStringLiteral("N/A");
+}
+
+QCoro::Task<ChangeResult> ParticipantChanges::move(QString eventId, Category category, QString participantId,
+                                                   QString who, QString shownCategory) {
+    const User user = auth_->getUser();
+    const auto said = std::make_shared<QString>();
+    std::function<QCoro::Task<bool>()> attempt = [categories = categories_, user, categoryId = category.id,
+                                                  participantId, eventId, said] {
+        QCoro::Task<SuccessTextResponse> reply =
+            categories->getUpdateParticipantCategoryResult(user, categoryId, participantId, eventId);
+        return acceptedSuccess(std::move(reply), said);
+    };
+    const QString moved = notes_.moveText(participantId, category.name, shownCategory);
+    ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Move to category"), who, moved);
+    co_return co_await recordedChange(std::move(record), std::move(attempt), said);
+}
+
+QCoro::Task<ChangeResult> ParticipantChanges::disqualify(QString eventId, QString participantId, QString who) {
+    const auto said = std::make_shared<QString>();
+    try {
+        const User user = auth_->getUser();
+        std::function<QCoro::Task<bool>()> attempt = [details = details_, user, eventId, participantId, said] {
+            QCoro::Task<SuccessTextResponse> reply =
+                details->getDisqualifyParticipantResult(user, eventId, participantId);
+            return acceptedSuccess(std::move(reply), said);
+        };
+        ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Disqualify"), who);
+        co_return co_await recordedChangeOrFailure("disqualifying a participant", std::move(record), std::move(attempt),
+                                                   said);
+    } catch (const std::exception& error) { // no signed-in user
+        co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
+    }
+}
+
+QCoro::Task<ChangeResult> ParticipantChanges::reject(QString eventId, QString routeId, QString participantId,
+                                                     QString who) {
+    const auto said = std::make_shared<QString>();
+    try {
+        const User user = auth_->getUser();
+        std::function<QCoro::Task<bool>()> attempt = [routes = routes_, user, routeId, participantId, said] {
+            QCoro::Task<SuccessTextResponse> reply = routes->getRejectRouteResult(user, routeId, participantId);
+            return acceptedSuccess(std::move(reply), said);
+        };
+        ActivityRecord record =
+            activityRecord(user, eventId, QStringLiteral("Reject route"), who, notes_.routeText(routeId));
+        co_return co_await recordedChangeOrFailure("rejecting a route", std::move(record), std::move(attempt), said);
+    } catch (const std::exception& error) {
+        co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
+    }
+}

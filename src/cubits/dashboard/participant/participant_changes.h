@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BO/category.h"
+#include "BO/participant.h"
+#include "activity/participant_notes.h"
+#include "cubits/change_result.h"
+#include "cubits/generalAuth/authentication_cubit.h"
+#include "network/service/categories_page_service.h"
+#include "network/service/participant_detail_service.h"
+#include "network/service/routes_page_service.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+// What both results pages do to a participant of their event, each change
+// with its activity record: the participant's details (which name the
+// routes and the category the records speak of), a move to another
+// category, a disqualification and the rejection of a route. The page's
+// state holder keeps one and stays alive while its calls run.
+class ParticipantChanges {
+public:
+    explicit ParticipantChanges(std::shared_ptr<AuthenticationCubit> auth);
+
+    // The participant's result in the event; a failed request raises.
+    QCoro::Task<ParticipantDetail> details(QString eventId, QString participantId);
+    // The participant's ranking as the backend reports it now, "N/A" when
+    // it reports none or the request fails.
+    QCoro::Task<QString> ranking(QString eventId, QString participantId);
+
+    // `who` is how the record names the participant ("Ana Pop (#70)").
+    // Done when the backend moved the participant, else refused with the
+    // reply's "msg"; a failed request raises. `shownCategory` is the
+    // category left when no detail said it.
+    QCoro::Task<ChangeResult> move(QString eventId, Category category, QString participantId, QString who,
+                                   QString shownCategory);
+    // Done; refused with the reply's "msg"; or failed with the failure's text.
+    QCoro::Task<ChangeResult> disqualify(QString eventId, QString participantId, QString who);
+    QCoro::Task<ChangeResult> reject(QString eventId, QString routeId, QString participantId, QString who);
+
+private:
+    std::shared_ptr<AuthenticationCubit> auth_;
+    std::shared_ptr<ParticipantDetailService> details_ = std::make_shared<ParticipantDetailService>();
+    std::shared_ptr<CategoriesPageService> categories_ = std::make_shared<CategoriesPageService>();
+    std::shared_ptr<RoutesPageService> routes_ = std::make_shared<RoutesPageService>();
+    ParticipantNotes notes_;
+};
