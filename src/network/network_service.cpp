@@ -193,9 +193,9 @@ QUrl NetworkService::urlFor(const QString& path) const {
 }
 
 QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
-    // 1. The URL on the configured host.
+    // The URL on the configured host.
     const QUrl url = urlFor(request.path);
-    // 2. The outgoing multipart request: fields in order, then the files.
+    // The outgoing multipart request: fields in order, then the files.
     const OutgoingHttpRequest httpRequest = request.createHttpRequest(url);
     QNetworkRequest networkRequest(url);
     // A redirect is an outcome of its own, never followed.
@@ -207,7 +207,7 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     multiPart->setParent(reply.get());
     qDebug().noquote() << "POST" << url.toString();
 
-    // 3. Wait for the status line and headers, with no time limit of our own
+    // Wait for the status line and headers, with no time limit of our own
     // unless this service was given one.
     if (!reply->isFinished() && !headArrived(reply.get())) {
         HeadOrEnd headOrEnd(reply.get());
@@ -218,7 +218,7 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
                                    .arg(headTimeout_.count() / 1000.0));
         }
     }
-    // 4. The whole body, within the body time-out counted from the head.
+    // The whole body, within the body time-out counted from the head.
     if (!reply->isFinished()) {
         const bool finished = co_await qCoro(reply.get()).waitForFinished(bodyTimeout_);
         if (!finished) {
@@ -230,7 +230,7 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     if (isTransportError(reply->error()) || !headArrived(reply.get()))
         throw TransportError(reply->errorString());
 
-    // 5. The text of the body; 6. the caller maps the status.
+    // The text of the body; the caller maps the status.
     HttpReply result;
     result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.url = url;

@@ -51,32 +51,32 @@ void AuthenticationCubit::resetForTesting() {
 
 QCoro::Task<> AuthenticationCubit::checkIfLoggedin() {
     auto self = sharedFromThis<AuthenticationCubit>();
-    // 1.
+    // Checking: the loading screen meanwhile.
     emitState(LoadingState{});
     try {
-        // 2.
+        // The stored sign-in, if any.
         const std::optional<QString> stored = co_await storage_->getValue(userKey);
         if (!stored || stored->isEmpty()) {
             qDebug() << "no stored user";
             emitState(LoggedOutState{});
         } else {
-            // 3.
+            // Read back the stored user.
             const User user = User::deserialize(*stored);
-            // 4.
+            // Ask the backend whether its token still holds.
             const bool valid = co_await service_->isTokenValidService(user);
             if (valid) {
-                // 5.
+                // Accepted: signed in.
                 qDebug().noquote() << "stored sign-in accepted for" << user.toString();
                 emitState(LoggedInState{user});
             } else {
-                // 6.
+                // Refused: forget it and ask for a sign-in.
                 qDebug() << "stored sign-in refused by the backend";
                 startDetached(forgetStoredUser(storage_), "forgetting the stored user");
                 emitState(LoggedOutState{});
             }
         }
     } catch (const std::exception& error) {
-        // 7. The stored entry stays, so the next start (or a retry) tries
+        // The stored entry stays, so the next start (or a retry) tries
         // again. A backend out of reach is said as such: the sign-in was not
         // refused, only not checked.
         qDebug().noquote() << "stored sign-in could not be checked:" << errorText(error);
@@ -97,22 +97,22 @@ QCoro::Task<> AuthenticationCubit::retry() {
 QCoro::Task<QString> AuthenticationCubit::emailSignInAuth(QString email, QString password) {
     auto self = sharedFromThis<AuthenticationCubit>();
     try {
-        // 1.
+        // Send the e-mail and password.
         const UserResponse response = co_await service_->emailSignInService(email, password);
         if (!response.user) {
-            // 2.
+            // Refused: nothing stays stored.
             co_await storage_->deleteValue(userKey);
             emitState(LoggedOutState{});
         } else {
-            // 3.
+            // Accepted: stored, and signed in.
             co_await storage_->save(userKey, response.user->serialize());
             qDebug().noquote() << "signed in as" << response.user->toString();
             emitState(LoggedInState{*response.user});
         }
-        // 4.
+        // What the backend said, for the login screen.
         co_return response.responseText;
     } catch (const std::exception& error) {
-        // 5.
+        // No answer: its text, for the login screen.
         co_return QStringLiteral("Error: ") + errorText(error);
     }
 }

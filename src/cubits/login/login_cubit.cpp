@@ -28,19 +28,19 @@ bool LoginCubit::isPasswordHidden() const {
 
 QCoro::Task<> LoginCubit::emailSignIn(QString email, QString password) {
     auto self = sharedFromThis<LoginCubit>();
-    // 1. Both states accept a sign-in.
+    // Both states accept a sign-in.
     QString message;
     try {
-        // 2.
+        // Sign in through the session.
         message = co_await authCubit_->emailSignInAuth(email, password);
-        // 3. The session now shows the home screen instead of this one.
+        // The session now shows the home screen instead of this one.
         if (message == loginSuccessful)
             co_return;
     } catch (const std::exception& error) {
-        // 5.
+        // No answer: its text.
         message = errorText(error);
     }
-    // 4.
+    // Refused: the form stays with what the backend said.
     emitState(LoginErrorState{emailController(), passwordController(), isPasswordHidden(), message});
 }
 

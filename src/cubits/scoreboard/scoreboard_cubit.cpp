@@ -102,7 +102,7 @@ QCoro::Task<> ScoreboardCubit::request(int step) {
 }
 
 QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
-    // 1. The categories: while none are known, and on every move. When they
+    // The categories: while none are known, and on every move. When they
     // fail, the ones known from before still say where a move goes.
     bool failed = false;
     if (categories_.isEmpty() || step != 0) {
@@ -130,7 +130,7 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
         co_return;
     }
 
-    // 2. Which category: the shown one moved by `step`; the first when none
+    // Which category: the shown one moved by `step`; the first when none
     // is shown or the shown one is gone.
     const qsizetype count = categories_.size();
     qsizetype index = -1;
@@ -141,7 +141,7 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
     index = index < 0 ? 0 : ((index + step) % count + count) % count;
     const Category category = categories_[index];
 
-    // 3. Its standings.
+    // Its standings.
     if (!failed) {
         try {
             QList<Participant> rows =
@@ -155,7 +155,7 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
         }
     }
 
-    // 4. A failure: a move goes on to the category's last good standings
+    // A failure: a move goes on to the category's last good standings
     // when there are any; otherwise the shown ones stay. Either way marked.
     const auto known = lastGood_.constFind(category.id);
     if (step != 0 && known != lastGood_.cend()) {

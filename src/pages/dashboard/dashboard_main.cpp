@@ -232,7 +232,7 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // 1. The header: menu button, event name, close control; the page title.
+    // The header: menu button, event name, close control; the page title.
     auto* header = new QWidget(contentColumn);
     header->setObjectName(QStringLiteral("dashboardHeader"));
     header->setFixedHeight(kHeaderHeight);
@@ -268,7 +268,7 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
     headerColumn->addStretch(1);
     column->addWidget(header);
 
-    // 2. The divider: a light grey line in the middle of 16.
+    // The divider: a light grey line in the middle of 16.
     auto* divider = new QWidget(contentColumn);
     divider->setObjectName(QStringLiteral("dashboardDivider"));
     divider->setFixedHeight(kDividerHeight);
@@ -284,7 +284,7 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
     dividerLayout->addWidget(line, 0, Qt::AlignVCenter);
     column->addWidget(divider);
 
-    // 3. The page, as high as the window less 106 and as wide as the column.
+    // The page, as high as the window less 106 and as wide as the column.
     pageBox_ = new QWidget(contentColumn);
     pageBox_->setObjectName(QStringLiteral("dashboardPageBox"));
     auto* pageLayout = new QVBoxLayout(pageBox_);

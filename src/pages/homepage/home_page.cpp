@@ -146,7 +146,7 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     upper->setSpacing(0);
     column->addLayout(upper);
 
-    // 1. Logo and user button in a row 600 wide.
+    // Logo and user button in a row 600 wide.
     upper->addSpacing(12);
     auto* topRow = new QWidget(this);
     topRow->setObjectName(QStringLiteral("topRow"));
@@ -162,18 +162,18 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     topLayout->addWidget(userButton);
     upper->addWidget(topRow, 0, Qt::AlignLeft);
 
-    // 2. The version.
+    // The version.
     upper->addWidget(styledLabel(versionText, appFont(QStringLiteral("Roboto"), 11, QFont::Bold), lightGrey,
                                  QStringLiteral("versionText"), this));
 
-    // 3. The heading.
+    // The heading.
     upper->addSpacing(30);
     auto* gymsHeading = styledLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
                                     QStringLiteral("gymsHeading"), this);
     upper->addWidget(gymsHeading);
     upper->addSpacing(30);
 
-    // 4. Drop-down, "New" and "Edit".
+    // Drop-down, "New" and "Edit".
     auto* gymRow = new QHBoxLayout;
     gymRow->setSpacing(0);
     auto* dropDown = new GymDropDown(state.gyms, selectedGym_->text(), this);
@@ -201,11 +201,11 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     gymRow->addStretch(1);
     upper->addLayout(gymRow);
 
-    // 5. The divider across the whole screen.
+    // The divider across the whole screen.
     column->addSpacing(30);
     column->addWidget(divider(this));
 
-    // 6. The chosen gym's events, or the welcome text.
+    // The chosen gym's events, or the welcome text.
     if (!selectedGym_->text().isEmpty())
         column->addWidget(buildEventsArea(state), 1);
     else
@@ -244,13 +244,13 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // 1. Heading.
+    // Heading.
     column->addSpacing(30);
     column->addWidget(styledLabel(QStringLiteral("Your events:"), appFont(QStringLiteral("Roboto"), 20),
                                   AppColors::lightGrey, QStringLiteral("eventsHeading"), eventsColumn_));
     column->addSpacing(30);
 
-    // 2. "Add a blank event" and "Open scoreboard".
+    // "Add a blank event" and "Open scoreboard".
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     auto* addBlank = new IconTextButton(
@@ -267,7 +267,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     row->addStretch(1);
     column->addLayout(row);
 
-    // 3. "Duplicate last event": inert while the list is empty.
+    // "Duplicate last event": inert while the list is empty.
     column->addSpacing(10);
     auto* duplicate = new IconTextButton(
         QStringLiteral("Duplicate last event"), 180, 36, listButtonColor, AppIcon::Add,
@@ -279,7 +279,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
     duplicate->setObjectName(QStringLiteral("duplicateLastEventButton"));
     column->addWidget(duplicate, 0, Qt::AlignLeft);
 
-    // 4. The list.
+    // The list.
     column->addSpacing(30);
     if (hasEvents) {
         auto* grid = new EventGrid(state.events, eventsColumn_);
@@ -294,7 +294,7 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
         emptyRow->addWidget(empty);
         column->addLayout(emptyRow);
     }
-    // 5.
+    // Space below the list.
     column->addSpacing(5);
 
     area->setWidget(holder);

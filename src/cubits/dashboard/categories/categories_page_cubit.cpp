@@ -18,7 +18,7 @@ void CategoriesPageCubit::publishFailure(const std::exception& error) {
 
 QCoro::Task<> CategoriesPageCubit::fetchData() {
     auto self = sharedFromThis<CategoriesPageCubit>();
-    // 1.
+    // Only the first load of the page loads.
     const auto* initial = as<CategoriesPageInitialState>();
     if (!initial)
         co_return;
@@ -26,9 +26,9 @@ QCoro::Task<> CategoriesPageCubit::fetchData() {
     eventId_ = eventId;
     const std::function<QCoro::Task<CategoriesPageLoadedState>(const User&)> load =
         [&](const User& user) -> QCoro::Task<CategoriesPageLoadedState> {
-        // 2.
+        // The event's categories.
         QList<Category> categories = co_await service_->getMyCategoriesList(user, eventId);
-        // 3.
+        // Shown in read, in the backend's order.
         co_return CategoriesPageLoadedState{eventId, EditableRows<Category>(std::move(categories))};
     };
     co_await loadOnce("loading the categories", load);

@@ -82,12 +82,12 @@ QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
     loadRunning_ = true;
     failedEventId_ = eventId;
     co_await guarded("loading the event settings", [&](const User& user) -> QCoro::Task<> {
-        // 1.
+        // Only the first load of the page loads.
         const auto* initial = as<GeneralPageInitialState>();
         if (!initial)
             co_return;
         const QString stateEventId = initial->eventId;
-        // 2., 3.
+        // The event's record and the scoring types.
         const QJsonObject record = co_await service_->getEventFullResponse(user, stateEventId);
         const QList<ScoringTypePtr> scoringTypes = co_await service_->getScoringTypeList(user);
         // An empty record is a blank form for an event not set up yet.
@@ -95,13 +95,13 @@ QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
         const QString badge = blank ? QString() : requireString(record, badgeKey);
         const QString requiresCheckIn =
             blank ? QStringLiteral("0") : requireString(record, QStringLiteral("requires_checkin"));
-        // 4. The last scoring type that the record names.
+        // The last scoring type that the record names.
         const QString strId = stringOr(record, QStringLiteral("scoring_type"));
         ScoringTypePtr selected;
         for (const ScoringTypePtr& type : scoringTypes)
             if (type->strId == strId)
                 selected = type;
-        // 5., 6.
+        // The store's copy of the form starts again from the loaded record.
         for (const QString& key : scratchKeys)
             co_await storage_->deleteValue(key);
         for (const QString& key : scratchKeys) {
@@ -112,7 +112,7 @@ QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
                 throw FormatError(QStringLiteral("\"%1\" is not a string").arg(key));
             co_await storage_->save(key, value.toString());
         }
-        // 7.
+        // The loaded form.
         GeneralPageLoadedState loaded{stateEventId,
                                       badge,
                                       selected,
@@ -140,18 +140,18 @@ QCoro::Task<ChangeResult> GeneralPageCubit::saveEventDetails() {
     auto self = sharedFromThis<GeneralPageCubit>();
     ChangeResult result;
     try {
-        // 1.
+        // The signed-in user and the form as typed.
         const User user = authCubit_->getUser();
         const auto* loaded = as<GeneralPageLoadedState>();
         if (!loaded || loaded->eventId.isEmpty())
             co_return result;
         const GeneralPageLoadedState state = *loaded;
-        // 2.
+        // What the store kept of the form.
         QHash<QString, QString> stored;
         for (const QString& key : scratchKeys)
             if (const std::optional<QString> value = co_await storage_->getValue(key))
                 stored.insert(key, *value);
-        // 3., 4., 5.
+        // What a save sends: the picture stored for the badge, else the default.
         const QString badge =
             state.imageName.isEmpty() || !stored.contains(badgeKey) ? defaultBadge : stored.value(badgeKey);
         const EventSaveFields fields{state.eventId,
@@ -173,7 +173,7 @@ QCoro::Task<ChangeResult> GeneralPageCubit::saveEventDetails() {
         // What is sent is what counts as saved once the backend took it;
         // text typed while the save is under way is not.
         const GeneralPageValues sent = state.values();
-        // 6. The page stays as it is; no reload follows a save.
+        // The page stays as it is; no reload follows a save.
         const SaveEventResponse reply = co_await service_->saveEventResponse(user, fields);
         if (reply.success) {
             result = {ChangeOutcome::done, QString()};
@@ -182,7 +182,7 @@ QCoro::Task<ChangeResult> GeneralPageCubit::saveEventDetails() {
             result = {ChangeOutcome::refused, reply.message};
         }
     } catch (const std::exception& error) {
-        // 7. Said by the screen; the page and its edits stay.
+        // Said by the screen; the page and its edits stay.
         qDebug().noquote() << "saving the event failed:" << errorText(error);
         result = {ChangeOutcome::failed, errorText(error)};
     }
@@ -221,7 +221,7 @@ void GeneralPageCubit::clearImage() {
 
 QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(const std::function<QString()>& chooseFile) {
     auto self = sharedFromThis<GeneralPageCubit>();
-    // 1.
+    // Only while the form is loaded.
     const auto* loaded = as<GeneralPageLoadedState>();
     if (!loaded)
         co_return std::nullopt;
@@ -229,19 +229,19 @@ QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(const std::funct
     emitState(GeneralPageLoadingState{});
     QString told;
     try {
-        // 2., 3.
+        // The file the user picks.
         const User user = authCubit_->getUser();
         const QString path = chooseFile ? chooseFile() : QString();
         if (path.isEmpty()) {
-            // 4.
+            // Cancelled: the form stays as it was.
             emitState(remembered);
             co_return noFileSelected;
         }
-        // 5.
+        // Send the picture.
         auto upload = service_->uploadEventImage(user, path);
         const UploadEventImageResult result = co_await std::move(upload);
         if (result.imageName) {
-            // 6.
+            // Taken: remembered and shown.
             co_await storage_->save(badgeKey, *result.imageName);
             emitState(remembered.copyWith(*result.imageName));
             co_return result.message;
@@ -252,7 +252,7 @@ QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(const std::funct
         qDebug().noquote() << "uploading the picture failed:" << errorText(error);
         told = errorText(error);
     }
-    // 7. The form comes back as it was, with what was typed; the user reads
+    // The form comes back as it was, with what was typed; the user reads
     // why the picture was not taken.
     emitState(remembered);
     co_return told;

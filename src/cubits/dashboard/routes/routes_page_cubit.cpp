@@ -35,7 +35,7 @@ void RoutesPageCubit::publishFailure(const std::exception& error) {
 
 QCoro::Task<> RoutesPageCubit::fetchData() {
     auto self = sharedFromThis<RoutesPageCubit>();
-    // 1.
+    // Only the first load of the page loads.
     const auto* initial = as<RoutesPageInitialState>();
     if (!initial)
         co_return;
@@ -45,15 +45,15 @@ QCoro::Task<> RoutesPageCubit::fetchData() {
     eventId_ = eventId;
     const std::function<QCoro::Task<RoutesPageLoadedState>(const User&)> load =
         [&](const User& user) -> QCoro::Task<RoutesPageLoadedState> {
-        // 2., 3. (GCC 12 miscompiles a co_await inside a braced initializer:
-        // each reply goes into a named local first.)
+        // The routes (GCC 12 miscompiles a co_await inside a braced
+        // initializer: each reply goes into a named local first).
         QList<RouteModel> routes = co_await service_->getMyRoutesList(user, eventId);
-        // 4.
+        // The event's categories, as the routes' pickers offer them.
         const QList<Category> eventCategories = co_await categoriesService_->getMyCategoriesList(user, eventId);
         QList<RouteCategory> categories;
         for (const Category& category : eventCategories)
             categories.append(RouteCategory{category.id, category.name});
-        // 5.
+        // The hold colours.
         QList<ColorModel> colors = co_await service_->getMyColorsList(user);
         RoutesPageLoadedState loaded;
         loaded.isMenuOpen = isMenuOpen;
@@ -63,7 +63,7 @@ QCoro::Task<> RoutesPageCubit::fetchData() {
         loaded.colors = std::move(colors);
         co_return loaded;
     };
-    // 6.
+    // Load, once at a time.
     co_await loadOnce("loading the routes", load);
 }
 
@@ -118,9 +118,9 @@ QString RoutesPageCubit::generateIdString(const QList<RouteCategory>& categories
 QCoro::Task<ChangeResult> RoutesPageCubit::saveRoute(RouteModel route, QString colorName, QString eventId, QString name,
                                                      QString points, QString pointsWhenFlashed) {
     auto self = sharedFromThis<RoutesPageCubit>();
-    // 1.
+    // What the row holds, with its categories as the backend writes them.
     const RouteInput input{colorName, name, points, pointsWhenFlashed, generateIdString(route.categories)};
-    // 2., 3., 4.
+    // Send the row; done, refused or failed, the row's status follows.
     const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {
         return service_->getSaveRoute(user, route.id, eventId, input);
     };
@@ -159,9 +159,9 @@ bool sameColorName(const QString& a, const QString& b) {
 
 QCoro::Task<QList<RouteModel>> RoutesPageCubit::retrieveColorRoutes(QList<ColorModel> colors) {
     auto self = sharedFromThis<RoutesPageCubit>();
-    // 1.
+    // What this browser remembered of the last batch fill.
     const QList<RouteModel> stored = storedEntries(co_await storage_->getValue(batchFillKey));
-    // 2.
+    // One entry per colour, with what was remembered for it.
     QList<RouteModel> entries;
     for (const ColorModel& color : colors) {
         const auto found = std::find_if(stored.begin(), stored.end(), [&](const RouteModel& entry) {
@@ -175,7 +175,7 @@ QCoro::Task<QList<RouteModel>> RoutesPageCubit::retrieveColorRoutes(QList<ColorM
             entries.append(fresh);
         }
     }
-    // 3.
+    // The entries, for the dialog.
     co_return entries;
 }
 

@@ -151,11 +151,11 @@ QCoro::Task<> batchFillPointsDialog(QPointer<QWidget> page, std::shared_ptr<Rout
     using namespace batch_fill;
     if (!page || !cubit)
         co_return;
-    // 1., 2.
+    // Every colour with what was remembered of the last fill.
     const auto* loadedState = cubit->as<RoutesPageLoadedState>();
     const QList<ColorModel> colors = loadedState ? loadedState->colors : QList<ColorModel>{};
     auto entries = std::make_shared<QList<RouteModel>>(co_await cubit->retrieveColorRoutes(colors));
-    // 3.
+    // With the page gone, nothing to show.
     if (!page || !page->isVisible())
         co_return;
     const bool loaded = cubit->is<RoutesPageLoadedState>();
