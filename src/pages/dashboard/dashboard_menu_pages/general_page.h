@@ -4,6 +4,7 @@
 
 #include "cubits/change_result.h"
 #include "cubits/dashboard/general/general_page_state.h"
+#include "pages/common_widgets/date_time_pickers.h"
 #include "pages/common_widgets/focus_memory.h"
 #include "pages/common_widgets/leave_guard.h"
 
@@ -29,22 +30,11 @@ class QLineEdit;
 class QListView;
 class TextController;
 
-// The date and time pickers the start and end fields use, each opening on
-// the value given, and the file chooser of the badge upload (a path, or ""
-// when cancelled). A page can be given others, so that tests need not drive
-// the dialogs.
-using DatePicker = std::function<QCoro::Task<std::optional<QDate>>(QWidget* context, QDate initial)>;
-using TimePicker = std::function<QCoro::Task<std::optional<QTime>>(QWidget* context, QString title, QTime initial)>;
+// The file chooser of the badge upload: a path, or "" when cancelled. Like
+// the date and time pickers (date_time_pickers.h), the page can be given
+// another, so that tests need not drive the dialog.
 using FileChooser = std::function<QString(QWidget* context)>;
 
-// A calendar over the window of `context`: `initial` chosen at first (today
-// when it is not a valid day), days from 1 January 1940 to 1 January 2101,
-// in the application's locale. The picked day, or nothing when cancelled.
-QCoro::Task<std::optional<QDate>> showDatePickerFunction(QWidget* context, QDate initial);
-// A 24-hour time picker over the window of `context` with `title` as its help
-// text, `initial` (the current hour and minute when it is not a valid time)
-// at first, the time field taking the keyboard. The picked time, or nothing.
-QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QString title, QTime initial);
 // The native file-open dialog for one picture, opened with the filter and
 // the options below.
 QString chooseImageFile(QWidget* context);

@@ -2,7 +2,7 @@
 
 #include "BO/category.h"
 #include "BO/participant.h"
-#include "pages/common_widgets/categories_dropdown.h"
+#include "pages/dashboard/widgets/participant_actions_widget.h"
 
 #include <QColor>
 #include <QList>
@@ -16,12 +16,17 @@
 #include <memory>
 
 class AuthenticationCubit;
-
-class ElidedLabel;
 class PopupLayer;
-class QHBoxLayout;
-class QLabel;
-class QVBoxLayout;
+
+// The participant detail dialog as the pages open it. Its pieces live
+// beside this file: the view the dialog holds (participant_detail_view.h),
+// the actions panel (participant_actions_widget.h, included here), the
+// scoreboard's rows (scoreboard_route_row.h), the milestone tiles
+// (milestone_tiles.h), the body's titled columns
+// (participant_detail_section.h), the framed button of the actions
+// (outline_button.h) and the measures, colours and label builders they
+// share (participant_detail_style.h). All but the actions panel are internal
+// to the dialog, in the namespace participant_detail.
 
 // What the page that opens the participant dialog carries out for it. Each
 // handler confirms, calls the backend and reports the outcome itself; the
@@ -65,61 +70,3 @@ int participantDetailBodyHeight(int routes, int milestones);
 // The swatch colour of a scoreboard route: its "red,green,blue" text, each
 // part kept to its low 8 bits; grey when the text is not three whole numbers.
 QColor scoreboardColor(const QString& rgb);
-
-// The participant's category, points and ranking, with "Move to another
-// category" and "Disqualify". While the move is active the category picker
-// takes the place of the category's name. The category shown and the
-// ranking after a move live here for as long as the panel does; the points
-// follow the dialog's reloads.
-class ActionsWidget : public QWidget {
-    Q_OBJECT
-public:
-    using ChangeCategory = std::function<QCoro::Task<QString>(QPointer<PopupLayer> list, Category category)>;
-    using Disqualify = std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString participantId)>;
-
-    // `totalPoints` and `ranking` are shown as given; the caller puts "0"
-    // and "N/A" in place of absent ones.
-    ActionsWidget(QPointer<QWidget> dialog, QList<Category> categories, QString categoryName, QString participantName,
-                  QString participantId, QString totalPoints, QString ranking, ChangeCategory onChangeCategory,
-                  Disqualify onDisqualify, QWidget* parent = nullptr);
-
-    // The first category named `categoryName`, else the first category;
-    // with no category at all, one that bears only that name.
-    static Category initialCategory(const QList<Category>& categories, const QString& categoryName);
-
-    bool changeCategoryActive() const { return changeCategoryActive_; }
-    const Category& selectedCategory() const { return selectedCategory_; }
-    const QString& rankingToDisplay() const { return rankingToDisplay_; }
-    QString totalPoints() const;
-    void setTotalPoints(const QString& points);
-    // The ranking the backend gave after a scorecard entry.
-    void setRanking(const QString& ranking);
-    // The picker while the move is active, else null.
-    CategoryDropdownWidget* picker() const { return picker_; }
-
-    // What a click on "Move to another category" does: shows or hides the
-    // picker.
-    void toggleChangeCategory();
-
-private:
-    QCoro::Task<> moveTo(QPointer<PopupLayer> list, Category category);
-    void showCategory();
-
-    QPointer<QWidget> dialog_;
-    QList<Category> categories_;
-    QString participantName_;
-    QString participantId_;
-    ChangeCategory onChangeCategory_;
-    Disqualify onDisqualify_;
-
-    bool changeCategoryActive_ = false;
-    Category selectedCategory_;
-    QString rankingToDisplay_;
-
-    QWidget* moveButton_ = nullptr;
-    QVBoxLayout* categoryColumn_ = nullptr;
-    ElidedLabel* categoryName_ = nullptr;
-    QPointer<CategoryDropdownWidget> picker_;
-    QLabel* points_ = nullptr;
-    QLabel* ranking_ = nullptr;
-};

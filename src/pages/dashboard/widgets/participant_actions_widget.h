@@ -1,0 +1,76 @@
+#pragma once
+
+#include "BO/category.h"
+#include "pages/common_widgets/categories_dropdown.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class ElidedLabel;
+class PopupLayer;
+class QLabel;
+class QVBoxLayout;
+
+// The participant's category, points and ranking, with "Move to another
+// category" and "Disqualify". While the move is active the category picker
+// takes the place of the category's name. The category shown and the
+// ranking after a move live here for as long as the panel does; the points
+// follow the dialog's reloads.
+class ActionsWidget : public QWidget {
+    Q_OBJECT
+public:
+    using ChangeCategory = std::function<QCoro::Task<QString>(QPointer<PopupLayer> list, Category category)>;
+    using Disqualify = std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString participantId)>;
+
+    // `totalPoints` and `ranking` are shown as given; the caller puts "0"
+    // and "N/A" in place of absent ones.
+    ActionsWidget(QPointer<QWidget> dialog, QList<Category> categories, QString categoryName, QString participantName,
+                  QString participantId, QString totalPoints, QString ranking, ChangeCategory onChangeCategory,
+                  Disqualify onDisqualify, QWidget* parent = nullptr);
+
+    // The first category named `categoryName`, else the first category;
+    // with no category at all, one that bears only that name.
+    static Category initialCategory(const QList<Category>& categories, const QString& categoryName);
+
+    bool changeCategoryActive() const { return changeCategoryActive_; }
+    const Category& selectedCategory() const { return selectedCategory_; }
+    const QString& rankingToDisplay() const { return rankingToDisplay_; }
+    QString totalPoints() const;
+    void setTotalPoints(const QString& points);
+    // The ranking the backend gave after a scorecard entry.
+    void setRanking(const QString& ranking);
+    // The picker while the move is active, else null.
+    CategoryDropdownWidget* picker() const { return picker_; }
+
+    // What a click on "Move to another category" does: shows or hides the
+    // picker.
+    void toggleChangeCategory();
+
+private:
+    QCoro::Task<> moveTo(QPointer<PopupLayer> list, Category category);
+    void showCategory();
+
+    QPointer<QWidget> dialog_;
+    QList<Category> categories_;
+    QString participantName_;
+    QString participantId_;
+    ChangeCategory onChangeCategory_;
+    Disqualify onDisqualify_;
+
+    bool changeCategoryActive_ = false;
+    Category selectedCategory_;
+    QString rankingToDisplay_;
+
+    QWidget* moveButton_ = nullptr;
+    QVBoxLayout* categoryColumn_ = nullptr;
+    ElidedLabel* categoryName_ = nullptr;
+    QPointer<CategoryDropdownWidget> picker_;
+    QLabel* points_ = nullptr;
+    QLabel* ranking_ = nullptr;
+};

@@ -1,0 +1,363 @@
+#include "participant_detail_view.h"
+
+#include "cubits/dashboard/participant/participant_detail_cubit.h"
+#include "cubits/dashboard/participant/scorecard_cubit.h"
+#include "cubits/detached.h"
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_icons.h"
+#include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/overloaded.h"
+#include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/scroll_bar_style.h"
+#include "pages/common_widgets/widget_helpers.h"
+#include "pages/dashboard/widgets/milestone_tiles.h"
+#include "pages/dashboard/widgets/participant_actions_widget.h"
+#include "pages/dashboard/widgets/participant_detail_section.h"
+#include "pages/dashboard/widgets/participant_detail_style.h"
+#include "pages/dashboard/widgets/scoreboard_route_row.h"
+#include "pages/dashboard/widgets/scorecard_choice.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace participant_detail {
+namespace {
+
+// Runs one of the page's handlers; when it has finished and the dialog is
+// still shown, reloads the participant. A failed handler reloads nothing.
+QCoro::Task<> reloadAfter(QCoro::Task<> handler, QPointer<QWidget> dialog,
+                          std::shared_ptr<ParticipantDetailCubit> cubit) {
+    co_await std::move(handler);
+    if (dialog && dialog->isVisible())
+        cubit->fetchData();
+}
+
+QCoro::Task<QString> reloadAfterMove(QCoro::Task<QString> handler, QPointer<QWidget> dialog,
+                                     std::shared_ptr<ParticipantDetailCubit> cubit) {
+    const QString ranking = co_await std::move(handler);
+    if (dialog && dialog->isVisible())
+        cubit->fetchData();
+    co_return ranking;
+}
+
+} // namespace
+
+ParticipantDetailView::ParticipantDetailView(DialogInputs inputs, std::shared_ptr<ParticipantDetailCubit> cubit,
+                                             std::shared_ptr<ScorecardCubit> card, QWidget* window)
+    : inputs_(std::move(inputs)), cubit_(std::move(cubit)), card_(std::move(card)) {
+    setObjectName(QStringLiteral("participantDetailView"));
+    windowSize_ = window ? window->size() : QSize(kPanelWidth, kMinPanelHeight + kWindowMargin);
+    connect(cubit_.get(), &CubitBase::stateChanged, this, [this] { render(); });
+    connect(card_.get(), &CubitBase::stateChanged, this, [this] { showCard(); });
+    const auto changed = inputs_.actions.cardChanged;
+    connect(card_.get(), &ScorecardCubit::cardChanged, this, [changed] {
+        if (changed)
+            changed();
+    });
+}
+
+void ParticipantDetailView::attach(QPointer<QWidget> dialog) {
+    dialog_ = std::move(dialog);
+    followWindowSize(this, [this](const QSize& size) {
+        windowSize_ = size;
+        fitSize();
+    });
+    render();
+}
+
+void ParticipantDetailView::mousePressEvent(QMouseEvent* event) {
+    // Over the failure's text only: a click beside it closes the dialog.
+    event->accept();
+    if (error_ && error_->isVisible() && !error_->geometry().contains(event->position().toPoint()) && dialog_)
+        dialog_->close();
+}
+
+void ParticipantDetailView::fitSize() {
+    if (error_ && error_->isVisible()) {
+        setFixedSize(windowSize_);
+        // The text takes only the room it needs, so that a click beside
+        // it is a click outside.
+        const int room = std::max(1, width() - 2 * kSide);
+        const int textWidth = std::min(error_->fontMetrics().horizontalAdvance(error_->text()) + 2, room);
+        const QSize text(textWidth, std::min(error_->heightForWidth(textWidth), height()));
+        error_->setGeometry(QRect(QPoint((width() - text.width()) / 2, (height() - text.height()) / 2), text));
+        if (errorClose_)
+            errorClose_->move(width() - kSide - errorClose_->width(), kSide);
+        return;
+    }
+    const int height = std::max(windowSize_.height() - kWindowMargin, kMinPanelHeight);
+    setFixedSize(kPanelWidth, height);
+    if (panel_)
+        panel_->setFixedSize(kPanelWidth, height);
+}
+
+void ParticipantDetailView::render() {
+    std::visit(overloaded{
+                   [&](const ParticipantDetailLoadingState&) { showPanel(inputs_.detail); },
+                   [&](const ParticipantDetailLoadedState& s) { showPanel(s.participantDetail); },
+                   [&](const ParticipantDetailErrorState& s) { showError(s.message); },
+               },
+               cubit_->state());
+}
+
+void ParticipantDetailView::showError(const QString& message) {
+    if (panel_) {
+        // The panel and its actions' state end here.
+        panel_->hide();
+        panel_->deleteLater();
+        panel_ = nullptr;
+    }
+    if (!error_) {
+        error_ = new QLabel(this);
+        error_->setObjectName(QStringLiteral("detailErrorText"));
+        error_->setFont(roboto(16));
+        error_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kErrorRed.name()));
+        error_->setAlignment(Qt::AlignCenter);
+        error_->setWordWrap(true);
+    }
+    if (!errorClose_) {
+        // A close control in the corner, where the panel had its own: a
+        // click beside the text closes too, but nothing says so.
+        QPointer<QWidget> dialog = dialog_;
+        errorClose_ = iconButton(AppIcon::Cross, Qt::white, 15, QSize(23, 23), QStringLiteral("Close"),
+                                 QStringLiteral("detailErrorCloseButton"), [dialog] {
+                                     if (dialog)
+                                         dialog->close();
+                                 });
+        const QPixmap cross = scaledAsset(QStringLiteral("assets/icons/close.png"), 15, Qt::white);
+        if (!cross.isNull())
+            errorClose_->setIcon(QIcon(cross));
+        errorClose_->setParent(this);
+    }
+    error_->setText(message);
+    error_->show();
+    errorClose_->show();
+    errorClose_->setFocus(Qt::OtherFocusReason);
+    fitSize();
+}
+
+void ParticipantDetailView::showPanel(const ParticipantDetail& detail) {
+    if (!panel_)
+        buildPanel();
+    if (shown_ && *shown_ == detail)
+        return;
+    shown_ = detail;
+    actions_->setTotalPoints(detail.scoreboard.totalPoints.value_or(QStringLiteral("0")));
+    card_->showRoutes(detail.scoreboard.routes);
+    // The focus stays on the same control of the new body.
+    QWidget* focused = QApplication::focusWidget();
+    const QString focusName = body_ && focused && body_->isAncestorOf(focused) ? focused->objectName() : QString();
+    QWidget* next = buildBody(detail);
+    if (body_) {
+        content_->replaceWidget(body_, next);
+        body_->hide();
+        body_->deleteLater();
+    } else {
+        // Before the stretch that takes the room left below.
+        content_->insertWidget(content_->count() - 1, next);
+    }
+    body_ = next;
+    showCard();
+    if (!focusName.isEmpty())
+        if (QWidget* again = body_->findChild<QWidget*>(focusName))
+            again->setFocus(Qt::OtherFocusReason);
+}
+
+void ParticipantDetailView::buildPanel() {
+    panel_ = new DialogBox(kPanelWidth, kMinPanelHeight, DialogBox::Look{15, true, false}, this);
+    panel_->setObjectName(QStringLiteral("participantDetailPanel"));
+    panel_->move(0, 0);
+    auto* frame = new QVBoxLayout(panel_);
+    frame->setContentsMargins(1, 1, 1, 1);
+    auto* area = new QScrollArea;
+    setUpPageScrollArea(area, QStringLiteral("participantDetailScroll"), Qt::Vertical);
+    area->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content_ = new QVBoxLayout(content);
+    content_->setContentsMargins(0, 0, 0, 20);
+    content_->setSpacing(0);
+    content_->addWidget(buildHeader());
+    const ParticipantDetail& first = inputs_.detail;
+    const QString participantId = inputs_.participant.userId;
+    const QPointer<QWidget> dialog = dialog_;
+    const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
+    const auto change = inputs_.actions.changeCategory;
+    const auto disqualify = inputs_.actions.disqualify;
+    ActionsWidget::ChangeCategory onChange = [change, dialog, cubit](QPointer<PopupLayer> list,
+                                                                     Category category) -> QCoro::Task<QString> {
+        QCoro::Task<QString> run = change(list, category);
+        return reloadAfterMove(std::move(run), dialog, cubit);
+    };
+    ActionsWidget::Disqualify onDisqualify = [disqualify, cubit](QPointer<QWidget> shown, QString id) -> QCoro::Task<> {
+        QCoro::Task<> run = disqualify(shown, id);
+        return reloadAfter(std::move(run), shown, cubit);
+    };
+    if (!change)
+        onChange = nullptr;
+    if (!disqualify)
+        onDisqualify = nullptr;
+    actions_ = new ActionsWidget(dialog_, inputs_.categories, first.categoryName, inputs_.participant.participantName,
+                                 participantId, first.scoreboard.totalPoints.value_or(QStringLiteral("0")),
+                                 first.scoreboard.ranking.value_or(QStringLiteral("N/A")), onChange, onDisqualify);
+    content_->addWidget(actions_);
+    content_->addStretch(1);
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+    frame->addWidget(area);
+    panel_->show();
+    fitSize();
+}
+
+QWidget* ParticipantDetailView::buildHeader() {
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("detailHeader"));
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(kSide, 0, kSide - 4, 0);
+    top->addWidget(elided(inputs_.eventName, roboto(16, QFont::Medium), Qt::white, QStringLiteral("detailEventName")),
+                   1);
+    QPointer<QWidget> dialog = dialog_;
+    auto* close = iconButton(AppIcon::Cross, Qt::white, 15, QSize(23, 23), QStringLiteral("Close"),
+                             QStringLiteral("detailCloseButton"), [dialog] {
+                                 if (dialog)
+                                     dialog->close();
+                             });
+    const QPixmap cross = scaledAsset(QStringLiteral("assets/icons/close.png"), 15, Qt::white);
+    if (!cross.isNull())
+        close->setIcon(QIcon(cross));
+    top->addWidget(close);
+    column->addLayout(top);
+    column->addSpacing(18);
+    auto* name = label(inputs_.participant.participantName, roboto(20), AppColors::accent,
+                       QStringLiteral("detailParticipantName"));
+    name->setContentsMargins(kSide, 0, 0, 8);
+    column->addWidget(name);
+    auto* divider = new QWidget;
+    divider->setObjectName(QStringLiteral("detailDivider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, AppColors::lightGrey);
+    divider->setPalette(palette);
+    auto* dividerLine = new QHBoxLayout;
+    dividerLine->setContentsMargins(kSide, 0, 0, 0);
+    dividerLine->addWidget(divider);
+    column->addLayout(dividerLine);
+    return header;
+}
+
+QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("detailBody"));
+    const auto& routes = detail.scoreboard.routes;
+    body->setFixedHeight(participantDetailBodyHeight(int(routes.size()), int(detail.milestones.size())));
+    auto* columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+
+    auto* rows = new QWidget;
+    auto* rowColumn = new QVBoxLayout(rows);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(20);
+    choices_.clear();
+    cardRows_.clear();
+    times_.clear();
+    rejects_.clear();
+    cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
+    cardNote_->setContentsMargins(kSide, 0, kSide, 0);
+    cardNote_->setWordWrap(true);
+    rowColumn->addWidget(cardNote_);
+    const QString participantId = inputs_.participant.userId;
+    const auto reject = inputs_.actions.reject;
+    const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
+    const ScoreboardWidths widths = ScoreboardWidths::of(routes);
+    for (int row = 0; row < routes.size(); ++row) {
+        const QString routeId = routes[row].id;
+        const QPointer<QWidget> dialog = dialog_;
+        auto onReject = [reject, dialog, routeId, participantId, cubit] {
+            if (!reject)
+                return;
+            QCoro::Task<> run = reject(dialog, routeId, participantId);
+            QCoro::Task<> task = reloadAfter(std::move(run), dialog, cubit);
+            startDetached(std::move(task), "rejecting a route");
+        };
+        auto* choice = new ScorecardChoice(routes[row].name, row);
+        const QString routeName = routes[row].name;
+        const std::shared_ptr<ScorecardCubit> card = card_;
+        connect(choice, &ScorecardChoice::chosen, choice, [card, routeId, routeName](const QString& status) {
+            QCoro::Task<> run = card->setStatus(routeId, routeName, status);
+            startDetached(std::move(run), "entering a route");
+        });
+        connect(choice, &ScorecardChoice::moveRequested, this, [this, row](int step) { focusCardRow(row + step); });
+        choices_.insert(routeId, choice);
+        cardRows_.append(choice);
+        QWidget* line = scoreboardRow(routes[row], row, widths, choice, onReject);
+        times_.insert(routeId, line->findChild<ElidedLabel*>(QStringLiteral("routeTime") + QString::number(row)));
+        rejects_.insert(routeId, line->findChild<RejectCell*>(QStringLiteral("rejectButton") + QString::number(row)));
+        rowColumn->addWidget(line);
+    }
+    rowColumn->addStretch(1);
+    columns->addLayout(sectionColumn(body, QStringLiteral("Scoreboard"), QStringLiteral("scoreboardSection"), rows), 7);
+    columns->addSpacing(20);
+
+    auto* tiles = new QWidget;
+    auto* tileColumn = new QVBoxLayout(tiles);
+    tileColumn->setContentsMargins(kSide, 0, kSide, 0);
+    auto* flow = new TileFlow;
+    flow->setObjectName(QStringLiteral("milestoneTiles"));
+    for (int i = 0; i < detail.milestones.size(); ++i)
+        flow->add(new MilestoneTile(detail.milestones[i], i));
+    tileColumn->addWidget(flow);
+    tileColumn->addStretch(1);
+    columns->addLayout(sectionColumn(body, QStringLiteral("Milestones"), QStringLiteral("milestonesSection"), tiles),
+                       3);
+    return body;
+}
+
+void ParticipantDetailView::showCard() {
+    const ScorecardState& card = card_->state();
+    QString unsaved;
+    for (auto at = choices_.constBegin(); at != choices_.constEnd(); ++at) {
+        if (!at.value())
+            continue;
+        const ScorecardEntry entry = card.entries.value(at.key());
+        at.value()->showEntry(entry);
+        // A saved entry's time, and whether there is an ascent to reject.
+        if (entry.saving == ScorecardEntry::Saving::saved) {
+            if (const QPointer<ElidedLabel> time = times_.value(at.key()))
+                time->setFullText(entry.timestamp);
+            if (const QPointer<RejectCell> reject = rejects_.value(at.key()))
+                reject->setLogged(!entry.savedStatus.isEmpty());
+        }
+        if (entry.saving == ScorecardEntry::Saving::failed)
+            unsaved = QStringLiteral("%1 was not saved: %2").arg(at.value()->accessibleName(), entry.message);
+    }
+    if (cardNote_) {
+        cardNote_->setText(unsaved.isEmpty() ? QStringLiteral("Scorecard: T top, F flash, 0 not climbed, Space "
+                                                              "the next; Up and Down move between routes.")
+                                             : unsaved);
+        cardNote_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                     .arg((unsaved.isEmpty() ? AppColors::grey : kErrorRed).name()));
+    }
+    if (actions_ && !card.totalPoints.isEmpty())
+        actions_->setTotalPoints(card.totalPoints);
+    if (actions_ && !card.ranking.isEmpty())
+        actions_->setRanking(card.ranking);
+}
+
+void ParticipantDetailView::focusCardRow(int row) {
+    if (row >= 0 && row < cardRows_.size() && cardRows_[row])
+        cardRows_[row]->takeFocus();
+}
+
+} // namespace participant_detail

@@ -1,0 +1,128 @@
+#include "scoreboard_route_row.h"
+
+#include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
+#include "pages/common_widgets/color_swatch.h"
+#include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/tap_filter.h"
+#include "pages/dashboard/widgets/participant_detail_dialog.h"
+#include "pages/dashboard/widgets/participant_detail_style.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace participant_detail {
+
+RejectCell::RejectCell(const QString& routeName, int row, bool logged, std::function<void()> action, QWidget* parent)
+    : QWidget(parent), action_(std::move(action)) {
+    setObjectName(QStringLiteral("rejectButton") + QString::number(row));
+    setAccessibleName(QStringLiteral("Reject, ") + routeName);
+    onTap(this, [this] {
+        if (logged_ && action_)
+            action_();
+    });
+    setFocusPolicy(Qt::TabFocus);
+    text_ = label(QStringLiteral("Reject"), appFont(QStringLiteral("Schoolbell"), 16), kAmber,
+                  QStringLiteral("rejectText"));
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(2 + 8, 0, 8, 0);
+    line->addWidget(text_);
+    setFixedHeight(kRowHeight);
+    setLogged(logged);
+}
+
+void RejectCell::setLogged(bool logged) {
+    logged_ = logged;
+    setCursor(logged ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAccessibleDescription(logged ? QString()
+                                    : QStringLiteral("Unavailable: the participant has not logged this route"));
+    text_->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg((logged ? kAmber : AppColors::darkBlueGrey).name()));
+}
+
+void RejectCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, 2, height()), AppColors::darkBlueGrey);
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(3, 6, -1, -6), 6, 6);
+    }
+}
+
+ScoreboardWidths ScoreboardWidths::of(const QList<RouteParticipantDetail>& routes) {
+    const QFontMetrics metrics(roboto(14));
+    ScoreboardWidths widths;
+    for (const RouteParticipantDetail& route : routes) {
+        widths.name = std::max(widths.name, std::min(140, metrics.horizontalAdvance(route.name) + 2));
+        widths.time = std::max(widths.time, metrics.horizontalAdvance(route.timestamp) + 2);
+    }
+    return widths;
+}
+
+namespace {
+
+// The icon of a route's status, its width and its name.
+struct StatusIcon {
+    QString path;
+    int width;
+    QString name;
+};
+
+StatusIcon statusIcon(const QString& status) {
+    if (status == QLatin1String("flashed"))
+        return {QStringLiteral("assets/icons/IconFlashed.png"), 17, QStringLiteral("Flashed")};
+    if (status == QLatin1String("completed"))
+        return {QStringLiteral("assets/icons/IconCompleted.png"), 21, QStringLiteral("Completed")};
+    return {QStringLiteral("assets/icons/IconNotCompleted.png"), 25, QStringLiteral("Not completed")};
+}
+
+} // namespace
+
+QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardWidths widths, QWidget* choice,
+                       std::function<void()> reject) {
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("scoreboardRow") + QString::number(row));
+    line->setFixedHeight(kRowHeight);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(kSide, 0, kSide, 0);
+    layout->setSpacing(0);
+
+    auto* swatch = new ColorSwatch(scoreboardColor(route.color), route.colorName);
+    swatch->setObjectName(QStringLiteral("routeSwatch") + QString::number(row));
+    swatch->setCornerRadius(3);
+    layout->addWidget(swatch);
+    layout->addSpacing(10);
+    auto* name = elided(route.name, roboto(14), Qt::white, QStringLiteral("routeName") + QString::number(row));
+    name->setFixedWidth(widths.name);
+    layout->addWidget(name);
+    layout->addStretch(1);
+    auto* time = elided(route.timestamp, roboto(14), Qt::white, QStringLiteral("routeTime") + QString::number(row));
+    time->setFixedWidth(widths.time);
+    layout->addWidget(time);
+    layout->addStretch(1);
+
+    const StatusIcon status = statusIcon(route.status);
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("statusIcon") + QString::number(row));
+    icon->setAccessibleName(status.name);
+    icon->setPixmap(scaledAsset(status.path, status.width));
+    icon->setFixedSize(status.width, status.width);
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    layout->addSpacing(8);
+    layout->addWidget(choice);
+    layout->addStretch(1);
+    // The backend sends a route the participant never logged with neither
+    // a status nor a time.
+    const bool logged = !route.status.isEmpty() || !route.timestamp.isEmpty();
+    layout->addWidget(new RejectCell(route.name, row, logged, std::move(reject)));
+    return line;
+}
+
+} // namespace participant_detail
