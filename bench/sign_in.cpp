@@ -2,7 +2,7 @@
 // user lands in the keychain the way the login screen would put it there;
 // then the home screen can be measured. Used by scripts/bench only.
 //   sign_in --backend-host HOST:PORT --ca-file PATH EMAIL   (password on stdin)
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "global_variables.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "main_app.h"
 
-#include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "global_variables.h"
 #include "login.h"
 #include "pages/common_widgets/loading_widget.h"

@@ -2,7 +2,7 @@
 
 #include "cubits/change_result.h"
 #include "cubits/cubit.h"
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 
 #include <QDebug>
 

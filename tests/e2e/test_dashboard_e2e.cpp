@@ -3,9 +3,9 @@
 // deleted draft takes the user back to the reloaded home, and an event with
 // participants cannot be deleted.
 #include "await_task.h"
-#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"

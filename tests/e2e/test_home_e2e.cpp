@@ -2,8 +2,8 @@
 // adds its first gym through the gym editor, adds a blank event and sees its
 // card; a second gym opens the home on it; a save the backend refuses is said.
 #include "await_task.h"
-#include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"

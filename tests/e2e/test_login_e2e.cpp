@@ -1,7 +1,7 @@
 // Sign-in against the reference backend: a refused and an accepted sign-in,
 // then a restart that skips the login screen and a sign-out.
 #include "await_task.h"
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "server_process.h"
 
 #include <QtTest>

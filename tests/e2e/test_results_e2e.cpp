@@ -2,7 +2,7 @@
 // event: a rejected route lowers the participant's points in the standings,
 // and a disqualified participant leaves them.
 #include "await_task.h"
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "queued_memory_storage.h"
 #include "server_process.h"

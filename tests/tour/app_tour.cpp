@@ -13,7 +13,7 @@
 // The second windows (check-in, scoreboard) are processes of the topout
 // program built beside this one; they are left running for the caller to
 // look at and to end.
-#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "global_variables.h"
 #include "login.h"
 #include "main_app.h"
@@ -22,7 +22,7 @@
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/dashboard/dashboard_main.h"
-#include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 #include "pages/dashboard/widgets/participant_list.h"

@@ -2,8 +2,8 @@
 // user gets there, against every way the backend or the network can fail:
 // each ends where the application says it does (docs/failures.md) and
 // never in a crash or a loading indicator that turns on and on.
-#include "cubits/dashboard/homePage/dashboard_menu_item.h"
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/dashboard/frame/dashboard_menu_item.h"
+#include "cubits/session/authentication_cubit.h"
 #include "event_replies.h"
 #include "faulty_link.h"
 #include "global_variables.h"

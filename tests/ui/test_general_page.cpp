@@ -3,8 +3,8 @@
 // and time pickers, saving and its two failure dialogs, the badge block, the
 // gallery and the upload tile, one load per "Refresh", and leaving the page
 // inside the dashboard with edits not saved.
+#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
-#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
 #include "event_replies.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"

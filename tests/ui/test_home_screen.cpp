@@ -2,8 +2,8 @@
 // scroll area, the event cards and their pictures, the event buttons and the
 // scoreboard of the running event, the welcome and error views, and the user
 // menu.
-#include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "global_variables.h"
 #include "login.h"
 #include "main_app.h"

@@ -1,6 +1,6 @@
 // The login screen and the router, offscreen, against the scripted backend.
-#include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/login/login_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "login.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_colors.h"

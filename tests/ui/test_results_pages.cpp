@@ -3,7 +3,7 @@
 // technology reads of them, the error and empty views, a failed participant
 // fetch, and the participant handlers of both pages with their messages and
 // reloads in order.
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "pages/common_widgets/confirm_dialog.h"
 #include "pages/common_widgets/overlay_dialog.h"

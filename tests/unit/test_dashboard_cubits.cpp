@@ -3,8 +3,8 @@
 // and the overview page's own load.
 #include "activity/activity_log.h"
 #include "await_task.h"
-#include "cubits/dashboard/content/dashboard_page_cubit.h"
-#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 

@@ -2,9 +2,9 @@
 // gym, gym and event operations, password change and their failures; which
 // of the gym's events are running.
 #include "await_task.h"
-#include "cubits/generalAuth/authentication_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/homepage/running_events.h"
+#include "cubits/session/authentication_cubit.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 

@@ -4,7 +4,7 @@
 // operations with their outcomes.
 #include "activity/activity_log.h"
 #include "await_task.h"
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/participant/scorecard_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "queued_memory_storage.h"

@@ -1,7 +1,7 @@
 // The session holder against the scripted backend and an in-memory store:
 // the start-up check, sign-in, sign-out, and what reaches the log.
 #include "await_task.h"
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "global_variables.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"

@@ -1,6 +1,6 @@
 #include "cubits/login/login_cubit.h"
 
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 
 namespace {
 const QString loginSuccessful = QStringLiteral("Login successful");

@@ -2,7 +2,7 @@
 
 #include "BO/user.h"
 #include "cubits/cubit.h"
-#include "cubits/dashboard/checkInPageQrCode/clock.h"
+#include "cubits/dashboard/check_in/clock.h"
 #include "cubits/scoreboard/scoreboard_state.h"
 #include "network/service/categories_page_service.h"
 #include "network/service/standings_page_service.h"

@@ -1,6 +1,6 @@
 #include "home_page.h"
 
-#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/homepage/running_events.h"
 #include "event_card.h"

@@ -4,7 +4,7 @@
 #include "BO/participant.h"
 #include "activity/participant_notes.h"
 #include "cubits/change_result.h"
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 #include "network/service/categories_page_service.h"
 #include "network/service/participant_detail_service.h"
 #include "network/service/routes_page_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BO/event_details.h"
-#include "cubits/dashboard/checkInPageQrCode/check_in_page_cubit.h"
+#include "cubits/dashboard/check_in/check_in_page_cubit.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "dashboard_page.h"
 
-#include "cubits/dashboard/content/dashboard_page_cubit.h"
-#include "cubits/dashboard/homePage/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "global_variables.h"
 #include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"
@@ -16,7 +16,7 @@
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_main.h"
-#include "pages/dashboard/dashboard_menu_pages/check_in_window.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
 
 #include <QCoroTask>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "milestones_reached_page.h"
 
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_scaffold.h"
 #include "pages/common_widgets/row_edit_table.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_state.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_state.h"
 #include "pages/common_widgets/focus_memory.h"
 #include "pages/dashboard/widgets/results_output.h"
 

@@ -1,6 +1,6 @@
 #include "participant_handlers.h"
 
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "network/network_errors.h"
 #include "pages/common_widgets/confirm_dialog.h"

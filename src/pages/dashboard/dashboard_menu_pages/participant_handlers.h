@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BO/category.h"
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_state.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_state.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "cubits/dashboard/checkInPageQrCode/check_in_page_cubit.h"
+#include "cubits/dashboard/check_in/check_in_page_cubit.h"
 
 #include "global_variables.h"
 #include "network/network_errors.h"

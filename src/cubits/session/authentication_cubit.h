@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cubits/cubit.h"
-#include "cubits/generalAuth/authentication_state.h"
+#include "cubits/session/authentication_state.h"
 #include "network/service/authentication_service.h"
 #include "network/service/secure_storage_service.h"
 

@@ -1,4 +1,4 @@
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 
 #include "activity/activity_log.h"
 #include "network/network_errors.h"

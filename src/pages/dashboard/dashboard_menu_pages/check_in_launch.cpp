@@ -1,4 +1,4 @@
-#include "check_in_window.h"
+#include "check_in_launch.h"
 
 #include "BO/ordered_json.h"
 

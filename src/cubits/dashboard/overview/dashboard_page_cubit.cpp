@@ -1,4 +1,4 @@
-#include "cubits/dashboard/content/dashboard_page_cubit.h"
+#include "cubits/dashboard/overview/dashboard_page_cubit.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "cubits/generalAuth/authentication_cubit.h"
+#include "cubits/session/authentication_cubit.h"
 
 #include "cubits/detached.h"
 

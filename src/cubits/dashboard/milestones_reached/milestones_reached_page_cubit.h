@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubits/dashboard/milestonesReached/milestones_reached_page_state.h"
+#include "cubits/dashboard/milestones_reached/milestones_reached_page_state.h"
 #include "cubits/dashboard/participant/participant_changes.h"
 #include "cubits/page_cubit.h"
 #include "network/service/categories_page_service.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubits/dashboard/checkInPageQrCode/event_status.h"
+#include "cubits/dashboard/check_in/event_status.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "cubits/dashboard/checkInPageQrCode/event_status.h"
+#include "cubits/dashboard/check_in/event_status.h"
 
 QString eventStatusText(EventStatus status) {
     switch (status) {

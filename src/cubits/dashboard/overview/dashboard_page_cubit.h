@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubits/dashboard/content/dashboard_page_state.h"
+#include "cubits/dashboard/overview/dashboard_page_state.h"
 #include "cubits/page_cubit.h"
 #include "network/service/dashboard_home_page_service.h"
 #include "network/service/routes_page_service.h"

@@ -1,4 +1,4 @@
-#include "cubits/dashboard/checkInPageQrCode/clock.h"
+#include "cubits/dashboard/check_in/clock.h"
 
 std::shared_ptr<Clock> systemClock() {
     static const auto clock = std::make_shared<SystemClock>();

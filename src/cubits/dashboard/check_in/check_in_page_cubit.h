@@ -2,8 +2,8 @@
 
 #include "BO/event_details.h"
 #include "cubits/cubit.h"
-#include "cubits/dashboard/checkInPageQrCode/check_in_page_state.h"
-#include "cubits/dashboard/checkInPageQrCode/clock.h"
+#include "cubits/dashboard/check_in/check_in_page_state.h"
+#include "cubits/dashboard/check_in/clock.h"
 
 #include <QTimer>
 

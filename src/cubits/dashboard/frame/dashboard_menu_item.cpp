@@ -1,4 +1,4 @@
-#include "cubits/dashboard/homePage/dashboard_menu_item.h"
+#include "cubits/dashboard/frame/dashboard_menu_item.h"
 
 #include <QStringList>
 
