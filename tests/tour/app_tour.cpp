@@ -318,6 +318,7 @@ private slots:
             QVERIFY(saving);
             QTRY_COMPARE_WITH_TIMEOUT(saving->text(), QStringLiteral("\u2713"), kLoadMs);
         }
+        QTest::qWait(300); // the points and times laid out again
         shoot(QStringLiteral("scorecard"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!shown<ScorecardChoice>(QStringLiteral("scorecardChoice0")), kLoadMs);

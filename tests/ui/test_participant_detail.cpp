@@ -243,8 +243,12 @@ private slots:
         QVERIFY(second->button("completed")->isChecked());
         QCOMPARE(text("pointsValue"), QString("320"));
         QCOMPARE(text("rankingValue"), QString("3"));
+        auto* points = find<QLabel>("pointsValue");
+        QTRY_VERIFY(points->width() >= points->fontMetrics().horizontalAdvance(points->text())); // laid out anew
         // The route now has an ascent: its time shows and it can be rejected.
         QCOMPARE(text("routeTime1"), QString("2026-12-14 21:05"));
+        auto* time = find<QLabel>("routeTime1");
+        QVERIFY(time->width() >= time->fontMetrics().horizontalAdvance(time->text())); // not cut
         QVERIFY(find("rejectButton1")->accessibleDescription().isEmpty());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);

@@ -58,6 +58,9 @@ void RejectCell::paintEvent(QPaintEvent*) {
 ScoreboardWidths ScoreboardWidths::of(const QList<RouteParticipantDetail>& routes) {
     const QFontMetrics metrics(roboto(14));
     ScoreboardWidths widths;
+    // Room for a time to the minute, as a card entry writes one, also on a
+    // card with no time yet.
+    widths.time = std::max(widths.time, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 2);
     for (const RouteParticipantDetail& route : routes) {
         widths.name = std::max(widths.name, std::min(140, metrics.horizontalAdvance(route.name) + 2));
         widths.time = std::max(widths.time, metrics.horizontalAdvance(route.timestamp) + 2);

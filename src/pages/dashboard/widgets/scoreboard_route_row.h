@@ -34,8 +34,9 @@ private:
 };
 
 // How wide the name and the time of the scoreboard's rows are: at least
-// 120 and 100, and as wide as the widest text of the card (the names up to
-// 140), so that a time is never cut and every row keeps the same columns.
+// 120, and a time to the minute, and as wide as the widest text of the card
+// (the names up to 140), so that a time is never cut, not even one a card
+// entry writes later, and every row keeps the same columns.
 struct ScoreboardWidths {
     int name = 120;
     int time = 100;
