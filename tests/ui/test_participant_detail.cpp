@@ -250,6 +250,7 @@ private slots:
         auto* time = find<QLabel>("routeTime1");
         QVERIFY(time->width() >= time->fontMetrics().horizontalAdvance(time->text())); // not cut
         QVERIFY(find("rejectButton1")->accessibleDescription().isEmpty());
+        QCOMPARE(find("statusIcon1")->accessibleName(), QString("Completed"));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QTRY_VERIFY(find<ScorecardChoice>("scorecardChoice0")->button("flashed")->hasFocus());

@@ -273,6 +273,7 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
     cardRows_.clear();
     times_.clear();
     rejects_.clear();
+    icons_.clear();
     cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
     cardNote_->setContentsMargins(kSide, 0, kSide, 0);
     cardNote_->setWordWrap(true);
@@ -304,6 +305,7 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
         QWidget* line = scoreboardRow(routes[row], row, widths, choice, onReject);
         times_.insert(routeId, line->findChild<ElidedLabel*>(QStringLiteral("routeTime") + QString::number(row)));
         rejects_.insert(routeId, line->findChild<RejectCell*>(QStringLiteral("rejectButton") + QString::number(row)));
+        icons_.insert(routeId, line->findChild<QLabel*>(QStringLiteral("statusIcon") + QString::number(row)));
         rowColumn->addWidget(line);
     }
     rowColumn->addStretch(1);
@@ -338,6 +340,8 @@ void ParticipantDetailView::showCard() {
                 time->setFullText(entry.timestamp);
             if (const QPointer<RejectCell> reject = rejects_.value(at.key()))
                 reject->setLogged(!entry.savedStatus.isEmpty());
+            if (const QPointer<QLabel> icon = icons_.value(at.key()))
+                showRouteStatus(icon, entry.savedStatus);
         }
         if (entry.saving == ScorecardEntry::Saving::failed)
             unsaved = QStringLiteral("%1 was not saved: %2").arg(at.value()->accessibleName(), entry.message);

@@ -70,6 +70,7 @@ private:
     QList<QPointer<ScorecardChoice>> cardRows_;
     QHash<QString, QPointer<ElidedLabel>> times_;
     QHash<QString, QPointer<RejectCell>> rejects_;
+    QHash<QString, QPointer<QLabel>> icons_;
     QPointer<QLabel> cardNote_;
     QPointer<QWidget> dialog_;
     QSize windowSize_;

@@ -87,6 +87,13 @@ StatusIcon statusIcon(const QString& status) {
 
 } // namespace
 
+void showRouteStatus(QLabel* icon, const QString& status) {
+    const StatusIcon shown = statusIcon(status);
+    icon->setAccessibleName(shown.name);
+    icon->setPixmap(scaledAsset(shown.path, shown.width));
+    icon->setFixedSize(shown.width, shown.width);
+}
+
 QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardWidths widths, QWidget* choice,
                        std::function<void()> reject) {
     auto* line = new QWidget;
@@ -110,13 +117,10 @@ QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardW
     layout->addWidget(time);
     layout->addStretch(1);
 
-    const StatusIcon status = statusIcon(route.status);
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("statusIcon") + QString::number(row));
-    icon->setAccessibleName(status.name);
-    icon->setPixmap(scaledAsset(status.path, status.width));
-    icon->setFixedSize(status.width, status.width);
     icon->setAlignment(Qt::AlignCenter);
+    showRouteStatus(icon, route.status);
     layout->addWidget(icon);
     layout->addSpacing(8);
     layout->addWidget(choice);

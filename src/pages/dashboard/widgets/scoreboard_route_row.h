@@ -44,6 +44,10 @@ struct ScoreboardWidths {
     static ScoreboardWidths of(const QList<RouteParticipantDetail>& routes);
 };
 
+// The status icon of a route, as `status` ("flashed", "completed", or
+// anything else for not completed) gives it: its picture, size and name.
+void showRouteStatus(QLabel* icon, const QString& status);
+
 // One route of the scoreboard, row `row`: its colour swatch, name, time and
 // status icon, `choice` (the route's scorecard entry) and the route's
 // RejectCell, which runs `reject`.
