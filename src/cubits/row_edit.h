@@ -108,9 +108,9 @@ private:
     std::shared_ptr<QList<Stored>> stored_;
 };
 
-// The row-edit operations every table page shares. `Loaded` is the page's
-// loaded state with its rows in a member `rows` (EditableRows<Record>);
-// `Loading` its loading state.
+// The row-edit operations every table page shares. `State` is the page's
+// state, one of `Initial`, `Loading`, `Loaded` and `Error`; the loaded
+// state holds its rows in a member `rows` (EditableRows<Record>).
 //
 // - After a load every row is in read.
 // - changeRowStatus flips one row; any number may be in edit at once.
@@ -122,9 +122,23 @@ private:
 //   corrected and saved again.
 // - Cancel puts the stored values back (cancelRow); a row made by "New" and
 //   never saved is deleted again through the table's delete operation.
-template <class State, class Loaded, class Loading> class RowEditCubit : public PageCubit<State> {
+template <class State, class Initial, class Loading, class Loaded, class Error>
+class RowEditCubit : public PageCubit<State> {
 public:
+    using InitialState = Initial;
+    using LoadingState = Loading;
+    using LoadedState = Loaded;
+    using ErrorState = Error;
     using Record = std::remove_cvref_t<decltype(std::declval<Loaded>().rows.records().front())>;
+
+    // The initial state of the page as last loaded, then a load nobody waits
+    // for: "Refresh", and the table after a done delete.
+    virtual void reload() = 0;
+    // Sends a row's record as it was typed. Publishes nothing.
+    virtual QCoro::Task<ChangeResult> saveRecord(Record& record) = 0;
+    // The table's delete operation. Publishes nothing; cancelRow uses it
+    // for a row that was never saved.
+    virtual QCoro::Task<ChangeResult> deleteRecord(QString id) = 0;
 
     // Flips one row between read and edit: the loading state, the flip in
     // the list itself, then the loaded state again with the same lists (the
@@ -179,10 +193,6 @@ public:
 
 protected:
     using PageCubit<State>::PageCubit;
-
-    // The table's delete operation, which cancelRow uses for a row that was
-    // never saved.
-    virtual QCoro::Task<ChangeResult> deleteRecord(QString id) = 0;
 
     // Publishes `rows` again when they are the rows shown: through the
     // loading state, so that the screen redraws from the changed lists.

@@ -253,6 +253,10 @@ QToolButton* RowEditTable::secondButton(int row) const {
     return findChild<QToolButton*>(QStringLiteral("secondButton%1").arg(row));
 }
 
+QLineEdit* RowEditTable::input(int row, const QString& key) const {
+    return findChild<QLineEdit*>(QStringLiteral("%1Cell%2").arg(key).arg(row));
+}
+
 RoundedPanel* rowEditFrame(const QColor& frame) {
     return new RoundedPanel(Qt::black, frame, 5);
 }
@@ -323,6 +327,13 @@ QLineEdit* firstMarkedInput(const QWidget* row) {
         if (!input->property(kProblemProperty).toString().isEmpty())
             return input;
     return nullptr;
+}
+
+bool focusMarkedInput(const QWidget* row) {
+    QLineEdit* marked = firstMarkedInput(row);
+    if (marked)
+        marked->setFocus();
+    return marked != nullptr;
 }
 
 QCoro::Task<> finishRowSave(QPointer<QWidget> page, QCoro::Task<ChangeResult> saving, std::function<void()> saved) {

@@ -118,6 +118,9 @@ public:
     QWidget* rowWidget(int row) const;
     QToolButton* firstButton(int row) const;
     QToolButton* secondButton(int row) const;
+    // The input of the text field `key` in row `row` (see RowTextField), or
+    // null when the row is not in edit.
+    QLineEdit* input(int row, const QString& key) const;
 
 private:
     int gapAfter(const RowEditColumn& column) const;
@@ -154,10 +157,41 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
                      std::function<void(const QString&)> write, QLineEdit** input = nullptr, RowTextFilter keep = {},
                      RowTextCheck check = {});
 
+// A text field of a table's records: the member `member` of each record,
+// shown in the column headed `header`. Its cell in row 2 is named
+// "<header>, row 3" for assistive technology and has the object name
+// "<key>Cell2" in both modes. `keep` and `check` are as rowTextCell takes
+// them; an input emptied leaves `whenEmpty` in the record.
+template <class Record> struct RowTextField {
+    QString key;
+    QString header;
+    QString Record::*member = nullptr;
+    RowTextFilter keep = {};
+    RowTextCheck check = {};
+    QString whenEmpty = {};
+};
+
+// The text cell of `field` in row `row` of `rows` (see rowTextCell): it
+// starts from the record, and every change goes straight into the record,
+// while the row is in the table.
+template <class Record>
+QWidget* rowTextCell(RowStatus status, const EditableRows<Record>& rows, int row, const RowTextField<Record>& field,
+                     QLineEdit** input = nullptr) {
+    auto write = [rows, row, member = field.member, whenEmpty = field.whenEmpty](const QString& text) {
+        if (rows.contains(row))
+            rows.records()[row].*member = text.isEmpty() && !whenEmpty.isEmpty() ? whenEmpty : text;
+    };
+    return rowTextCell(status, rows.records()[row].*field.member, rowControlName(field.header, row),
+                       QStringLiteral("%1Cell%2").arg(field.key).arg(row), write, input, field.keep, field.check);
+}
+
 // The first input of `row` (a row widget of a RowEditTable) whose text is
 // marked as one the backend would refuse; null when there is none. A save
 // goes out only when there is none.
 QLineEdit* firstMarkedInput(const QWidget* row);
+// Puts the keyboard focus on that input: true when there was one, and the
+// save must not go out.
+bool focusMarkedInput(const QWidget* row);
 
 // The save button of a row in edit: `saving` has started, and the row stays
 // in edit while it runs. A done save runs `saved` (which puts the row in

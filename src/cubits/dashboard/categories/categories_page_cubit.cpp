@@ -58,6 +58,11 @@ QCoro::Task<ChangeResult> CategoriesPageCubit::saveCategory(Category category, C
     co_return co_await attemptChange("saving a category", send);
 }
 
+QCoro::Task<ChangeResult> CategoriesPageCubit::saveRecord(Category& category) {
+    const CategoryInput typed{category.name, category.description, category.fee, category.seats};
+    return saveCategory(category, typed);
+}
+
 QCoro::Task<ChangeResult> CategoriesPageCubit::deleteCategory(QString categoryId) {
     auto self = sharedFromThis<CategoriesPageCubit>();
     const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {

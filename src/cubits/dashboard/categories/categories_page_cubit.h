@@ -7,7 +7,8 @@
 // The categories page's state holder: loads the event's categories and
 // carries out the table's row switching, "New", saves and deletes.
 class CategoriesPageCubit
-    : public RowEditCubit<CategoriesPageState, CategoriesPageLoadedState, CategoriesPageLoadingState> {
+    : public RowEditCubit<CategoriesPageState, CategoriesPageInitialState, CategoriesPageLoadingState,
+                          CategoriesPageLoadedState, CategoriesPageErrorState> {
     Q_OBJECT
 public:
     static std::shared_ptr<CategoriesPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
@@ -26,9 +27,13 @@ public:
     // Publishes nothing; the screen reloads after a delete that was done.
     QCoro::Task<ChangeResult> deleteCategory(QString categoryId);
 
+    // The table's operations: the category's own texts as typed into it.
+    void reload() override { reloadPage(eventId_); }
+    QCoro::Task<ChangeResult> saveRecord(Category& category) override;
+    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteCategory(std::move(id)); }
+
 protected:
     void publishFailure(const std::exception& error) override;
-    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteCategory(std::move(id)); }
 
 private:
     CategoriesPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,

@@ -8,7 +8,8 @@
 // rule kinds, and carries out the table's row switching, "New", rule
 // choice, saves and deletes.
 class MilestonesPageCubit
-    : public RowEditCubit<MilestonesPageState, MilestonesPageLoadedState, MilestonesPageLoadingState> {
+    : public RowEditCubit<MilestonesPageState, MilestonesPageInitialState, MilestonesPageLoadingState,
+                          MilestonesPageLoadedState, MilestonesPageErrorState> {
     Q_OBJECT
 public:
     // The largest parameters kept on save: 999999 for rule kinds "1" and
@@ -41,9 +42,13 @@ public:
     // Publishes nothing; the screen reloads after a delete that was done.
     QCoro::Task<ChangeResult> deleteMilestones(QString milestoneId);
 
+    // The table's operations.
+    void reload() override { relodePage(isMenuOpen_, eventId_); }
+    QCoro::Task<ChangeResult> saveRecord(Milestone& milestone) override { return saveMilestone(milestone); }
+    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteMilestones(std::move(id)); }
+
 protected:
     void publishFailure(const std::exception& error) override;
-    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteMilestones(std::move(id)); }
 
 private:
     MilestonesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,

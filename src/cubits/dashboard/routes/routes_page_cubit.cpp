@@ -127,6 +127,10 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRoute(RouteModel route, QString c
     co_return co_await attemptChange("saving a route", send);
 }
 
+QCoro::Task<ChangeResult> RoutesPageCubit::saveRecord(RouteModel& route) {
+    return saveRoute(route, route.colorName, eventId_, route.name, route.points, route.pointsWhenFlashed);
+}
+
 QCoro::Task<ChangeResult> RoutesPageCubit::deleteRoutes(QString routeId) {
     auto self = sharedFromThis<RoutesPageCubit>();
     const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {

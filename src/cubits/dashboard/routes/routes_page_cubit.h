@@ -19,7 +19,8 @@ struct BatchFillFailure {
 // hold colours and carries out the table's row switching, colour and
 // category choices, "New", saves and deletes, and the batch fill of points
 // per colour.
-class RoutesPageCubit : public RowEditCubit<RoutesPageState, RoutesPageLoadedState, RoutesPageLoadingState> {
+class RoutesPageCubit : public RowEditCubit<RoutesPageState, RoutesPageInitialState, RoutesPageLoadingState,
+                                            RoutesPageLoadedState, RoutesPageErrorState> {
     Q_OBJECT
 public:
     // The protected store's entry of the batch fill's last values, shared by
@@ -49,6 +50,12 @@ public:
     // Publishes nothing; the screen reloads after a delete that was done.
     QCoro::Task<ChangeResult> deleteRoutes(QString routeId);
 
+    // The table's operations: the route's own texts as typed into it, its
+    // colour and categories as chosen, for the page's event.
+    void reload() override { reloadPage(isMenuOpen_, eventId_); }
+    QCoro::Task<ChangeResult> saveRecord(RouteModel& route) override;
+    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteRoutes(std::move(id)); }
+
     // The identifiers joined by ",".
     static QString generateIdString(const QList<RouteCategory>& categories);
 
@@ -64,7 +71,6 @@ public:
 
 protected:
     void publishFailure(const std::exception& error) override;
-    QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteRoutes(std::move(id)); }
 
 private:
     RoutesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,

@@ -133,10 +133,8 @@ OverlayDialog* dialog(QWidget* page, const std::shared_ptr<QList<RouteModel>>& e
     auto* apply =
         new IconTextButton(QStringLiteral("Apply"), 120, 32, AppColors::grey, AppIcon::Check, [overlay, applied, box] {
             // A value the backend would refuse keeps the dialog open, its cell marked.
-            if (QLineEdit* marked = firstMarkedInput(box)) {
-                marked->setFocus();
+            if (focusMarkedInput(box))
                 return;
-            }
             *applied = true;
             overlay->accept();
         });

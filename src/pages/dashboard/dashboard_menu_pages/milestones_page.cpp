@@ -8,10 +8,7 @@
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/icon_text_button.h"
-#include "pages/common_widgets/overloaded.h"
-#include "pages/common_widgets/page_scaffold.h"
 #include "pages/common_widgets/popup_layer.h"
-#include "pages/common_widgets/response_dialog.h"
 #include "pages/common_widgets/rounded_panel.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/common_widgets/tap_filter.h"
@@ -22,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -68,37 +64,6 @@ AlertContent deleteNotice() {
     return notice;
 }
 
-bool shown(const QPointer<MilestonesPage>& page) {
-    return page && page->isVisible();
-}
-
-// Saves a row's milestone, its parameter capped for the rule in the row's
-// record first; a done save shows the row in read as saved.
-void saveRow(const QPointer<QWidget>& page, const std::shared_ptr<MilestonesPageCubit>& cubit, int row,
-             const EditableRows<Milestone>& rows) {
-    if (!rows.contains(row))
-        return;
-    QCoro::Task<ChangeResult> saving = cubit->saveMilestone(rows.records()[row]);
-    const Milestone sent = rows.records()[row];
-    const std::function<void()> saved = [cubit, rows, row, sent] { cubit->rowSaved(rows, row, sent); };
-    finishRowSave(page, std::move(saving), saved);
-}
-
-// Deletes at once, with no question; a done delete loads the table again,
-// any other outcome shows the "Error" dialog.
-QCoro::Task<> deleteRow(QPointer<MilestonesPage> page, std::shared_ptr<MilestonesPageCubit> cubit, QString milestoneId,
-                        bool isMenuOpen, QString eventId) {
-    const ChangeResult result = co_await cubit->deleteMilestones(milestoneId);
-    if (!shown(page))
-        co_return;
-    if (result.done()) {
-        cubit->relodePage(isMenuOpen, eventId);
-        co_return;
-    }
-    AlertContent notice = deleteNotice();
-    co_await showMessageAlert(page, std::move(notice));
-}
-
 // One rule kind of the open list: its name in white "Roboto" 14 weight 600,
 // 10 from the left.
 // 10 from the left and, so that it keeps clear of the frame, from the right.
@@ -122,60 +87,8 @@ public:
 using namespace milestones_table;
 
 MilestonesPage::MilestonesPage(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("milestonesPage"));
-    paintBlack(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new MilestonesPageWidget(cubit_, this));
-}
-
-MilestonesPage* MilestonesPage::of(const QWidget* widget) {
-    return enclosingWidget<MilestonesPage>(widget);
-}
-
-MilestonesPageWidget::MilestonesPageWidget(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("milestonesPageWidget"));
-    scaffold_ = new PageScaffold(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold_);
-    connect(cubit_.get(), &CubitBase::stateChanged, this, &MilestonesPageWidget::redraw);
-    redraw();
-}
-
-void MilestonesPageWidget::redraw() {
-    // Row switches and rule choices redraw the table: the rebuilt one takes
-    // the focus back.
-    if (content_ && scaffold_->current() == content_)
-        focus_.remember(content_);
-    std::visit(overloaded{
-                   [&](const MilestonesPageInitialState&) {
-                       scaffold_->showLoading();
-                       cubit_->fetchData();
-                   },
-                   [&](const MilestonesPageLoadingState&) { scaffold_->showLoading(); },
-                   [&](const MilestonesPageErrorState& error) {
-                       std::weak_ptr<MilestonesPageCubit> weak = cubit_;
-                       scaffold_->showError(error.message,
-                                            [weak, isMenuOpen = error.isMenuOpen, eventId = error.eventId] {
-                                                if (auto holder = weak.lock())
-                                                    holder->relodePage(isMenuOpen, eventId);
-                                            });
-                   },
-                   [&](const MilestonesPageLoadedState& loaded) {
-                       auto* screen = new MilestonesScreen(loaded, cubit_);
-                       content_ = rowEditPageArea(screen, QStringLiteral("milestonesScrollArea"), kNarrowWindow,
-                                                  kNarrowWidth, kWideMargin);
-                       place_.show(qobject_cast<QScrollArea*>(content_.data()), screen->table(), loaded.rows.size(),
-                                   loaded.rows.isEditing(loaded.rows.size() - 1));
-                       scaffold_->showContent(content_);
-                       focus_.restore(content_);
-                   },
-               },
-               cubit_->state());
-}
+    : RowEditPage(std::move(cubit), QStringLiteral("milestonesPage"),
+                  {QStringLiteral("milestonesScrollArea"), 1000, 800}, parent) {}
 
 MilestoneRuleCell::MilestoneRuleCell(RowStatus status, int row, QString label, QList<MilestoneType> types,
                                      std::function<void(const QString&)> choose, QWidget* parent)
@@ -318,20 +231,14 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
     };
     table_ = new RowEditTable(columns, look, this);
 
+    const RowTextField<Milestone> nameField{nameKey, columns[0].header, &Milestone::name};
+    const AlertContent notice = deleteNotice();
     for (int row = 0; row < state_.rows.size(); ++row) {
         const RowStatus status = state_.rowStatus()[row];
         const Milestone& milestone = state_.milestones()[row];
         const EditableRows<Milestone> rows = state_.rows;
         QList<QWidget*> cells;
-
-        // Typed text goes straight into the milestone of the state's list.
-        QLineEdit* nameInput = nullptr;
-        auto writeName = [rows, row](const QString& text) {
-            if (rows.contains(row))
-                rows.records()[row].name = text;
-        };
-        cells.append(rowTextCell(status, milestone.name, rowControlName(QStringLiteral("Name"), row),
-                                 QStringLiteral("nameCell%1").arg(row), writeName, &nameInput));
+        cells.append(rowTextCell(status, rows, row, nameField));
 
         auto choose = [weak, row](const QString& name) {
             if (auto holder = weak.lock())
@@ -343,7 +250,6 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
         // The input keeps what the rules let through; an emptied input
         // leaves "0" in the record. A value the rule's cap lowered is noted
         // at the input.
-        QLineEdit* parameterInput = nullptr;
         auto noted = std::make_shared<QPointer<QLineEdit>>();
         auto capping = std::make_shared<bool>(false); // the next change is the capped text coming back
         auto keepParameter = [rows, row, noted, capping](const QString& text) {
@@ -361,39 +267,15 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
             *capping = capped;
             return kept;
         };
-        auto writeParameter = [rows, row](const QString& text) {
-            if (rows.contains(row))
-                rows.records()[row].parameter = text.isEmpty() ? QStringLiteral("0") : text;
-        };
-        cells.append(rowTextCell(status, milestone.parameter, rowControlName(QStringLiteral("Parameter"), row),
-                                 QStringLiteral("parameterCell%1").arg(row), writeParameter, &parameterInput,
-                                 keepParameter));
-        if (nameInput) {
-            nameInput->setInputMethodHints(Qt::ImhNone);
-            controllers_[row][nameKey] = nameInput;
-        }
+        const RowTextField<Milestone> parameterField{
+            parameterKey, columns[2].header, &Milestone::parameter, keepParameter, {}, QStringLiteral("0")};
+        QLineEdit* parameterInput = nullptr;
+        cells.append(rowTextCell(status, rows, row, parameterField, &parameterInput));
         if (parameterInput) {
             *noted = parameterInput;
             parameterInput->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            controllers_[row][parameterKey] = parameterInput;
         }
-
-        RowActions actions;
-        if (status == RowStatus::edit) {
-            actions.first = [this, row] {
-                const QPointer<QWidget> page = MilestonesPage::of(this);
-                saveRow(page, cubit_, row, state_.rows);
-            };
-            actions.second = [this, row] { cubit_->cancelRow(row); };
-        } else {
-            actions.first = [this, row] { cubit_->changeRowStatus(row); };
-            actions.second = [this, row] {
-                const QPointer<MilestonesPage> page = MilestonesPage::of(this);
-                const QString id = state_.milestones()[row].id;
-                deleteRow(page, cubit_, id, state_.isMenuOpen, state_.eventId);
-            };
-        }
-        table_->addRow(row, status, cells, std::move(actions));
+        table_->addRow(row, status, cells, rowEditActions(this, table_, cubit_, rows, row, notice));
     }
     layout->addWidget(table_, 0, Qt::AlignLeft);
     layout->addStretch(1);
@@ -432,7 +314,7 @@ QString MilestonesScreen::capNote(const QString& capped) {
 }
 
 QLineEdit* MilestonesScreen::input(int row, const QString& field) const {
-    return controllers_.value(row).value(field);
+    return table_->input(row, field);
 }
 
 MilestoneRuleCell* MilestonesScreen::ruleCell(int row) const {

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "cubits/dashboard/milestones/milestones_page_state.h"
-#include "pages/common_widgets/focus_memory.h"
-#include "pages/common_widgets/row_edit_table.h"
+#include "pages/common_widgets/row_edit_page.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,46 +10,17 @@
 
 class IconTextButton;
 class MilestonesPageCubit;
-class PageScaffold;
+class MilestonesScreen;
 class PopupLayer;
 class QLineEdit;
-class RowEditTable;
 
-// The milestones page of the event dashboard, on black: holds its state
-// holder, which everything drawn beneath reaches through MilestonesPage::of.
-class MilestonesPage : public QWidget {
+// The milestones page of the event dashboard: the table in an area that
+// scrolls sideways, 800 wide in a window narrower than 1000, else the
+// window's width less 200 (see RowEditPage).
+class MilestonesPage : public RowEditPage<MilestonesPageCubit, MilestonesScreen> {
     Q_OBJECT
 public:
     explicit MilestonesPage(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent = nullptr);
-
-    static MilestonesPage* of(const QWidget* widget);
-    const std::shared_ptr<MilestonesPageCubit>& cubit() const { return cubit_; }
-
-private:
-    std::shared_ptr<MilestonesPageCubit> cubit_;
-};
-
-// Chooses the view by state: the loading view (the initial state also starts
-// a load each time it is drawn), the error view with "Refresh", or the
-// table in an area that scrolls sideways: 800 wide in a window narrower
-// than 1000, else the window's width less 200.
-class MilestonesPageWidget : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kNarrowWindow = 1000;
-    static constexpr int kNarrowWidth = 800;
-    static constexpr int kWideMargin = 200;
-
-    explicit MilestonesPageWidget(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent = nullptr);
-
-private:
-    void redraw();
-
-    std::shared_ptr<MilestonesPageCubit> cubit_;
-    PageScaffold* scaffold_ = nullptr;
-    QPointer<QWidget> content_; // the shown table, while it is shown
-    FocusMemory focus_;
-    RowEditScrollKeeper place_;
 };
 
 // The rule cell of a row: the row's rule kind by name ("POINTS SCORED" when
@@ -136,5 +105,4 @@ private:
     std::shared_ptr<MilestonesPageCubit> cubit_;
     IconTextButton* newButton_ = nullptr;
     RowEditTable* table_ = nullptr;
-    QHash<int, QHash<QString, QLineEdit*>> controllers_;
 };

@@ -9,8 +9,6 @@
 #include "pages/common_widgets/color_swatch.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/icon_text_button.h"
-#include "pages/common_widgets/overloaded.h"
-#include "pages/common_widgets/page_scaffold.h"
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/rounded_panel.h"
 #include "pages/common_widgets/row_edit_table.h"
@@ -54,13 +52,15 @@ QFont routesFont(qreal size, int weight = QFont::Normal) {
     return appFont(QStringLiteral("Roboto"), size, weight);
 }
 
-// Why the backend would refuse a cell's points, in its own words.
-QString pointsProblem(const QString& text) {
-    return number_fields::wholeNumberProblem(text, QStringLiteral("Points"));
-}
-QString flashProblem(const QString& text) {
-    return number_fields::wholeNumberProblem(text, QStringLiteral("Flash points"));
-}
+// The text fields: the points keep only digits, and are marked where the
+// backend would refuse them.
+const RowTextField<RouteModel> nameField{nameKey, nameColumn.header, &RouteModel::name};
+const RowTextField<RouteModel> pointsField{
+    pointsKey, topColumn.header, &RouteModel::points, &number_fields::keepWholeNumber,
+    [](const QString& text) { return number_fields::wholeNumberProblem(text, QStringLiteral("Points")); }};
+const RowTextField<RouteModel> flashField{
+    flashKey, flashColumn.header, &RouteModel::pointsWhenFlashed, &number_fields::keepWholeNumber,
+    [](const QString& text) { return number_fields::wholeNumberProblem(text, QStringLiteral("Flash points")); }};
 
 // "(n)": how many categories a route has.
 QString categoryCount(const RouteModel& route) {
@@ -100,58 +100,7 @@ AlertContent deleteNotice() {
 } // namespace routes_table
 
 RoutesPage::RoutesPage(std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("routesPage"));
-    paintBlack(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RoutesPageWidget(cubit_, this));
-}
-
-RoutesPage* RoutesPage::of(const QWidget* widget) {
-    return enclosingWidget<RoutesPage>(widget);
-}
-
-RoutesPageWidget::RoutesPageWidget(std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("routesPageWidget"));
-    scaffold_ = new PageScaffold(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold_);
-    connect(cubit_.get(), &CubitBase::stateChanged, this, &RoutesPageWidget::redraw);
-    redraw();
-}
-
-void RoutesPageWidget::redraw() {
-    if (content_ && scaffold_->current() == content_)
-        focus_.remember(content_);
-    std::visit(
-        overloaded{
-            [&](const RoutesPageInitialState&) {
-                scaffold_->showLoading();
-                cubit_->fetchData();
-            },
-            [&](const RoutesPageLoadingState&) { scaffold_->showLoading(); },
-            [&](const RoutesPageErrorState& error) {
-                std::weak_ptr<RoutesPageCubit> weak = cubit_;
-                scaffold_->showError(error.message, [weak, isMenuOpen = error.isMenuOpen, eventId = error.eventId] {
-                    if (auto holder = weak.lock())
-                        holder->reloadPage(isMenuOpen, eventId);
-                });
-            },
-            [&](const RoutesPageLoadedState& loaded) {
-                auto* screen = new RoutesScreen(loaded, cubit_);
-                auto* area = rowEditPageArea(screen, QStringLiteral("routesScrollArea"), kNarrowWindow, kNarrowWidth,
-                                             kWideMargin);
-                place_.show(area, screen->table(), loaded.rows.size(), loaded.rows.isEditing(loaded.rows.size() - 1));
-                content_ = area;
-                scaffold_->showContent(content_);
-                focus_.restore(content_);
-            },
-        },
-        cubit_->state());
-}
+    : RowEditPage(std::move(cubit), QStringLiteral("routesPage"), {QStringLiteral("routesScrollArea")}, parent) {}
 
 RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<RoutesPageCubit> cubit, QWidget* parent)
     : QWidget(parent), state_(state), cubit_(std::move(cubit)) {
@@ -172,7 +121,7 @@ RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<R
     newButton_->setObjectName(QStringLiteral("newRouteButton"));
     batchFillButton_ =
         new IconTextButton(QStringLiteral("Batch fill points"), 150, 32, AppColors::grey, std::nullopt, [this] {
-            const QPointer<QWidget> page = RoutesPage::of(this);
+            const QPointer<QWidget> page = RowEditPageFrame::of(this);
             batchFillPointsDialog(page, cubit_);
         });
     batchFillButton_->setObjectName(QStringLiteral("batchFillButton"));
@@ -187,62 +136,13 @@ RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<R
     look.row = QSize(580, 32);
     table_ = new RowEditTable({nameColumn, colorColumn, topColumn, flashColumn, categoriesColumn, RowEditColumn{}},
                               look, this);
+    const AlertContent notice = deleteNotice();
     for (int row = 0; row < state_.rows.size(); ++row) {
         const RowStatus status = state_.rowStatus()[row];
-        // Typed text goes straight into the route of the state's list.
-        const auto textCell = [&](const RowEditColumn& column, const QString& key, QString RouteModel::*member,
-                                  RowTextFilter keep = {}, RowTextCheck check = {}) {
-            auto write = [rows = state_.rows, row, member](const QString& text) {
-                if (rows.contains(row))
-                    rows.records()[row].*member = text;
-            };
-            QLineEdit* input = nullptr;
-            QWidget* cell = rowTextCell(status, state_.routes()[row].*member, rowControlName(column.header, row),
-                                        QStringLiteral("%1Cell%2").arg(key).arg(row), write, &input, std::move(keep),
-                                        std::move(check));
-            if (input)
-                controllers_[row][key] = input;
-            return cell;
-        };
-        QList<QWidget*> cells{
-            textCell(nameColumn, nameKey, &RouteModel::name), colorCell(row, status),
-            textCell(topColumn, pointsKey, &RouteModel::points, &number_fields::keepWholeNumber, pointsProblem),
-            textCell(flashColumn, flashKey, &RouteModel::pointsWhenFlashed, &number_fields::keepWholeNumber,
-                     flashProblem),
-            categoriesCell(row, status)};
-        RowActions actions;
-        if (status == RowStatus::edit) {
-            actions.first = [this, row] {
-                // A value the backend would refuse is not sent: its cell is marked.
-                if (QLineEdit* marked = firstMarkedInput(table_->rowWidget(row))) {
-                    marked->setFocus();
-                    return;
-                }
-                const QPointer<QWidget> page = RoutesPage::of(this);
-                const RouteModel route = state_.routes()[row];
-                QCoro::Task<ChangeResult> saving =
-                    cubit_->saveRoute(route, route.colorName, state_.eventId, inputText(row, nameKey),
-                                      inputText(row, pointsKey), inputText(row, flashKey));
-                const std::function<void()> saved = [cubit = cubit_, rows = state_.rows, row, route] {
-                    cubit->rowSaved(rows, row, route);
-                };
-                finishRowSave(page, std::move(saving), saved);
-            };
-            actions.second = [this, row] { cubit_->cancelRow(row); };
-        } else {
-            actions.first = [this, row] { cubit_->changeRowStatus(row); };
-            actions.second = [this, row] {
-                const QPointer<QWidget> page = RoutesPage::of(this);
-                QCoro::Task<ChangeResult> deleting = cubit_->deleteRoutes(state_.routes()[row].id);
-                const std::function<void()> reload = [cubit = cubit_, isMenuOpen = state_.isMenuOpen,
-                                                      eventId = state_.eventId] {
-                    cubit->reloadPage(isMenuOpen, eventId);
-                };
-                const AlertContent notice = deleteNotice();
-                finishRowDelete(page, std::move(deleting), reload, notice);
-            };
-        }
-        table_->addRow(row, status, cells, std::move(actions));
+        const QList<QWidget*> cells{rowTextCell(status, state_.rows, row, nameField), colorCell(row, status),
+                                    rowTextCell(status, state_.rows, row, pointsField),
+                                    rowTextCell(status, state_.rows, row, flashField), categoriesCell(row, status)};
+        table_->addRow(row, status, cells, rowEditActions(this, table_, cubit_, state_.rows, row, notice));
     }
     layout->addWidget(table_, 0, Qt::AlignLeft);
     layout->addStretch(1);
@@ -426,10 +326,5 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
 }
 
 QLineEdit* RoutesScreen::input(int row, const QString& field) const {
-    return controllers_.value(row).value(field);
-}
-
-QString RoutesScreen::inputText(int row, const QString& field) const {
-    const QLineEdit* found = input(row, field);
-    return found ? found->text() : QString();
+    return table_->input(row, field);
 }
