@@ -1,22 +1,19 @@
 #include "categories_dropdown.h"
 
-#include "rounded_panel.h"
-
 #include "app_colors.h"
 #include "app_fonts.h"
 #include "app_icons.h"
 #include "confirm_dialog.h"
 #include "elided_label.h"
+#include "field_frame.h"
+#include "pick_list_panel.h"
 #include "popup_layer.h"
-#include "scroll_bar_style.h"
 #include "tap_filter.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,35 +98,18 @@ PopupLayer* CategoryDropdownWidget::list() const {
 void CategoryDropdownWidget::openList() {
     if (list_ || state_.filteredCategories.isEmpty())
         return;
-    // Black, a thin grey border, corners rounded 10.
-    auto* panel = new RoundedPanel(Qt::black, AppColors::grey, 10);
-    panel->setObjectName(QStringLiteral("categoryListPanel"));
-    panel->setAccessibleName(QStringLiteral("Categories"));
+    // Black, a thin grey border, corners rounded 10; the border shows beside
+    // the rows.
     const int rows = int(state_.filteredCategories.size());
-    panel->setFixedSize(kListWidth, std::min(rows * kRowPitch, kMaxListHeight));
-
-    auto* area = new QScrollArea(panel);
-    area->setObjectName(QStringLiteral("categoryListScroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical));
-    area->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kRowPitch - kRowHeight);
+    auto* panel =
+        new PickListPanel(QStringLiteral("categoryListPanel"), QStringLiteral("Categories"),
+                          QSize(kListWidth, std::min(rows * kRowPitch, kMaxListHeight)),
+                          QStringLiteral("categoryListScroll"), {Qt::black, AppColors::grey, 10, {1, 0, 1, 0}});
+    panel->column()->setSpacing(kRowPitch - kRowHeight);
     for (const Category& category : state_.filteredCategories)
-        column->addWidget(new CategoryRow(
-            category.name, [this, category] { choose(category); }, content));
-    column->addStretch(1);
-    area->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turned it on
-
-    auto* frame = new QVBoxLayout(panel);
-    frame->setContentsMargins(1, 0, 1, 0); // the border shows beside the rows
-    frame->addWidget(area);
+        panel->column()->addWidget(new CategoryRow(
+            category.name, [this, category] { choose(category); }, panel->content()));
+    panel->column()->addStretch(1);
 
     list_ = new PopupLayer(this, panel);
     list_->setObjectName(QStringLiteral("categoryList"));
@@ -166,13 +146,7 @@ QCoro::Task<> CategoryDropdownWidget::choose(Category category) {
 
 void CategoryDropdownWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool focused = hasFocus();
-    const qreal border = focused ? 1.5 : 1.0;
-    painter.setPen(QPen(focused ? QColor(Qt::white) : AppColors::grey, border));
-    painter.setBrush(Qt::black);
-    const qreal inset = border / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    paintFieldFrame(painter, rect(), hasFocus());
     const QRectF arrow(width() - kArrowRight - kArrowSize, (height() - kArrowSize) / 2.0, kArrowSize, kArrowSize);
     paintAppIcon(painter, AppIcon::ArrowDropDown, arrow, AppColors::grey);
 }

@@ -2,6 +2,7 @@
 
 #include "app_colors.h"
 #include "app_icons.h"
+#include "field_frame.h"
 #include "popup_layer.h"
 
 #include <QKeyEvent>
@@ -105,12 +106,7 @@ void PopupDropDown::focusOutEvent(QFocusEvent* event) {
 
 void PopupDropDown::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool focused = hasFocus();
-    painter.setPen(focused ? QPen(look_.focusRing, look_.focusWidth) : QPen(AppColors::grey, 1));
-    painter.setBrush(Qt::black);
-    const qreal inset = (focused ? look_.focusWidth : 1.0) / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    paintFieldFrame(painter, rect(), hasFocus(), QPen(look_.focusRing, look_.focusWidth));
 
     constexpr int arrow = 24;
     const int side = look_.textInset;

@@ -2,14 +2,14 @@
 
 #include "cubits/dashboard/milestones/milestones_page_cubit.h"
 #include "pages/common_widgets/alert_dialog.h"
-#include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/field_frame.h"
 #include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/pick_list_panel.h"
 #include "pages/common_widgets/popup_layer.h"
-#include "pages/common_widgets/rounded_panel.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
@@ -143,22 +143,13 @@ void MilestoneRuleCell::openList() {
     if (!editing_ || list_)
         return;
     // #031A21, a thin light grey border, corners rounded 10.
-    auto* panel = new RoundedPanel(AppColors::panel, AppColors::lightGrey, 10);
-    panel->setObjectName(QStringLiteral("ruleListPanel"));
-    panel->setAccessibleName(QStringLiteral("Rules"));
-    panel->setArrowKeysMoveFocus(true);
     const int width = listWidth(types_);
-    panel->setFixedSize(width, kEntryPitch * int(types_.size()) + kListExtra);
-    auto* column = new QVBoxLayout(panel);
+    auto* panel = new PickListPanel(QStringLiteral("ruleListPanel"), QStringLiteral("Rules"),
+                                    QSize(width, kEntryPitch * int(types_.size()) + kListExtra));
+    panel->setArrowKeysMoveFocus(true);
+    QVBoxLayout* column = panel->column();
     column->setContentsMargins(0, kChevronMargin, 0, 0);
-    column->setSpacing(0);
-    auto* chevron = new QLabel(panel);
-    chevron->setObjectName(QStringLiteral("ruleListChevron"));
-    const QPixmap image = assetPixmap(QStringLiteral("assets/icons/chevron-down.png"));
-    if (!image.isNull())
-        chevron->setPixmap(image.scaledToWidth(kChevronWidth, Qt::SmoothTransformation));
-    chevron->setFixedWidth(kChevronWidth);
-    column->addWidget(chevron, 0, Qt::AlignHCenter);
+    column->addWidget(pickListChevron(kChevronWidth, QStringLiteral("ruleListChevron"), panel), 0, Qt::AlignHCenter);
     column->addSpacing(kChevronMargin);
     for (const MilestoneType& type : types_) {
         const QString kind = type.name;
@@ -189,13 +180,7 @@ void MilestoneRuleCell::paintEvent(QPaintEvent*) {
         return;
     // Framed as an edited cell; white and thicker under the keyboard focus.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool focused = hasFocus();
-    const qreal border = focused ? 1.5 : 1.0;
-    painter.setPen(QPen(focused ? QColor(Qt::white) : AppColors::grey, border));
-    painter.setBrush(Qt::black);
-    const qreal inset = border / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    paintFieldFrame(painter, rect(), hasFocus());
 }
 
 MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::shared_ptr<MilestonesPageCubit> cubit,

@@ -2,17 +2,16 @@
 
 #include "BO/number_fields.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
-#include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/color_swatch.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/pick_list_panel.h"
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/rounded_panel.h"
 #include "pages/common_widgets/row_edit_table.h"
-#include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_menu_pages/batch_fill_points_dialog.h"
@@ -20,8 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace routes_table {
@@ -77,17 +74,6 @@ QList<RouteCategory> toggled(const QList<RouteCategory>& attached, const RouteCa
     else
         next.append(category);
     return next;
-}
-
-QLabel* chevron(int width, QWidget* parent) {
-    auto* image = new QLabel(parent);
-    image->setObjectName(QStringLiteral("chevron"));
-    const QPixmap pixmap = assetPixmap(QStringLiteral("assets/icons/chevron-down.png"));
-    if (!pixmap.isNull())
-        image->setPixmap(pixmap.scaledToWidth(std::max(1, width), Qt::SmoothTransformation));
-    image->setAlignment(Qt::AlignCenter);
-    image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return image;
 }
 
 AlertContent deleteNotice() {
@@ -203,14 +189,12 @@ PopupLayer* RoutesScreen::openColorPicker(int row) {
     if (!anchor)
         return nullptr;
     const QList<ColorModel> colors = state_.colors;
-    auto* panel = new RoundedPanel(AppColors::panel, AppColors::lightGrey, 10);
-    panel->setObjectName(QStringLiteral("colorPicker"));
-    panel->setAccessibleName(QStringLiteral("Colours"));
-    panel->setFixedSize(kColorPickerWidth, int(colors.size()) * 30 + 41);
-    auto* column = new QVBoxLayout(panel);
+    auto* panel = new PickListPanel(QStringLiteral("colorPicker"), QStringLiteral("Colours"),
+                                    QSize(kColorPickerWidth, int(colors.size()) * 30 + 41));
+    QVBoxLayout* column = panel->column();
     column->setContentsMargins(0, 5, 0, 5);
     column->setSpacing(9);
-    column->addWidget(chevron(30, panel));
+    column->addWidget(pickListChevron(30, QStringLiteral("chevron"), panel));
     auto* popup = new PopupLayer(this, panel);
     popup->setObjectName(QStringLiteral("colorPickerPopup"));
     QPointer<PopupLayer> closing = popup;
@@ -247,23 +231,13 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
         return nullptr;
     const QList<RouteCategory> categories = state_.categories;
     const QList<RouteCategory> attached = state_.routes()[row].categories;
-    auto* panel = new RoundedPanel(AppColors::panel, AppColors::lightGrey, 10);
-    panel->setObjectName(QStringLiteral("categoryPicker"));
-    panel->setAccessibleName(QStringLiteral("Categories"));
-    panel->setFixedSize(kCategoryPickerWidth, std::min(int(categories.size()) * 50, 400) + 30);
-    auto* area = new QScrollArea(panel);
-    area->setObjectName(QStringLiteral("categoryPickerScroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, 6));
-    area->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    auto* panel = new PickListPanel(QStringLiteral("categoryPicker"), QStringLiteral("Categories"),
+                                    QSize(kCategoryPickerWidth, std::min(int(categories.size()) * 50, 400) + 30),
+                                    QStringLiteral("categoryPickerScroll"));
+    QWidget* content = panel->content();
+    QVBoxLayout* column = panel->column();
     column->setContentsMargins(10, 4, 10, 4);
-    column->setSpacing(0);
-    column->addWidget(chevron(qRound(window()->width() * 0.02), content));
+    column->addWidget(pickListChevron(qRound(window()->width() * 0.02), QStringLiteral("chevron"), content));
     column->addSpacing(6);
 
     auto* popup = new PopupLayer(this, panel);
@@ -315,11 +289,6 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
         column->addWidget(entry);
     }
     column->addStretch(1);
-    area->setWidget(content);
-    content->setAutoFillBackground(false);
-    auto* frame = new QVBoxLayout(panel);
-    frame->setContentsMargins(1, 1, 1, 1);
-    frame->addWidget(area);
     popup->placeOver(anchor, kCategoryPickerOffset, kCategoryPickerUpRise);
     popup->open();
     return popup;

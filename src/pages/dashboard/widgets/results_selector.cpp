@@ -1,13 +1,12 @@
 #include "results_selector.h"
 
-#include "pages/common_widgets/app_assets.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/elided_label.h"
+#include "pages/common_widgets/field_frame.h"
+#include "pages/common_widgets/pick_list_panel.h"
 #include "pages/common_widgets/popup_layer.h"
-#include "pages/common_widgets/rounded_panel.h"
-#include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
 
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,13 +64,7 @@ ResultsSelector::ResultsSelector(QString what, QString listName, QString shown, 
 
 void ResultsSelector::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool focused = hasFocus();
-    const qreal border = focused ? 1.5 : 1.0;
-    painter.setPen(QPen(focused ? QColor(Qt::white) : AppColors::grey, border));
-    painter.setBrush(Qt::black);
-    const qreal inset = border / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    paintFieldFrame(painter, rect(), hasFocus());
 }
 
 PopupLayer* ResultsSelector::openList() {
@@ -80,37 +72,20 @@ PopupLayer* ResultsSelector::openList() {
         return list_;
     // #031A21, a thin light grey border, corners rounded 10; it scrolls when
     // the entries are longer than it.
-    auto* panel = new RoundedPanel(AppColors::panel, AppColors::lightGrey, 10);
-    panel->setObjectName(QStringLiteral("selectorListPanel"));
-    panel->setAccessibleName(property("listName").toString());
+    auto* panel = new PickListPanel(QStringLiteral("selectorListPanel"), property("listName").toString(),
+                                    QSize(kListWidth, listHeight(int(names_.size()), look_.extraHeight)),
+                                    QStringLiteral("selectorListScroll"));
     panel->setArrowKeysMoveFocus(true);
-    panel->setFixedSize(kListWidth, listHeight(int(names_.size()), look_.extraHeight));
-    auto* area = new QScrollArea(panel);
-    area->setObjectName(QStringLiteral("selectorListScroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Up to the cap every entry has its room: no scroll bar then.
     const bool fits = kEntryPitch * names_.size() <= kListCap;
-    area->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    area->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, 6));
-    area->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    panel->scrollArea()->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    QWidget* content = panel->content();
+    QVBoxLayout* column = panel->column();
 
     // The chevron, as wide as 2 % of the window.
     column->addSpacing(look_.chevronGap);
-    auto* chevron = new QLabel(content);
-    chevron->setObjectName(QStringLiteral("selectorListChevron"));
-    const int chevronWidth = std::max(1, qRound(window()->width() * 0.02));
-    const QPixmap image = assetPixmap(QStringLiteral("assets/icons/chevron-down.png"));
-    if (!image.isNull())
-        chevron->setPixmap(image.scaledToWidth(chevronWidth, Qt::SmoothTransformation));
-    column->addWidget(chevron, 0, Qt::AlignHCenter);
+    column->addWidget(pickListChevron(qRound(window()->width() * 0.02), QStringLiteral("selectorListChevron"), content),
+                      0, Qt::AlignHCenter);
     column->addSpacing(look_.chevronGap);
 
     auto* popup = new PopupLayer(this, panel);
@@ -136,10 +111,6 @@ PopupLayer* ResultsSelector::openList() {
         column->addSpacing(kEntryGap);
     }
     column->addStretch(1);
-    area->setWidget(content);
-    auto* frame = new QVBoxLayout(panel);
-    frame->setContentsMargins(1, 1, 1, 1);
-    frame->addWidget(area);
 
     list_ = popup;
     popup->placeOver(this, kListOffset, look_.upRise);
