@@ -31,7 +31,7 @@ public:
         input_ = new AppTextInput(AppColors::accent, this);
         input_->setAccessibleName(label);
         input_->setFrame(false);
-        input_->setFont(appFont(QStringLiteral("Roboto"), 16));
+        input_->setFont(roboto(16));
         QPalette palette = input_->palette();
         palette.setColor(QPalette::Base, Qt::black);
         palette.setColor(QPalette::Text, AppColors::grey);
@@ -88,7 +88,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 8.5, -0.5, -0.5);
         const qreal radius = box.height() / 2;
 
-        QFont labelFont = appFont(QStringLiteral("Roboto"), floating ? 12 : 16);
+        QFont labelFont = roboto(floating ? 12 : 16);
         const QFontMetricsF metrics(labelFont);
         const qreal labelWidth = metrics.horizontalAdvance(label_);
         const qreal labelX = 44;
@@ -145,7 +145,7 @@ LoginWidget::LoginWidget(std::shared_ptr<LoginCubit> cubit, QWidget* parent)
 
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("loginError"));
-    error_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    error_->setFont(roboto(14));
     error_->setStyleSheet(QStringLiteral("color: red;"));
     error_->setWordWrap(true);
 
@@ -155,7 +155,7 @@ LoginWidget::LoginWidget(std::shared_ptr<LoginCubit> cubit, QWidget* parent)
     // Reached with Tab after the password; Enter or Space presses it.
     login_->setFocusPolicy(Qt::TabFocus);
     login_->setAutoDefault(true);
-    login_->setFont(appFont(QStringLiteral("Roboto"), 20, QFont::Bold));
+    login_->setFont(roboto(20, QFont::Bold));
 
     fieldGap_ = gap(this);
     errorGap_ = gap(this);

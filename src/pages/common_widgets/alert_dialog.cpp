@@ -43,14 +43,14 @@ OverlayDialog* alertDialog(QWidget* context, const AlertContent& content) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(0);
-    column->addWidget(styledLabel(content.title, appFont(QStringLiteral("Roboto"), 20), AppColors::lightGrey,
-                                  content.name + QStringLiteral("Title")));
+    column->addWidget(
+        styledLabel(content.title, roboto(20), AppColors::lightGrey, content.name + QStringLiteral("Title")));
     column->addSpacing(16);
     for (int i = 0; i < content.texts.size(); ++i) {
         if (i > 0)
             column->addSpacing(content.textGap);
         const QString suffix = i == 0 ? QString() : QString::number(i + 1);
-        auto* text = styledLabel(content.texts[i], appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
+        auto* text = styledLabel(content.texts[i], roboto(16), AppColors::lightGrey,
                                  content.name + QStringLiteral("Text") + suffix);
         text->setWordWrap(true);
         column->addWidget(text);
@@ -66,7 +66,7 @@ OverlayDialog* alertDialog(QWidget* context, const AlertContent& content) {
         const AlertAction& action = content.actions[i];
         auto* button = new QPushButton(action.text, box);
         button->setObjectName(action.objectName);
-        button->setFont(appFont(QStringLiteral("Roboto"), 14, QFont::Bold));
+        button->setFont(roboto(14, QFont::Bold));
         // Never narrower than its text: a word cut short says nothing.
         const int textWidth = button->fontMetrics().horizontalAdvance(action.text) + 24;
         button->setFixedSize(std::max(actionSize.width(), textWidth), actionSize.height());

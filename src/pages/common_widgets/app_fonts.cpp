@@ -74,3 +74,7 @@ QFont appFont(const QString& family, qreal pixelSize, int weight) {
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
 }
+
+QFont roboto(qreal pixelSize, int weight) {
+    return appFont(QStringLiteral("Roboto"), pixelSize, weight);
+}

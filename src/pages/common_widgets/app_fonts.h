@@ -14,3 +14,6 @@ bool loadApplicationFonts();
 // appFont("Roboto", 14, QFont::DemiBold). Registers the family's files from
 // the resources the first time it is asked for.
 QFont appFont(const QString& family, qreal pixelSize, int weight = QFont::Normal);
+
+// The application's text font: appFont("Roboto", pixelSize, weight).
+QFont roboto(qreal pixelSize, int weight = QFont::Normal);

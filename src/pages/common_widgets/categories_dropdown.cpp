@@ -29,8 +29,6 @@ constexpr int kRowNameWidth = 185;
 constexpr QPoint kListOffset{0, -5};
 constexpr int kListUpRise = 30;
 
-const QString whiteText = QStringLiteral("color: white; background: transparent;");
-
 // One category of the open list, a pop-up entry: 10 from the left, the
 // name in white "Roboto" 15, cut at 185.
 class CategoryRow : public PopupEntry {
@@ -39,10 +37,7 @@ public:
         : PopupEntry(name, std::move(choose), QAccessible::MenuItem, parent) {
         setObjectName(QStringLiteral("categoryRow"));
         setFixedHeight(CategoryDropdownWidget::kRowHeight);
-        auto* label = new ElidedLabel(name, this);
-        label->setObjectName(QStringLiteral("categoryRowName"));
-        label->setFont(appFont(QStringLiteral("Roboto"), 15));
-        label->setStyleSheet(whiteText);
+        auto* label = elidedLabel(name, roboto(15), Qt::white, QStringLiteral("categoryRowName"), this);
         label->setMaximumWidth(kRowNameWidth);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* row = new QHBoxLayout(this);
@@ -75,10 +70,7 @@ CategoryDropdownWidget::CategoryDropdownWidget(Category selected, QList<Category
     setFixedSize(kWidth, kHeight);
     onTap(this, [this] { openList(); });
 
-    name_ = new ElidedLabel(QString(), this);
-    name_->setObjectName(QStringLiteral("selectedCategoryName"));
-    name_->setFont(appFont(QStringLiteral("Roboto"), 14));
-    name_->setStyleSheet(whiteText);
+    name_ = elidedLabel(QString(), roboto(14), Qt::white, QStringLiteral("selectedCategoryName"), this);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kTextLeft, 0, kArrowRight + kArrowSize + 4, 0);

@@ -87,15 +87,15 @@ QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QStri
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(styledLabel(title, appFont(QStringLiteral("Roboto"), 14, QFont::Bold), AppColors::lightGrey,
-                                  QStringLiteral("timePickerTitle"), content));
+    layout->addWidget(
+        styledLabel(title, roboto(14, QFont::Bold), AppColors::lightGrey, QStringLiteral("timePickerTitle"), content));
     const QTime start = initial.isValid() ? initial : QTime::currentTime();
     auto* edit = new QTimeEdit(QTime(start.hour(), start.minute()), content);
     edit->setObjectName(QStringLiteral("timePickerEdit"));
     edit->setAccessibleName(title);
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
     edit->setLocale(globalLocale());
-    edit->setFont(appFont(QStringLiteral("Roboto"), 24));
+    edit->setFont(roboto(24));
     edit->setFixedHeight(48);
     edit->setStyleSheet(QStringLiteral("QTimeEdit { color: white; background: black; border: 1px solid %1;"
                                        " border-radius: 5px; padding: 0 8px; selection-background-color: %2; }")

@@ -12,7 +12,7 @@
 QLabel* dialogText(const QString& text, const QColor& color, int pixelSize, int sideSpace, const QString& objectName) {
     auto* label = new QLabel(text);
     label->setObjectName(objectName);
-    label->setFont(appFont(QStringLiteral("Roboto"), pixelSize));
+    label->setFont(roboto(pixelSize));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setContentsMargins(sideSpace, 0, sideSpace, 0);

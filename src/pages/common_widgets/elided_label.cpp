@@ -65,3 +65,12 @@ void ElidedLabel::elide() {
     if (shown != text())
         setText(shown);
 }
+
+ElidedLabel* elidedLabel(const QString& text, const QFont& font, const QColor& color, const QString& objectName,
+                         QWidget* parent) {
+    auto* label = new ElidedLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
+}

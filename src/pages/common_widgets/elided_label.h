@@ -31,3 +31,8 @@ private:
     QString fullText_;
     QString kept_; // the end of fullText_ that is never cut
 };
+
+// An elided label of `text` in `font` and `color` on a transparent
+// background, as styledLabel makes a plain one.
+ElidedLabel* elidedLabel(const QString& text, const QFont& font, const QColor& color, const QString& objectName,
+                         QWidget* parent = nullptr);

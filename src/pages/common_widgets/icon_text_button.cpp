@@ -16,7 +16,7 @@ IconTextButton::IconTextButton(const QString& text, double width, double height,
     makeAccessiblePressable(this, QAccessible::Button, [this] { tap(); });
     setAccessibleName(text);
     setFixedSize(qRound(width), qRound(height));
-    setFont(appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold));
+    setFont(roboto(14, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, false);

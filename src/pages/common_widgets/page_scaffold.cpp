@@ -87,8 +87,7 @@ void PageScaffold::showHint(const QString& message) {
     view->setObjectName(QStringLiteral("setupHint"));
     paintBlack(view);
     auto* column = new QVBoxLayout(view);
-    auto* text =
-        styledLabel(message, appFont(QStringLiteral("Roboto"), 24), Qt::white, QStringLiteral("hintMessage"), view);
+    auto* text = styledLabel(message, roboto(24), Qt::white, QStringLiteral("hintMessage"), view);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);

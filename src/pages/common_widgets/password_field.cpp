@@ -34,7 +34,7 @@ PasswordField::PasswordField(const QString& label, QLineEdit* input, QWidget* pa
 
     label_ = new QLabel(label, this);
     label_->setObjectName(QStringLiteral("passwordLabel"));
-    label_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    label_->setFont(roboto(14));
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label_->setPalette(palette);
@@ -47,7 +47,7 @@ PasswordField::PasswordField(const QString& label, QLineEdit* input, QWidget* pa
 
     if (!input_)
         input_ = new QLineEdit;
-    input_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    input_->setFont(roboto(14));
     input_->setFixedHeight(kInputHeight);
     input_->setAccessibleName(label);
     input_->setStyleSheet(inputStyle());

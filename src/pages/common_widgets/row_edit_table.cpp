@@ -32,10 +32,6 @@ constexpr char kProblemProperty[] = "topoutProblem";
 // on black.
 const QColor kProblemFrame{0xFF, 0x5A, 0x5A};
 
-QFont tableFont(int weight = QFont::Normal) {
-    return appFont(QStringLiteral("Roboto"), 14, weight);
-}
-
 // An icon-only button of a row: the icon in grey, drawn 5 above the row's
 // middle.
 QToolButton* rowButton(AppIcon icon, const QString& name, const QString& objectName, int height,
@@ -182,7 +178,7 @@ RowEditTable::RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look, 
                 break;
             }
         }
-        auto* label = styledLabel(column.header, tableFont(look_.headerWeight), Qt::white,
+        auto* label = styledLabel(column.header, roboto(14, look_.headerWeight), Qt::white,
                                   QStringLiteral("header") + column.header, band);
         label->setIndent(look_.textInset);
         const int needed = look_.textInset + qCeil(QFontMetricsF(label->font()).horizontalAdvance(column.header)) + 1;
@@ -267,14 +263,9 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
     if (input)
         *input = nullptr;
     if (status == RowStatus::read) {
-        auto* label = new ElidedLabel(text);
-        label->setObjectName(objectName);
+        auto* label = elidedLabel(text, roboto(14), Qt::white, objectName);
         label->setAccessibleName(accessibleName + QStringLiteral(": ") + text);
-        label->setFont(tableFont());
         label->setIndent(10);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(palette);
         return label;
     }
     auto* frame = rowEditFrame(AppColors::grey);
@@ -283,7 +274,7 @@ QWidget* rowTextCell(RowStatus status, const QString& text, const QString& acces
     auto* field = new AppTextInput(AppColors::accent, frame);
     field->setObjectName(objectName);
     field->setAccessibleName(accessibleName);
-    field->setFont(tableFont());
+    field->setFont(roboto(14));
     field->setText(text);
     field->setCursorPosition(0); // the start of a long text in view
     field->setFrame(false);

@@ -103,8 +103,8 @@ QWidget* groupHeader(const QString& text, const QString& objectName, QWidget* pa
     bar->setPalette(palette);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(SideMenu::kInset, 0, 0, 0);
-    row->addWidget(styledLabel(text, appFont(QStringLiteral("Roboto"), 11, QFont::Bold), AppColors::lightGrey,
-                               objectName + QStringLiteral("Text"), bar));
+    row->addWidget(
+        styledLabel(text, roboto(11, QFont::Bold), AppColors::lightGrey, objectName + QStringLiteral("Text"), bar));
     return bar;
 }
 
@@ -123,8 +123,7 @@ SideMenuEntry::SideMenuEntry(DashboardMenuItem item, std::function<void()> choos
     setAccessibleName(label_);
     setFixedSize(SideMenu::kWidth, SideMenu::kEntryHeight);
     setCursor(Qt::PointingHandCursor);
-    setFont(
-        appFont(QStringLiteral("Roboto"), 14, item == DashboardMenuItem::dashboard ? QFont::Medium : QFont::Normal));
+    setFont(roboto(14, item == DashboardMenuItem::dashboard ? QFont::Medium : QFont::Normal));
     onTap(this, std::move(choose), QAccessible::MenuItem);
     setFocusPolicy(Qt::TabFocus);
 }
@@ -253,16 +252,14 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
         },
         header);
     firstLine->addWidget(menuButton);
-    name_ = new ElidedLabel(state.eventDetails.name, header);
-    name_->setObjectName(QStringLiteral("dashboardEventName"));
-    name_->setFont(appFont(QStringLiteral("Roboto"), 16, QFont::Medium));
-    name_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    name_ = elidedLabel(state.eventDetails.name, roboto(16, QFont::Medium), Qt::white,
+                        QStringLiteral("dashboardEventName"), header);
     firstLine->addWidget(name_);
     firstLine->addStretch(1);
     firstLine->addWidget(closeControl(dashboard, header));
     headerColumn->addLayout(firstLine);
-    title_ = styledLabel(dashboardMenuItemLabel(state.selectedMenuItem), appFont(QStringLiteral("Roboto"), 20),
-                         AppColors::accent, QStringLiteral("dashboardPageTitle"), header);
+    title_ = styledLabel(dashboardMenuItemLabel(state.selectedMenuItem), roboto(20), AppColors::accent,
+                         QStringLiteral("dashboardPageTitle"), header);
     title_->setContentsMargins(10, 0, 0, 0);
     headerColumn->addWidget(title_);
     headerColumn->addStretch(1);

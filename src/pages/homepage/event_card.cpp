@@ -38,9 +38,8 @@ EventCard::EventCard(const GymEvent& event, QWidget* parent)
     badge_->setCornerRadius(kRadius - kBorder, true, false);
     badge_->setUrl(QUrl(event.badge));
 
-    name_ = cardText(QStringLiteral("eventName"), appFont(QStringLiteral("Roboto"), 18, QFont::Bold), Qt::white, this);
-    date_ = cardText(QStringLiteral("eventDate"), appFont(QStringLiteral("Roboto"), 14, QFont::Bold),
-                     AppColors::lightGrey, this);
+    name_ = cardText(QStringLiteral("eventName"), roboto(18, QFont::Bold), Qt::white, this);
+    date_ = cardText(QStringLiteral("eventDate"), roboto(14, QFont::Bold), AppColors::lightGrey, this);
     date_->setText(event.startDate);
 }
 

@@ -7,7 +7,7 @@ GymDropDown::GymDropDown(const QList<Gym>& gyms, const QString& selectedId, QWid
     : PopupDropDown({AppColors::lightGrey, Qt::white, 1.5, AppColors::panel, AppColors::lightGrey, 10}, parent) {
     setObjectName(QStringLiteral("gymDropDown"));
     setFixedSize(kWidth, kHeight);
-    setFont(appFont(QStringLiteral("Roboto"), 16));
+    setFont(roboto(16));
     for (const Gym& gym : gyms)
         addItem(gym.name, gym.id);
     setCurrentIndex(selectedId.isEmpty() ? -1 : findData(selectedId));

@@ -66,7 +66,7 @@ AppTextInput* gymTextInput(const QString& objectName, const QString& label) {
     auto* input = new AppTextInput(AppColors::lightGrey);
     input->setObjectName(objectName);
     input->setAccessibleName(label);
-    input->setFont(appFont(QStringLiteral("Roboto"), 14));
+    input->setFont(roboto(14));
     input->setFixedSize(kInputWidth, kInputHeight);
     input->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid %1;"
                                         " border-radius: 5px; padding: 0px 10px; selection-background-color: %1;"
@@ -82,8 +82,7 @@ QWidget* inputFieldWithName(const QString& label, QLineEdit* input) {
     auto* column = new QVBoxLayout(field);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(styledLabel(label, appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold), Qt::white,
-                                  QStringLiteral("gymFieldLabel")));
+    column->addWidget(styledLabel(label, roboto(14, QFont::DemiBold), Qt::white, QStringLiteral("gymFieldLabel")));
     column->addSpacing(7);
     column->addWidget(input);
     return field;
@@ -200,8 +199,8 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(70, 20, 70, 45);
     column->setSpacing(0);
-    auto* title = styledLabel(QStringLiteral("GYM DATA"), appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold),
-                              AppColors::lightGrey, QStringLiteral("gymDialogTitle"));
+    auto* title = styledLabel(QStringLiteral("GYM DATA"), roboto(14, QFont::DemiBold), AppColors::lightGrey,
+                              QStringLiteral("gymDialogTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(20);

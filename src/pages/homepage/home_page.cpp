@@ -163,13 +163,12 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     upper->addWidget(topRow, 0, Qt::AlignLeft);
 
     // The version.
-    upper->addWidget(styledLabel(versionText, appFont(QStringLiteral("Roboto"), 11, QFont::Bold), lightGrey,
-                                 QStringLiteral("versionText"), this));
+    upper->addWidget(styledLabel(versionText, roboto(11, QFont::Bold), lightGrey, QStringLiteral("versionText"), this));
 
     // The heading.
     upper->addSpacing(30);
-    auto* gymsHeading = styledLabel(QStringLiteral("Your gyms:"), appFont(QStringLiteral("Roboto"), 20), lightGrey,
-                                    QStringLiteral("gymsHeading"), this);
+    auto* gymsHeading =
+        styledLabel(QStringLiteral("Your gyms:"), roboto(20), lightGrey, QStringLiteral("gymsHeading"), this);
     upper->addWidget(gymsHeading);
     upper->addSpacing(30);
 
@@ -246,8 +245,8 @@ QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {
 
     // Heading.
     column->addSpacing(30);
-    column->addWidget(styledLabel(QStringLiteral("Your events:"), appFont(QStringLiteral("Roboto"), 20),
-                                  AppColors::lightGrey, QStringLiteral("eventsHeading"), eventsColumn_));
+    column->addWidget(styledLabel(QStringLiteral("Your events:"), roboto(20), AppColors::lightGrey,
+                                  QStringLiteral("eventsHeading"), eventsColumn_));
     column->addSpacing(30);
 
     // "Add a blank event" and "Open scoreboard".
@@ -310,15 +309,14 @@ QWidget* HomeScreen::buildWelcome() {
     auto* topGap = new QWidget(welcome_);
     topGap->setObjectName(QStringLiteral("welcomeTopGap"));
     column->addWidget(topGap);
-    auto* title = styledLabel(welcomeTitle, appFont(QStringLiteral("Roboto"), 16, QFont::Bold), AppColors::lightGrey,
+    auto* title = styledLabel(welcomeTitle, roboto(16, QFont::Bold), AppColors::lightGrey,
                               QStringLiteral("welcomeTitle"), welcome_);
     title->setWordWrap(true);
     column->addWidget(title);
     auto* middleGap = new QWidget(welcome_);
     middleGap->setObjectName(QStringLiteral("welcomeMiddleGap"));
     column->addWidget(middleGap);
-    auto* body = styledLabel(welcomeBody, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
-                             QStringLiteral("welcomeBody"), welcome_);
+    auto* body = styledLabel(welcomeBody, roboto(16), AppColors::lightGrey, QStringLiteral("welcomeBody"), welcome_);
     body->setWordWrap(true);
     column->addWidget(body);
     column->addStretch(1);

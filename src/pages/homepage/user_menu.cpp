@@ -36,7 +36,7 @@ public:
         row->setSpacing(12);
         row->addWidget(iconLabel(icon, AppColors::lightGrey, this));
         auto* label = new QLabel(text, this);
-        label->setFont(appFont(QStringLiteral("Roboto"), 14));
+        label->setFont(roboto(14));
         label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(Qt::white).name()));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label, 1);
@@ -65,7 +65,7 @@ UserButton::UserButton(const QString& userName, QWidget* parent) : QWidget(paren
     row->addWidget(iconLabel(AppIcon::Person, Qt::white, this));
     name_ = new QLabel(this);
     name_->setObjectName(QStringLiteral("userName"));
-    name_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    name_->setFont(roboto(14));
     name_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(Qt::white).name()));
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QFontMetrics metrics(name_->font());

@@ -222,7 +222,7 @@ void ScoreboardBoard::paintEvent(QPaintEvent* event) {
     const int row = rowHeight();
     if (lines_.isEmpty()) {
         painter.setPen(AppColors::lightGrey);
-        painter.setFont(appFont(QStringLiteral("Roboto"), row * 0.6));
+        painter.setFont(roboto(row * 0.6));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, message_);
         return;
     }
@@ -230,8 +230,8 @@ void ScoreboardBoard::paintEvent(QPaintEvent* event) {
     const int margin = row / 2;
     const int rankWidth = int(row * kRankWidthInRows);
     const int pointsWidth = int(row * kPointsWidthInRows);
-    const QFont nameFont = appFont(QStringLiteral("Roboto"), row * 0.6, QFont::Medium);
-    const QFont numberFont = appFont(QStringLiteral("Roboto"), row * 0.6, QFont::Bold);
+    const QFont nameFont = roboto(row * 0.6, QFont::Medium);
+    const QFont numberFont = roboto(row * 0.6, QFont::Bold);
     const int shown = visibleRowCount();
     for (int i = 0; i < shown; ++i) {
         const QRect line = rowRect(i);

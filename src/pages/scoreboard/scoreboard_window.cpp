@@ -93,16 +93,16 @@ void ScoreboardWindow::applySizes() {
     const int unit = qMax(32, height() / 16);
     layout()->setContentsMargins(unit / 2, unit / 3, unit / 2, unit / 4);
     badge_->setFixedSize(int(unit * 2.2), int(unit * 2.2));
-    eventName_->setFont(appFont(QStringLiteral("Roboto"), unit * 0.8, QFont::Bold));
-    category_->setFont(appFont(QStringLiteral("Roboto"), unit * 0.6, QFont::Medium));
+    eventName_->setFont(roboto(unit * 0.8, QFont::Bold));
+    category_->setFont(roboto(unit * 0.6, QFont::Medium));
     // In the board's look: light figures on a band of its striped rows.
-    page_->setFont(appFont(QStringLiteral("Roboto"), unit * 0.6, QFont::Bold));
+    page_->setFont(roboto(unit * 0.6, QFont::Bold));
     page_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
                              .arg(AppColors::lightGrey.name(), AppColors::darkBlueGrey.name())
                              .arg(unit / 5)
                              .arg(unit / 12)
                              .arg(unit / 3));
-    const QFont small = appFont(QStringLiteral("Roboto"), qMax(12.0, unit * 0.3));
+    const QFont small = roboto(qMax(12.0, unit * 0.3));
     lastUpdated_->setFont(small);
     connectionLost_->setFont(small);
     if (auto* header = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout()))

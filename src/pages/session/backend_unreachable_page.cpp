@@ -31,8 +31,8 @@ BackendUnreachablePage::BackendUnreachablePage(const QString& host, const QStrin
     };
     add(messageFor(host), appFont(QStringLiteral("Schoolbell"), 25), AppColors::accent,
         QStringLiteral("unreachableMessage"));
-    add(failure, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey, QStringLiteral("unreachableFailure"));
-    add(kKeptNote, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey, QStringLiteral("unreachableNote"));
+    add(failure, roboto(16), AppColors::lightGrey, QStringLiteral("unreachableFailure"));
+    add(kKeptNote, roboto(16), AppColors::lightGrey, QStringLiteral("unreachableNote"));
     gap_ = new QWidget(this);
     column->addWidget(gap_);
     QPushButton* link = errorViewLink(QStringLiteral("Retry"), QStringLiteral("retryLink"), std::move(retry), this);

@@ -188,8 +188,7 @@ ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<A
                              : QStringLiteral("What was done to this event from this computer, newest first.");
     auto* top = new QHBoxLayout;
     top->setSpacing(30);
-    auto* caption =
-        styledLabel(note, appFont(QStringLiteral("Roboto"), 14), AppColors::grey, QStringLiteral("activityNote"), this);
+    auto* caption = styledLabel(note, roboto(14), AppColors::grey, QStringLiteral("activityNote"), this);
     caption->setWordWrap(true);
     top->addWidget(caption, 1);
     if (model_->rowCount() > 0) {
@@ -205,7 +204,7 @@ ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<A
     table_->setObjectName(QStringLiteral("activityTable"));
     table_->setAccessibleName(QStringLiteral("Activity of %1").arg(eventName_));
     table_->setModel(model_);
-    table_->setFont(appFont(QStringLiteral("Roboto"), 14));
+    table_->setFont(roboto(14));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -218,7 +217,7 @@ ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<A
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table_->horizontalHeader()->setMinimumSectionSize(40);
     table_->setItemDelegate(new ActivityCellDelegate(table_));
-    table_->horizontalHeader()->setFont(appFont(QStringLiteral("Roboto"), 14, QFont::Bold));
+    table_->horizontalHeader()->setFont(roboto(14, QFont::Bold));
     table_->setStyleSheet(
         QStringLiteral(
             "QTableView { background: black; alternate-background-color: %1; color: %2; border: none;"

@@ -41,7 +41,7 @@ const RowEditColumn topColumn{QStringLiteral("Top"), 60, 60};
 const RowEditColumn flashColumn{QStringLiteral("Flash"), 60, 60};
 
 QLabel* text(const QString& value, int size, const QColor& color, const QString& objectName) {
-    auto* label = styledLabel(value, appFont(QStringLiteral("Roboto"), size), color, objectName);
+    auto* label = styledLabel(value, roboto(size), color, objectName);
     label->setWordWrap(true);
     return label;
 }

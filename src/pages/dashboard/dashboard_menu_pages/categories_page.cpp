@@ -71,8 +71,8 @@ CategoriesScreen::CategoriesScreen(const CategoriesPageLoadedState& state, std::
     newButton_->setObjectName(QStringLiteral("newCategoryButton"));
     layout->addWidget(newButton_, 0, Qt::AlignLeft);
     layout->addSpacing(30);
-    layout->addWidget(styledLabel(mandatoryNote, appFont(QStringLiteral("Roboto"), 11), AppColors::lightGrey,
-                                  QStringLiteral("mandatoryNote"), this));
+    layout->addWidget(
+        styledLabel(mandatoryNote, roboto(11), AppColors::lightGrey, QStringLiteral("mandatoryNote"), this));
     layout->addSpacing(6);
 
     QList<RowEditColumn> columns;

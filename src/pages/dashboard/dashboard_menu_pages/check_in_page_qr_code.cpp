@@ -233,8 +233,7 @@ QWidget* CheckInPage::errorView(const QString& message) {
     view->setObjectName(QStringLiteral("checkInErrorView"));
     paintBlack(view);
     auto* layout = new QVBoxLayout(view);
-    auto* text = styledLabel(message, appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
-                             QStringLiteral("checkInErrorMessage"), view);
+    auto* text = styledLabel(message, roboto(16), AppColors::lightGrey, QStringLiteral("checkInErrorMessage"), view);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     layout->addWidget(text, 0, Qt::AlignCenter);
@@ -308,7 +307,7 @@ CheckInSubWindow::CheckInSubWindow(qint64 windowNumber, const QJsonObject& argum
     setObjectName(QStringLiteral("checkInWindow"));
     setWindowTitle(QStringLiteral("Check-In QR Code"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    setFont(appFont(QStringLiteral("Roboto"), 14));
+    setFont(roboto(14));
     paintBlack(this);
 
     auto* column = new QVBoxLayout(this);

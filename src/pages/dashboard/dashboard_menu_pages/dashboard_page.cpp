@@ -46,10 +46,6 @@ const QString deleteRefusedReason = QStringLiteral("This event has participants,
 constexpr int kButtonWidth = 180;
 constexpr int kButtonHeight = 36;
 
-QFont roboto(qreal size, int weight = QFont::Normal) {
-    return appFont(QStringLiteral("Roboto"), size, weight);
-}
-
 // Captions are grey "Roboto" 12 bold; values light grey "Roboto" 20.
 QLabel* caption(const QString& text, const QString& objectName, QWidget* parent) {
     return styledLabel(text, roboto(12, QFont::Bold), AppColors::grey, objectName, parent);
@@ -58,11 +54,7 @@ QLabel* value(const QString& text, const QString& objectName, QWidget* parent) {
     return styledLabel(text, roboto(20), AppColors::lightGrey, objectName, parent);
 }
 ElidedLabel* elidedValue(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* label = new ElidedLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setFont(roboto(20));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::lightGrey.name()));
-    return label;
+    return elidedLabel(text, roboto(20), AppColors::lightGrey, objectName, parent);
 }
 
 QVBoxLayout* column(QWidget* widget, int spacing = 0) {
@@ -205,10 +197,7 @@ NameWithStatus::NameWithStatus(const EventDetails& details, QWidget* parent) : Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* name = new ElidedLabel(details.name, this);
-    name->setObjectName(QStringLiteral("overviewEventName"));
-    name->setFont(roboto(24));
-    name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto* name = elidedLabel(details.name, roboto(24), Qt::white, QStringLiteral("overviewEventName"), this);
     row->addWidget(name, 1);
     row->addStretch(0);
 

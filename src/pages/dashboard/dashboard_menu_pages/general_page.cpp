@@ -49,10 +49,6 @@ constexpr int kInputHeight = 32;
 constexpr int kBottomWidth = 260;
 constexpr int kBottomHeight = 325;
 
-QFont roboto(qreal size, int weight = QFont::Normal) {
-    return appFont(QStringLiteral("Roboto"), size, weight);
-}
-
 QLabel* caption(const QString& text, const QString& objectName, QWidget* parent) {
     return styledLabel(text, roboto(12, QFont::Bold), AppColors::grey, objectName, parent);
 }
@@ -262,7 +258,7 @@ FormDropDown::FormDropDown(const QStringList& entries, int current, const QStrin
     : PopupDropDown({Qt::white, AppColors::accent, 1, Qt::black, Qt::white, 8}, parent) {
     setObjectName(QStringLiteral("formDropDown"));
     setFixedSize(size);
-    setFont(general_form::roboto(14));
+    setFont(roboto(14));
     addItems(entries);
     setPlaceholderText(hint);
     setCurrentIndex(current);
@@ -418,10 +414,10 @@ LeftSideContent::LeftSideContent(const GeneralPageLoadedState& state, std::share
 
     const ScoringTypePtr selected = current >= 0 ? state.selectedScoringType : nullptr;
     layout->addWidget(styledLabel((selected ? selected->name : QString()) + QStringLiteral(":"),
-                                  general_form::roboto(11, QFont::Bold), AppColors::lightGrey,
-                                  QStringLiteral("scoringTypeName"), this));
-    auto* description = styledLabel(selected ? selected->description : QString(), general_form::roboto(11),
-                                    AppColors::lightGrey, QStringLiteral("scoringTypeDescription"), this);
+                                  roboto(11, QFont::Bold), AppColors::lightGrey, QStringLiteral("scoringTypeName"),
+                                  this));
+    auto* description = styledLabel(selected ? selected->description : QString(), roboto(11), AppColors::lightGrey,
+                                    QStringLiteral("scoringTypeDescription"), this);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(description);
@@ -477,7 +473,7 @@ BottomContent::BottomContent(const GeneralPageLoadedState& state, QWidget* paren
         auto* input = new QPlainTextEdit(box);
         input->setObjectName(name + QStringLiteral("Input"));
         input->setAccessibleName(text);
-        input->setFont(general_form::roboto(14));
+        input->setFont(roboto(14));
         input->setTabChangesFocus(true);
         input->setStyleSheet(general_form::inputStyle(QStringLiteral("QPlainTextEdit")));
         input->verticalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Vertical, 6));

@@ -32,10 +32,6 @@ namespace badge_ui {
 
 const QString failedToLoad = QStringLiteral("Failed to load data");
 
-QFont roboto(qreal size, int weight = QFont::Normal) {
-    return appFont(QStringLiteral("Roboto"), size, weight);
-}
-
 QVBoxLayout* column(QWidget* widget, int spacing = 0) {
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -406,7 +402,7 @@ BadgeBlock::BadgeBlock(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)) {
     setObjectName(QStringLiteral("badgeBlock"));
     auto* layout = badge_ui::column(this, 6);
-    layout->addWidget(styledLabel(QStringLiteral("Badge:"), badge_ui::roboto(12, QFont::Bold), AppColors::grey,
+    layout->addWidget(styledLabel(QStringLiteral("Badge:"), roboto(12, QFont::Bold), AppColors::grey,
                                   QStringLiteral("badgeCaption"), this));
     box_ = new QWidget(this);
     box_->setObjectName(QStringLiteral("badgeBox"));
@@ -415,7 +411,7 @@ BadgeBlock::BadgeBlock(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
     layout->addWidget(box_);
     for (const QString& note : {QStringLiteral("Replace this image by clicking the x and selecting a new one."),
                                 QStringLiteral("The longer side of the image should be under 400px.")}) {
-        auto* label = styledLabel(note, badge_ui::roboto(11), AppColors::lightGrey, QStringLiteral("badgeNote"), this);
+        auto* label = styledLabel(note, roboto(11), AppColors::lightGrey, QStringLiteral("badgeNote"), this);
         label->setWordWrap(true);
         label->setFixedWidth(kBoxWidth);
         layout->addWidget(label);
@@ -434,14 +430,14 @@ void BadgeBlock::redraw() {
                 return loading;
             },
             [&](const GeneralPageErrorState& error) -> QWidget* {
-                auto* label = styledLabel(error.message, badge_ui::roboto(12), AppColors::lightGrey,
-                                          QStringLiteral("badgeError"), box_);
+                auto* label =
+                    styledLabel(error.message, roboto(12), AppColors::lightGrey, QStringLiteral("badgeError"), box_);
                 label->setAlignment(Qt::AlignCenter);
                 label->setWordWrap(true);
                 return label;
             },
             [&](const GeneralPageInitialState&) -> QWidget* {
-                return styledLabel(QStringLiteral("Unexpected state."), badge_ui::roboto(12), AppColors::lightGrey,
+                return styledLabel(QStringLiteral("Unexpected state."), roboto(12), AppColors::lightGrey,
                                    QStringLiteral("badgeError"), box_);
             },
         },

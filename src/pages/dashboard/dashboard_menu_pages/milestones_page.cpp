@@ -40,17 +40,9 @@ constexpr int kChevronWidth = 24;
 constexpr int kChevronMargin = 5;
 constexpr int kEntryHeight = 20;
 
-QFont cellFont(int weight = QFont::Normal) {
-    return appFont(QStringLiteral("Roboto"), 14, weight);
-}
-
 QLabel* whiteLabel(const QString& text, int weight, QWidget* parent) {
-    auto* label = new ElidedLabel(text, parent);
-    label->setFont(cellFont(weight));
+    auto* label = elidedLabel(text, roboto(14, weight), Qt::white, {}, parent);
     label->setIndent(kTextInset);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
     return label;
 }
 
@@ -128,7 +120,7 @@ MilestoneRuleCell::MilestoneRuleCell(RowStatus status, int row, QString label, Q
 int MilestoneRuleCell::listWidth(const QList<MilestoneType>& types) {
     // The names as the entries draw them, each with a pixel to spare (see
     // ElidedLabel).
-    const QFontMetricsF metrics(cellFont(QFont::DemiBold));
+    const QFontMetricsF metrics(roboto(14, QFont::DemiBold));
     int width = kListWidth;
     for (const MilestoneType& type : types)
         width = std::max(width, kTextInset + qCeil(metrics.horizontalAdvance(type.name)) + 1 + kTextInset);

@@ -45,10 +45,6 @@ constexpr int kCategoryPickerWidth = 200;
 constexpr QPoint kCategoryPickerOffset{-5, -5};
 constexpr int kCategoryPickerUpRise = 30;
 
-QFont routesFont(qreal size, int weight = QFont::Normal) {
-    return appFont(QStringLiteral("Roboto"), size, weight);
-}
-
 // The text fields: the points keep only digits, and are marked where the
 // backend would refuse them.
 const RowTextField<RouteModel> nameField{nameKey, nameColumn.header, &RouteModel::name};
@@ -157,7 +153,7 @@ QWidget* RoutesScreen::categoriesCell(int row, RowStatus status) {
     const RouteModel& route = state_.routes()[row];
     const QString count = categoryCount(route);
     if (status == RowStatus::read) {
-        auto* label = styledLabel(count, routesFont(14), Qt::white, QStringLiteral("categoriesCell%1").arg(row));
+        auto* label = styledLabel(count, roboto(14), Qt::white, QStringLiteral("categoriesCell%1").arg(row));
         label->setIndent(10);
         label->setAccessibleName(rowControlName(QStringLiteral("Categories"), row) + QStringLiteral(": ") + count);
         return label;
@@ -171,7 +167,7 @@ QWidget* RoutesScreen::categoriesCell(int row, RowStatus status) {
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(8, 0, 0, 0);
     layout->setSpacing(0);
-    auto* text = styledLabel(count, routesFont(14), Qt::white, QStringLiteral("categoriesCount"), frame);
+    auto* text = styledLabel(count, roboto(14), Qt::white, QStringLiteral("categoriesCount"), frame);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* arrow = new QLabel(frame);
     arrow->setPixmap(appIconPixmap(AppIcon::ArrowDropDown, AppColors::lightGrey, 20, devicePixelRatioF()));
@@ -277,9 +273,7 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
             mark->setPixmap(appIconPixmap(AppIcon::Cross, Qt::white, 20, devicePixelRatioF()));
             mark->setGeometry(10, 5, 20, 20);
         }
-        auto* name = new ElidedLabel(category.name, entry);
-        name->setFont(routesFont(15));
-        name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        auto* name = elidedLabel(category.name, roboto(15), Qt::white, {}, entry);
         name->setMaximumWidth(120);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(box);

@@ -49,7 +49,7 @@ QLineEdit* deskInput(const QString& objectName, const QString& label) {
     auto* input = new AppTextInput(AppColors::lightGrey);
     input->setObjectName(objectName);
     input->setAccessibleName(label);
-    input->setFont(appFont(QStringLiteral("Roboto"), 14));
+    input->setFont(roboto(14));
     input->setFixedSize(kInputWidth, kInputHeight);
     input->setStyleSheet(QStringLiteral("QLineEdit { %1 } QLineEdit:focus { border-color: white; }")
                              .arg(kFieldLook.arg(AppColors::grey.name())));
@@ -63,8 +63,8 @@ QWidget* labelled(const QString& text, QWidget* field) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(7);
-    auto* label = styledLabel(text, appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold), Qt::white,
-                              field->objectName() + QStringLiteral("Label"), box);
+    auto* label =
+        styledLabel(text, roboto(14, QFont::DemiBold), Qt::white, field->objectName() + QStringLiteral("Label"), box);
     label->setBuddy(field);
     column->addWidget(label);
     column->addWidget(field);
@@ -133,8 +133,8 @@ QCoro::Task<> deskRegistrationDialog(QPointer<QWidget> context, std::shared_ptr<
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(70, 20, 70, 30);
     column->setSpacing(0);
-    auto* title = styledLabel(QStringLiteral("ADD PARTICIPANT"), appFont(QStringLiteral("Roboto"), 14, QFont::DemiBold),
-                              AppColors::lightGrey, QStringLiteral("deskDialogTitle"));
+    auto* title = styledLabel(QStringLiteral("ADD PARTICIPANT"), roboto(14, QFont::DemiBold), AppColors::lightGrey,
+                              QStringLiteral("deskDialogTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(20);
@@ -152,7 +152,7 @@ QCoro::Task<> deskRegistrationDialog(QPointer<QWidget> context, std::shared_ptr<
     auto* category = new QComboBox;
     category->setObjectName(QStringLiteral("deskCategoryInput"));
     category->setAccessibleName(QStringLiteral("Category"));
-    category->setFont(appFont(QStringLiteral("Roboto"), 14));
+    category->setFont(roboto(14));
     category->setFixedSize(kInputWidth, kInputHeight);
     category->setFocusPolicy(Qt::StrongFocus);
     category->setStyleSheet(QStringLiteral("QComboBox { %1 } QComboBox:focus { border-color: white; }"
@@ -170,8 +170,7 @@ QCoro::Task<> deskRegistrationDialog(QPointer<QWidget> context, std::shared_ptr<
     column->addWidget(labelled(QStringLiteral("Category"), category));
     column->addSpacing(14);
 
-    auto* status =
-        styledLabel(QString(), appFont(QStringLiteral("Roboto"), 14), AppColors::accent, QStringLiteral("deskStatus"));
+    auto* status = styledLabel(QString(), roboto(14), AppColors::accent, QStringLiteral("deskStatus"));
     status->setWordWrap(true);
     status->setMinimumHeight(36);
     form->status = status;

@@ -4,6 +4,7 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/network_image.h"
+#include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
 #include "pages/dashboard/widgets/participant_detail_style.h"
 
@@ -30,8 +31,8 @@ MilestoneTile::MilestoneTile(const MilestoneParticipantDetail& milestone, int in
     const bool disabled = milestone.image.contains(QLatin1String("disabled"));
     QFont font = appFont(QStringLiteral("Antonio"), 20, QFont::Light);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    auto* text = label(threshold, font, disabled ? kDisabledText : QColor(Qt::black),
-                       QStringLiteral("milestoneParameter") + QString::number(index));
+    auto* text = styledLabel(threshold, font, disabled ? kDisabledText : QColor(Qt::black),
+                             QStringLiteral("milestoneParameter") + QString::number(index));
     text->setParent(this);
     text->setContentsMargins(8, 4, 8, 4);
     text->adjustSize();

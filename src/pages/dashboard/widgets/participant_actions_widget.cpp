@@ -2,8 +2,10 @@
 
 #include "cubits/detached.h"
 #include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/popup_layer.h"
+#include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/widgets/outline_button.h"
 #include "pages/dashboard/widgets/participant_detail_style.h"
 
@@ -22,7 +24,8 @@ QVBoxLayout* captioned(const QString& caption, const QString& objectName) {
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(label(caption, roboto(12, QFont::Bold), AppColors::grey, objectName + QStringLiteral("Caption")));
+    column->addWidget(
+        styledLabel(caption, roboto(12, QFont::Bold), AppColors::grey, objectName + QStringLiteral("Caption")));
     return column;
 }
 
@@ -51,12 +54,9 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, QList<Category> categorie
     // Named one by one in this block: a source of a unity build shares its
     // file scope with the sources beside it.
     using participant_detail::captioned;
-    using participant_detail::elided;
     using participant_detail::kDisqualifyFrame;
     using participant_detail::kSide;
-    using participant_detail::label;
     using participant_detail::OutlineButton;
-    using participant_detail::roboto;
     using participant_detail::scaledAsset;
     setObjectName(QStringLiteral("actionsWidget"));
     auto* column = new QVBoxLayout(this);
@@ -86,7 +86,7 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, QList<Category> categorie
     auto* values = new QHBoxLayout;
     values->setContentsMargins(0, 0, 0, 0);
     categoryColumn_ = captioned(QStringLiteral("Category"), QStringLiteral("category"));
-    categoryName_ = elided(QString(), roboto(20), AppColors::lightGrey, QStringLiteral("categoryValue"));
+    categoryName_ = elidedLabel(QString(), roboto(20), AppColors::lightGrey, QStringLiteral("categoryValue"));
     categoryName_->setFixedWidth(CategoryDropdownWidget::kWidth);
     categoryName_->setMinimumHeight(CategoryDropdownWidget::kHeight);
     categoryColumn_->addWidget(categoryName_);
@@ -94,13 +94,13 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, QList<Category> categorie
     values->addLayout(categoryColumn_);
     values->addStretch(1);
     auto* pointsColumn = captioned(QStringLiteral("Points"), QStringLiteral("points"));
-    points_ = label(totalPoints, roboto(20), AppColors::lightGrey, QStringLiteral("pointsValue"));
+    points_ = styledLabel(totalPoints, roboto(20), AppColors::lightGrey, QStringLiteral("pointsValue"));
     pointsColumn->addWidget(points_);
     pointsColumn->addStretch(1);
     values->addLayout(pointsColumn);
     values->addStretch(1);
     auto* rankingColumn = captioned(QStringLiteral("Ranking"), QStringLiteral("ranking"));
-    ranking_ = label(rankingToDisplay_, roboto(20), AppColors::lightGrey, QStringLiteral("rankingValue"));
+    ranking_ = styledLabel(rankingToDisplay_, roboto(20), AppColors::lightGrey, QStringLiteral("rankingValue"));
     rankingColumn->addWidget(ranking_);
     rankingColumn->addStretch(1);
     values->addLayout(rankingColumn);

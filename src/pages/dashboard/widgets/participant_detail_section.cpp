@@ -1,7 +1,9 @@
 #include "participant_detail_section.h"
 
 #include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/scroll_bar_style.h"
+#include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/widgets/participant_detail_style.h"
 
 #include <QHBoxLayout>
@@ -23,7 +25,8 @@ QWidget* sectionHeader(const QString& title, const QString& objectName) {
     band->setPalette(palette);
     auto* layout = new QHBoxLayout(band);
     layout->setContentsMargins(kSide, 5, 0, 5);
-    layout->addWidget(label(title, roboto(11, QFont::Bold), AppColors::grey, objectName + QStringLiteral("Title")));
+    layout->addWidget(
+        styledLabel(title, roboto(11, QFont::Bold), AppColors::grey, objectName + QStringLiteral("Title")));
     return band;
 }
 

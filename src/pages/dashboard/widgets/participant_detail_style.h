@@ -5,12 +5,8 @@
 #include <QPixmap>
 #include <QString>
 
-class ElidedLabel;
-class QLabel;
-
 // What the pieces of the participant detail dialog share: its measures, its
-// colours beside the application's palette, and the small builders of its
-// texts and pictures. Only the dialog's own files include this.
+// colours beside the application's palette, and the builder of its pictures. Only the dialog's own files include this.
 namespace participant_detail {
 
 constexpr int kPanelWidth = 800;
@@ -29,12 +25,6 @@ inline const QColor kDisqualifyFrame{0x8B, 0x90, 0x9D};
 inline const QColor kDisabledText{0x9E, 0x9E, 0x9E};
 inline const QColor kBrokenImageSquare{0xEE, 0xEE, 0xEE};
 inline const QColor kErrorRed{0xF4, 0x43, 0x36};
-
-QFont roboto(qreal size, int weight = QFont::Normal);
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color, const QString& objectName);
-
-ElidedLabel* elided(const QString& text, const QFont& font, const QColor& color, const QString& objectName);
 
 // The asset at `path` scaled to `width` for the screen's pixel ratio, in
 // `tint` when one is given; null when the asset is missing.

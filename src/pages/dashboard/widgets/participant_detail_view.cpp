@@ -4,6 +4,7 @@
 #include "cubits/dashboard/participant/scorecard_cubit.h"
 #include "cubits/detached.h"
 #include "pages/common_widgets/app_colors.h"
+#include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/overlay_dialog.h"
@@ -224,8 +225,8 @@ QWidget* ParticipantDetailView::buildHeader() {
     column->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(kSide, 0, kSide - 4, 0);
-    top->addWidget(elided(inputs_.eventName, roboto(16, QFont::Medium), Qt::white, QStringLiteral("detailEventName")),
-                   1);
+    top->addWidget(
+        elidedLabel(inputs_.eventName, roboto(16, QFont::Medium), Qt::white, QStringLiteral("detailEventName")), 1);
     QPointer<QWidget> dialog = dialog_;
     auto* close = iconButton(AppIcon::Cross, Qt::white, 15, QSize(23, 23), QStringLiteral("Close"),
                              QStringLiteral("detailCloseButton"), [dialog] {
@@ -238,8 +239,8 @@ QWidget* ParticipantDetailView::buildHeader() {
     top->addWidget(close);
     column->addLayout(top);
     column->addSpacing(18);
-    auto* name = label(inputs_.participant.participantName, roboto(20), AppColors::accent,
-                       QStringLiteral("detailParticipantName"));
+    auto* name = styledLabel(inputs_.participant.participantName, roboto(20), AppColors::accent,
+                             QStringLiteral("detailParticipantName"));
     name->setContentsMargins(kSide, 0, 0, 8);
     column->addWidget(name);
     auto* divider = new QWidget;

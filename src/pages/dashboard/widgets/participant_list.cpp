@@ -151,8 +151,7 @@ ParticipantRowColumns participantRowColumns(int rowWidth, const ParticipantRowNe
 
 ParticipantRowDelegate::ParticipantRowDelegate(const ParticipantListModel* model, const QSortFilterProxyModel* shown,
                                                int lastWidth, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), shown_(shown), lastWidth_(lastWidth),
-      font_(appFont(QStringLiteral("Roboto"), 16)) {
+    : QStyledItemDelegate(parent), model_(model), shown_(shown), lastWidth_(lastWidth), font_(roboto(16)) {
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { columns_.reset(); });
 }
 
@@ -467,7 +466,7 @@ QLineEdit* participantFilterBox(ParticipantListView* list, QWidget* parent) {
     box->setAccessibleDescription(QStringLiteral("Name, e-mail or phone; %1").arg(keys));
     box->setPlaceholderText(QStringLiteral("Find a participant: name, e-mail or phone (%1)").arg(keys));
     box->setClearButtonEnabled(true);
-    box->setFont(appFont(QStringLiteral("Roboto"), 14));
+    box->setFont(roboto(14));
     // As wide as the rows below it.
     box->setFixedHeight(32);
     box->setMinimumWidth(240);
@@ -496,7 +495,7 @@ QLineEdit* participantFilterBox(ParticipantListView* list, QWidget* parent) {
 }
 
 QLabel* participantListStatus(ParticipantListView* list, QWidget* parent) {
-    auto* status = styledLabel(list->statusText(), appFont(QStringLiteral("Roboto"), 16), AppColors::lightGrey,
+    auto* status = styledLabel(list->statusText(), roboto(16), AppColors::lightGrey,
                                QStringLiteral("participantListStatus"), parent);
     status->setWordWrap(true);
     // Where the rows' first texts begin.

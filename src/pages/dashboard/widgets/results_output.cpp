@@ -52,7 +52,7 @@ constexpr qreal kRuleMm = 0.3;
 const QColor kPrintStripe(0xEE, 0xEE, 0xEE);
 
 QFont printFont(qreal points, int weight = QFont::Normal) {
-    QFont font = appFont(QStringLiteral("Roboto"), 12, weight);
+    QFont font = roboto(12, weight);
     font.setPointSizeF(points);
     return font;
 }

@@ -27,9 +27,7 @@ constexpr int kEntryGap = 20;
 constexpr QPoint kListOffset{0, -5};
 
 ElidedLabel* whiteText(const QString& text, qreal size, QWidget* parent) {
-    auto* label = new ElidedLabel(text, parent);
-    label->setFont(appFont(QStringLiteral("Roboto"), size));
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto* label = elidedLabel(text, roboto(size), Qt::white, {}, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -119,8 +117,8 @@ PopupLayer* ResultsSelector::openList() {
 }
 
 QLabel* selectorCaption(const QString& text, ResultsSelector* selector, QWidget* parent) {
-    QLabel* label = styledLabel(text, appFont(QStringLiteral("Roboto"), 12, QFont::Bold), AppColors::grey,
-                                QStringLiteral("selectorCaption"), parent);
+    QLabel* label =
+        styledLabel(text, roboto(12, QFont::Bold), AppColors::grey, QStringLiteral("selectorCaption"), parent);
     label->setBuddy(selector);
     return label;
 }

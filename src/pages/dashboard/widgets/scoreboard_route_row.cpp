@@ -5,6 +5,7 @@
 #include "pages/common_widgets/color_swatch.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/tap_filter.h"
+#include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
 #include "pages/dashboard/widgets/participant_detail_style.h"
 
@@ -26,8 +27,8 @@ RejectCell::RejectCell(const QString& routeName, int row, bool logged, std::func
             action_();
     });
     setFocusPolicy(Qt::TabFocus);
-    text_ = label(QStringLiteral("Reject"), appFont(QStringLiteral("Schoolbell"), 16), kAmber,
-                  QStringLiteral("rejectText"));
+    text_ = styledLabel(QStringLiteral("Reject"), appFont(QStringLiteral("Schoolbell"), 16), kAmber,
+                        QStringLiteral("rejectText"));
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(2 + 8, 0, 8, 0);
@@ -108,11 +109,12 @@ QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardW
     swatch->setCornerRadius(3);
     layout->addWidget(swatch);
     layout->addSpacing(10);
-    auto* name = elided(route.name, roboto(14), Qt::white, QStringLiteral("routeName") + QString::number(row));
+    auto* name = elidedLabel(route.name, roboto(14), Qt::white, QStringLiteral("routeName") + QString::number(row));
     name->setFixedWidth(widths.name);
     layout->addWidget(name);
     layout->addStretch(1);
-    auto* time = elided(route.timestamp, roboto(14), Qt::white, QStringLiteral("routeTime") + QString::number(row));
+    auto* time =
+        elidedLabel(route.timestamp, roboto(14), Qt::white, QStringLiteral("routeTime") + QString::number(row));
     time->setFixedWidth(widths.time);
     layout->addWidget(time);
     layout->addStretch(1);

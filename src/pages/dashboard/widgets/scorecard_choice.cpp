@@ -64,7 +64,7 @@ ScorecardChoice::ScorecardChoice(const QString& routeName, int row, QWidget* par
         buttons_[i] = button;
         line->addWidget(button);
     }
-    saving_ = styledLabel(QString(), appFont(QStringLiteral("Roboto"), 14, QFont::Bold), AppColors::grey,
+    saving_ = styledLabel(QString(), roboto(14, QFont::Bold), AppColors::grey,
                           QStringLiteral("cardSaving") + QString::number(row), this);
     saving_->setFixedWidth(16);
     saving_->setAlignment(Qt::AlignCenter);
