@@ -7,6 +7,7 @@
 #include "overlay_dialog.h"
 #include "password_field.h"
 #include "response_dialog.h"
+#include "widget_helpers.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -154,17 +155,13 @@ QCoro::Task<> runPasswordChangeDialog(QPointer<QWidget> screen, PasswordChangeAc
     session->dialog = dialog;
     QObject::connect(screen.data(), &QObject::destroyed, dialog, &QDialog::reject);
 
-    auto* close = new QToolButton;
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setIcon(QIcon(tintedPixmap(assetPixmap(QStringLiteral("assets/icons/close.png")), Qt::white)));
-    close->setIconSize(QSize(24, 24));
-    close->setFixedSize(24, 24);
+    QPointer<OverlayDialog> closing = dialog;
+    QToolButton* close = closeButton(CloseCross::asset, 24, 24, QStringLiteral("closeButton"), [closing] {
+        if (closing)
+            closing->reject();
+    });
+    // Escape closes the dialog from the keyboard; Tab goes between its inputs.
     close->setFocusPolicy(Qt::NoFocus);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setAutoRaise(true);
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
-    QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
 
     auto makeInput = [](const QString& objectName) {
         auto* input = new QLineEdit;

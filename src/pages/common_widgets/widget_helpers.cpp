@@ -1,9 +1,11 @@
 #include "widget_helpers.h"
 
+#include "app_assets.h"
 #include "app_icons.h"
 
 #include "cubits/text_controller.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,5 +98,22 @@ QToolButton* iconButton(AppIcon icon, const QColor& color, int iconSize, QSize a
         if (action)
             action();
     });
+    return button;
+}
+
+QToolButton* closeButton(CloseCross cross, int crossSize, int area, const QString& objectName,
+                         std::function<void()> action) {
+    QToolButton* button = iconButton(AppIcon::Cross, Qt::white, crossSize, QSize(area, area), QStringLiteral("Close"),
+                                     objectName, std::move(action));
+    if (cross == CloseCross::asset) {
+        const QPixmap source = assetPixmap(QStringLiteral("assets/icons/close.png"));
+        if (!source.isNull()) {
+            const qreal ratio = qApp->devicePixelRatio();
+            QPixmap shown =
+                tintedPixmap(source, Qt::white).scaledToWidth(qRound(crossSize * ratio), Qt::SmoothTransformation);
+            shown.setDevicePixelRatio(ratio);
+            button->setIcon(QIcon(shown));
+        }
+    }
     return button;
 }

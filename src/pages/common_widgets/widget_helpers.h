@@ -41,6 +41,17 @@ void followWindowSize(QWidget* widget, std::function<void(const QSize&)> apply);
 QToolButton* iconButton(AppIcon icon, const QColor& color, int iconSize, QSize area, const QString& accessibleName,
                         const QString& objectName, std::function<void()> action);
 
+// What a close button shows: the white cross of the asset
+// "assets/icons/close.png", or the icon font's cross in white.
+enum class CloseCross { asset, glyph };
+
+// The close button of a dialog, panel or window: the cross `crossSize` wide
+// in a transparent `area` square, as iconButton makes it (a white ring
+// while it has the keyboard focus, in the Tab order, pressed with a click,
+// Enter or Space), named "Close" for assistive technology.
+QToolButton* closeButton(CloseCross cross, int crossSize, int area, const QString& objectName,
+                         std::function<void()> action);
+
 // The nearest widget of type T that holds `widget` (or is it); null when
 // none does. How a page's pieces reach the page they are drawn in.
 template <class T> T* enclosingWidget(const QWidget* widget) {

@@ -38,7 +38,7 @@
 
 namespace {
 
-// A control drawn as one picture (the menu icon, the close cross), with a
+// A control drawn as one picture (the menu icon), with a
 // white ring while it has the keyboard focus.
 class PictureControl : public QWidget {
 public:
@@ -74,23 +74,13 @@ private:
 
 // The close control: "assets/icons/close.png", 15 wide, tinted white, in a
 // box with room for the focus ring.
-QWidget* closeControl(Dashboard* dashboard, QWidget* parent) {
-    QPixmap cross = assetPixmap(QStringLiteral("assets/icons/close.png"));
-    const qreal ratio = parent->devicePixelRatioF();
-    if (!cross.isNull()) {
-        cross = tintedPixmap(cross, Qt::white)
-                    .scaledToWidth(qRound(DashboardScreen::kCloseWidth * ratio), Qt::SmoothTransformation);
-        cross.setDevicePixelRatio(ratio);
-    }
+QWidget* closeControl(Dashboard* dashboard) {
     QPointer<Dashboard> guard = dashboard;
-    return new PictureControl(
-        cross, QSize(DashboardScreen::kCloseWidth + 12, DashboardScreen::kCloseWidth + 12), QStringLiteral("Close"),
-        QStringLiteral("dashboardCloseButton"),
-        [guard] {
-            if (guard)
-                guard->requestClose();
-        },
-        parent);
+    return closeButton(CloseCross::asset, DashboardScreen::kCloseWidth, DashboardScreen::kCloseWidth + 12,
+                       QStringLiteral("dashboardCloseButton"), [guard] {
+                           if (guard)
+                               guard->requestClose();
+                       });
 }
 
 QWidget* groupHeader(const QString& text, const QString& objectName, QWidget* parent) {
@@ -256,7 +246,7 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
                         QStringLiteral("dashboardEventName"), header);
     firstLine->addWidget(name_);
     firstLine->addStretch(1);
-    firstLine->addWidget(closeControl(dashboard, header));
+    firstLine->addWidget(closeControl(dashboard));
     headerColumn->addLayout(firstLine);
     title_ = styledLabel(dashboardMenuItemLabel(state.selectedMenuItem), roboto(20), AppColors::accent,
                          QStringLiteral("dashboardPageTitle"), header);
@@ -340,7 +330,7 @@ DashboardWidget::DashboardWidget(Dashboard* dashboard, QWidget* parent) : QWidge
     auto* barRow = new QHBoxLayout(errorBar_);
     barRow->setContentsMargins(8, 10, 20, 10);
     barRow->addStretch(1);
-    barRow->addWidget(closeControl(dashboard, errorBar_), 0, Qt::AlignTop);
+    barRow->addWidget(closeControl(dashboard), 0, Qt::AlignTop);
     errorBar_->hide();
     column->addWidget(errorBar_);
 

@@ -96,8 +96,8 @@ OverlayDialog* dialog(QWidget* page, const std::shared_ptr<QList<RouteModel>>& e
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
     auto* top = new QHBoxLayout;
-    auto* close = iconButton(AppIcon::Cross, Qt::white, 24, QSize(32, 32), QStringLiteral("Close"),
-                             QStringLiteral("batchFillCloseButton"), [overlay] { overlay->reject(); });
+    auto* close = closeButton(CloseCross::glyph, 24, 32, QStringLiteral("batchFillCloseButton"),
+                              [overlay] { overlay->reject(); });
     if (!loaded) {
         top->addStretch(1);
         top->addWidget(close, 0, Qt::AlignTop);

@@ -268,19 +268,11 @@ QWidget* checkInTopBar(QWidget* window) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
 
-    auto* close = new QToolButton(bar);
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setIcon(appIcon(AppIcon::Cross, Qt::white, 24));
-    close->setIconSize(QSize(24, 24));
-    close->setFixedSize(40, 40);
-    close->setFocusPolicy(Qt::TabFocus);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setAutoRaise(true);
-    close->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 20px;"
-                                        " background: transparent; padding: 0; }"
-                                        " QToolButton:focus { border-color: white; }"));
-    QObject::connect(close, &QToolButton::clicked, window, &QWidget::close);
+    QPointer<QWidget> closing = window;
+    QToolButton* close = closeButton(CloseCross::glyph, 24, 40, QStringLiteral("closeButton"), [closing] {
+        if (closing)
+            closing->close();
+    });
     row->addWidget(close);
     row->addStretch(1);
     return bar;

@@ -65,16 +65,16 @@ private:
     QColor color_;
 };
 
-QWidget* closeControl(QWidget* parent, std::function<void()> action, QColor color, int area, const QString& name,
-                      const QString& objectName) {
-    auto* close = new IconView(AppIcon::Cross, 24, std::move(color), parent);
-    close->setFixedSize(area, area);
-    close->setObjectName(objectName);
-    close->setAccessibleName(name);
-    close->setCursor(Qt::PointingHandCursor);
-    onTap(close, std::move(action));
-    close->setFocusPolicy(Qt::TabFocus);
-    return close;
+// The cross over a badge (24, light grey) that takes it off the event.
+QWidget* removeBadgeControl(QWidget* parent, std::function<void()> action) {
+    auto* remove = new IconView(AppIcon::Cross, 24, AppColors::lightGrey, parent);
+    remove->setFixedSize(24, 24);
+    remove->setObjectName(QStringLiteral("clearBadgeButton"));
+    remove->setAccessibleName(QStringLiteral("Remove badge"));
+    remove->setCursor(Qt::PointingHandCursor);
+    onTap(remove, std::move(action));
+    remove->setFocusPolicy(Qt::TabFocus);
+    return remove;
 }
 
 // The frame of the badge box: a 1-wide light grey border rounded 5 (white
@@ -146,14 +146,11 @@ QWidget* loadedBox(const GeneralPageLoadedState& loaded, std::shared_ptr<General
     image->setUrl(uploadsUrl(QStringLiteral("events"), loaded.imageName));
     auto* shade = new Shade(frame);
     shade->setGeometry(image->geometry());
-    auto* close = closeControl(
-        frame,
-        [weak] {
-            if (auto holder = weak.lock())
-                holder->clearImage();
-        },
-        AppColors::lightGrey, 24, QStringLiteral("Remove badge"), QStringLiteral("clearBadgeButton"));
-    close->move(BadgeBlock::kBoxWidth - 10 - 24, 10);
+    auto* remove = removeBadgeControl(frame, [weak] {
+        if (auto holder = weak.lock())
+            holder->clearImage();
+    });
+    remove->move(BadgeBlock::kBoxWidth - 10 - 24, 10);
     return frame;
 }
 
@@ -267,14 +264,11 @@ public:
                              QStringLiteral("galleryTitle"), header);
         title_->setAlignment(Qt::AlignCenter);
         headerRow->addWidget(title_, 1);
-        auto* closeButton = closeControl(
-            header,
-            [this] {
-                if (onClose_)
-                    onClose_();
-            },
-            Qt::white, 30, QStringLiteral("Close"), QStringLiteral("galleryCloseButton"));
-        headerRow->addWidget(closeButton, 0, Qt::AlignTop);
+        auto* close = closeButton(CloseCross::glyph, 24, 30, QStringLiteral("galleryCloseButton"), [this] {
+            if (onClose_)
+                onClose_();
+        });
+        headerRow->addWidget(close, 0, Qt::AlignTop);
         layout->addWidget(header);
         stack_ = new QStackedLayout;
         layout->addLayout(stack_, 1);

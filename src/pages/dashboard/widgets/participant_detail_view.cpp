@@ -128,14 +128,10 @@ void ParticipantDetailView::showError(const QString& message) {
         // A close control in the corner, where the panel had its own: a
         // click beside the text closes too, but nothing says so.
         QPointer<QWidget> dialog = dialog_;
-        errorClose_ = iconButton(AppIcon::Cross, Qt::white, 15, QSize(23, 23), QStringLiteral("Close"),
-                                 QStringLiteral("detailErrorCloseButton"), [dialog] {
-                                     if (dialog)
-                                         dialog->close();
-                                 });
-        const QPixmap cross = scaledAsset(QStringLiteral("assets/icons/close.png"), 15, Qt::white);
-        if (!cross.isNull())
-            errorClose_->setIcon(QIcon(cross));
+        errorClose_ = closeButton(CloseCross::asset, 15, 23, QStringLiteral("detailErrorCloseButton"), [dialog] {
+            if (dialog)
+                dialog->close();
+        });
         errorClose_->setParent(this);
     }
     error_->setText(message);
@@ -228,14 +224,10 @@ QWidget* ParticipantDetailView::buildHeader() {
     top->addWidget(
         elidedLabel(inputs_.eventName, roboto(16, QFont::Medium), Qt::white, QStringLiteral("detailEventName")), 1);
     QPointer<QWidget> dialog = dialog_;
-    auto* close = iconButton(AppIcon::Cross, Qt::white, 15, QSize(23, 23), QStringLiteral("Close"),
-                             QStringLiteral("detailCloseButton"), [dialog] {
-                                 if (dialog)
-                                     dialog->close();
-                             });
-    const QPixmap cross = scaledAsset(QStringLiteral("assets/icons/close.png"), 15, Qt::white);
-    if (!cross.isNull())
-        close->setIcon(QIcon(cross));
+    auto* close = closeButton(CloseCross::asset, 15, 23, QStringLiteral("detailCloseButton"), [dialog] {
+        if (dialog)
+            dialog->close();
+    });
     top->addWidget(close);
     column->addLayout(top);
     column->addSpacing(18);
