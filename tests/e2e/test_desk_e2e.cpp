@@ -47,7 +47,8 @@ QCoro::Task<> openCard(QWidget* window, QList<Category> categories, QString even
                        ParticipantDetail detail, std::shared_ptr<AuthenticationCubit> auth, bool* closed) {
     const ParticipantActions actions;
     const QString eventName = QStringLiteral("Paper Cup");
-    co_await participantDetailDialog(window, categories, eventId, eventName, actions, participant, detail, auth);
+    const ParticipantDialogInputs inputs{categories, eventId, eventName, participant, detail, actions};
+    co_await participantDetailDialog(window, inputs, auth);
     *closed = true;
 }
 

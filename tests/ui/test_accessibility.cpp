@@ -315,7 +315,8 @@ class TestAccessibility : public QObject {
         const ParticipantActions actions;
         const QString eventId = "11";
         const QString eventName = "Spring Cup";
-        participantDetailDialog(window, categories, eventId, eventName, actions, participant, detail, auth);
+        const ParticipantDialogInputs inputs{categories, eventId, eventName, participant, detail, actions};
+        participantDetailDialog(window, inputs, auth);
         QTRY_VERIFY(control("detailCloseButton") && control("detailCloseButton")->isVisible());
         if (screen == "participant detail picker") {
             QVERIFY(pressAccessibly(control("moveCategoryButton")));

@@ -117,7 +117,8 @@ QCoro::Task<> openAndWait(QWidget* context, ParticipantActions actions, Particip
     const QList<Category> offered = categories();
     const QString eventId = "42";
     const QString eventName = "Spring Cup";
-    co_await participantDetailDialog(context, offered, eventId, eventName, actions, participant, detail, auth);
+    const ParticipantDialogInputs inputs{offered, eventId, eventName, participant, detail, actions};
+    co_await participantDetailDialog(context, inputs, auth);
     *closed = true;
 }
 

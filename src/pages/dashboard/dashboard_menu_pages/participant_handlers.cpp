@@ -83,8 +83,8 @@ QCoro::Task<> openWith(QPointer<QWidget> page, std::shared_ptr<Cubit> cubit, Par
     // again once the dialog has closed.
     const auto entered = std::make_shared<bool>(false);
     actions.cardChanged = [entered] { *entered = true; };
-    const ParticipantDetail shownDetail = *detail;
-    co_await participantDetailDialog(page, categories, eventId, eventName, actions, participant, shownDetail, auth);
+    const ParticipantDialogInputs inputs{categories, eventId, eventName, participant, *detail, actions};
+    co_await participantDetailDialog(page, inputs, auth);
     if (*entered && shown(page))
         cubit->reloadPage();
 }

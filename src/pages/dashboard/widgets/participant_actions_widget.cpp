@@ -44,13 +44,13 @@ Category ActionsWidget::initialCategory(const QList<Category>& categories, const
     return only;
 }
 
-ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, QList<Category> categories, QString categoryName,
-                             QString participantName, QString participantId, QString totalPoints, QString ranking,
-                             ChangeCategory onChangeCategory, Disqualify onDisqualify, QWidget* parent)
-    : QWidget(parent), dialog_(std::move(dialog)), categories_(std::move(categories)),
-      participantName_(std::move(participantName)), participantId_(std::move(participantId)),
-      onChangeCategory_(std::move(onChangeCategory)), onDisqualify_(std::move(onDisqualify)),
-      selectedCategory_(initialCategory(categories_, categoryName)), rankingToDisplay_(std::move(ranking)) {
+ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogInputs& shown, QWidget* parent)
+    : QWidget(parent), dialog_(std::move(dialog)), categories_(shown.categories),
+      participantName_(shown.participant.participantName), participantId_(shown.participant.userId),
+      onChangeCategory_(shown.actions.changeCategory), onDisqualify_(shown.actions.disqualify),
+      selectedCategory_(initialCategory(categories_, shown.detail.categoryName)),
+      rankingToDisplay_(shown.detail.scoreboard.ranking.value_or(QStringLiteral("N/A"))) {
+    const QString totalPoints = shown.detail.scoreboard.totalPoints.value_or(QStringLiteral("0"));
     // Named one by one in this block: a source of a unity build shares its
     // file scope with the sources beside it.
     using participant_detail::captioned;

@@ -2,6 +2,7 @@
 
 #include "BO/category.h"
 #include "pages/common_widgets/categories_dropdown.h"
+#include "pages/dashboard/widgets/participant_dialog_inputs.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,14 +26,13 @@ class QVBoxLayout;
 class ActionsWidget : public QWidget {
     Q_OBJECT
 public:
-    using ChangeCategory = std::function<QCoro::Task<QString>(QPointer<PopupLayer> list, Category category)>;
-    using Disqualify = std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString participantId)>;
+    using ChangeCategory = decltype(ParticipantActions::changeCategory);
+    using Disqualify = decltype(ParticipantActions::disqualify);
 
-    // `totalPoints` and `ranking` are shown as given; the caller puts "0"
-    // and "N/A" in place of absent ones.
-    ActionsWidget(QPointer<QWidget> dialog, QList<Category> categories, QString categoryName, QString participantName,
-                  QString participantId, QString totalPoints, QString ranking, ChangeCategory onChangeCategory,
-                  Disqualify onDisqualify, QWidget* parent = nullptr);
+    // The participant of `shown` in `dialog`, with the category, points and
+    // ranking of its detail ("0" and "N/A" for absent ones); the move and
+    // the disqualification are its actions.
+    ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogInputs& shown, QWidget* parent = nullptr);
 
     // The first category named `categoryName`, else the first category;
     // with no category at all, one that bears only that name.

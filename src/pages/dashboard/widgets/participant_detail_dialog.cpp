@@ -29,8 +29,7 @@ QColor scoreboardColor(const QString& rgb) {
     return color.isValid() ? color : AppColors::grey;
 }
 
-QCoro::Task<> participantDetailDialog(QWidget* context, QList<Category> categories, QString eventId, QString eventName,
-                                      ParticipantActions actions, Participant participant, ParticipantDetail detail,
+QCoro::Task<> participantDetailDialog(QWidget* context, ParticipantDialogInputs inputs,
                                       std::shared_ptr<AuthenticationCubit> auth) {
     if (!context)
         co_return;
@@ -39,12 +38,11 @@ QCoro::Task<> participantDetailDialog(QWidget* context, QList<Category> categori
         return true;
     }();
     (void)tileRole;
-    auto cubit = ParticipantDetailCubit::create(participant.userId, eventId, auth);
-    cubit->loadParticipantDetail(detail);
+    const Participant& participant = inputs.participant;
+    auto cubit = ParticipantDetailCubit::create(participant.userId, inputs.eventId, auth);
+    cubit->loadParticipantDetail(inputs.detail);
     const QString name = participant.participantName;
-    auto card = ScorecardCubit::create(participant.userId, participant.participantName, eventId, auth);
-    participant_detail::DialogInputs inputs{std::move(categories), std::move(eventName), std::move(actions),
-                                            std::move(participant), std::move(detail)};
+    auto card = ScorecardCubit::create(participant.userId, participant.participantName, inputs.eventId, auth);
     auto* view = new participant_detail::ParticipantDetailView(std::move(inputs), cubit, card, context->window());
     auto* dialog = new OverlayDialog(context, view);
     dialog->setObjectName(QStringLiteral("participantDetailDialog"));

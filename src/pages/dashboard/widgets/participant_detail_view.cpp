@@ -51,7 +51,8 @@ QCoro::Task<QString> reloadAfterMove(QCoro::Task<QString> handler, QPointer<QWid
 
 } // namespace
 
-ParticipantDetailView::ParticipantDetailView(DialogInputs inputs, std::shared_ptr<ParticipantDetailCubit> cubit,
+ParticipantDetailView::ParticipantDetailView(ParticipantDialogInputs inputs,
+                                             std::shared_ptr<ParticipantDetailCubit> cubit,
                                              std::shared_ptr<ScorecardCubit> card, QWidget* window)
     : inputs_(std::move(inputs)), cubit_(std::move(cubit)), card_(std::move(card)) {
     setObjectName(QStringLiteral("participantDetailView"));
@@ -182,8 +183,6 @@ void ParticipantDetailView::buildPanel() {
     content_->setContentsMargins(0, 0, 0, 20);
     content_->setSpacing(0);
     content_->addWidget(buildHeader());
-    const ParticipantDetail& first = inputs_.detail;
-    const QString participantId = inputs_.participant.userId;
     const QPointer<QWidget> dialog = dialog_;
     const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
     const auto change = inputs_.actions.changeCategory;
@@ -197,13 +196,11 @@ void ParticipantDetailView::buildPanel() {
         QCoro::Task<> run = disqualify(shown, id);
         return reloadAfter(std::move(run), shown, cubit);
     };
-    if (!change)
-        onChange = nullptr;
-    if (!disqualify)
-        onDisqualify = nullptr;
-    actions_ = new ActionsWidget(dialog_, inputs_.categories, first.categoryName, inputs_.participant.participantName,
-                                 participantId, first.scoreboard.totalPoints.value_or(QStringLiteral("0")),
-                                 first.scoreboard.ranking.value_or(QStringLiteral("N/A")), onChange, onDisqualify);
+    // The panel's actions reload the dialog when they have run.
+    ParticipantDialogInputs shown = inputs_;
+    shown.actions.changeCategory = change ? onChange : nullptr;
+    shown.actions.disqualify = disqualify ? onDisqualify : nullptr;
+    actions_ = new ActionsWidget(dialog_, shown);
     content_->addWidget(actions_);
     content_->addStretch(1);
     area->setWidget(content);

@@ -28,20 +28,11 @@ namespace participant_detail {
 
 class RejectCell;
 
-// Everything the dialog was opened with.
-struct DialogInputs {
-    QList<Category> categories;
-    QString eventName;
-    ParticipantActions actions;
-    Participant participant;
-    ParticipantDetail detail;
-};
-
 // What the dialog holds: the panel, or the failure's text over the whole
 // window. Redrawn from the state holder.
 class ParticipantDetailView : public QWidget {
 public:
-    ParticipantDetailView(DialogInputs inputs, std::shared_ptr<ParticipantDetailCubit> cubit,
+    ParticipantDetailView(ParticipantDialogInputs inputs, std::shared_ptr<ParticipantDetailCubit> cubit,
                           std::shared_ptr<ScorecardCubit> card, QWidget* window);
 
     // Call once the view is inside the dialog.
@@ -63,7 +54,7 @@ private:
     void showCard();
     void focusCardRow(int row);
 
-    DialogInputs inputs_;
+    ParticipantDialogInputs inputs_; // everything the dialog was opened with
     std::shared_ptr<ParticipantDetailCubit> cubit_;
     std::shared_ptr<ScorecardCubit> card_;
     QHash<QString, QPointer<ScorecardChoice>> choices_;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "BO/category.h"
+#include "BO/participant.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class PopupLayer;
+
+// What the page that opens the participant dialog carries out for it. Each
+// handler confirms, calls the backend and reports the outcome itself; the
+// dialog reloads the participant's data when a handler has finished.
+struct ParticipantActions {
+    // Moves the participant to `category` after the user confirmed it in the
+    // category picker; `list` is the picker's open list, which the handler
+    // closes after a done move. The participant's ranking afterwards.
+    std::function<QCoro::Task<QString>(QPointer<PopupLayer> list, Category category)> changeCategory;
+    // Disqualifies the participant shown in `dialog` (which the handler
+    // closes after a done disqualification).
+    std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString participantId)> disqualify;
+    // Rejects one route the participant logged; the dialog stays open.
+    std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString routeId, QString participantId)> reject;
+    // A route of the participant's scorecard was entered: the page's list
+    // is out of date.
+    std::function<void()> cardChanged;
+};
+
+// What the participant dialog is opened with: the participant as the page
+// knows them, and what its actions do there.
+struct ParticipantDialogInputs {
+    QList<Category> categories; // the event's, which a move offers
+    QString eventId;
+    QString eventName;
+    Participant participant;
+    ParticipantDetail detail; // as the page fetched it
+    ParticipantActions actions;
+};
