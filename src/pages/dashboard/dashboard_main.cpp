@@ -198,31 +198,47 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
     : QWidget(parent), dashboard_(dashboard), shownItem_(state.selectedMenuItem) {
     setObjectName(QStringLiteral("dashboardScreen"));
     paintBlack(this);
-    auto cubit = dashboard->cubit();
-
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    std::weak_ptr<DashboardHomePageCubit> weak = cubit;
-    QPointer<Dashboard> owner = dashboard;
-    menu_ = new SideMenu(
-        state.selectedMenuItem,
-        [owner](DashboardMenuItem item) {
-            if (owner)
-                owner->choosePage(item);
-        },
-        this);
+    menu_ = buildSideMenu(state);
     row->addWidget(menu_);
 
+    // Beside the menu: the header, the divider and the page below them.
     auto* contentColumn = new QWidget(this);
     contentColumn->setObjectName(QStringLiteral("dashboardContent"));
     row->addWidget(contentColumn, 1);
     auto* column = new QVBoxLayout(contentColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(buildHeader(state, contentColumn));
+    column->addWidget(buildDivider(contentColumn));
+    pageBox_ = buildPageBox(contentColumn);
+    // The page takes what the header and the divider leave: the window's
+    // height less 106. A fixed height from the window's would make the
+    // window grow whenever the header came out taller.
+    column->addWidget(pageBox_, 1);
 
-    // The header: menu button, event name, close control; the page title.
-    auto* header = new QWidget(contentColumn);
+    menu_->setVisible(state.isMenuOpen);
+    showPage(state);
+    followWindowSize(this, [this](const QSize& window) { followWindow(window); });
+}
+
+SideMenu* DashboardScreen::buildSideMenu(const DashboardHomePageLoadedState& state) {
+    QPointer<Dashboard> owner = dashboard_;
+    return new SideMenu(
+        state.selectedMenuItem,
+        [owner](DashboardMenuItem item) {
+            if (owner)
+                owner->choosePage(item);
+        },
+        this);
+}
+
+QWidget* DashboardScreen::buildHeader(const DashboardHomePageLoadedState& state, QWidget* parent) {
+    // The first line: menu button, event name, close control; then the page
+    // title.
+    auto* header = new QWidget(parent);
     header->setObjectName(QStringLiteral("dashboardHeader"));
     header->setFixedHeight(kHeaderHeight);
     auto* headerColumn = new QVBoxLayout(header);
@@ -230,6 +246,7 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
     headerColumn->setSpacing(4);
     auto* firstLine = new QHBoxLayout;
     firstLine->setSpacing(8);
+    std::weak_ptr<DashboardHomePageCubit> weak = dashboard_->cubit();
     auto* menuButton = new PictureControl(
         appIconPixmap(AppIcon::Menu, Qt::white, 24, devicePixelRatioF()), QSize(36, 36), QStringLiteral("Menu"),
         QStringLiteral("menuButton"),
@@ -246,17 +263,19 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
                         QStringLiteral("dashboardEventName"), header);
     firstLine->addWidget(name_);
     firstLine->addStretch(1);
-    firstLine->addWidget(closeControl(dashboard));
+    firstLine->addWidget(closeControl(dashboard_));
     headerColumn->addLayout(firstLine);
     title_ = styledLabel(dashboardMenuItemLabel(state.selectedMenuItem), roboto(20), AppColors::accent,
                          QStringLiteral("dashboardPageTitle"), header);
     title_->setContentsMargins(10, 0, 0, 0);
     headerColumn->addWidget(title_);
     headerColumn->addStretch(1);
-    column->addWidget(header);
+    return header;
+}
 
-    // The divider: a light grey line in the middle of 16.
-    auto* divider = new QWidget(contentColumn);
+QWidget* DashboardScreen::buildDivider(QWidget* parent) {
+    // A light grey line in the middle of 16.
+    auto* divider = new QWidget(parent);
     divider->setObjectName(QStringLiteral("dashboardDivider"));
     divider->setFixedHeight(kDividerHeight);
     auto* dividerLayout = new QVBoxLayout(divider);
@@ -269,21 +288,16 @@ DashboardScreen::DashboardScreen(Dashboard* dashboard, const DashboardHomePageLo
     linePalette.setColor(QPalette::Window, AppColors::lightGrey);
     line->setPalette(linePalette);
     dividerLayout->addWidget(line, 0, Qt::AlignVCenter);
-    column->addWidget(divider);
+    return divider;
+}
 
-    // The page, as high as the window less 106 and as wide as the column.
-    pageBox_ = new QWidget(contentColumn);
-    pageBox_->setObjectName(QStringLiteral("dashboardPageBox"));
-    auto* pageLayout = new QVBoxLayout(pageBox_);
+QWidget* DashboardScreen::buildPageBox(QWidget* parent) {
+    // As wide as the column; showPage puts the page in.
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("dashboardPageBox"));
+    auto* pageLayout = new QVBoxLayout(box);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    // The page takes what the header and the divider leave: the window's
-    // height less 106. A fixed height from the window's would make the
-    // window grow whenever the header came out taller.
-    column->addWidget(pageBox_, 1);
-
-    menu_->setVisible(state.isMenuOpen);
-    showPage(state);
-    followWindowSize(this, [this](const QSize& window) { followWindow(window); });
+    return box;
 }
 
 void DashboardScreen::followWindow(const QSize& window) {

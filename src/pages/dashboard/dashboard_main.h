@@ -93,6 +93,11 @@ public:
     QWidget* pageBox() const { return pageBox_; }
 
 private:
+    // The pieces the screen is built from, in their order.
+    SideMenu* buildSideMenu(const DashboardHomePageLoadedState& state);
+    QWidget* buildHeader(const DashboardHomePageLoadedState& state, QWidget* parent);
+    static QWidget* buildDivider(QWidget* parent);
+    static QWidget* buildPageBox(QWidget* parent);
     void showPage(const DashboardHomePageLoadedState& state);
     void followWindow(const QSize& window);
 

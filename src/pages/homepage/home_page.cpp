@@ -146,8 +146,34 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     upper->setSpacing(0);
     column->addLayout(upper);
 
-    // Logo and user button in a row 600 wide.
+    // Logo and user button; the version; the heading; the gyms' row.
     upper->addSpacing(12);
+    upper->addWidget(buildTopRow(state), 0, Qt::AlignLeft);
+    upper->addWidget(styledLabel(versionText, roboto(11, QFont::Bold), lightGrey, QStringLiteral("versionText"), this));
+    upper->addSpacing(30);
+    auto* gymsHeading =
+        styledLabel(QStringLiteral("Your gyms:"), roboto(20), lightGrey, QStringLiteral("gymsHeading"), this);
+    upper->addWidget(gymsHeading);
+    upper->addSpacing(30);
+    upper->addLayout(buildGymRow(state, gymsHeading));
+
+    // The divider across the whole screen.
+    column->addSpacing(30);
+    column->addWidget(divider(this));
+
+    // The chosen gym's events, or the welcome text.
+    if (!selectedGym_->text().isEmpty())
+        column->addWidget(buildEventsArea(state), 1);
+    else
+        column->addWidget(buildWelcome(), 1);
+
+    if (page_)
+        page_->installEventFilter(this);
+    layoutWindowRelative();
+}
+
+QWidget* HomeScreen::buildTopRow(const HomePageLoadedState& state) {
+    // The logo and the user button, in a row 600 wide.
     auto* topRow = new QWidget(this);
     topRow->setObjectName(QStringLiteral("topRow"));
     topRow->setFixedWidth(kTopRowWidth);
@@ -160,24 +186,16 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     userButton_ = userButton;
     connect(userButton, &UserButton::clicked, this, &HomeScreen::openUserMenu);
     topLayout->addWidget(userButton);
-    upper->addWidget(topRow, 0, Qt::AlignLeft);
+    return topRow;
+}
 
-    // The version.
-    upper->addWidget(styledLabel(versionText, roboto(11, QFont::Bold), lightGrey, QStringLiteral("versionText"), this));
-
-    // The heading.
-    upper->addSpacing(30);
-    auto* gymsHeading =
-        styledLabel(QStringLiteral("Your gyms:"), roboto(20), lightGrey, QStringLiteral("gymsHeading"), this);
-    upper->addWidget(gymsHeading);
-    upper->addSpacing(30);
-
-    // Drop-down, "New" and "Edit".
+QHBoxLayout* HomeScreen::buildGymRow(const HomePageLoadedState& state, QLabel* heading) {
+    // The gyms' drop-down, "New" and "Edit".
     auto* gymRow = new QHBoxLayout;
     gymRow->setSpacing(0);
     auto* dropDown = new GymDropDown(state.gyms, selectedGym_->text(), this);
     dropDown->setAccessibleName(QStringLiteral("Your gyms"));
-    gymsHeading->setBuddy(dropDown); // labels the drop-down for assistive technology
+    heading->setBuddy(dropDown); // labels the drop-down for assistive technology
     connect(dropDown, &GymDropDown::gymChosen, this, [cubit = cubit_](const QString& gymId) {
         // Choosing publishes a new state, which replaces this screen.
         cubit->setSelectedGym(gymId);
@@ -198,21 +216,7 @@ HomeScreen::HomeScreen(std::shared_ptr<HomePageCubit> cubit, const HomePageLoade
     editButton->setObjectName(QStringLiteral("editGymButton"));
     gymRow->addWidget(editButton);
     gymRow->addStretch(1);
-    upper->addLayout(gymRow);
-
-    // The divider across the whole screen.
-    column->addSpacing(30);
-    column->addWidget(divider(this));
-
-    // The chosen gym's events, or the welcome text.
-    if (!selectedGym_->text().isEmpty())
-        column->addWidget(buildEventsArea(state), 1);
-    else
-        column->addWidget(buildWelcome(), 1);
-
-    if (page_)
-        page_->installEventFilter(this);
-    layoutWindowRelative();
+    return gymRow;
 }
 
 QWidget* HomeScreen::buildEventsArea(const HomePageLoadedState& state) {

@@ -11,6 +11,8 @@
 class Dashboard;
 class HomePageCubit;
 class PageScaffold;
+class QHBoxLayout;
+class QLabel;
 class QScrollArea;
 class QStackedLayout;
 
@@ -45,6 +47,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The pieces the screen is built from, top to bottom.
+    QWidget* buildTopRow(const HomePageLoadedState& state);
+    QHBoxLayout* buildGymRow(const HomePageLoadedState& state, QLabel* heading);
     QWidget* buildEventsArea(const HomePageLoadedState& state);
     QWidget* buildWelcome();
     void openUserMenu();
