@@ -4,11 +4,8 @@
 #include "pages/common_widgets/app_fonts.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <utility>
 
@@ -20,88 +17,9 @@ constexpr int kMinRowHeight = 32;
 constexpr qreal kRankWidthInRows = 1.6;
 constexpr qreal kPointsWidthInRows = 4.5;
 
-// One shown row of the board for assistive technology: a list item named
-// by the row's text as it is now. It belongs to the board's interface,
-// which deletes it; once its row is no longer shown it is not valid.
-class BoardRowAccessible : public QAccessibleInterface {
-public:
-    BoardRowAccessible(ScoreboardBoard* board, int row) : board_(board), row_(row) {}
-
-    bool isValid() const override { return board_ && row_ < board_->visibleRowCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(board_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        state.readOnly = true;
-        if (!isValid() || !board_->isVisible())
-            state.invisible = true;
-        return state;
-    }
-    QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name && isValid() ? board_->spokenRow(row_) : QString();
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect row = board_->rowRect(row_);
-        return QRect(board_->mapToGlobal(row.topLeft()), row.size());
-    }
-
-private:
-    QPointer<ScoreboardBoard> board_;
-    int row_;
-};
-
-// The board for assistive technology: a list of its shown rows.
-class BoardAccessible : public QAccessibleWidget {
-public:
-    explicit BoardAccessible(ScoreboardBoard* board) : QAccessibleWidget(board, QAccessible::List) {}
-    ~BoardAccessible() override {
-        for (const QAccessible::Id id : std::as_const(rows_))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return board()->visibleRowCount(); }
-    QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        if (const QAccessible::Id id = rows_.value(index))
-            return QAccessible::accessibleInterface(id);
-        auto* row = new BoardRowAccessible(board(), index);
-        rows_.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (auto it = rows_.cbegin(); it != rows_.cend(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key() < childCount() ? it.key() : -1;
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        const QPoint at = board()->mapFromGlobal(QPoint(x, y));
-        for (int row = 0; row < childCount(); ++row)
-            if (board()->rowRect(row).contains(at))
-                return child(row);
-        return nullptr;
-    }
-
-private:
-    ScoreboardBoard* board() const { return static_cast<ScoreboardBoard*>(widget()); }
-
-    mutable QHash<int, QAccessible::Id> rows_; // by row
-};
-
 QAccessibleInterface* boardAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("ScoreboardBoard") && object && object->isWidgetType())
-        return new BoardAccessible(static_cast<ScoreboardBoard*>(object));
-    return nullptr;
+    auto* board = className == QLatin1String("ScoreboardBoard") ? qobject_cast<ScoreboardBoard*>(object) : nullptr;
+    return board ? accessibleRowList(board, board) : nullptr;
 }
 
 void notify(ScoreboardBoard* board, QAccessible::Event type, int row) {
@@ -129,6 +47,27 @@ int ScoreboardBoard::rowCapacity() const {
 
 int ScoreboardBoard::visibleRowCount() const {
     return int(qMin<qsizetype>(lines_.size(), rowCapacity()));
+}
+
+QRect ScoreboardBoard::accessibleRowRect(int row) const {
+    const QRect shown = rowRect(row);
+    return QRect(mapToGlobal(shown.topLeft()), shown.size());
+}
+
+QAccessible::State ScoreboardBoard::accessibleRowState(int row) const {
+    QAccessible::State state;
+    state.readOnly = true;
+    if (row >= visibleRowCount() || !isVisible())
+        state.invisible = true;
+    return state;
+}
+
+int ScoreboardBoard::accessibleRowAt(const QPoint& global) const {
+    const QPoint at = mapFromGlobal(global);
+    for (int row = 0; row < visibleRowCount(); ++row)
+        if (rowRect(row).contains(at))
+            return row;
+    return -1;
 }
 
 QString ScoreboardBoard::spokenRow(int row) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common_widgets/accessible_rows.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -22,7 +24,7 @@ struct ScoreboardLine {
 // For assistive technology it is a list named "Standings" with one list item
 // per row on screen, named "rank, name, points"; its description is the
 // page's (setPageDescription), or the message while there are no lines.
-class ScoreboardBoard : public QWidget {
+class ScoreboardBoard : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
     explicit ScoreboardBoard(QWidget* parent = nullptr);
@@ -47,6 +49,13 @@ public:
     QRect rowRect(int row) const;
     // "rank, name, points" of a shown row, as assistive technology reads it.
     QString spokenRow(int row) const;
+
+    // The shown rows for assistive technology: read only.
+    int accessibleRowCount() const override { return visibleRowCount(); }
+    QString accessibleRowName(int row) const override { return spokenRow(row); }
+    QRect accessibleRowRect(int row) const override;
+    QAccessible::State accessibleRowState(int row) const override;
+    int accessibleRowAt(const QPoint& global) const override;
 
 signals:
     // rowCapacity() changed with the board's height.

@@ -6,7 +6,7 @@
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -211,126 +211,60 @@ void ParticipantRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
 namespace {
 
-// A row of the list as assistive technology sees it: a list item named by
-// the row's spoken text, whose press action opens the participant.
-class ParticipantRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    ParticipantRowAccessible(ParticipantListView* view, int shownRow) : view_(view), row_(shownRow) {}
-
-    bool isValid() const override { return view_ && row_ < view_->shownRowCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return view_ && view_->window() ? view_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text kind) const override {
-        if (!isValid() || kind != QAccessible::Name)
-            return {};
-        return shownIndex().data(Qt::AccessibleTextRole).toString();
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect shown = view_->visualRect(shownIndex());
-        return QRect(view_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        state.focusable = true;
-        if (!isValid())
-            return state;
-        state.focused = view_->hasFocus() && view_->currentIndex().row() == row_;
-        state.offscreen = !view_->viewport()->rect().intersects(view_->visualRect(shownIndex()));
-        return state;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-    QStringList keyBindingsForAction(const QString& action) const override {
-        return action == pressAction() ? QStringList{QStringLiteral("Return"), QStringLiteral("Space")} : QStringList{};
-    }
-    void doAction(const QString& action) override {
-        if (!isValid() || (action != pressAction() && action != setFocusAction()))
-            return;
-        view_->setFocus(Qt::OtherFocusReason);
-        view_->setCurrentIndex(shownIndex());
-        if (action == pressAction())
-            view_->openShownRow(row_);
-    }
-
-private:
-    QModelIndex shownIndex() const { return view_->model()->index(row_, 0); }
-
-    QPointer<ParticipantListView> view_;
-    int row_;
-};
-
-} // namespace
-
-// The list as assistive technology sees it: one list item per row shown,
-// made when first asked for and dropped when the rows change.
-class ParticipantListAccessible : public QAccessibleWidget {
-public:
-    explicit ParticipantListAccessible(ParticipantListView* view) : QAccessibleWidget(view, QAccessible::List) {}
-    ~ParticipantListAccessible() override { dropRows(); }
-
-    ParticipantListView* view() const { return static_cast<ParticipantListView*>(widget()); }
-
-    int childCount() const override { return view()->shownRowCount(); }
-    QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        if (const auto found = rows_.constFind(index); found != rows_.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto* row = new ParticipantRowAccessible(view(), index);
-        rows_.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (auto at = rows_.constBegin(); at != rows_.constEnd(); ++at)
-            if (QAccessible::accessibleInterface(at.value()) == child)
-                return at.key();
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
-        return index.isValid() ? child(index.row()) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override {
-        const QModelIndex current = view()->currentIndex();
-        return view()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
-    }
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Description && !view()->statusText().isEmpty())
-            return view()->statusText();
-        return QAccessibleWidget::text(kind);
-    }
-
-    void dropRows() {
-        for (const QAccessible::Id id : std::as_const(rows_))
-            QAccessible::deleteAccessibleInterface(id);
-        rows_.clear();
-    }
-
-private:
-    mutable QHash<int, QAccessible::Id> rows_;
-};
-
-namespace {
-
 QAccessibleInterface* participantListAccessible(const QString&, QObject* object) {
     auto* view = qobject_cast<ParticipantListView*>(object);
-    return view ? new ParticipantListAccessible(view) : nullptr;
+    return view ? accessibleRowList(view, view) : nullptr;
 }
 
 } // namespace
+
+int ParticipantListView::accessibleRowCount() const {
+    return shownRowCount();
+}
+
+QString ParticipantListView::accessibleRowName(int row) const {
+    return model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
+}
+
+QRect ParticipantListView::accessibleRowRect(int row) const {
+    const QRect shown = visualRect(model()->index(row, 0));
+    return QRect(viewport()->mapToGlobal(shown.topLeft()), shown.size());
+}
+
+QAccessible::State ParticipantListView::accessibleRowState(int row) const {
+    QAccessible::State state;
+    state.focusable = true;
+    if (row >= shownRowCount())
+        return state;
+    state.focused = hasFocus() && currentIndex().row() == row;
+    state.offscreen = !viewport()->rect().intersects(visualRect(model()->index(row, 0)));
+    return state;
+}
+
+int ParticipantListView::accessibleRowAt(const QPoint& global) const {
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(global));
+    return index.isValid() ? index.row() : -1;
+}
+
+QStringList ParticipantListView::accessibleRowActions() const {
+    return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+}
+
+void ParticipantListView::doAccessibleRowAction(int row, const QString& action) {
+    setFocus(Qt::OtherFocusReason);
+    setCurrentIndex(model()->index(row, 0));
+    if (action == QAccessibleActionInterface::pressAction())
+        openShownRow(row);
+}
+
+int ParticipantListView::accessibleFocusedRow() const {
+    const QModelIndex current = currentIndex();
+    return hasFocus() && current.isValid() ? current.row() : -1;
+}
+
+QString ParticipantListView::accessibleListDescription() const {
+    return statusText();
+}
 
 ParticipantListView::ParticipantListView(int lastWidth, std::function<void(int row)> open, QWidget* parent)
     : QListView(parent), open_(std::move(open)) {
@@ -361,9 +295,7 @@ ParticipantListView::ParticipantListView(int lastWidth, std::function<void(int r
     connect(this, &QAbstractItemView::clicked, this, &ParticipantListView::openShown);
     // The rows assistive technology knows go with the rows shown.
     const auto rowsChanged = [this] {
-        if (QAccessible::isActive())
-            if (auto* iface = dynamic_cast<ParticipantListAccessible*>(QAccessible::queryAccessibleInterface(this)))
-                iface->dropRows();
+        forgetAccessibleRows(this);
         tellStatus();
     };
     connect(shown_, &QAbstractItemModel::modelReset, this, rowsChanged);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BO/participant_row.h"
+#include "pages/common_widgets/accessible_rows.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -141,7 +142,7 @@ private:
 // focused row, runs `open` with the row's number; so does the press action
 // of a row to assistive technology, which reads the list as one list item
 // per row shown. Tab reaches the list; the first row takes the keyboard.
-class ParticipantListView : public QListView {
+class ParticipantListView : public QListView, public AccessibleRows {
     Q_OBJECT
 public:
     // `lastWidth`: 100 for points, 200 for times.
@@ -168,6 +169,19 @@ public:
     QRect rowRect(int row) const;
     // Runs `open` for the shown row `shownRow` (from 0, top to bottom).
     void openShownRow(int shownRow);
+
+    // The shown rows for assistive technology, by shown row: each has the
+    // focus in turn; press opens the participant, as a click does; the
+    // list's description is its status text.
+    int accessibleRowCount() const override;
+    QString accessibleRowName(int row) const override;
+    QRect accessibleRowRect(int row) const override;
+    QAccessible::State accessibleRowState(int row) const override;
+    int accessibleRowAt(const QPoint& global) const override;
+    QStringList accessibleRowActions() const override;
+    void doAccessibleRowAction(int row, const QString& action) override;
+    int accessibleFocusedRow() const override;
+    QString accessibleListDescription() const override;
 
 signals:
     // The status text changed (see statusText).
