@@ -6,6 +6,7 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_text_input.h"
+#include "pages/common_widgets/form_fields.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/response_dialog.h"
@@ -58,34 +59,12 @@ private:
     QRegularExpression allowed_;
 };
 
-// A text input of the gym editor: black, thin grey border, corners rounded 5,
-// white "Roboto" 14 text with 10 of space left and right, and a light grey
-// blinking cursor. `label` is the field's label, which also names it for
-// assistive technology.
 AppTextInput* gymTextInput(const QString& objectName, const QString& label) {
-    auto* input = new AppTextInput(AppColors::lightGrey);
-    input->setObjectName(objectName);
-    input->setAccessibleName(label);
-    input->setFont(roboto(14));
-    input->setFixedSize(kInputWidth, kInputHeight);
-    input->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; border: 1px solid %1;"
-                                        " border-radius: 5px; padding: 0px 10px; selection-background-color: %1;"
-                                        " selection-color: white; }")
-                             .arg(AppColors::grey.name()));
-    return input;
+    return formTextInput(objectName, label, QSize(kInputWidth, kInputHeight));
 }
 
-// One labelled input of the editor: the label (white, "Roboto" 14, weight
-// 600), 7 of space, the input.
 QWidget* inputFieldWithName(const QString& label, QLineEdit* input) {
-    auto* field = new QWidget;
-    auto* column = new QVBoxLayout(field);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(styledLabel(label, roboto(14, QFont::DemiBold), Qt::white, QStringLiteral("gymFieldLabel")));
-    column->addSpacing(7);
-    column->addWidget(input);
-    return field;
+    return labelledField(label, input, QStringLiteral("gymFieldLabel"));
 }
 
 // The coordinates input: as above, with the character filter.

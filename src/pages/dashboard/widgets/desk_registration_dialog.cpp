@@ -6,6 +6,7 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/app_text_input.h"
+#include "pages/common_widgets/form_fields.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/widget_helpers.h"
@@ -21,10 +22,6 @@ constexpr int kBoxWidth = 430;
 constexpr int kBoxHeight = 520;
 constexpr int kInputWidth = 290;
 constexpr int kInputHeight = 40;
-
-const QString kFieldLook = QStringLiteral("background: black; color: white; border: 1px solid %1; border-radius: 5px;"
-                                          " padding: 0px 10px; selection-background-color: %1;"
-                                          " selection-color: white;");
 
 // The dialog's parts that Add reads and writes.
 struct DeskForm {
@@ -46,29 +43,11 @@ struct DeskForm {
 };
 
 QLineEdit* deskInput(const QString& objectName, const QString& label) {
-    auto* input = new AppTextInput(AppColors::lightGrey);
-    input->setObjectName(objectName);
-    input->setAccessibleName(label);
-    input->setFont(roboto(14));
-    input->setFixedSize(kInputWidth, kInputHeight);
-    input->setStyleSheet(QStringLiteral("QLineEdit { %1 } QLineEdit:focus { border-color: white; }")
-                             .arg(kFieldLook.arg(AppColors::grey.name())));
-    return input;
+    return formTextInput(objectName, label, QSize(kInputWidth, kInputHeight));
 }
 
-// A field's label over it: white "Roboto" 14, weight 600, naming the field
-// for assistive technology too.
 QWidget* labelled(const QString& text, QWidget* field) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(7);
-    auto* label =
-        styledLabel(text, roboto(14, QFont::DemiBold), Qt::white, field->objectName() + QStringLiteral("Label"), box);
-    label->setBuddy(field);
-    column->addWidget(label);
-    column->addWidget(field);
-    return box;
+    return labelledField(text, field, field->objectName() + QStringLiteral("Label"));
 }
 
 QCoro::Task<> addParticipant(std::shared_ptr<DeskForm> form) {
@@ -158,7 +137,7 @@ QCoro::Task<> deskRegistrationDialog(QPointer<QWidget> context, std::shared_ptr<
     category->setStyleSheet(QStringLiteral("QComboBox { %1 } QComboBox:focus { border-color: white; }"
                                            " QComboBox QAbstractItemView { background: black; color: white;"
                                            " selection-background-color: %2; }")
-                                .arg(kFieldLook.arg(AppColors::grey.name()), AppColors::darkBlueGrey.name()));
+                                .arg(formFieldStyle(), AppColors::darkBlueGrey.name()));
     int chosen = 0;
     for (int i = 0; i < categories.size(); ++i) {
         category->addItem(categories[i].name);
