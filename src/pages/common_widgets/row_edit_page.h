@@ -2,7 +2,7 @@
 
 #include "cubits/cubit.h"
 #include "pages/common_widgets/alert_dialog.h"
-#include "pages/common_widgets/focus_memory.h"
+#include "pages/common_widgets/page_frame.h"
 #include "pages/common_widgets/row_edit_table.h"
 
 #include <QPointer>
@@ -13,8 +13,6 @@
 #include <memory>
 #include <type_traits>
 #include <variant>
-
-class PageScaffold;
 
 // How wide an editable table page lays out its table: `narrowWidth` in a
 // window narrower than `narrowWindow`, else the window's width less
@@ -33,7 +31,7 @@ struct RowEditPageWidths {
 // rowEditPageArea). Across redraws it keeps the keyboard focus and the
 // scrolled place (see FocusMemory, RowEditScrollKeeper). RowEditPage draws
 // a state holder's states in it.
-class RowEditPageFrame : public QWidget {
+class RowEditPageFrame : public PageFrame {
     Q_OBJECT
 public:
     // The page that holds `widget`, or null: what a row's save or delete
@@ -43,20 +41,15 @@ public:
 protected:
     RowEditPageFrame(const QString& objectName, RowEditPageWidths widths, QWidget* parent);
 
-    // Before each redraw: row switches pass through the loading view, and
-    // the table drawn after them takes the focus back.
-    void rememberFocus();
-    void showLoading();
-    void showError(const QString& message, std::function<void()> refresh);
+    // Row switches pass through the loading view: the table drawn after
+    // them takes the focus back (see PageFrame).
+
     // Shows `screen`, the table of `rows` rows (the last in edit when
     // `lastEditing`), where the table shown before it was scrolled to.
     void showTable(QWidget* screen, RowEditTable* table, int rows, bool lastEditing);
 
 private:
     RowEditPageWidths widths_;
-    PageScaffold* scaffold_ = nullptr;
-    QPointer<QWidget> content_; // the shown table, while it is shown
-    FocusMemory focus_;
     RowEditScrollKeeper place_;
 };
 

@@ -16,6 +16,10 @@
 class MilestonesReachedPageCubit : public PageCubit<MilestonesReachedPageState> {
     Q_OBJECT
 public:
+    using InitialState = MilestonesReachedPageInitialState;
+    using LoadedState = MilestonesReachedPageLoadedState;
+    using ErrorState = MilestonesReachedPageErrorState;
+
     static inline const QString kNoMilestone = QStringLiteral("Add a milestone first!");
     static inline const QString kNoCategory = QStringLiteral("Add a categories first!");
 

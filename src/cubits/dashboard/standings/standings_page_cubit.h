@@ -15,6 +15,10 @@
 class StandingsPageCubit : public PageCubit<StandingsPageState> {
     Q_OBJECT
 public:
+    using InitialState = StandingsPageInitialState;
+    using LoadedState = StandingsPageLoadedState;
+    using ErrorState = StandingsPageErrorState;
+
     static inline const QString kStoreKey = QStringLiteral("selectedCategory");
     static inline const QString kNoCategory = QStringLiteral("Add a category first!");
 
@@ -29,6 +33,8 @@ public:
     QCoro::Task<> fetchData();
     // The initial state, then a load nobody waits for.
     void reloadPage();
+    // "Refresh" after a failure: reloadPage.
+    void retry() { reloadPage(); }
     // Stores the choice (waiting for the write), then reloads.
     QCoro::Task<> setSelectedCategory(Category category);
 

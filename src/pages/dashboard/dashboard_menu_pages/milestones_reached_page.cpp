@@ -1,72 +1,23 @@
 #include "milestones_reached_page.h"
 
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
-#include "pages/common_widgets/overloaded.h"
-#include "pages/common_widgets/page_scaffold.h"
-#include "pages/common_widgets/row_edit_table.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
-#include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 #include "pages/dashboard/widgets/participant_list.h"
 #include "pages/dashboard/widgets/results_selector.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 MilestonesReachedPage::MilestonesReachedPage(std::shared_ptr<MilestonesReachedPageCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("milestonesReachedPage"));
-    paintBlack(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new MilestonesReachedPageWidget(cubit_, this));
-    cubit_->fetchData();
+    : ResultsPage(std::move(cubit), QStringLiteral("milestonesReachedPage"),
+                  QStringLiteral("milestonesReachedScrollArea"), parent) {
+    start();
 }
 
-MilestonesReachedPageWidget::MilestonesReachedPageWidget(std::shared_ptr<MilestonesReachedPageCubit> cubit,
-                                                         QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("milestonesReachedPageWidget"));
-    scaffold_ = new PageScaffold(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold_);
-    connect(cubit_.get(), &CubitBase::stateChanged, this, &MilestonesReachedPageWidget::redraw);
-    redraw();
-}
-
-void MilestonesReachedPageWidget::redraw() {
-    if (content_ && scaffold_->current() == content_)
-        focus_.remember(content_);
-    std::visit(overloaded{
-                   [&](const MilestonesReachedPageInitialState&) { scaffold_->showLoading(); },
-                   [&](const MilestonesReachedPageErrorState& error) {
-                       if (error.setupHint) {
-                           scaffold_->showHint(error.message);
-                           return;
-                       }
-                       std::weak_ptr<MilestonesReachedPageCubit> weak = cubit_;
-                       scaffold_->showError(error.message, [weak] {
-                           if (auto holder = weak.lock())
-                               holder->retry();
-                       });
-                   },
-                   [&](const MilestonesReachedPageLoadedState& loaded) {
-                       auto* screen = new MilestonesReachedScreen(loaded, cubit_);
-                       // The filter stays as typed when the list is loaded again.
-                       screen->filterBox()->setText(filter_);
-                       connect(screen->filterBox(), &QLineEdit::textChanged, this,
-                               [this](const QString& text) { filter_ = text; });
-                       content_ = sidewaysPageArea(screen, QStringLiteral("milestonesReachedScrollArea"),
-                                                   StandingsPageWidget::kNarrowWindow,
-                                                   StandingsPageWidget::kNarrowWidth, StandingsPageWidget::kWideMargin);
-                       scaffold_->showContent(content_);
-                       focus_.restore(content_);
-                   },
-               },
-               cubit_->state());
+MilestonesReachedScreen* MilestonesReachedPage::buildScreen(const MilestonesReachedPageLoadedState& loaded) {
+    return new MilestonesReachedScreen(loaded, cubit());
 }
 
 MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoadedState& state,
@@ -107,10 +58,7 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
                            ResultsTable::ofMilestone(loaded->eventDetails.name, loaded->milestone, loaded->standings));
     };
     QPointer<QWidget> self = this;
-    const auto output = [self] {
-        const MilestonesReachedPage* page = self ? enclosingWidget<MilestonesReachedPage>(self) : nullptr;
-        return page ? page->output() : ResultsOutput::native();
-    };
+    const auto output = [self] { return ResultsPageFrame::outputFor(self); };
     column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.standings.isEmpty(), this)));
     column->addSpacing(20);
 

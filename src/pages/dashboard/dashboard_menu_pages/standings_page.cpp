@@ -5,9 +5,6 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/icon_text_button.h"
-#include "pages/common_widgets/overloaded.h"
-#include "pages/common_widgets/page_scaffold.h"
-#include "pages/common_widgets/row_edit_table.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
 #include "pages/dashboard/widgets/desk_registration_dialog.h"
@@ -16,60 +13,16 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 StandingsPage::StandingsPage(std::shared_ptr<StandingsPageCubit> cubit, EventDetails eventDetails, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("standingsPage"));
-    paintBlack(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new StandingsPageWidget(cubit_, std::move(eventDetails), this));
-    cubit_->fetchData();
+    : ResultsPage(std::move(cubit), QStringLiteral("standingsPage"), QStringLiteral("standingsScrollArea"), parent),
+      eventDetails_(std::move(eventDetails)) {
+    start();
 }
 
-StandingsPageWidget::StandingsPageWidget(std::shared_ptr<StandingsPageCubit> cubit, EventDetails eventDetails,
-                                         QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)), eventDetails_(std::move(eventDetails)) {
-    setObjectName(QStringLiteral("standingsPageWidget"));
-    scaffold_ = new PageScaffold(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold_);
-    connect(cubit_.get(), &CubitBase::stateChanged, this, &StandingsPageWidget::redraw);
-    redraw();
-}
-
-void StandingsPageWidget::redraw() {
-    if (content_ && scaffold_->current() == content_)
-        focus_.remember(content_);
-    std::visit(overloaded{
-                   [&](const StandingsPageInitialState&) { scaffold_->showLoading(); },
-                   [&](const StandingsPageErrorState& error) {
-                       if (error.setupHint) {
-                           scaffold_->showHint(error.message);
-                           return;
-                       }
-                       std::weak_ptr<StandingsPageCubit> weak = cubit_;
-                       scaffold_->showError(error.message, [weak] {
-                           if (auto holder = weak.lock())
-                               holder->reloadPage();
-                       });
-                   },
-                   [&](const StandingsPageLoadedState& loaded) {
-                       auto* screen = new StandingsScreen(loaded, cubit_, eventDetails_.name);
-                       // The filter stays as typed when the list is loaded again.
-                       screen->filterBox()->setText(filter_);
-                       connect(screen->filterBox(), &QLineEdit::textChanged, this,
-                               [this](const QString& text) { filter_ = text; });
-                       content_ = sidewaysPageArea(screen, QStringLiteral("standingsScrollArea"), kNarrowWindow,
-                                                   kNarrowWidth, kWideMargin);
-                       scaffold_->showContent(content_);
-                       focus_.restore(content_);
-                   },
-               },
-               cubit_->state());
+StandingsScreen* StandingsPage::buildScreen(const StandingsPageLoadedState& loaded) {
+    return new StandingsScreen(loaded, cubit(), eventDetails_.name);
 }
 
 StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::shared_ptr<StandingsPageCubit> cubit,
@@ -110,10 +63,7 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
                            ResultsTable::ofStandings(eventName, loaded->selectedCategory, loaded->participants));
     };
     QPointer<QWidget> self = this;
-    const auto output = [self] {
-        const StandingsPage* page = self ? enclosingWidget<StandingsPage>(self) : nullptr;
-        return page ? page->output() : ResultsOutput::native();
-    };
+    const auto output = [self] { return ResultsPageFrame::outputFor(self); };
     column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.participants.isEmpty(), this)));
     column->addSpacing(10);
 
@@ -141,7 +91,7 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
         [weak, self] {
             auto holder = weak.lock();
             const auto* loaded = holder ? holder->as<StandingsPageLoadedState>() : nullptr;
-            QWidget* page = self ? enclosingWidget<StandingsPage>(self) : nullptr;
+            QWidget* page = self ? enclosingWidget<ResultsPageFrame>(self) : nullptr;
             if (!loaded || !page)
                 return;
             const QPointer<QWidget> context = page;

@@ -1,62 +1,30 @@
 #pragma once
 
 #include "BO/event_details.h"
-#include "cubits/dashboard/standings/standings_page_state.h"
-#include "pages/common_widgets/focus_memory.h"
-#include "pages/dashboard/widgets/results_output.h"
+#include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "pages/dashboard/widgets/results_page.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class PageScaffold;
 class QLineEdit;
 class ParticipantListView;
 class ResultsSelector;
-class StandingsPageCubit;
+class StandingsScreen;
 
-// The standings page of the event dashboard, on black. It starts its state
-// holder's load once, when made.
-class StandingsPage : public QWidget {
+// The standings page of the event dashboard (see ResultsPage). It starts
+// its state holder's load once, when made.
+class StandingsPage : public ResultsPage<StandingsPageCubit, StandingsScreen> {
     Q_OBJECT
 public:
     StandingsPage(std::shared_ptr<StandingsPageCubit> cubit, EventDetails eventDetails, QWidget* parent = nullptr);
 
-    const std::shared_ptr<StandingsPageCubit>& cubit() const { return cubit_; }
-
-    // The dialogs behind the "Export CSV" and "Print" buttons.
-    void setOutput(ResultsOutput output) { output_ = std::move(output); }
-    const ResultsOutput& output() const { return output_; }
+protected:
+    StandingsScreen* buildScreen(const StandingsPageLoadedState& loaded) override;
 
 private:
-    std::shared_ptr<StandingsPageCubit> cubit_;
-    ResultsOutput output_ = ResultsOutput::native();
-};
-
-// Chooses the view by state: the loading view, the error view with the
-// state's text and "Refresh", or the standings in an area that scrolls
-// sideways: 800 wide in a window narrower than 1000, else the window's
-// width less 200.
-class StandingsPageWidget : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kNarrowWindow = 1000;
-    static constexpr int kNarrowWidth = 800;
-    static constexpr int kWideMargin = 200;
-
-    StandingsPageWidget(std::shared_ptr<StandingsPageCubit> cubit, EventDetails eventDetails,
-                        QWidget* parent = nullptr);
-
-private:
-    void redraw();
-
-    std::shared_ptr<StandingsPageCubit> cubit_;
     EventDetails eventDetails_;
-    PageScaffold* scaffold_ = nullptr;
-    QPointer<QWidget> content_;
-    FocusMemory focus_;
-    QString filter_; // what "Find a participant" holds
 };
 
 // One loaded state: "Select a category", the category selector with
