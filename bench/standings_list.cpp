@@ -1,7 +1,9 @@
 // The standings with 5,000 participants beside a bare QTableView showing the
 // same five texts per row (the yardstick), measured in the same run:
 //   - from the reply (the loaded standings handed to the screen, or the
-//     table model reset) to the first painted frame of the rows;
+//     table model reset) to the first painted frame of the rows, for a
+//     reload of the people shown before (what every refresh is) and for
+//     5,000 people none of whose texts the process has shown yet;
 //   - the frame times while scrolling down 96 pixels (three rows) a frame;
 //   - from typing a search (the whole text at once) to the painted frame of
 //     the rows found, for three searches and back to all rows; the
@@ -40,15 +42,18 @@ constexpr int kParticipants = 5000;
 constexpr int kScrollSteps = 300;
 constexpr int kScrollStep = 96;
 
-QList<Participant> participants() {
+// The reply; a `crowd` other than 0 gives other people, whose texts differ
+// from every other crowd's.
+QList<Participant> participants(int crowd = 0) {
     QList<Participant> all;
     all.reserve(kParticipants);
+    const QString tag = crowd == 0 ? QString() : QStringLiteral(" %1").arg(crowd);
     for (int i = 1; i <= kParticipants; ++i)
         all.append(Participant{QString::number(i), QString::number(1000 + i),
-                               QStringLiteral("Climber Number %1").arg(i),
-                               QStringLiteral("climber.%1@example.com").arg(i),
-                               QStringLiteral("+40 740 %1").arg(i, 6, 10, QLatin1Char('0')),
-                               QStringLiteral("%1 pts").arg(100000 - i * 7)});
+                               QStringLiteral("Climber Number %1").arg(i) + tag,
+                               QStringLiteral("climber.%1%2@example.com").arg(i).arg(crowd),
+                               QStringLiteral("+40 7%1 %2").arg(40 + crowd).arg(i, 6, 10, QLatin1Char('0')),
+                               QStringLiteral("%1 pts").arg(100000 - i * 7 + crowd)});
     return all;
 }
 
@@ -183,11 +188,15 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents();
 
     // The page's path: the loaded state's standings drawn by the screen.
-    const auto standings = [&]() {
-        const StandingsPageLoadedState loaded{categories, categories.first(), reply};
+    const auto screenOf = [&](const QList<Participant>& shown) {
+        const StandingsPageLoadedState loaded{categories, categories.first(), shown};
         auto* screen = new StandingsScreen(loaded, nullptr, QStringLiteral("Bench Cup"));
         return Shown{screen, screen->list(), [screen](const QString& text) { screen->filterBox()->setText(text); }};
     };
+    const auto standings = [&]() { return screenOf(reply); };
+    // People never shown before: each run another crowd.
+    int crowd = 0;
+    const auto newcomers = [&]() { return screenOf(participants(++crowd)); };
     // The yardstick: a bare table over the same texts.
     const auto bare = [&]() {
         auto* view = new QTableView;
@@ -208,6 +217,7 @@ int main(int argc, char* argv[]) {
     };
 
     Figures ours;
+    Figures fresh;
     Figures yardstick;
     measure(&host, bare, yardstick); // warm-up, both
     measure(&host, standings, ours);
@@ -217,12 +227,19 @@ int main(int argc, char* argv[]) {
         measure(&host, bare, yardstick);
         measure(&host, standings, ours);
     }
+    // After the others, which would find the texts of the people they show
+    // forgotten once enough newcomers have come.
+    for (int run = 0; run < runs; ++run)
+        measure(&host, newcomers, fresh);
 
     std::printf("\nStandings page with %d participants beside a bare QTableView over the same texts (median of %d; "
                 "%d scroll frames of %d px a run)\n\n",
                 kParticipants, runs, kScrollSteps, kScrollStep);
     bench::printTableHeader();
-    bench::printTableRow("(c) reply to first painted frame", ours.firstFrame, yardstick.firstFrame, "ms", 2);
+    bench::printTableRow("(c) reply to first painted frame, the people shown before", ours.firstFrame,
+                         yardstick.firstFrame, "ms", 2);
+    bench::printTableRow("reply to first painted frame, 5,000 people not shown yet", fresh.firstFrame,
+                         yardstick.firstFrame, "ms", 2);
     bench::printTableRow("scroll frame, median of a run", ours.frameMedian, yardstick.frameMedian, "ms", 3);
     bench::printTableRow("scroll frame, 95th percentile of a run", ours.frameP95, yardstick.frameP95, "ms", 3);
     bench::printTableRow("search to painted frame, median of a run", ours.search, yardstick.search, "ms", 2);

@@ -220,6 +220,30 @@ private slots:
                 at.phone.x + at.phone.width < at.last.x);
     }
 
+    // The widths come from the font asked for, also when the same texts were
+    // measured in another font before, and from every row's text.
+    void rowNeedsFollowTheFont() {
+        const QList<ParticipantRow> rows{
+            {"1", "7", "Ana Pop", "ana@example.com", "+40 1", "100 points"},
+            {"10", "8", "Wolfgang Amadeus Wawrinka", "w@example.com", "+40 740 000 001", "5"},
+            {"2", "9", "Ștefan Țăran", "stefan.taran@example.com", "", "90 points"}};
+        for (const QFont& font : {appFont("Roboto", 16), appFont("Roboto", 24), appFont("Roboto", 16)}) {
+            const QFontMetrics metrics(font);
+            const auto widest = [&](QString ParticipantRow::*column) {
+                int width = 0;
+                for (const ParticipantRow& row : rows)
+                    width = std::max(width, metrics.horizontalAdvance(row.*column) + 1);
+                return width;
+            };
+            const ParticipantRowNeeds needs = ParticipantRowNeeds::of(rows, font);
+            QCOMPARE(needs.rank, widest(&ParticipantRow::ranking));
+            QCOMPARE(needs.name, widest(&ParticipantRow::name));
+            QCOMPARE(needs.email, widest(&ParticipantRow::email));
+            QCOMPARE(needs.phone, widest(&ParticipantRow::phone));
+            QCOMPARE(needs.last, widest(&ParticipantRow::last));
+        }
+    }
+
     // Both results lists at both sizes: 20 of margin, no sideways scrolling,
     // the last text (points or time) whole and in sight, and at the larger
     // size every text whole. The ranks 9 and 10 begin the names at one x.
@@ -252,7 +276,7 @@ private slots:
         const ParticipantRowDelegate* rows = view->rowDelegate();
         const ParticipantRowColumns& columns = rows->columns();
         const QFontMetrics metrics(appFont("Roboto", 16));
-        const ParticipantRowNeeds needs = ParticipantRowNeeds::of(view->rows()->rows(), metrics);
+        const ParticipantRowNeeds needs = ParticipantRowNeeds::of(view->rows()->rows(), appFont("Roboto", 16));
         // The last text whole, as painted, and its right edge inside the
         // window.
         QVERIFY(columns.last.width >= needs.last);

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,20 +85,57 @@ bool ParticipantFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&)
     return sourceRow < folded_.size() && folded_.at(sourceRow).contains(needle_);
 }
 
-ParticipantRowNeeds ParticipantRowNeeds::of(const QList<ParticipantRow>& rows, const QFontMetrics& metrics) {
-    ParticipantRowNeeds needs;
+namespace {
+
+// The advances of the texts the lists have shown, in the font of the one
+// that measured them last. A results page reloads its list after every
+// change and shows the same people again: only their new texts need to be
+// shaped. Forgotten as a whole when they grow past kMeasuredLimit.
+struct MeasuredTexts {
+    static constexpr qsizetype kMeasuredLimit = 100000;
+    QString font;
+    QHash<QString, int> advances;
+};
+
+MeasuredTexts& measuredTexts() {
+    static MeasuredTexts measured;
+    return measured;
+}
+
+// The widest of the texts `column` takes from `rows`, as horizontalAdvance
+// measures them in `metrics`.
+int widestAdvance(const QList<ParticipantRow>& rows, const QFontMetrics& metrics, const QString& font,
+                  QString ParticipantRow::*column) {
+    MeasuredTexts& measured = measuredTexts();
+    if (measured.font != font || measured.advances.size() > MeasuredTexts::kMeasuredLimit) {
+        measured.font = font;
+        measured.advances.clear();
+    }
+    int widest = 0;
+    for (const ParticipantRow& row : rows) {
+        const QString& text = row.*column;
+        auto found = measured.advances.constFind(text);
+        if (found == measured.advances.constEnd())
+            found = measured.advances.insert(text, metrics.horizontalAdvance(text));
+        widest = std::max(widest, *found);
+    }
+    return widest;
+}
+
+} // namespace
+
+ParticipantRowNeeds ParticipantRowNeeds::of(const QList<ParticipantRow>& rows, const QFont& font) {
     // A pixel more than the rounded advance, so that an eliding painter
     // never finds a text that fits a hair too wide.
-    const auto widest = [&](int& width, const QString& text) {
-        width = std::max(width, metrics.horizontalAdvance(text) + 1);
-    };
-    for (const ParticipantRow& row : rows) {
-        widest(needs.rank, row.ranking);
-        widest(needs.name, row.name);
-        widest(needs.email, row.email);
-        widest(needs.phone, row.phone);
-        widest(needs.last, row.last);
-    }
+    const QFontMetrics metrics(font);
+    const QString key = font.key();
+    const auto widest = [&](QString ParticipantRow::*column) { return widestAdvance(rows, metrics, key, column) + 1; };
+    ParticipantRowNeeds needs;
+    needs.rank = widest(&ParticipantRow::ranking);
+    needs.name = widest(&ParticipantRow::name);
+    needs.email = widest(&ParticipantRow::email);
+    needs.phone = widest(&ParticipantRow::phone);
+    needs.last = widest(&ParticipantRow::last);
     return needs;
 }
 
@@ -152,7 +190,10 @@ ParticipantRowColumns participantRowColumns(int rowWidth, const ParticipantRowNe
 ParticipantRowDelegate::ParticipantRowDelegate(const ParticipantListModel* model, const QSortFilterProxyModel* shown,
                                                int lastWidth, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), shown_(shown), lastWidth_(lastWidth), font_(roboto(16)) {
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { columns_.reset(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        needs_.reset();
+        columns_.reset();
+    });
 }
 
 void ParticipantRowDelegate::setRowWidth(int width) {
@@ -163,9 +204,10 @@ void ParticipantRowDelegate::setRowWidth(int width) {
 }
 
 const ParticipantRowColumns& ParticipantRowDelegate::columns() const {
+    if (!needs_)
+        needs_ = ParticipantRowNeeds::of(model_->rows(), font_);
     if (!columns_)
-        columns_ =
-            participantRowColumns(rowWidth_, ParticipantRowNeeds::of(model_->rows(), QFontMetrics(font_)), lastWidth_);
+        columns_ = participantRowColumns(rowWidth_, *needs_, lastWidth_);
     return *columns_;
 }
 

@@ -52,7 +52,9 @@ struct ParticipantRowColumns {
 // The widest text of each column of a list, in pixels of the row font.
 struct ParticipantRowNeeds {
     int rank = 0, name = 0, email = 0, phone = 0, last = 0;
-    static ParticipantRowNeeds of(const QList<ParticipantRow>& rows, const QFontMetrics& metrics);
+    // Each text's advance in `font`, and a pixel more. A text measured
+    // before in the same font is not shaped again.
+    static ParticipantRowNeeds of(const QList<ParticipantRow>& rows, const QFont& font);
 };
 
 // Lays out a row `rowWidth` wide: 10 of inset at both ends; the rank
@@ -108,7 +110,9 @@ private:
     int lastWidth_;
     int rowWidth_ = kRowWidth;
     QFont font_;
-    // Worked out again after a model reset or a new row width.
+    // The texts' widths, measured again after a model reset; the columns,
+    // worked out again after that or a new row width.
+    mutable std::optional<ParticipantRowNeeds> needs_;
     mutable std::optional<ParticipantRowColumns> columns_;
 };
 
