@@ -51,6 +51,14 @@ TestBackend::Reply rowsOf(const QString& categoryId, int count) {
 QDateTime at(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
 }
+// Whether `timer` (a minute's interval) started its interval again while
+// `since` ran: no more of it is gone than that. Without the restart, what was
+// waited before (100 ms) is gone too. Timed so, a slow machine (Wine) that
+// takes its time over the choice still passes.
+bool restartedWithin(const QTimer& timer, const QElapsedTimer& since) {
+    return timer.isActive() && timer.remainingTime() >= timer.interval() - since.elapsed() - 50;
+}
+
 } // namespace
 
 class TestScoreboardCubit : public QObject {
@@ -309,8 +317,10 @@ private slots:
         // The user's choice starts the rotation's interval again.
         cubit->start(std::chrono::hours(1), std::chrono::seconds(60), std::chrono::seconds(60));
         QTest::qWait(100);
+        QElapsedTimer choosing;
+        choosing.start();
         awaitTask(cubit->chooseCategory(1));
-        QVERIFY(cubit->rotateTimer()->remainingTime() > 59'000);
+        QVERIFY(restartedWithin(*cubit->rotateTimer(), choosing));
         cubit->stop();
     }
 
@@ -434,8 +444,10 @@ private slots:
         }
         QCOMPARE(pages, (QList<int>{0, 1, 2, 2, 1}));
         QTest::qWait(100);
+        QElapsedTimer choosing;
+        choosing.start();
         cubit->choosePage(1);
-        QVERIFY(cubit->rotateTimer()->remainingTime() > 59'000);
+        QVERIFY(restartedWithin(*cubit->rotateTimer(), choosing));
         awaitTask(cubit->refresh());
         QCOMPARE(cubit->state().page, 2);
         QCOMPARE(shownId(*cubit), QString("5"));

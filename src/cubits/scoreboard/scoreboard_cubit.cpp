@@ -23,6 +23,9 @@ ScoreboardCubit::ScoreboardCubit(User user, QString eventId, ScoreboardState ini
     standingsService_ = std::make_shared<StandingsPageService>(network);
     refreshTimer_ = new QTimer(this);
     rotateTimer_ = new QTimer(this);
+    // A screen turns on the second it was set to, and a choice gives it the
+    // whole interval again (a coarse timer may come up to 5 % early).
+    rotateTimer_->setTimerType(Qt::PreciseTimer);
     connect(refreshTimer_, &QTimer::timeout, this, [this] { refresh(); });
     connect(rotateTimer_, &QTimer::timeout, this, [this] { turn(); });
 }
