@@ -22,7 +22,7 @@ class AuthenticationCubit;
 // (participant_detail_view.h), the actions panel (participant_actions_widget.h, included here), the scoreboard's rows
 // (scoreboard_route_row.h), the milestone tiles (milestone_tiles.h), the body's titled columns
 // (participant_detail_section.h), the framed button of the actions
-// (outline_button.h) and the measures, colours and label builders they
+// (outline_button.h) and the measures, colours and picture builder they
 // share (participant_detail_style.h). All but the actions panel are internal
 // to the dialog, in the namespace participant_detail.
 

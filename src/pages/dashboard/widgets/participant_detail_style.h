@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QPixmap>
 #include <QString>
 
 // What the pieces of the participant detail dialog share: its measures, its
-// colours beside the application's palette, and the builder of its pictures. Only the dialog's own files include this.
+// colours beside the application's palette, and the builder of its
+// pictures. Only the dialog's own files include this.
 namespace participant_detail {
 
 constexpr int kPanelWidth = 800;
