@@ -5,7 +5,6 @@
 #include "pages/common_widgets/page_frame.h"
 #include "pages/dashboard/widgets/results_output.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
