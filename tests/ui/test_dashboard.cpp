@@ -182,6 +182,7 @@ private slots:
     // on it stay; choosing another entry builds it anew.
     void menuToggleKeepsThePage() {
         openDashboard();
+        waitForOverview(); // its own summary loaded, before the count below
         int built = 0;
         dashboard->setPageBuilder(DashboardMenuItem::general, [&](const DashboardHomePageLoadedState&) -> QWidget* {
             ++built;
