@@ -42,9 +42,9 @@ QStringList& caFilesSetting() {
     return files;
 }
 
-std::chrono::milliseconds& bodyTimeoutSetting() {
-    static std::chrono::milliseconds timeout = defaultReplyBodyTimeout;
-    return timeout;
+ReplyTimeouts& timeoutsSetting() {
+    static ReplyTimeouts timeouts;
+    return timeouts;
 }
 } // namespace
 
@@ -56,12 +56,12 @@ void setBackendHost(const QString& host) {
     hostSetting() = host.trimmed();
 }
 
-std::chrono::milliseconds replyBodyTimeout() {
-    return bodyTimeoutSetting();
+ReplyTimeouts replyTimeouts() {
+    return timeoutsSetting();
 }
 
-void setReplyBodyTimeout(std::chrono::milliseconds timeout) {
-    bodyTimeoutSetting() = timeout;
+void setReplyTimeouts(ReplyTimeouts timeouts) {
+    timeoutsSetting() = timeouts;
 }
 
 bool addTrustedCaFile(const QString& path) {

@@ -34,11 +34,17 @@ void setBackendHost(const QString& host);
 // The reference backend on this machine, as topout-server listens by default.
 inline constexpr auto defaultBackendHost = "127.0.0.1:8443";
 
-// How long a reply's body may take once its head has arrived; every
-// NetworkService made afterwards uses it.
-std::chrono::milliseconds replyBodyTimeout();
-void setReplyBodyTimeout(std::chrono::milliseconds timeout);
-inline constexpr std::chrono::milliseconds defaultReplyBodyTimeout{60'000};
+// How long a backend call waits: for the reply's head (status line and
+// headers) from the moment the request is sent, the time while a request
+// body is still being sent not counted; and for the whole body once the
+// head has arrived. Every NetworkService made afterwards uses them.
+struct ReplyTimeouts {
+    std::chrono::milliseconds head{30'000};
+    std::chrono::milliseconds body{60'000};
+    bool operator==(const ReplyTimeouts&) const = default;
+};
+ReplyTimeouts replyTimeouts();
+void setReplyTimeouts(ReplyTimeouts timeouts);
 
 // Adds the certificates of a PEM file to the CAs trusted for the backend's TLS.
 // Verification itself is never switched off. Returns false when the file

@@ -38,6 +38,10 @@ void RouterWidget::redraw() {
                         if (auto auth = weak.lock())
                             auth->retry();
                     },
+                    [weak] {
+                        if (auto auth = weak.lock())
+                            auth->signInAgain();
+                    },
                     this);
             },
         },

@@ -13,6 +13,11 @@ bool isBackendUnreachable(const std::exception& error) {
     return backend && backend->statusCode() >= 500 && backend->statusCode() <= 599;
 }
 
+bool isTokenRefused(const std::exception& error) {
+    const auto* backend = dynamic_cast<const BackendError*>(&error);
+    return backend && (backend->statusCode() == 401 || backend->statusCode() == 403);
+}
+
 bool isMissingOperation(const std::exception& error) {
     const auto* backend = dynamic_cast<const BackendError*>(&error);
     return backend && backend->statusCode() == 404;

@@ -76,3 +76,7 @@ QString errorText(const std::exception& error);
 // reply in time, or a 5xx status. A reply the backend did give (a refused
 // token, a bad request, a reply of the wrong shape) is not.
 bool isBackendUnreachable(const std::exception& error);
+
+// Whether `error` is the backend refusing the signed-in user's token: a 401
+// or 403 reply.
+bool isTokenRefused(const std::exception& error);

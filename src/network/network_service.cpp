@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
+#include <QTimer>
 
 QString callTypeName(NetworkRequestCallType type) {
     switch (type) {
@@ -155,25 +156,39 @@ bool isTransportError(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-// Fires once when the reply's head has arrived or the reply has ended,
-// whichever comes first.
-class HeadOrEnd : public QObject {
+// Waits for the reply's head: fires `done(true)` once the head has arrived
+// or the reply has ended, whichever comes first, and `done(false)` when
+// neither happened within `limit`. While the request body is still going
+// out, each piece sent starts the limit again, so that a large upload on a
+// slow line is not taken for a server that does not answer.
+class HeadWait : public QObject {
     Q_OBJECT
 public:
-    explicit HeadOrEnd(QNetworkReply* reply) {
-        connect(reply, &QNetworkReply::metaDataChanged, this, &HeadOrEnd::happened);
-        connect(reply, &QNetworkReply::finished, this, &HeadOrEnd::happened);
+    HeadWait(QNetworkReply* reply, std::chrono::milliseconds limit) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(limit);
+        connect(&timer_, &QTimer::timeout, this, [this] { emit done(false); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { emit done(true); });
+        connect(reply, &QNetworkReply::finished, this, [this] { emit done(true); });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (sent > 0 && sent < total)
+                timer_.start();
+        });
+        timer_.start();
     }
 signals:
-    void happened();
+    void done(bool arrived);
+
+private:
+    QTimer timer_;
 };
 
 } // namespace
 
 NetworkService::NetworkService(QString host, std::optional<std::chrono::milliseconds> bodyTimeout,
                                std::optional<std::chrono::milliseconds> headTimeout)
-    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout.value_or(replyBodyTimeout())),
-      headTimeout_(headTimeout.value_or(std::chrono::milliseconds(-1))) {}
+    : host_(host.isEmpty() ? backendHost() : std::move(host)), bodyTimeout_(bodyTimeout.value_or(replyTimeouts().body)),
+      headTimeout_(headTimeout.value_or(replyTimeouts().head)) {}
 
 QUrl NetworkService::urlFor(const QString& path) const {
     QUrl url;
@@ -207,12 +222,11 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     multiPart->setParent(reply.get());
     qDebug().noquote() << "POST" << url.toString();
 
-    // Wait for the status line and headers, with no time limit of our own
-    // unless this service was given one.
+    // Wait for the status line and headers, within the head time-out.
     if (!reply->isFinished() && !headArrived(reply.get())) {
-        HeadOrEnd headOrEnd(reply.get());
-        const auto happened = co_await qCoro(&headOrEnd, &HeadOrEnd::happened, headTimeout_);
-        if (!happened) {
+        HeadWait headWait(reply.get(), headTimeout_);
+        const bool arrived = co_await qCoro(&headWait, &HeadWait::done);
+        if (!arrived) {
             reply->abort();
             throw TimeoutError(QStringLiteral("TimeoutException after %1 s: the server did not answer")
                                    .arg(headTimeout_.count() / 1000.0));

@@ -139,11 +139,10 @@ QByteArray utf8Body(QByteArray bytes, const QByteArray& contentType);
 // The transport to one configured backend host, over the process's one HTTP client.
 class NetworkService {
 public:
-    // Without a host or a body time-out, the configured ones
-    // (global_variables.h). Without a head time-out the status line is
-    // waited for as long as it takes; with one, a reply whose head has not
-    // come within it fails as timed out (for a screen that must not wait
-    // without end, such as the scoreboard).
+    // Without a host or time-outs, the configured ones (global_variables.h).
+    // A reply whose head has not come within the head time-out (the time
+    // spent sending a request body not counted), or whose body has not
+    // completed within the body time-out after its head, fails as timed out.
     explicit NetworkService(QString host = {}, std::optional<std::chrono::milliseconds> bodyTimeout = {},
                             std::optional<std::chrono::milliseconds> headTimeout = {});
 
@@ -169,5 +168,5 @@ private:
 
     QString host_;
     std::chrono::milliseconds bodyTimeout_;
-    std::chrono::milliseconds headTimeout_; // -1: none
+    std::chrono::milliseconds headTimeout_;
 };

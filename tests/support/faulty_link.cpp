@@ -18,6 +18,12 @@ QString FaultyLink::host() const {
 
 void FaultyLink::leadTo(quint16 port) {
     target_ = port;
+    silent_ = false;
+    cutAll();
+}
+
+void FaultyLink::silence() {
+    silent_ = true;
     cutAll();
 }
 
@@ -28,6 +34,7 @@ void FaultyLink::refuse() {
 
 void FaultyLink::restore() {
     target_ = backendPort_;
+    silent_ = false;
     cutAll();
     if (!server_.isListening() && !server_.listen(QHostAddress::LocalHost, port_))
         throw std::runtime_error("faulty link: its port was taken");
@@ -35,6 +42,13 @@ void FaultyLink::restore() {
 
 void FaultyLink::accept() {
     while (QTcpSocket* client = server_.nextPendingConnection()) {
+        if (silent_) {
+            // Held open, read from and never written to.
+            open_ << client;
+            connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            continue;
+        }
         auto* backend = new QTcpSocket(client);
         open_ << client << backend;
         // The client's first bytes wait in its buffer until the backend is reached.

@@ -51,7 +51,7 @@ const QString notResponding = QStringLiteral("We are sorry,\n our server is not 
 const QList<PageLoad>& pageLoads() {
     static const QList<PageLoad> loads{
         {"start-up", {"check_user_auth_token"}, Ending::loginScreen, {}},
-        {"home", {"my_gyms", "gym_events"}, Ending::loginScreen, {}},
+        {"home", {"my_gyms", "gym_events"}, Ending::errorView, notResponding},
         {"gym's events", {"gym_events"}, Ending::errorView, notResponding},
         {"dashboard", {"get_event_summary"}, Ending::errorView, {}},
         {"overview", {"get_event_summary"}, Ending::errorView, {}},
@@ -68,13 +68,17 @@ const QList<PageLoad>& pageLoads() {
 }
 
 // The faults that say the backend is out of reach rather than answering.
-const QStringList unreachableFaults{"500", "502", "stalled body", "refused connection", "untrusted certificate"};
+const QStringList unreachableFaults{
+    "500", "502", "stalled body", "never answers", "refused connection", "untrusted certificate"};
 
 // Where a load ends for a fault: at start-up an unreachable backend is said
-// as such and the sign-in kept; every other fault ends where the load says.
+// as such and the sign-in kept; a home whose token is refused signs out;
+// every other fault ends where the load says.
 Ending endingFor(const PageLoad& load, const QString& fault) {
     if (load.name == "start-up" && unreachableFaults.contains(fault))
         return Ending::unreachable;
+    if (load.name == "home" && (fault == "401" || fault == "403"))
+        return Ending::loginScreen;
     return load.ending;
 }
 
@@ -90,7 +94,8 @@ const QList<std::pair<QString, QString>>& faults() {
         {"502", "^Exception: Error occured while Communication with Server with StatusCode : 502$"},
         {"JSON list", "^FormatException: ."},
         {"wrong types", "^FormatException: ."},
-        {"stalled body", "^TimeoutException after 1 s"},
+        {"stalled body", "^TimeoutException after 1 s: the reply body did not complete$"},
+        {"never answers", "^TimeoutException after 1 s: the server did not answer$"},
         {"refused connection", "Connection refused"},
         {"untrusted certificate", "^SSL handshake failed"},
     };
@@ -131,6 +136,8 @@ class TestFaultMatrix : public QObject {
     void breakLoad(const PageLoad& load, const QString& fault) {
         if (fault == "refused connection") {
             link->refuse();
+        } else if (fault == "never answers") {
+            link->silence();
         } else if (fault == "untrusted certificate") {
             link->leadTo(quint16(untrusted->port()));
         } else {
@@ -259,7 +266,8 @@ class TestFaultMatrix : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(loadApplicationFonts());
-        setReplyBodyTimeout(1s);
+        // Both limits shortened, so that a fault is not waited out.
+        setReplyTimeouts({1s, 1s});
         backend = std::make_unique<TestBackend>();
         untrusted = std::make_unique<TestBackend>(false);
         link = std::make_unique<FaultyLink>(quint16(backend->port()));
@@ -282,7 +290,7 @@ private slots:
         // queued on the same connection, with its error.
         httpClient().clearConnectionCache();
     }
-    void cleanupTestCase() { setReplyBodyTimeout(defaultReplyBodyTimeout); }
+    void cleanupTestCase() { setReplyTimeouts(ReplyTimeouts{}); }
 
     void everyLoadEndsWhereItShould_data() {
         QTest::addColumn<QString>("page");
@@ -334,6 +342,13 @@ private slots:
         QVERIFY(!shown<LoadingWidget>(app.get()));
         if (expected == Ending::errorView)
             QVERIFY(shown(app.get(), "refreshLink"));
+        // A home that could not load keeps the sign-in, with a way out.
+        if (page == "home") {
+            QVERIFY(shown(app.get(), "signOutLink"));
+            QTest::qWait(50);
+            QVERIFY(storage->values.contains("user"));
+            QVERIFY(auth->is<LoggedInState>());
+        }
     }
 
     // "Retry" on the start-up's unreachable view checks the kept sign-in
@@ -352,6 +367,30 @@ private slots:
         QTRY_VERIFY(homePage() && shown(homePage(), "eventCard"));
         QCOMPARE(backend->requests("check_user_auth_token").size(), 1);
         QVERIFY(storage->values.contains("user"));
+    }
+
+    // "Sign in again" leaves a backend that keeps failing the check (here a
+    // 500 every time) for the login screen, and only then forgets the
+    // stored sign-in.
+    void signInAgainAtStartUp() {
+        const PageLoad& load = pageLoad("start-up");
+        reach(load, "500");
+        QCOMPARE(ending(Ending::unreachable), QString("Exception: Server error"));
+        QTest::qWait(50);
+        QVERIFY(storage->values.contains("user"));
+        click(shown(app.get(), "signInAgainLink"));
+        QTRY_VERIFY(qobject_cast<LoginPage*>(app->router()->currentRoot()));
+        QTRY_VERIFY(!storage->values.contains("user"));
+    }
+
+    // A home that could not load keeps the user signed in; "Sign out" on
+    // its error view signs out.
+    void signOutFromTheHomeErrorView() {
+        reach(pageLoad("home"), "refused connection");
+        QCOMPARE(ending(Ending::errorView), notResponding);
+        click(shown(app.get(), "signOutLink"));
+        QTRY_VERIFY(qobject_cast<LoginPage*>(app->router()->currentRoot()));
+        QTRY_VERIFY(!storage->values.contains("user"));
     }
 
     // "Refresh" on an error view, once the backend is back, loads the page.

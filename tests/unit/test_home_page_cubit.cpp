@@ -5,6 +5,7 @@
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/homepage/running_events.h"
 #include "cubits/session/authentication_cubit.h"
+#include "global_variables.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 
@@ -172,26 +173,69 @@ private slots:
         QCOMPARE(loaded().gyms.isEmpty(), !withGyms);
     }
 
-    void failedFirstLoadSignsOut_data() {
+    // Only a refused token signs out: the backend out of reach, a server
+    // fault or a reply that does not read keep the sign-in (the error view),
+    // unless the token check then says the token no longer holds.
+    void failedLoadSignsOutOnlyOnARefusedToken_data() {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("status"); // 0: the server takes the request and never answers
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("my_gyms 401") << "my_gyms" << 401 << QByteArray("{}");
-        QTest::newRow("gym without id") << "my_gyms" << 200 << QByteArray(R"({"data":[{"name":"x"}]})");
-        QTest::newRow("gym_events 500") << "gym_events" << 500 << QByteArray("{}");
+        QTest::addColumn<QString>("tokenCheck"); // what check_user_auth_token says afterwards
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("my_gyms 401") << "my_gyms" << 401 << QByteArray("{}") << "true" << true;
+        QTest::newRow("gym_events 403") << "gym_events" << 403 << QByteArray("{}") << "true" << true;
+        QTest::newRow("gym_events 500") << "gym_events" << 500 << QByteArray("{}") << "false" << false;
+        QTest::newRow("my_gyms 502") << "my_gyms" << 502 << QByteArray("{}") << "false" << false;
+        QTest::newRow("my_gyms never answers") << "my_gyms" << 0 << QByteArray("{}") << "false" << false;
+        QTest::newRow("gym without id, token holds")
+            << "my_gyms" << 200 << QByteArray(R"({"data":[{"name":"x"}]})") << "true" << false;
+        QTest::newRow("gym without id, token refused")
+            << "my_gyms" << 200 << QByteArray(R"({"data":[{"name":"x"}]})") << "false" << true;
+        QTest::newRow("my_gyms 400, token check fails") << "my_gyms" << 400 << QByteArray("{}") << "500" << false;
     }
-    void failedFirstLoadSignsOut() {
+    void failedLoadSignsOutOnlyOnARefusedToken() {
+        using namespace std::chrono_literals;
         QFETCH(QString, operation);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        backend->setReply(operation, rawReply(status, body));
+        QFETCH(QString, tokenCheck);
+        QFETCH(bool, signedOut);
+        auto reply = rawReply(status == 0 ? 200 : status, body);
+        if (status == 0)
+            reply.headDelayMs = 3000;
+        backend->setReply(operation, reply);
+        if (tokenCheck == "500")
+            backend->setReply("check_user_auth_token", rawReply(500, "{}"));
+        else
+            backend->setJson("check_user_auth_token", {{"success", tokenCheck}});
         storage->values.insert("selectedGym", "1");
+        const ReplyTimeouts configured = replyTimeouts();
+        setReplyTimeouts({500ms, 500ms});
+        home = HomePageCubit::create(auth, storage); // its services take the short limits
+        setReplyTimeouts(configured);
+        HomePageCubit* cubit = home.get();
+        connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
+            const char* kinds[] = {"initial", "loaded", "error"};
+            published.append(kinds[cubit->state().index()]);
+        });
         awaitTask(home->fetchData());
-        // The error shows, then the sign-out returns to the login screen.
-        QCOMPARE(published, QStringList({"error", "initial"}));
-        QVERIFY(auth->is<LoggedOutState>());
-        QTRY_VERIFY(!storage->values.contains("user"));
-        QTRY_VERIFY(!storage->values.contains("selectedGym"));
+        if (signedOut) {
+            QVERIFY(!published.contains("error"));
+            QVERIFY(home->is<HomePageInitialState>());
+            QVERIFY(auth->is<LoggedOutState>());
+            QTRY_VERIFY(!storage->values.contains("user"));
+            QTRY_VERIFY(!storage->values.contains("selectedGym"));
+        } else {
+            QCOMPARE(published, QStringList({"error"}));
+            QCOMPARE(home->as<HomePageErrorState>()->errorMessage, HomePageCubit::serverNotResponding);
+            QTest::qWait(20);
+            QVERIFY(auth->is<LoggedInState>());
+            QCOMPARE(storage->values.value("user"), storedUser);
+            QCOMPARE(selectedGymStored(), QString("1"));
+        }
+        // The token is asked about only when the failure says nothing of it.
+        const bool asked = !backend->requests("check_user_auth_token").isEmpty();
+        QCOMPARE(asked, status == 200 || status == 400);
     }
 
     void laterFailuresKeepTheSession_data() {

@@ -1,10 +1,12 @@
 // The backend client against the scripted HTTPS backend: URL and form,
 // status mapping, reply decoding, time-outs and transport failures.
 #include "await_task.h"
+#include "global_variables.h"
 #include "network/network_service.h"
 #include "network/service/base_service.h"
 #include "test_backend.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QtTest>
@@ -175,27 +177,56 @@ private slots:
         QCOMPARE(response.data->json.value("name").toString(), name);
     }
 
-    void headWaitHasNoLimitButBodyHas() {
+    void headAndBodyHaveTheirLimits() {
         using namespace std::chrono_literals;
-        // The body time-out counts from the head: a slow head is fine...
+        // A head slower than the body's limit but within its own is fine:
+        // the body's time counts from the head.
         auto slowHead = reply(200, R"({"ok":"yes"})");
         slowHead.headDelayMs = 1500;
         backend->setReply("slow_head", slowHead);
-        NetworkService service({}, 700ms);
+        NetworkService service({}, 700ms, 3s);
         const auto response = awaitTask(service.execute(ProbeRequest("slow_head")));
         QCOMPARE(response.data->json.value("ok").toString(), QString("yes"));
 
-        // ...a body that stalls after the head is not.
+        // A head that does not come in time, a body that stalls after its
+        // head, and a server that takes the connection and never says a
+        // word (paused, overloaded, a captive network) all fail as timed out.
+        auto late = reply(200, R"({"ok":"yes"})");
+        late.headDelayMs = 2500;
+        backend->setReply("late_head", late);
         auto stalled = reply(200, R"({"ok":"yes"})");
         stalled.bodyDelayMs = 2500;
         backend->setReply("stalled_body", stalled);
-        NetworkService impatient({}, 700ms);
-        try {
-            awaitTask(impatient.execute(ProbeRequest("stalled_body")));
-            QFAIL("a stalled body must fail");
-        } catch (const TimeoutError& error) {
-            QVERIFY(error.toString().contains("Timeout"));
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString silentHost = QString("127.0.0.1:%1").arg(silent.serverPort());
+        const struct {
+            QString host, operation, said;
+        } cases[] = {
+            {{}, "late_head", "TimeoutException after 0.7 s: the server did not answer"},
+            {{}, "stalled_body", "TimeoutException after 0.7 s: the reply body did not complete"},
+            {silentHost, "my_gyms", "TimeoutException after 0.7 s: the server did not answer"},
+        };
+        for (const auto& c : cases) {
+            NetworkService impatient(c.host, 700ms, 700ms);
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                awaitTask(impatient.execute(ProbeRequest(c.operation)));
+                QFAIL(qPrintable(c.operation + " must time out"));
+            } catch (const TimeoutError& error) {
+                QCOMPARE(error.toString(), c.said);
+                QVERIFY(isBackendUnreachable(error));
+            }
+            QVERIFY2(clock.elapsed() < 2000, qPrintable(c.operation));
         }
+
+        // Without a limit of its own, a service takes the configured one.
+        const ReplyTimeouts configured = replyTimeouts();
+        setReplyTimeouts({600ms, 60s});
+        NetworkService defaults(silentHost);
+        setReplyTimeouts(configured);
+        QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(defaults.execute(ProbeRequest("my_gyms"))));
     }
 
     void transportFailuresCarryTheClientText() {

@@ -43,7 +43,10 @@ void HomePageCubit::storeSelectedGym(const QString& gymId) {
 
 QCoro::Task<> HomePageCubit::fetchData() {
     auto self = sharedFromThis<HomePageCubit>();
-    const bool loaded = co_await guarded("loading the home page", [&](const User& user) -> QCoro::Task<> {
+    enum class Failure { none, tokenRefused, unreachable, other };
+    Failure failure = Failure::none;
+    try {
+        const User user = authCubit_->getUser();
         QString chosen = (co_await storage_->getValue(selectedGymKey)).value_or(QString());
         QList<Gym> gyms = co_await service_->getMyGymsList(user);
         if (chosen.isEmpty()) {
@@ -52,15 +55,35 @@ QCoro::Task<> HomePageCubit::fetchData() {
         }
         QList<GymEvent> events = co_await service_->getSelectedGymEventsList(user, chosen);
         emitState(freshLoadedState(std::make_shared<TextController>(chosen), std::move(gyms), std::move(events)));
-    });
-    // A home that cannot load ends signed out.
-    if (!loaded)
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "loading the home page failed:" << errorText(error);
+        if (isTokenRefused(error) || dynamic_cast<const WrongStateError*>(&error))
+            failure = Failure::tokenRefused;
+        else
+            failure = isBackendUnreachable(error) ? Failure::unreachable : Failure::other;
+    }
+    if (failure == Failure::none)
+        co_return;
+    // Only a refused token signs out. A backend out of reach, a server
+    // fault or a reply that does not read keep the sign-in, and the error
+    // view offers "Refresh" and "Sign out". For a reply that is neither,
+    // the token check says whether the token still holds.
+    if (failure == Failure::other && co_await authCubit_->tokenRefused())
+        failure = Failure::tokenRefused;
+    if (failure == Failure::tokenRefused)
         co_await logout();
+    else
+        emitState(HomePageErrorState{serverNotResponding});
 }
 
 void HomePageCubit::reloadPage() {
     fetchData();
     emitState(HomePageInitialState{});
+}
+
+void HomePageCubit::retry() {
+    emitState(HomePageInitialState{});
+    fetchData();
 }
 
 void HomePageCubit::setSelectedGym(QString gymId) {

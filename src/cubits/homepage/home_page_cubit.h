@@ -22,6 +22,8 @@ public:
 
     QCoro::Task<> fetchData();
     void reloadPage();
+    // "Refresh" on the error view: the loading view, then the load.
+    void retry();
     void setSelectedGym(QString gymId);
     QCoro::Task<> getSelectedGymEventsList(QString gymId);
     QCoro::Task<std::optional<Gym>> getGymData(QString gymId);

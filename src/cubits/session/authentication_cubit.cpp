@@ -94,6 +94,24 @@ QCoro::Task<> AuthenticationCubit::retry() {
     co_await checkIfLoggedin();
 }
 
+void AuthenticationCubit::signInAgain() {
+    if (is<BackendUnreachableState>())
+        signOut();
+}
+
+QCoro::Task<bool> AuthenticationCubit::tokenRefused() {
+    auto self = sharedFromThis<AuthenticationCubit>();
+    try {
+        const bool valid = co_await service_->isTokenValidService(getUser());
+        co_return !valid;
+    } catch (const std::exception& error) {
+        if (isTokenRefused(error))
+            co_return true;
+        qDebug().noquote() << "the token could not be checked:" << errorText(error);
+    }
+    co_return false;
+}
+
 QCoro::Task<QString> AuthenticationCubit::emailSignInAuth(QString email, QString password) {
     auto self = sharedFromThis<AuthenticationCubit>();
     try {

@@ -27,6 +27,12 @@ public:
     QCoro::Task<> checkIfLoggedin();
     // Checks the stored sign-in again; only from BackendUnreachableState.
     QCoro::Task<> retry();
+    // "Sign in again" from BackendUnreachableState: forgets the stored
+    // sign-in and shows the login screen.
+    void signInAgain();
+    // Whether the backend says, asked now, that the signed-in user's token
+    // no longer holds; false when it says it holds or cannot be asked.
+    QCoro::Task<bool> tokenRefused();
     QCoro::Task<QString> emailSignInAuth(QString email, QString password);
     // The signed-in user; WrongStateError when nobody is signed in.
     User getUser() const;

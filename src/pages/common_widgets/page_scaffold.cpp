@@ -32,7 +32,9 @@ QPushButton* errorViewLink(const QString& text, const QString& objectName, std::
     return link;
 }
 
-ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWidget* parent) : QWidget(parent) {
+ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QList<ErrorViewAction> more,
+                     QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("errorView"));
     paintBlack(this);
     const QFont font = appFont(QStringLiteral("Schoolbell"), 25);
@@ -49,6 +51,11 @@ ErrorView::ErrorView(const QString& message, std::function<void()> refresh, QWid
 
     auto* link = errorViewLink(QStringLiteral("Refresh"), QStringLiteral("refreshLink"), std::move(refresh), this);
     column->addWidget(link, 0, Qt::AlignHCenter);
+    for (ErrorViewAction& extra : more) {
+        column->addSpacing(12);
+        column->addWidget(errorViewLink(extra.text, extra.objectName, std::move(extra.action), this), 0,
+                          Qt::AlignHCenter);
+    }
     column->addStretch(1);
 }
 
@@ -74,8 +81,8 @@ void PageScaffold::showLoading() {
     discard(error_);
 }
 
-void PageScaffold::showError(const QString& message, std::function<void()> refresh) {
-    auto* view = new ErrorView(message, std::move(refresh), this);
+void PageScaffold::showError(const QString& message, std::function<void()> refresh, QList<ErrorViewAction> more) {
+    auto* view = new ErrorView(message, std::move(refresh), std::move(more), this);
     stack_->addWidget(view);
     stack_->setCurrentWidget(view);
     discard(error_);

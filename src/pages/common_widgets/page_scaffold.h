@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,13 +15,21 @@ class QStackedLayout;
 QPushButton* errorViewLink(const QString& text, const QString& objectName, std::function<void()> action,
                            QWidget* parent);
 
+// A link of an error view besides "Refresh" ("Sign out" on the home screen).
+struct ErrorViewAction {
+    QString text;
+    QString objectName;
+    std::function<void()> action;
+};
+
 // A page's failure: its text in the accent colour ("Schoolbell" 25,
 // centred), 5 % of the height below it "Refresh" in the same look,
-// underlined, which runs `refresh`.
+// underlined, which runs `refresh`, and under it the `more` links.
 class ErrorView : public QWidget {
     Q_OBJECT
 public:
-    ErrorView(const QString& message, std::function<void()> refresh, QWidget* parent = nullptr);
+    ErrorView(const QString& message, std::function<void()> refresh, QList<ErrorViewAction> more = {},
+              QWidget* parent = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,7 +53,7 @@ public:
     explicit PageScaffold(QWidget* parent = nullptr);
 
     void showLoading();
-    void showError(const QString& message, std::function<void()> refresh);
+    void showError(const QString& message, std::function<void()> refresh, QList<ErrorViewAction> more = {});
     // What the page needs before it can show anything ("Add a category
     // first!"): white "Roboto" 24 centred on black, with no "Refresh", since
     // nothing failed.

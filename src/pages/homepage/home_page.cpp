@@ -423,7 +423,19 @@ void HomePageWidget::redraw() {
     std::visit(overloaded{
                    [&](const HomePageInitialState&) { scaffold_->showLoading(); },
                    [&](const HomePageErrorState& error) {
-                       scaffold_->showError(error.errorMessage, [cubit = cubit_] { cubit->fetchData(); });
+                       // Nothing is lost by a failed load: the sign-in stays, and
+                       // signing out is still at hand.
+                       std::weak_ptr<HomePageCubit> weak = cubit_;
+                       const auto signOut = [weak] {
+                           if (auto cubit = weak.lock())
+                               cubit->logout();
+                       };
+                       scaffold_->showError(error.errorMessage,
+                                            [weak] {
+                                                if (auto cubit = weak.lock())
+                                                    cubit->retry();
+                                            },
+                                            {{QStringLiteral("Sign out"), QStringLiteral("signOutLink"), signOut}});
                    },
                    [&](const HomePageLoadedState& loaded) { showScreen(loaded); },
                },

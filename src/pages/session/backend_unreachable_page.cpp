@@ -14,7 +14,7 @@ QString BackendUnreachablePage::messageFor(const QString& host) {
 }
 
 BackendUnreachablePage::BackendUnreachablePage(const QString& host, const QString& failure, std::function<void()> retry,
-                                               QWidget* parent)
+                                               std::function<void()> signInAgain, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("backendUnreachablePage"));
     paintBlack(this);
@@ -37,6 +37,10 @@ BackendUnreachablePage::BackendUnreachablePage(const QString& host, const QStrin
     column->addWidget(gap_);
     QPushButton* link = errorViewLink(QStringLiteral("Retry"), QStringLiteral("retryLink"), std::move(retry), this);
     column->addWidget(link, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    column->addWidget(
+        errorViewLink(QStringLiteral("Sign in again"), QStringLiteral("signInAgainLink"), std::move(signInAgain), this),
+        0, Qt::AlignHCenter);
     column->addStretch(1);
 }
 

@@ -6,7 +6,9 @@
 
 // What the main window shows when the stored sign-in could not be checked
 // because the backend could not be reached: which server was asked, the
-// failure's text, that the sign-in is kept, and "Retry", which checks again.
+// failure's text, that the sign-in is kept, "Retry", which checks again,
+// and "Sign in again", which forgets the sign-in for the login screen (the
+// way out when the backend keeps failing the check).
 class BackendUnreachablePage : public QWidget {
     Q_OBJECT
 public:
@@ -14,7 +16,7 @@ public:
     static inline const QString kKeptNote = QStringLiteral("You are still signed in.");
 
     BackendUnreachablePage(const QString& host, const QString& failure, std::function<void()> retry,
-                           QWidget* parent = nullptr);
+                           std::function<void()> signInAgain, QWidget* parent = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
