@@ -46,6 +46,10 @@ ReplyTimeouts& timeoutsSetting() {
     static ReplyTimeouts timeouts;
     return timeouts;
 }
+std::chrono::milliseconds& refreshSetting() {
+    static std::chrono::milliseconds interval = defaultResultsRefreshInterval;
+    return interval;
+}
 } // namespace
 
 QString backendHost() {
@@ -62,6 +66,14 @@ ReplyTimeouts replyTimeouts() {
 
 void setReplyTimeouts(ReplyTimeouts timeouts) {
     timeoutsSetting() = timeouts;
+}
+
+std::chrono::milliseconds resultsRefreshInterval() {
+    return refreshSetting();
+}
+
+void setResultsRefreshInterval(std::chrono::milliseconds interval) {
+    refreshSetting() = interval;
 }
 
 bool addTrustedCaFile(const QString& path) {

@@ -46,6 +46,12 @@ struct ReplyTimeouts {
 ReplyTimeouts replyTimeouts();
 void setReplyTimeouts(ReplyTimeouts timeouts);
 
+// How often the standings and the milestones reached load again by
+// themselves while shown; pages made afterwards use it.
+std::chrono::milliseconds resultsRefreshInterval();
+void setResultsRefreshInterval(std::chrono::milliseconds interval);
+inline constexpr std::chrono::milliseconds defaultResultsRefreshInterval{30'000};
+
 // Adds the certificates of a PEM file to the CAs trusted for the backend's TLS.
 // Verification itself is never switched off. Returns false when the file
 // holds no certificate.

@@ -1,5 +1,6 @@
 #include "main_app.h"
 
+#include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
 #include "cubits/session/authentication_cubit.h"
@@ -7,10 +8,18 @@
 #include "login.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/overloaded.h"
+#include "pages/dashboard/widgets/waiting_lines.h"
 #include "pages/homepage/home_page.h"
 #include "pages/session/backend_unreachable_page.h"
 
+#include <QEvent>
 #include <QStackedLayout>
+#include <QTimer>
+
+namespace {
+// After the home screen is up, not in its way.
+constexpr int kResumeOutboxDelay = 2000;
+} // namespace
 
 RouterWidget::RouterWidget(std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent)
     : QWidget(parent), authCubit_(std::move(authCubit)) {
@@ -28,6 +37,13 @@ void RouterWidget::redraw() {
             [&](const LoadingState&) -> QWidget* { return new LoadingWidget(this); },
             [&](const LoggedOutState&) -> QWidget* { return new LoginPage(LoginCubit::create(authCubit_), this); },
             [&](const LoggedInState&) -> QWidget* {
+                // Scorecard lines kept from before (a lost connection, a
+                // closed application) go once the home screen is up.
+                std::weak_ptr<AuthenticationCubit> weak = authCubit_;
+                QTimer::singleShot(kResumeOutboxDelay, this, [weak] {
+                    if (auto auth = weak.lock(); auth && auth->is<LoggedInState>())
+                        ScorecardOutbox::instance()->resume(auth);
+                });
                 return new HomePage(HomePageCubit::create(authCubit_, SecureStorageService::instance()), this);
             },
             [&](const BackendUnreachableState& unreachable) -> QWidget* {
@@ -54,6 +70,38 @@ void RouterWidget::redraw() {
         stack_->removeWidget(previous);
         previous->deleteLater();
     }
+}
+
+void MainApp::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWidget* top = window();
+    if (top != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = top;
+        top->installEventFilter(this);
+    }
+}
+
+bool MainApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::Close && !windowMayClose_ &&
+        !ScorecardOutbox::instance()->lines().isEmpty()) {
+        event->ignore();
+        closeWhenAllowed(watchedWindow_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> MainApp::closeWhenAllowed(QPointer<QWidget> window) {
+    QPointer<MainApp> self = this;
+    const bool mayClose = co_await mayCloseWithWaitingLines(self.data(), ScorecardOutbox::instance()->lines());
+    if (!mayClose || !self || !window)
+        co_return;
+    windowMayClose_ = true;
+    window->close();
+    if (self)
+        windowMayClose_ = false;
 }
 
 MainApp::MainApp(QWidget* parent) : MainApp(AuthenticationCubit::authCubit(), parent) {}

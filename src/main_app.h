@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 
 class AuthenticationCubit;
@@ -27,6 +29,8 @@ private:
 };
 
 // The main window's root: locale and the session for everything below it.
+// Closing the window while scorecard lines are still on their way asks
+// first.
 class MainApp : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +40,14 @@ public:
     MainApp(std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent = nullptr);
     RouterWidget* router() const { return router_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QCoro::Task<> closeWhenAllowed(QPointer<QWidget> window);
+
     RouterWidget* router_ = nullptr;
+    QPointer<QWidget> watchedWindow_;
+    bool windowMayClose_ = false;
 };

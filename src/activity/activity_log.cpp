@@ -35,6 +35,22 @@ const char* const kSchema = R"(CREATE TABLE IF NOT EXISTS activity (
     detail TEXT NOT NULL,
     outcome TEXT NOT NULL))";
 
+const char* const kWaitingSchema = R"(CREATE TABLE IF NOT EXISTS waiting_card_lines (
+    id INTEGER PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    event_id TEXT NOT NULL,
+    participant_id TEXT NOT NULL,
+    participant_name TEXT NOT NULL,
+    route_id TEXT NOT NULL,
+    route_name TEXT NOT NULL,
+    status TEXT NOT NULL,
+    activity_id INTEGER NOT NULL))";
+
+// A null text would bind as SQL NULL; the columns hold texts, empty ones included.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 ActivityOutcome outcomeFromText(const QString& text) {
     for (ActivityOutcome outcome : {ActivityOutcome::done, ActivityOutcome::refused, ActivityOutcome::failed})
         if (activityOutcomeText(outcome) == text)
@@ -69,7 +85,8 @@ ActivityLog::ActivityLog(const QString& path) {
         return;
     }
     QSqlQuery query(db);
-    if (!query.exec(QString::fromLatin1(kSchema)) || !query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+    if (!query.exec(QString::fromLatin1(kSchema)) || !query.exec(QString::fromLatin1(kWaitingSchema)) ||
+        !query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
         qWarning().noquote() << "the activity log cannot be set up:" << query.lastError().text();
         db.close();
     }
@@ -106,8 +123,6 @@ qint64 ActivityLog::begin(ActivityRecord record) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(QStringLiteral("INSERT INTO activity (time, user_id, user_name, event_id, action, participant, "
                                  "detail, outcome) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    // A null text would bind as SQL NULL; the columns hold texts, empty ones included.
-    const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
     query.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
     query.addBindValue(text(record.userId));
     query.addBindValue(text(record.userName));
@@ -159,6 +174,62 @@ QList<ActivityRecord> ActivityLog::records(const QString& eventId) const {
         record.detail = query.value(7).toString();
         record.outcome = outcomeFromText(query.value(8).toString());
         found.append(std::move(record));
+    }
+    return found;
+}
+
+qint64 ActivityLog::keepWaiting(const WaitingCardLine& line) {
+    if (!isOpen())
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO waiting_card_lines (id, user_id, event_id, participant_id, "
+                                 "participant_name, route_id, route_name, status, activity_id) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(line.id == 0 ? QVariant() : QVariant(line.id));
+    for (const QString* value : {&line.userId, &line.eventId, &line.participantId, &line.participantName, &line.routeId,
+                                 &line.routeName, &line.status})
+        query.addBindValue(text(*value));
+    query.addBindValue(line.activityId);
+    if (!query.exec()) {
+        qWarning().noquote() << "the activity log did not keep a waiting line:" << query.lastError().text();
+        return 0;
+    }
+    return line.id == 0 ? query.lastInsertId().toLongLong() : line.id;
+}
+
+void ActivityLog::dropWaiting(qint64 id) {
+    if (id == 0 || !isOpen())
+        return;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("DELETE FROM waiting_card_lines WHERE id = ?"));
+    query.addBindValue(id);
+    if (!query.exec())
+        qWarning().noquote() << "the activity log did not drop a waiting line:" << query.lastError().text();
+}
+
+QList<WaitingCardLine> ActivityLog::waitingLines() const {
+    QList<WaitingCardLine> found;
+    if (!isOpen())
+        return found;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id, user_id, event_id, participant_id, participant_name, route_id, "
+                                   "route_name, status, activity_id FROM waiting_card_lines ORDER BY id"))) {
+        qWarning().noquote() << "the waiting lines cannot be read:" << query.lastError().text();
+        return found;
+    }
+    while (query.next()) {
+        WaitingCardLine line;
+        line.id = query.value(0).toLongLong();
+        line.userId = query.value(1).toString();
+        line.eventId = query.value(2).toString();
+        line.participantId = query.value(3).toString();
+        line.participantName = query.value(4).toString();
+        line.routeId = query.value(5).toString();
+        line.routeName = query.value(6).toString();
+        line.status = query.value(7).toString();
+        line.activityId = query.value(8).toLongLong();
+        found.append(std::move(line));
     }
     return found;
 }

@@ -31,6 +31,21 @@ struct ActivityRecord {
     ActivityOutcome outcome = ActivityOutcome::unknown;
 };
 
+// A scorecard line that is waiting to be sent, kept beside the log so that it
+// outlives the application.
+struct WaitingCardLine {
+    qint64 id = 0;
+    QString userId;
+    QString eventId;
+    QString participantId;
+    QString participantName;
+    QString routeId;
+    QString routeName;
+    QString status;        // "flashed", "completed" or "" (not climbed)
+    qint64 activityId = 0; // the log's record of it, once it was first sent
+    bool operator==(const WaitingCardLine&) const = default;
+};
+
 class ActivityLog {
 public:
     // Opens (and makes, when new) the database at `path`. A log that cannot
@@ -53,6 +68,13 @@ public:
     void finish(qint64 id, ActivityOutcome outcome);
     // The records of one event, newest first.
     QList<ActivityRecord> records(const QString& eventId) const;
+
+    // The scorecard lines waiting to be sent, in the order they were kept.
+    // keepWaiting gives a line with id 0 a new id (0 when it could not be
+    // written) and writes a line with an id over the one kept.
+    qint64 keepWaiting(const WaitingCardLine& line);
+    void dropWaiting(qint64 id);
+    QList<WaitingCardLine> waitingLines() const;
 
 private:
     QString connection_;

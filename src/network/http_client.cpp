@@ -17,6 +17,11 @@ QNetworkAccessManager& httpClient() {
     return *client;
 }
 
+BackendSignals& backendSignals() {
+    static BackendSignals instance;
+    return instance;
+}
+
 void ReplyLaterDeleter::operator()(QNetworkReply* reply) const {
     reply->deleteLater();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <memory>
 
 class QNetworkAccessManager;
@@ -10,6 +12,16 @@ class QNetworkReply;
 // Created at first use; it goes before the application object does, while
 // that can still tidy up its connections.
 QNetworkAccessManager& httpClient();
+
+// Says that the backend answered a request (with a status below 500), for
+// whoever waits for it to be back, such as the scorecard lines that could
+// not be sent.
+class BackendSignals : public QObject {
+    Q_OBJECT
+signals:
+    void answered();
+};
+BackendSignals& backendSignals();
 
 // Owns a reply and deletes it on the event loop once its owner lets go.
 struct ReplyLaterDeleter {

@@ -249,6 +249,8 @@ QCoro::Task<HttpReply> NetworkService::send(const NetworkRequestBase& request) {
     result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.url = url;
     result.body = utf8Body(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    if (result.statusCode > 0 && result.statusCode < 500)
+        emit backendSignals().answered();
     co_return result;
 }
 

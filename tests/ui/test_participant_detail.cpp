@@ -2,6 +2,7 @@
 // backend: the threshold format, the actions panel (fallbacks, the category
 // shown, the picker), the scoreboard rows, the milestone pictures, the body
 // height, the reload after each handler and a reload that fails.
+#include "activity/activity_log.h"
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
 #include "network/network_errors.h"
 #include "pages/common_widgets/app_colors.h"
@@ -22,6 +23,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -148,6 +150,7 @@ class TestParticipantDetail : public QObject {
     std::unique_ptr<Calls> calls;
     bool closed = false;
     bool opened = false;
+    std::unique_ptr<QTemporaryDir> logDir;
 
     // Opens the dialog over the window with `detail` and handlers that
     // write into `calls`.
@@ -196,6 +199,9 @@ private slots:
     }
     void init() {
         NetworkImage::clearCache();
+        // Lines that wait are kept in a log of each test's own.
+        logDir = std::make_unique<QTemporaryDir>();
+        ActivityLog::setInstance(std::make_shared<ActivityLog>(logDir->filePath("activity.sqlite")));
         home = std::make_unique<SignedInHome>(*backend);
         calls = std::make_unique<Calls>();
         closed = false;
@@ -290,7 +296,8 @@ private slots:
                                  << "Boulder 3 was not saved: Boulder 3 is not open to Youth.";
         QTest::newRow("refused, no reason") << rawReply(200, jsonBody({{"success", "false"}}))
                                             << "Boulder 3 was not saved: The server did not save this route.";
-        QTest::newRow("failed") << rawReply(500, "{}") << "Boulder 3 was not saved: Exception: Server error";
+        QTest::newRow("not readable") << rawReply(200, R"([])")
+                                      << "Boulder 3 was not saved: FormatException: reply is not a JSON object";
         QTest::newRow("server without it")
             << rawReply(404, "{}") << "Boulder 3 was not saved: This server does not offer scorecard entry";
     }
@@ -309,6 +316,46 @@ private slots:
                  note.replace("Boulder 3 was not saved: ", "Not saved: "));
         QCOMPARE(text("pointsValue"), QString("220"));
         dialog->close();
+    }
+
+    // A line the server cannot take now (a 5xx, no connection, no answer)
+    // stays as typed, marked as waiting and named over the card; closing
+    // the card asks first. It goes by itself once the server is back.
+    void scorecardLineWaitsForTheServer() {
+        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes()));
+        QVERIFY(dialog);
+        backend->setReply("log_route", rawReply(503, "{}"));
+        auto* second = find<ScorecardChoice>("scorecardChoice1");
+        click(second->button("flashed"));
+        const QString waiting = "1 line waiting to send: Boulder 3 (flash). It goes by itself once the server answers.";
+        QTRY_COMPARE(text("scorecardNote"), waiting);
+        QVERIFY(second->button("flashed")->isChecked());
+        QCOMPARE(text("cardSaving1"), QString("\u2191"));
+        QVERIFY(QAccessible::queryAccessibleInterface(second)
+                    ->text(QAccessible::Description)
+                    .startsWith("Waiting to send: Exception: Error occured"));
+
+        // Closing asks; "No" keeps the card open.
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(home->dialog("confirmDialog"));
+        click(home->dialog("confirmDialog")->findChild<IconTextButton*>("noButton"));
+        QTRY_VERIFY(!home->dialog("confirmDialog"));
+        QVERIFY(home->dialog("participantDetailDialog"));
+        QVERIFY(!closed);
+
+        // Back: the line goes by itself, once.
+        backend->clearRequests();
+        backend->setReply("log_route", savedReply("flashed", "300", "2"));
+        QTRY_COMPARE_WITH_TIMEOUT(text("cardSaving1"), QString("\u2713"), 8000);
+        QCOMPARE(backend->requests("log_route").size(), 1);
+        QCOMPARE(backend->requests("log_route")[0].field("status"), QString("flashed"));
+        QCOMPARE(text("pointsValue"), QString("300"));
+        QVERIFY(!text("scorecardNote").contains("waiting"));
+        // Nothing waits: closing asks nothing.
+        dialog->close();
+        QTRY_VERIFY(closed);
+        QVERIFY(!home->dialog("confirmDialog"));
     }
 
     // Changes while a route's entry is on its way wait for it; the last one

@@ -5,6 +5,7 @@
 // reloads in order.
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "global_variables.h"
 #include "pages/common_widgets/confirm_dialog.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/popup_layer.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -381,6 +383,66 @@ private slots:
         backend->setJson("standings", list(participants(3)));
         click(find<QPushButton>("refreshLink"));
         QTRY_VERIFY(shownList());
+    }
+
+    // While shown, both lists load again by themselves and say when they
+    // were taken; a reload that fails keeps the list with its time and says
+    // the connection was lost, and the next one recovers. Nothing reloads
+    // under an open dialog.
+    void listsStayFresh_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("standings") << "standings"
+                                   << "standings"
+                                   << "standings";
+        QTest::newRow("milestones reached") << "milestones"
+                                            << "milestone_standings"
+                                            << "milestones reached";
+    }
+    void listsStayFresh() {
+        using namespace std::chrono_literals;
+        QFETCH(QString, which);
+        QFETCH(QString, operation);
+        QFETCH(QString, what);
+        setResultsRefreshInterval(300ms);
+        if (which == "standings")
+            showStandings();
+        else
+            showMilestones();
+        setResultsRefreshInterval(defaultResultsRefreshInterval);
+        const auto note = [&] {
+            auto* label = find<QLabel>("freshnessNote");
+            return label && label->isVisible() ? label->text() : QString();
+        };
+        const QRegularExpression updated("^Updated \\d\\d:\\d\\d:\\d\\d$");
+        QTRY_VERIFY(shownList());
+        QVERIFY2(updated.match(note()).hasMatch(), qPrintable(note()));
+        QCOMPARE(shownList()->rows()->rowCount(), 3);
+
+        // New results come in by themselves.
+        backend->setJson(operation, list(which == "standings" ? participants(5) : reached(5)));
+        QTRY_COMPARE(shownList()->rows()->rowCount(), 5);
+        QVERIFY2(updated.match(note()).hasMatch(), qPrintable(note()));
+
+        // A failed reload keeps the list, with the time it was taken.
+        const QString takenAt = note().mid(QString("Updated ").size());
+        backend->setReply(operation, rawReply(500, "{}"));
+        QTRY_COMPARE(note(), QString("Connection lost \u2014 showing the %1 of %2").arg(what, takenAt));
+        QCOMPARE(shownList()->rows()->rowCount(), 5);
+        QVERIFY(!find<QWidget>("errorView") || !find<QWidget>("errorView")->isVisible());
+
+        // Back again: fresh, by itself.
+        backend->setJson(operation, list(which == "standings" ? participants(4) : reached(4)));
+        QTRY_COMPARE(shownList()->rows()->rowCount(), 4);
+        QTRY_VERIFY2(updated.match(note()).hasMatch(), qPrintable(note()));
+
+        // A participant's dialog over the page holds the reloads back.
+        click(shownList()->viewport(), shownList()->rowRect(0).center());
+        QTRY_VERIFY(home->dialog("participantDetailDialog"));
+        backend->clearRequests();
+        QTest::qWait(800);
+        QCOMPARE(backend->requests(operation).size(), 0);
     }
 
     // The desk signs walk-ins up one after the other: "Add participant"

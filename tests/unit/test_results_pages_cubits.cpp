@@ -420,7 +420,8 @@ private slots:
             route.id = "r9";
             route.name = "Boulder 9";
             card->showRoutes({route});
-            awaitTask(card->setStatus("r9", "Boulder 9", "completed"));
+            card->setStatus("r9", "Boulder 9", "completed");
+            QTRY_VERIFY(card->state().entries.value("r9").saving != ScorecardEntry::Saving::saving);
             const ScorecardEntry entry = card->state().entries.value("r9");
             answer = entry.saving == ScorecardEntry::Saving::saved ? QString("saved") : "failed: " + entry.message;
             // Not saved: the card shows again what the backend holds.

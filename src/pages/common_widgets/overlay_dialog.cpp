@@ -1,5 +1,7 @@
 #include "overlay_dialog.h"
 
+#include "cubits/detached.h"
+
 #include "app_colors.h"
 #include "focus_memory.h"
 #include "image_blur.h"
@@ -328,6 +330,26 @@ bool OverlayDialog::focusNextPrevChild(bool next) {
     // Tab and Shift+Tab cycle through the dialog's own controls only.
     focusNextWithin(this, next);
     return true;
+}
+
+void OverlayDialog::reject() {
+    if (!closeQuestion_) {
+        QDialog::reject();
+        return;
+    }
+    if (asking_)
+        return;
+    asking_ = true;
+    QPointer<OverlayDialog> self = this;
+    auto steps = [](QPointer<OverlayDialog> dialog, std::function<QCoro::Task<bool>()> ask) -> QCoro::Task<> {
+        const bool mayClose = co_await ask();
+        if (!dialog)
+            co_return;
+        dialog->asking_ = false;
+        if (mayClose)
+            dialog->QDialog::reject();
+    };
+    startDetached(steps(self, closeQuestion_), "asking before a dialog closes");
 }
 
 void OverlayDialog::hideEvent(QHideEvent* event) {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QScrollArea;
 
 #include <qcoro/qcorotask.h>
@@ -113,6 +115,11 @@ public:
     // Every overlay dialog currently shown in `window`, oldest first.
     static QList<OverlayDialog*> shownIn(QWidget* window);
 
+    // Asked before the dialog is rejected (Escape, its close control,
+    // close()): the dialog stays unless `ask` completes with true.
+    void setCloseQuestion(std::function<QCoro::Task<bool>()> ask) { closeQuestion_ = std::move(ask); }
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -126,6 +133,8 @@ private:
     QWidget* box_ = nullptr;
     QPointer<QWidget> previousFocus_;
     QPointer<QWidget> initialFocus_;
+    std::function<QCoro::Task<bool>()> closeQuestion_;
+    bool asking_ = false;
 };
 
 // Shows `dialog` (non-blocking) and completes when it finishes, with its

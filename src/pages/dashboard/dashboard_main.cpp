@@ -6,6 +6,7 @@
 #include "cubits/dashboard/milestones/milestones_page_cubit.h"
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
+#include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "network/service/secure_storage_service.h"
@@ -29,6 +30,7 @@
 #include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
+#include "pages/dashboard/widgets/waiting_lines.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -493,7 +495,13 @@ QCoro::Task<> Dashboard::choosePage(DashboardMenuItem item) {
 QCoro::Task<> Dashboard::requestClose() {
     QPointer<Dashboard> self = this;
     const bool mayLeave = co_await mayLeavePage();
-    if (mayLeave && self)
+    if (!mayLeave || !self)
+        co_return;
+    // Scorecard lines of this event that wait for the server go on after
+    // the dashboard closes; the desk is told before.
+    const QList<WaitingCardLine> waiting = ScorecardOutbox::instance()->waitingLines(cubit_->eventId());
+    const bool mayClose = co_await mayCloseWithWaitingLines(self.data(), waiting);
+    if (mayClose && self)
         closeDashboard();
 }
 

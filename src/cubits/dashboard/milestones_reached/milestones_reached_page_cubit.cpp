@@ -66,7 +66,29 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
     if (generation != generation_)
         co_return;
     emitState(MilestonesReachedPageLoadedState{start.isMenuOpen, start.eventDetails, start.eventId, selected,
-                                               std::move(milestones), std::move(standings), std::move(categories)});
+                                               std::move(milestones), std::move(standings), std::move(categories),
+                                               ResultsFreshness::now()});
+}
+
+QCoro::Task<> MilestonesReachedPageCubit::refresh() {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const auto* loaded = as<MilestonesReachedPageLoadedState>();
+    if (!loaded)
+        co_return;
+    const MilestonesReachedPageInitialState start{loaded->eventId, loaded->isMenuOpen, loaded->eventDetails,
+                                                  loaded->milestone};
+    const int generation = ++generation_;
+    try {
+        co_await loadReached(authCubit_->getUser(), start, generation);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "refreshing the milestones reached failed:" << errorText(error);
+        const auto* shown = as<MilestonesReachedPageLoadedState>();
+        if (generation != generation_ || !shown)
+            co_return;
+        MilestonesReachedPageLoadedState kept = *shown;
+        kept.freshness.connectionLost = true;
+        emitState(std::move(kept));
+    }
 }
 
 void MilestonesReachedPageCubit::restart(MilestonesReachedPageInitialState start) {

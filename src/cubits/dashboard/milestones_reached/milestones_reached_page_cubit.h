@@ -26,6 +26,8 @@ public:
     static std::shared_ptr<MilestonesReachedPageCubit>
     create(QString eventId, bool isMenuOpen, EventDetails eventDetails, std::shared_ptr<AuthenticationCubit> authCubit);
 
+    const QString& eventId() const { return loading_.eventId; }
+
     // Loads milestones, categories and the selected milestone's standings;
     // acts only in the initial state. A load overtaken by a newer selection
     // or reload is dropped.
@@ -37,6 +39,11 @@ public:
     void reloadPage();
     // From the error state: loads the milestone it was loading again.
     void retry();
+    // In the loaded state, loads the shown milestone again while the list
+    // stays shown: the new list when it comes, else the same list marked as
+    // kept after a lost connection. A reload or another selection started
+    // meanwhile makes its result stale.
+    QCoro::Task<> refresh();
 
     // In the loaded state the participant's result in this event; otherwise,
     // and on a failed request, it raises.

@@ -4,6 +4,7 @@
 #include "BO/event_details.h"
 #include "BO/milestone.h"
 #include "BO/participant.h"
+#include "cubits/dashboard/results_freshness.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,8 @@ struct MilestonesReachedPageInitialState {
 };
 
 // The selected milestone, every milestone and category of the event, and
-// who reached the selected one, all in the backend's order.
+// who reached the selected one, all in the backend's order; `freshness`
+// says when they were taken.
 struct MilestonesReachedPageLoadedState {
     bool isMenuOpen = true;
     EventDetails eventDetails;
@@ -30,6 +32,7 @@ struct MilestonesReachedPageLoadedState {
     QList<Milestone> milestones;
     QList<MilestoneStanding> standings;
     QList<Category> categories;
+    ResultsFreshness freshness;
     bool operator==(const MilestonesReachedPageLoadedState&) const = default;
 };
 

@@ -2,31 +2,87 @@
 
 #include "activity/activity_log.h"
 
-namespace {
-
-// One route entered, its reply kept in `answer`; true when it was saved.
-QCoro::Task<bool> enterRoute(std::shared_ptr<ParticipantDetailService> service, User user, QString eventId,
-                             QString participantId, QString routeId, QString status,
-                             std::shared_ptr<LogRouteResponse> answer) {
-    *answer = co_await service->logRoute(user, eventId, participantId, routeId, status);
-    co_return successAccepted(answer->reply.success);
-}
-
-} // namespace
+#include <algorithm>
 
 ScorecardCubit::ScorecardCubit(QString participantId, QString participantName, QString eventId,
-                               std::shared_ptr<AuthenticationCubit> authCubit,
-                               std::shared_ptr<ParticipantDetailService> service)
+                               std::shared_ptr<AuthenticationCubit> authCubit)
     : PageCubit(ScorecardState{}, std::move(authCubit)), participantId_(std::move(participantId)),
-      participantName_(std::move(participantName)), eventId_(std::move(eventId)),
-      service_(service ? std::move(service) : std::make_shared<ParticipantDetailService>()) {}
+      participantName_(std::move(participantName)), eventId_(std::move(eventId)), outbox_(ScorecardOutbox::instance()) {
+    ScorecardOutbox* outbox = outbox_.get();
+    connect(outbox, &ScorecardOutbox::sending, this, [this](const WaitingCardLine& line) {
+        updateShown(line, [](ScorecardEntry& entry) { entry.saving = ScorecardEntry::Saving::saving; });
+    });
+    connect(outbox, &ScorecardOutbox::waiting, this, [this](const WaitingCardLine& line, const QString& failure) {
+        updateShown(line, [&](ScorecardEntry& entry) {
+            entry.saving = ScorecardEntry::Saving::waiting;
+            entry.message = failure;
+        });
+    });
+    connect(outbox, &ScorecardOutbox::saved, this, [this](const WaitingCardLine& line, const LogRouteResponse& reply) {
+        if (!ours(line))
+            return;
+        ScorecardState next = state();
+        ScorecardEntry& entry = next.entries[line.routeId];
+        entry.savedStatus = reply.status;
+        entry.timestamp = reply.timestamp;
+        const QList<WaitingCardLine> left = outbox_->lines(eventId_, participantId_);
+        const bool routeLeft = std::any_of(left.begin(), left.end(),
+                                           [&](const WaitingCardLine& other) { return other.routeId == line.routeId; });
+        if (entry.status == line.status && !routeLeft)
+            entry.saving = ScorecardEntry::Saving::saved;
+        next.totalPoints = reply.totalPoints;
+        next.ranking = reply.ranking;
+        emitState(withWaitingNamed(std::move(next)));
+        emit cardChanged();
+    });
+    connect(outbox, &ScorecardOutbox::refused, this, [this](const WaitingCardLine& line, const QString& reason) {
+        updateShown(line, [&](ScorecardEntry& entry) {
+            // The card shows again what the backend holds.
+            entry.status = entry.savedStatus;
+            entry.saving = ScorecardEntry::Saving::failed;
+            entry.message = reason;
+        });
+    });
+    connect(outbox, &ScorecardOutbox::linesChanged, this, [this] { emitState(withWaitingNamed(state())); });
+
+    // Lines of this card still on their way (typed before, maybe before a
+    // restart of the application) show as typed.
+    ScorecardState shown;
+    for (const WaitingCardLine& line : outbox_->lines(eventId_, participantId_)) {
+        ScorecardEntry& entry = shown.entries[line.routeId];
+        entry.status = line.status;
+        entry.saving = outbox_->isWaiting() ? ScorecardEntry::Saving::waiting : ScorecardEntry::Saving::saving;
+    }
+    emitState(withWaitingNamed(std::move(shown)));
+}
 
 std::shared_ptr<ScorecardCubit> ScorecardCubit::create(QString participantId, QString participantName, QString eventId,
-                                                       std::shared_ptr<AuthenticationCubit> authCubit,
-                                                       std::shared_ptr<ParticipantDetailService> service) {
+                                                       std::shared_ptr<AuthenticationCubit> authCubit) {
     return std::shared_ptr<ScorecardCubit>(new ScorecardCubit(std::move(participantId), std::move(participantName),
-                                                              std::move(eventId), std::move(authCubit),
-                                                              std::move(service)));
+                                                              std::move(eventId), std::move(authCubit)));
+}
+
+bool ScorecardCubit::ours(const WaitingCardLine& line) const {
+    return line.eventId == eventId_ && line.participantId == participantId_;
+}
+
+void ScorecardCubit::updateShown(const WaitingCardLine& line, const std::function<void(ScorecardEntry&)>& change) {
+    if (!ours(line))
+        return;
+    ScorecardState next = state();
+    ScorecardEntry& entry = next.entries[line.routeId];
+    if (entry.status != line.status)
+        return; // a newer choice for the route is on its way
+    change(entry);
+    emitState(withWaitingNamed(std::move(next)));
+}
+
+ScorecardState ScorecardCubit::withWaitingNamed(ScorecardState next) const {
+    next.waiting.clear();
+    for (const WaitingCardLine& line : outbox_->lines(eventId_, participantId_))
+        if (next.entries.value(line.routeId).saving == ScorecardEntry::Saving::waiting)
+            next.waiting << QStringLiteral("%1 (%2)").arg(line.routeName, statusWord(line.status));
+    return next;
 }
 
 QString ScorecardCubit::statusWord(const QString& status) {
@@ -42,78 +98,38 @@ void ScorecardCubit::showRoutes(const QList<RouteParticipantDetail>& routes) {
     for (const RouteParticipantDetail& route : routes) {
         ScorecardEntry& entry = next.entries[route.id];
         entry.savedStatus = route.status;
-        if (entry.saving != ScorecardEntry::Saving::saving)
+        const bool onItsWay =
+            entry.saving == ScorecardEntry::Saving::saving || entry.saving == ScorecardEntry::Saving::waiting;
+        if (!onItsWay)
             entry.status = route.status;
     }
-    emitState(next);
+    emitState(withWaitingNamed(std::move(next)));
 }
 
-void ScorecardCubit::update(const QString& routeId, const ScorecardEntry& entry) {
+void ScorecardCubit::setStatus(const QString& routeId, const QString& routeName, const QString& status) {
     ScorecardState next = state();
-    next.entries[routeId] = entry;
-    emitState(next);
-}
-
-QCoro::Task<> ScorecardCubit::setStatus(QString routeId, QString routeName, QString status) {
-    auto self = sharedFromThis<ScorecardCubit>();
-    ScorecardEntry entry = state().entries.value(routeId);
+    ScorecardEntry& entry = next.entries[routeId];
     if (entry.status == status && entry.saving != ScorecardEntry::Saving::failed)
-        co_return;
+        return;
     entry.status = status;
-    // A save of this route under way sends the new status when it is back.
-    const bool underWay = entry.saving == ScorecardEntry::Saving::saving;
-    entry.saving = ScorecardEntry::Saving::saving;
     entry.message.clear();
-    update(routeId, entry);
-    if (underWay)
-        co_return;
-
-    // Until what the card shows is what the backend holds, or was refused.
-    for (;;) {
-        const QString sent = state().entries.value(routeId).status;
-        QString failure;
-        try {
-            const User user = authCubit_->getUser();
-            const auto answer = std::make_shared<LogRouteResponse>();
-            std::function<QCoro::Task<bool>()> attempt = [service = service_, user, eventId = eventId_,
-                                                          participantId = participantId_, routeId, sent, answer] {
-                return enterRoute(service, user, eventId, participantId, routeId, sent, answer);
-            };
-            const QString detail = routeName + QStringLiteral(": ") + statusWord(sent);
-            ActivityRecord record = activityRecord(user, eventId_, QStringLiteral("Enter card"),
-                                                   activityParticipant(participantName_, participantId_), detail);
-            const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-            const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt));
-            if (done) {
-                ScorecardState next = state();
-                ScorecardEntry& saved = next.entries[routeId];
-                saved.savedStatus = answer->status;
-                saved.timestamp = answer->timestamp;
-                const bool again = saved.status != sent;
-                if (!again)
-                    saved.saving = ScorecardEntry::Saving::saved;
-                next.totalPoints = answer->totalPoints;
-                next.ranking = answer->ranking;
-                emitState(next);
-                emit cardChanged();
-                if (again)
-                    continue;
-                co_return;
-            }
-            failure = answer->reply.message.isEmpty() ? QStringLiteral("The server did not save this route.")
-                                                      : answer->reply.message;
-        } catch (const std::exception& error) {
-            failure = isMissingOperation(error) ? kNotOffered : errorText(error);
-            qDebug().noquote() << "entering a route failed:" << errorText(error);
-        }
-        ScorecardEntry failed = state().entries.value(routeId);
-        if (failed.status != sent)
-            continue; // set again meanwhile: that one is sent now
-        // The card shows again what the backend holds.
-        failed.status = failed.savedStatus;
-        failed.saving = ScorecardEntry::Saving::failed;
-        failed.message = failure;
-        update(routeId, failed);
-        co_return;
+    WaitingCardLine line;
+    try {
+        line.userId = authCubit_->getUser().userId;
+    } catch (const std::exception& error) {
+        entry.status = entry.savedStatus;
+        entry.saving = ScorecardEntry::Saving::failed;
+        entry.message = errorText(error);
+        emitState(withWaitingNamed(std::move(next)));
+        return;
     }
+    entry.saving = ScorecardEntry::Saving::saving;
+    emitState(withWaitingNamed(std::move(next)));
+    line.eventId = eventId_;
+    line.participantId = participantId_;
+    line.participantName = participantName_;
+    line.routeId = routeId;
+    line.routeName = routeName;
+    line.status = status;
+    outbox_->enqueue(authCubit_, std::move(line));
 }

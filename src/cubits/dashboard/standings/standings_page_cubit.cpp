@@ -87,7 +87,26 @@ QCoro::Task<> StandingsPageCubit::loadStandings(User user, int generation) {
     QList<Participant> participants = co_await standings_->getCategoriesParticipantsList(user, eventId_, selected.id);
     if (generation != generation_)
         co_return;
-    emitState(StandingsPageLoadedState{std::move(categories), std::move(selected), std::move(participants)});
+    emitState(StandingsPageLoadedState{std::move(categories), std::move(selected), std::move(participants),
+                                       ResultsFreshness::now()});
+}
+
+QCoro::Task<> StandingsPageCubit::refresh() {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    if (!is<StandingsPageLoadedState>())
+        co_return;
+    const int generation = ++generation_;
+    try {
+        co_await loadStandings(authCubit_->getUser(), generation);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "refreshing the standings failed:" << errorText(error);
+        const auto* shown = as<StandingsPageLoadedState>();
+        if (generation != generation_ || !shown)
+            co_return;
+        StandingsPageLoadedState kept = *shown;
+        kept.freshness.connectionLost = true;
+        emitState(std::move(kept));
+    }
 }
 
 void StandingsPageCubit::reloadPage() {

@@ -35,6 +35,11 @@ public:
     void reloadPage();
     // "Refresh" after a failure: reloadPage.
     void retry() { reloadPage(); }
+    // In the loaded state, loads the shown category again while the list
+    // stays shown: the new standings when they come, else the same list
+    // marked as kept after a lost connection. A reload started meanwhile
+    // makes its result stale.
+    QCoro::Task<> refresh();
     // Stores the choice (waiting for the write), then reloads.
     QCoro::Task<> setSelectedCategory(Category category);
 

@@ -2,6 +2,7 @@
 
 #include "BO/category.h"
 #include "BO/participant.h"
+#include "cubits/dashboard/results_freshness.h"
 
 #include <QList>
 #include <QString>
@@ -16,10 +17,12 @@ struct StandingsPageInitialState {
 // The event's categories and the shown category's standings, both in the
 // backend's order. The selected category is the stored record when it
 // belongs to the event (with the name it had when stored), else the first.
+// `freshness` says when the standings were taken.
 struct StandingsPageLoadedState {
     QList<Category> categories;
     Category selectedCategory;
     QList<Participant> participants;
+    ResultsFreshness freshness;
     bool operator==(const StandingsPageLoadedState&) const = default;
 };
 

@@ -60,7 +60,9 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
     QPointer<QWidget> self = this;
     const auto output = [self] { return ResultsPageFrame::outputFor(self); };
     column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.standings.isEmpty(), this)));
-    column->addSpacing(20);
+    column->addSpacing(6);
+    column->addWidget(freshnessLabel(state.freshness, QStringLiteral("milestones reached"), this));
+    column->addSpacing(8);
 
     QPointer<QWidget> page = this;
     const QString eventName = state.eventDetails.name;

@@ -65,7 +65,9 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     QPointer<QWidget> self = this;
     const auto output = [self] { return ResultsPageFrame::outputFor(self); };
     column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.participants.isEmpty(), this)));
-    column->addSpacing(10);
+    column->addSpacing(6);
+    column->addWidget(freshnessLabel(state.freshness, QStringLiteral("standings"), this));
+    column->addSpacing(4);
 
     QPointer<QWidget> page = this;
     list_ = new ParticipantListView(

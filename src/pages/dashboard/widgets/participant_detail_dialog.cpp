@@ -1,5 +1,7 @@
 #include "participant_detail_dialog.h"
 
+#include "pages/dashboard/widgets/waiting_lines.h"
+
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
 #include "cubits/dashboard/participant/scorecard_cubit.h"
 #include "pages/common_widgets/app_colors.h"
@@ -43,9 +45,16 @@ QCoro::Task<> participantDetailDialog(QWidget* context, ParticipantDialogInputs 
     cubit->loadParticipantDetail(inputs.detail);
     const QString name = participant.participantName;
     auto card = ScorecardCubit::create(participant.userId, participant.participantName, inputs.eventId, auth);
+    const QString eventId = inputs.eventId;
+    const QString participantId = participant.userId;
     auto* view = new participant_detail::ParticipantDetailView(std::move(inputs), cubit, card, context->window());
     auto* dialog = new OverlayDialog(context, view);
     dialog->setObjectName(QStringLiteral("participantDetailDialog"));
+    // Closing the card while its lines wait for the server asks first.
+    QPointer<QWidget> shown = dialog;
+    dialog->setCloseQuestion([shown, eventId, participantId] {
+        return mayCloseWithWaitingLines(shown, ScorecardOutbox::instance()->waitingLines(eventId, participantId));
+    });
     dialog->setAccessibleName(name);
     view->attach(dialog);
     co_await showOverlayDialog(dialog);

@@ -18,6 +18,7 @@
 #include "pages/dashboard/widgets/participant_detail_style.h"
 #include "pages/dashboard/widgets/scoreboard_route_row.h"
 #include "pages/dashboard/widgets/scorecard_choice.h"
+#include "pages/dashboard/widgets/waiting_lines.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -285,10 +286,8 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
         auto* choice = new ScorecardChoice(routes[row].name, row);
         const QString routeName = routes[row].name;
         const std::shared_ptr<ScorecardCubit> card = card_;
-        connect(choice, &ScorecardChoice::chosen, choice, [card, routeId, routeName](const QString& status) {
-            QCoro::Task<> run = card->setStatus(routeId, routeName, status);
-            startDetached(std::move(run), "entering a route");
-        });
+        connect(choice, &ScorecardChoice::chosen, choice,
+                [card, routeId, routeName](const QString& status) { card->setStatus(routeId, routeName, status); });
         connect(choice, &ScorecardChoice::moveRequested, this, [this, row](int step) { focusCardRow(row + step); });
         choices_.insert(routeId, choice);
         cardRows_.append(choice);
@@ -337,11 +336,17 @@ void ParticipantDetailView::showCard() {
             unsaved = QStringLiteral("%1 was not saved: %2").arg(at.value()->accessibleName(), entry.message);
     }
     if (cardNote_) {
-        cardNote_->setText(unsaved.isEmpty() ? QStringLiteral("Scorecard: T top, F flash, 0 not climbed, Space "
-                                                              "the next; Up and Down move between routes.")
-                                             : unsaved);
-        cardNote_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                     .arg((unsaved.isEmpty() ? AppColors::grey : kErrorRed).name()));
+        QStringList said;
+        if (!card.waiting.isEmpty())
+            said << waitingLinesText(card.waiting);
+        if (!unsaved.isEmpty())
+            said << unsaved;
+        const bool quiet = said.isEmpty();
+        cardNote_->setText(quiet ? QStringLiteral("Scorecard: T top, F flash, 0 not climbed, Space the next; Up and "
+                                                  "Down move between routes.")
+                                 : said.join(u'\n'));
+        cardNote_->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg((quiet ? AppColors::grey : kErrorRed).name()));
     }
     if (actions_ && !card.totalPoints.isEmpty())
         actions_->setTotalPoints(card.totalPoints);

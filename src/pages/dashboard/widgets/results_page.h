@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cubits/cubit.h"
+#include "cubits/dashboard/results_freshness.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_frame.h"
 #include "pages/dashboard/widgets/results_output.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +14,16 @@
 #include <memory>
 #include <variant>
 
+class QLabel;
 class QLineEdit;
+class QListView;
+class QTimer;
+
+// The line over a results list that says how fresh it is: "Updated
+// HH:MM:SS" in grey, or "Connection lost — showing the `what` of HH:MM:SS"
+// in the accent colour when the last reload failed.
+QString freshnessText(const ResultsFreshness& freshness, const QString& what);
+QLabel* freshnessLabel(const ResultsFreshness& freshness, const QString& what, QWidget* parent);
 
 // The frame of a results page (the standings, the milestones reached), on
 // black: one face at a time of the loading view, the setup hint or the error
@@ -42,11 +53,19 @@ protected:
     // another failure has "Refresh", which runs `refresh`.
     void showFailure(const QString& message, bool setupHint, std::function<void()> refresh);
     // Shows `screen`, its filter box `filter` holding what was typed there
-    // before.
-    void showScreen(QWidget* screen, QLineEdit* filter);
+    // before, and its list `list` scrolled to where the list shown before
+    // was.
+    void showScreen(QWidget* screen, QLineEdit* filter, QListView* list);
+    // Runs `refresh` every resultsRefreshInterval while the page is shown
+    // with nothing open over it (a dialog or a pop-up waits for the next
+    // turn), and when the last scorecard line of `eventId` that had to wait
+    // for the server is in.
+    void refreshWhileShown(const QString& eventId, std::function<void()> refresh);
 
 private:
     QString areaName_;
+    QPointer<QListView> list_; // the list shown, while it is
+    QTimer* refreshTimer_ = nullptr;
     QString filter_; // what "Find a participant" holds
     ResultsOutput output_ = ResultsOutput::native();
 };
@@ -55,7 +74,8 @@ private:
 // once and after every change. The initial state shows the loading view;
 // the error state its hint or its failure with "Refresh" (`Cubit::retry`);
 // the loaded state the page's `Screen` (see buildScreen), which has a
-// `filterBox()`.
+// `filterBox()` and a `list()`. While shown, the page loads again by itself
+// (`Cubit::refresh`, for the holder's `eventId()`).
 template <class Cubit, class Screen> class ResultsPage : public ResultsPageFrame {
 public:
     const std::shared_ptr<Cubit>& cubit() const { return cubit_; }
@@ -70,6 +90,11 @@ protected:
         connect(cubit_.get(), &CubitBase::stateChanged, this, &ResultsPage::redraw);
         redraw();
         cubit_->fetchData();
+        std::weak_ptr<Cubit> weak = cubit_;
+        refreshWhileShown(cubit_->eventId(), [weak] {
+            if (auto holder = weak.lock())
+                holder->refresh();
+        });
     }
     virtual Screen* buildScreen(const typename Cubit::LoadedState& loaded) = 0;
 
@@ -87,7 +112,7 @@ private:
                        },
                        [this](const typename Cubit::LoadedState& loaded) {
                            Screen* screen = buildScreen(loaded);
-                           showScreen(screen, screen->filterBox());
+                           showScreen(screen, screen->filterBox(), screen->list());
                        },
                    },
                    cubit_->state());

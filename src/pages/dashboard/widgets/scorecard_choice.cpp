@@ -109,6 +109,11 @@ void ScorecardChoice::showEntry(const ScorecardEntry& entry) {
         mark = QStringLiteral("\u2026");
         said = QStringLiteral("Saving");
         break;
+    case ScorecardEntry::Saving::waiting:
+        mark = QStringLiteral("\u2191");
+        said = QStringLiteral("Waiting to send: ") + entry.message;
+        color = AppColors::accent;
+        break;
     case ScorecardEntry::Saving::saved:
         mark = QStringLiteral("\u2713");
         said = QStringLiteral("Saved");
