@@ -4,8 +4,10 @@
 // the participant dialog, the standings and the scoreboard rank them, one
 // climber moves to the other category, one is disqualified, and the
 // standings are exported.
+#include "activity/activity_log.h"
 #include "await_task.h"
 #include "cubits/dashboard/categories/categories_page_cubit.h"
+#include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "cubits/scoreboard/scoreboard_cubit.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -201,6 +204,96 @@ private slots:
         const ResultsTable table = ResultsTable::ofStandings("Paper Cup", men, menShown->participants);
         const QByteArray csv = csvDocument(table.records());
         QVERIFY2(csv.contains("Ana Pop") && csv.contains("Dan Ene") && csv.contains("250"), csv.constData());
+    }
+
+    // A card typed while the server is down: the lines wait as typed and go
+    // once it is back, each once, and the standings add them up.
+    void cardTypedWhileTheServerIsDown() {
+        QTemporaryDir logDir;
+        ActivityLog::setInstance(std::make_shared<ActivityLog>(logDir.filePath("activity.sqlite")));
+        ServerProcess server(QString(), kPassword, ServerProcess::Data::demo);
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        auto storage = std::make_shared<QueuedMemoryStorage>();
+        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(session->is<LoggedOutState>());
+        awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
+        QVERIFY(session->is<LoggedInState>());
+        const User user = session->getUser();
+
+        // An event with one category, two routes of 100 (150 flashed) and
+        // one walk-in.
+        HomePageService home;
+        const QString eventId = awaitTask(home.addBlankEventResponse(user, awaitTask(home.getMyGymsList(user))[0].id));
+        auto categoriesPage = CategoriesPageCubit::create(eventId, session);
+        awaitTask(categoriesPage->fetchData());
+        awaitTask(categoriesPage->addNewCategory());
+        Category& open = categoriesPage->as<CategoriesPageLoadedState>()->categories().last();
+        QVERIFY(awaitTask(categoriesPage->saveCategory(open, {"Open", QString(), "10", "0"})).done());
+        auto routesPage = RoutesPageCubit::create(true, eventId, session, storage);
+        awaitTask(routesPage->fetchData());
+        for (int row = 0; row < 2; ++row) {
+            awaitTask(routesPage->addNewRoutes());
+            const auto* routes = routesPage->as<RoutesPageLoadedState>();
+            routesPage->updateRowColor(row, routes->colors[row].name);
+            routesPage->updateRowCategories(row, routes->categories);
+            RouteModel added = routesPage->as<RoutesPageLoadedState>()->routes()[row];
+            const QString name = QStringLiteral("Boulder %1").arg(row + 1);
+            QVERIFY(awaitTask(routesPage->saveRoute(added, added.colorName, eventId, name, "100", "150")).done());
+        }
+        auto standings = StandingsPageCubit::create(eventId, session, storage);
+        awaitTask(standings->fetchData());
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        const QList<Category> categories = standings->as<StandingsPageLoadedState>()->categories;
+        const DeskRegistration walkIn{QString(), "Mara Pop", "mara@example.com", ""};
+        QVERIFY(awaitTask(standings->registerParticipant(categories[0], walkIn)).done());
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        const Participant mara = standings->as<StandingsPageLoadedState>()->participants.value(0);
+        const ParticipantDetail detail = awaitTask(standings->getParticipantDetails(mara.userId));
+
+        QWidget window;
+        window.resize(1280, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool closed = false;
+        openCard(&window, categories, eventId, mara, detail, session, &closed);
+        ScorecardChoice* first = nullptr;
+        QTRY_VERIFY((first = window.findChild<ScorecardChoice*>("scorecardChoice0")));
+        first->takeFocus();
+
+        // Down: top on 1, flash on 2, then top on 2 after all.
+        server.stop();
+        for (const int key : {Qt::Key_T, Qt::Key_Down, Qt::Key_F, Qt::Key_T})
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        const auto mark = [&](int row) { return window.findChild<QLabel*>(QStringLiteral("cardSaving%1").arg(row)); };
+        QTRY_COMPARE(mark(0)->text(), QString("\u2191"));
+        QTRY_COMPARE(mark(1)->text(), QString("\u2191"));
+        QVERIFY(window.findChild<ScorecardChoice*>("scorecardChoice1")->button("completed")->isChecked());
+        QTRY_VERIFY(window.findChild<QLabel*>("scorecardNote")->text().startsWith("2 lines waiting to send"));
+
+        // Back: both go by themselves.
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        QTRY_COMPARE_WITH_TIMEOUT(mark(0)->text(), QString("\u2713"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(mark(1)->text(), QString("\u2713"), 20000);
+        window.findChild<QWidget*>("participantDetailDialog")->close();
+        QTRY_VERIFY(closed);
+        QVERIFY(ScorecardOutbox::instance()->lines().isEmpty());
+
+        // Two tops of 100: 200, and each line taken once.
+        standings->reloadPage();
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        const QList<Participant> shown = standings->as<StandingsPageLoadedState>()->participants;
+        QVERIFY2(shown.value(0).totalPointsVerbose.startsWith("200"), qPrintable(shown.value(0).totalPointsVerbose));
+        QStringList done;
+        for (const ActivityRecord& record : ActivityLog::instance()->records(eventId))
+            if (record.action == "Enter card" && record.outcome == ActivityOutcome::done)
+                done.prepend(record.detail);
+        QCOMPARE(done, QStringList({"Boulder 1: top", "Boulder 2: top"}));
+        const ParticipantDetail after = awaitTask(standings->getParticipantDetails(mara.userId));
+        QStringList statuses;
+        for (const RouteParticipantDetail& route : after.scoreboard.routes)
+            statuses << route.status;
+        QCOMPARE(statuses, QStringList({"completed", "completed"}));
+        ActivityLog::setInstance({});
     }
 };
 

@@ -11,23 +11,26 @@
 
 ServerProcess::ServerProcess(const QString& email, const QString& password, Data data) {
     // Passwords go through the environment, not the command line.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment_ = QProcessEnvironment::systemEnvironment();
     QStringList arguments{QStringLiteral("--data-dir"), dataDir_.path(), QStringLiteral("--listen"),
                           QStringLiteral("127.0.0.1:0")};
     if (data == Data::demo) {
-        environment.insert(QStringLiteral("TOPOUT_DEMO_PASSWORD"), password);
+        environment_.insert(QStringLiteral("TOPOUT_DEMO_PASSWORD"), password);
         arguments << QStringLiteral("--seed-demo");
     } else {
-        environment.insert(QStringLiteral("TOPOUT_USER_PASSWORD"), password);
+        environment_.insert(QStringLiteral("TOPOUT_USER_PASSWORD"), password);
         arguments << QStringLiteral("--add-user") << email;
     }
-    process_.setProcessEnvironment(environment);
+    launch(arguments);
+}
+
+bool ServerProcess::launch(const QStringList& arguments) {
+    process_.setProcessEnvironment(environment_);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(QStringLiteral(TOPOUT_SERVER_BIN), arguments);
     if (!process_.waitForStarted(10000))
-        return;
+        return false;
     const QDeadlineTimer deadline(30000);
-    QByteArray pending;
     while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
         if (!process_.canReadLine() && !process_.waitForReadyRead(200))
             continue;
@@ -42,14 +45,16 @@ ServerProcess::ServerProcess(const QString& email, const QString& password, Data
                 if (!caFile_.isEmpty() && addTrustedCaFile(caFile_)) {
                     host_ = line.mid(13);
                     setBackendHost(host_);
+                    return true;
                 }
-                return;
+                return false;
             }
         }
     }
+    return false;
 }
 
-ServerProcess::~ServerProcess() {
+void ServerProcess::stop() {
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.terminate();
@@ -57,4 +62,14 @@ ServerProcess::~ServerProcess() {
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+bool ServerProcess::start() {
+    if (host_.isEmpty() || process_.state() != QProcess::NotRunning)
+        return false;
+    return launch({QStringLiteral("--data-dir"), dataDir_.path(), QStringLiteral("--listen"), host_});
+}
+
+ServerProcess::~ServerProcess() {
+    stop();
 }

@@ -26,9 +26,18 @@ public:
     // What the server printed, for a failure message.
     QString output() const { return output_; }
 
+    // Stops the server, as an outage does; start() brings it back on the
+    // same address over the same data. True when it listens again.
+    void stop();
+    bool start();
+
 private:
+    // Starts the server with `arguments` and waits until it listens.
+    bool launch(const QStringList& arguments);
+
     QTemporaryDir dataDir_;
     QProcess process_;
+    QProcessEnvironment environment_;
     QString host_;
     QString caFile_;
     QString demoEmail_;

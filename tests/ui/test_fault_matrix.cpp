@@ -2,7 +2,9 @@
 // user gets there, against every way the backend or the network can fail:
 // each ends where the application says it does (docs/failures.md) and
 // never in a crash or a loading indicator that turns on and on.
+#include "activity/activity_log.h"
 #include "cubits/dashboard/frame/dashboard_menu_item.h"
+#include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "cubits/session/authentication_cubit.h"
 #include "event_replies.h"
 #include "faulty_link.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -391,6 +394,42 @@ private slots:
         click(shown(app.get(), "signOutLink"));
         QTRY_VERIFY(qobject_cast<LoginPage*>(app->router()->currentRoot()));
         QTRY_VERIFY(!storage->values.contains("user"));
+    }
+
+    // Closing the window while scorecard lines wait for the backend asks
+    // first; "No" keeps the window, "Yes" closes it and the lines stay kept.
+    void closingWithLinesWaitingAsks() {
+        QTemporaryDir logDir;
+        ActivityLog::setInstance(std::make_shared<ActivityLog>(logDir.filePath("activity.sqlite")));
+        auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(auth->is<LoggedInState>());
+        startApp();
+        QTRY_VERIFY(homePage() && shown(homePage(), "eventCard"));
+        link->refuse();
+        WaitingCardLine line;
+        line.userId = "17";
+        line.eventId = "42";
+        line.participantId = "70";
+        line.routeName = "Boulder 1";
+        line.routeId = "1";
+        line.status = "completed";
+        ScorecardOutbox::instance()->enqueue(auth, line);
+        QTRY_VERIFY(ScorecardOutbox::instance()->isWaiting());
+
+        app->close();
+        QTRY_VERIFY(shown<OverlayDialog>(app.get(), "confirmDialog"));
+        QVERIFY(app->isVisible());
+        click(shown<OverlayDialog>(app.get(), "confirmDialog")->findChild<QWidget*>("noButton"));
+        QTRY_VERIFY(!shown<OverlayDialog>(app.get(), "confirmDialog"));
+        QVERIFY(app->isVisible());
+        app->close();
+        QTRY_VERIFY(shown<OverlayDialog>(app.get(), "confirmDialog"));
+        click(shown<OverlayDialog>(app.get(), "confirmDialog")->findChild<QWidget*>("yesButton"));
+        QTRY_VERIFY(!app->isVisible());
+        QCOMPARE(ActivityLog::instance()->waitingLines().size(), 1);
+        app.reset();
+        ScorecardOutbox::resetForTesting();
+        ActivityLog::setInstance({});
     }
 
     // "Refresh" on an error view, once the backend is back, loads the page.

@@ -192,7 +192,21 @@ QCoro::Task<ScorecardOutbox::Outcome> ScorecardOutbox::send(WaitingCardLine line
         lastFailure_ = reason;
         for (const WaitingCardLine& kept : lines_)
             delayedEvents_.insert(kept.eventId);
-        emit waiting(line, reason);
+        // A newer choice for the route, typed while this one was on its
+        // way, takes its place.
+        const bool replaced = std::any_of(lines_.begin(), lines_.end(), [&](const WaitingCardLine& kept) {
+            return kept.id != line.id && sameRoute(kept, line);
+        });
+        if (replaced) {
+            if (log_)
+                log_->finish(line.activityId, ActivityOutcome::failed);
+            drop(line.id);
+            emit linesChanged();
+        }
+        // Every line behind it waits as well.
+        const QList<WaitingCardLine> left = lines_;
+        for (const WaitingCardLine& kept : left)
+            emit waiting(kept, reason);
         co_return outcome;
     }
     if (log_) {

@@ -70,7 +70,8 @@ signals:
     void saved(const WaitingCardLine& line, const LogRouteResponse& reply);
     // The backend refused `line`; `reason` says why.
     void refused(const WaitingCardLine& line, const QString& reason);
-    // `line` could not be sent (`failure` says why) and waits.
+    // `line` waits: the backend was out of reach (`failure` says why) at the
+    // last try, of this line or of one before it.
     void waiting(const WaitingCardLine& line, const QString& failure);
     // The last line of `eventId` is in, after lines of it had to wait.
     void eventCleared(const QString& eventId);
