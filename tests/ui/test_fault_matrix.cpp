@@ -23,6 +23,7 @@
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
 #include "queued_memory_storage.h"
+#include "snapshot.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -381,6 +382,7 @@ private slots:
         QCOMPARE(ending(Ending::unreachable), QString("Exception: Server error"));
         QTest::qWait(50);
         QVERIFY(storage->values.contains("user"));
+        keepSnapshot(app.get(), "unreachable-at-start-up");
         click(shown(app.get(), "signInAgainLink"));
         QTRY_VERIFY(qobject_cast<LoginPage*>(app->router()->currentRoot()));
         QTRY_VERIFY(!storage->values.contains("user"));
@@ -391,6 +393,7 @@ private slots:
     void signOutFromTheHomeErrorView() {
         reach(pageLoad("home"), "refused connection");
         QCOMPARE(ending(Ending::errorView), notResponding);
+        keepSnapshot(app.get(), "home-not-loaded");
         click(shown(app.get(), "signOutLink"));
         QTRY_VERIFY(qobject_cast<LoginPage*>(app->router()->currentRoot()));
         QTRY_VERIFY(!storage->values.contains("user"));

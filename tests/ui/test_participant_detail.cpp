@@ -17,6 +17,7 @@
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
 #include "pages/dashboard/widgets/scorecard_choice.h"
 #include "signed_in_home.h"
+#include "snapshot.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -335,10 +336,12 @@ private slots:
                     ->text(QAccessible::Description)
                     .startsWith("Waiting to send: Exception: Error occured"));
 
+        keepSnapshot(home->window.get(), "scorecard-waiting");
         // Closing asks; "No" keeps the card open.
         QTRY_VERIFY(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(home->dialog("confirmDialog"));
+        keepSnapshot(home->window.get(), "scorecard-close-question");
         click(home->dialog("confirmDialog")->findChild<IconTextButton*>("noButton"));
         QTRY_VERIFY(!home->dialog("confirmDialog"));
         QVERIFY(home->dialog("participantDetailDialog"));

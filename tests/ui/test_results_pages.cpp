@@ -16,6 +16,7 @@
 #include "pages/dashboard/widgets/participant_list.h"
 #include "pages/dashboard/widgets/results_selector.h"
 #include "signed_in_home.h"
+#include "snapshot.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -431,6 +432,7 @@ private slots:
         QTRY_COMPARE(note(), QString("Connection lost \u2014 showing the %1 of %2").arg(what, takenAt));
         QCOMPARE(shownList()->rows()->rowCount(), 5);
         QVERIFY(!find<QWidget>("errorView") || !find<QWidget>("errorView")->isVisible());
+        keepSnapshot(home->window.get(), which + "-connection-lost");
 
         // Back again: fresh, by itself.
         backend->setJson(operation, list(which == "standings" ? participants(4) : reached(4)));

@@ -67,7 +67,7 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.participants.isEmpty(), this)));
     column->addSpacing(6);
     column->addWidget(freshnessLabel(state.freshness, QStringLiteral("standings"), this));
-    column->addSpacing(4);
+    column->addSpacing(8);
 
     QPointer<QWidget> page = this;
     list_ = new ParticipantListView(
