@@ -343,6 +343,16 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
 HttpServer::~HttpServer() = default;
 
 int HttpServer::bind(const std::string& host, int port) {
+    // The address may be taken again at once after a restart (SO_REUSEADDR),
+    // but never shared with a server that still listens on it: the library's
+    // default adds SO_REUSEPORT, with which a second server (another data
+    // directory, another CA) bound the same port without a word, and the
+    // kernel shared the new connections between the two, so that clients
+    // met a certificate they did not trust every other time.
+    d_->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof(yes));
+    });
     int bound = port == 0 ? d_->server.bind_to_any_port(host) : (d_->server.bind_to_port(host, port) ? port : -1);
     if (bound <= 0)
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));

@@ -30,9 +30,9 @@ struct Server {
     QProcess process;
     int port = 0;
 
-    bool start(const QString& dataDir, bool addUser) {
+    bool start(const QString& dataDir, bool addUser, int listenPort = 0) {
         QStringList arguments{QStringLiteral("--data-dir"), dataDir, QStringLiteral("--listen"),
-                              QStringLiteral("127.0.0.1:0")};
+                              QStringLiteral("127.0.0.1:%1").arg(listenPort)};
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (addUser) {
             environment.insert(QStringLiteral("TOPOUT_USER_PASSWORD"), kPassword);
@@ -95,6 +95,28 @@ class ServerCrashTest : public QObject {
 private slots:
     // Writing to the killed server's connections must fail, not end the test.
     void initTestCase() { ::signal(SIGPIPE, SIG_IGN); }
+
+    // A port another server listens on is not shared: a second server
+    // (another data directory, so another CA) refuses to start instead of
+    // taking every other connection with a certificate the clients do not
+    // trust. A server started again right after the first stops takes the
+    // port at once.
+    void aPortIsNeverShared() {
+        QTemporaryDir first, second;
+        Server running;
+        QVERIFY(running.start(first.path(), false));
+        Server intruder;
+        QVERIFY(!intruder.start(second.path(), false, running.port));
+        if (intruder.process.state() != QProcess::NotRunning)
+            QVERIFY(intruder.process.waitForFinished(10000));
+        QVERIFY(intruder.process.exitCode() != 0);
+        running.process.terminate();
+        QVERIFY(running.process.waitForFinished(10000));
+        Server again;
+        QVERIFY(again.start(first.path(), false, running.port));
+        again.process.terminate();
+        QVERIFY(again.process.waitForFinished(10000));
+    }
 
     void acknowledgedWritesSurviveAKill() {
         QTemporaryDir dir;
