@@ -406,12 +406,15 @@ private slots:
         QFETCH(QString, which);
         QFETCH(QString, operation);
         QFETCH(QString, what);
+        // A reply overdue takes longer than the time between two reloads.
         setResultsRefreshInterval(300ms);
+        setReplyTimeouts({700ms, 700ms});
         if (which == "standings")
             showStandings();
         else
             showMilestones();
         setResultsRefreshInterval(defaultResultsRefreshInterval);
+        setReplyTimeouts(ReplyTimeouts{});
         const auto note = [&] {
             auto* label = find<QLabel>("freshnessNote");
             return label && label->isVisible() ? label->text() : QString();
@@ -426,9 +429,12 @@ private slots:
         QTRY_COMPARE(shownList()->rows()->rowCount(), 5);
         QVERIFY2(updated.match(note()).hasMatch(), qPrintable(note()));
 
-        // A failed reload keeps the list, with the time it was taken.
+        // A reload that fails, here for want of an answer, keeps the list,
+        // with the time it was taken.
         const QString takenAt = note().mid(QString("Updated ").size());
-        backend->setReply(operation, rawReply(500, "{}"));
+        TestBackend::Reply silent = rawReply(200, "{}");
+        silent.headDelayMs = 3000;
+        backend->setReply(operation, silent);
         QTRY_COMPARE(note(), QString("Connection lost \u2014 showing the %1 of %2").arg(what, takenAt));
         QCOMPARE(shownList()->rows()->rowCount(), 5);
         QVERIFY(!find<QWidget>("errorView") || !find<QWidget>("errorView")->isVisible());

@@ -10,7 +10,9 @@ ScorecardCubit::ScorecardCubit(QString participantId, QString participantName, Q
       participantName_(std::move(participantName)), eventId_(std::move(eventId)), outbox_(ScorecardOutbox::instance()) {
     ScorecardOutbox* outbox = outbox_.get();
     connect(outbox, &ScorecardOutbox::sending, this, [this](const WaitingCardLine& line) {
-        updateShown(line, [](ScorecardEntry& entry) { entry.saving = ScorecardEntry::Saving::saving; });
+        // A line tried again while the backend is out of reach still waits.
+        if (!outbox_->isWaiting())
+            updateShown(line, [](ScorecardEntry& entry) { entry.saving = ScorecardEntry::Saving::saving; });
     });
     connect(outbox, &ScorecardOutbox::waiting, this, [this](const WaitingCardLine& line, const QString& failure) {
         updateShown(line, [&](ScorecardEntry& entry) {

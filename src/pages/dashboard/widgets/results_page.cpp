@@ -4,11 +4,13 @@
 #include "pages/common_widgets/widget_helpers.h"
 
 #include "cubits/dashboard/participant/scorecard_outbox.h"
+#include "cubits/detached.h"
 #include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/overlay_dialog.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -65,10 +67,21 @@ void ResultsPageFrame::showScreen(QWidget* screen, QLineEdit* filter, QListView*
     }
 }
 
-void ResultsPageFrame::refreshWhileShown(const QString& eventId, std::function<void()> refresh) {
+void ResultsPageFrame::refreshWhileShown(const QString& eventId, std::function<QCoro::Task<>()> refresh) {
     const auto refreshIfFree = [this, refresh = std::move(refresh)] {
-        if (shortcutMayAct(this))
-            refresh();
+        if (refreshing_ || !shortcutMayAct(this))
+            return;
+        refreshing_ = true;
+        auto steps = [](QPointer<ResultsPageFrame> page, std::function<QCoro::Task<>()> run) -> QCoro::Task<> {
+            try {
+                co_await run();
+            } catch (const std::exception& error) {
+                qDebug().noquote() << "reloading a results page failed:" << error.what();
+            }
+            if (page)
+                page->refreshing_ = false;
+        };
+        startDetached(steps(this, refresh), "reloading a results page");
     };
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(resultsRefreshInterval());

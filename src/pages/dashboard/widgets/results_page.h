@@ -6,6 +6,7 @@
 #include "pages/common_widgets/page_frame.h"
 #include "pages/dashboard/widgets/results_output.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -59,13 +60,15 @@ protected:
     // Runs `refresh` every resultsRefreshInterval while the page is shown
     // with nothing open over it (a dialog or a pop-up waits for the next
     // turn), and when the last scorecard line of `eventId` that had to wait
-    // for the server is in.
-    void refreshWhileShown(const QString& eventId, std::function<void()> refresh);
+    // for the server is in; one at a time, so that a slow reload is not
+    // overtaken by the next turn and dropped.
+    void refreshWhileShown(const QString& eventId, std::function<QCoro::Task<>()> refresh);
 
 private:
     QString areaName_;
     QPointer<QListView> list_; // the list shown, while it is
     QTimer* refreshTimer_ = nullptr;
+    bool refreshing_ = false;
     QString filter_; // what "Find a participant" holds
     ResultsOutput output_ = ResultsOutput::native();
 };
@@ -91,9 +94,9 @@ protected:
         redraw();
         cubit_->fetchData();
         std::weak_ptr<Cubit> weak = cubit_;
-        refreshWhileShown(cubit_->eventId(), [weak] {
+        refreshWhileShown(cubit_->eventId(), [weak]() -> QCoro::Task<> {
             if (auto holder = weak.lock())
-                holder->refresh();
+                co_await holder->refresh();
         });
     }
     virtual Screen* buildScreen(const typename Cubit::LoadedState& loaded) = 0;
