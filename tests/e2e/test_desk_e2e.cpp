@@ -45,6 +45,21 @@ const Participant* named(const QList<Participant>& participants, const QString& 
     return found == participants.end() ? nullptr : &*found;
 }
 
+// Adds `count` routes of 100 points (150 flashed), "Boulder 1" and on, each
+// in a colour of its own and open to every category.
+void addRoutes(RoutesPageCubit& page, const QString& eventId, int count) {
+    for (int row = 0; row < count; ++row) {
+        awaitTask(page.addNewRoutes());
+        const auto* routes = page.as<RoutesPageLoadedState>();
+        QVERIFY(routes);
+        page.updateRowColor(row, routes->colors[row].name);
+        page.updateRowCategories(row, routes->categories);
+        RouteModel added = page.as<RoutesPageLoadedState>()->routes()[row];
+        const QString name = QStringLiteral("Boulder %1").arg(row + 1);
+        QVERIFY(awaitTask(page.saveRoute(added, added.colorName, eventId, name, "100", "150")).done());
+    }
+}
+
 // Opens the participant dialog over `window` until it is closed.
 QCoro::Task<> openCard(QWidget* window, QList<Category> categories, QString eventId, Participant participant,
                        ParticipantDetail detail, std::shared_ptr<AuthenticationCubit> auth, bool* closed) {
@@ -97,16 +112,9 @@ private slots:
         const auto* routes = routesPage->as<RoutesPageLoadedState>();
         QVERIFY(routes);
         QCOMPARE(routes->categories.size(), 2);
-        for (int row = 0; row < 3; ++row) {
-            awaitTask(routesPage->addNewRoutes());
-            routes = routesPage->as<RoutesPageLoadedState>();
-            routesPage->updateRowColor(row, routes->colors[row].name);
-            routesPage->updateRowCategories(row, routes->categories);
-            routes = routesPage->as<RoutesPageLoadedState>();
-            RouteModel added = routes->routes()[row];
-            const QString name = QStringLiteral("Boulder %1").arg(row + 1);
-            QVERIFY(awaitTask(routesPage->saveRoute(added, added.colorName, eventId, name, "100", "150")).done());
-        }
+        addRoutes(*routesPage, eventId, 3);
+        if (QTest::currentTestFailed())
+            return;
 
         // Three walk-ins at the desk.
         auto standings = StandingsPageCubit::create(eventId, session, storage);
@@ -231,15 +239,9 @@ private slots:
         QVERIFY(awaitTask(categoriesPage->saveCategory(open, {"Open", QString(), "10", "0"})).done());
         auto routesPage = RoutesPageCubit::create(true, eventId, session, storage);
         awaitTask(routesPage->fetchData());
-        for (int row = 0; row < 2; ++row) {
-            awaitTask(routesPage->addNewRoutes());
-            const auto* routes = routesPage->as<RoutesPageLoadedState>();
-            routesPage->updateRowColor(row, routes->colors[row].name);
-            routesPage->updateRowCategories(row, routes->categories);
-            RouteModel added = routesPage->as<RoutesPageLoadedState>()->routes()[row];
-            const QString name = QStringLiteral("Boulder %1").arg(row + 1);
-            QVERIFY(awaitTask(routesPage->saveRoute(added, added.colorName, eventId, name, "100", "150")).done());
-        }
+        addRoutes(*routesPage, eventId, 2);
+        if (QTest::currentTestFailed())
+            return;
         auto standings = StandingsPageCubit::create(eventId, session, storage);
         awaitTask(standings->fetchData());
         QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
