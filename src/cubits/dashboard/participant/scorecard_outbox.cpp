@@ -95,6 +95,8 @@ void ScorecardOutbox::enqueue(std::shared_ptr<AuthenticationCubit> session, Wait
         queued->status = line.status;
         queued->activityId = 0;
         line = *queued;
+        if (line.id > 0 && log_)
+            log_->keepWaiting(line);
     } else {
         line.id = 0;
         line.id = log_ ? log_->keepWaiting(line) : 0;
@@ -102,8 +104,6 @@ void ScorecardOutbox::enqueue(std::shared_ptr<AuthenticationCubit> session, Wait
             line.id = nextId_--; // kept in memory only
         lines_.append(line);
     }
-    if (line.id > 0 && log_)
-        log_->keepWaiting(line);
     emit linesChanged();
     if (waiting_) {
         delayedEvents_.insert(line.eventId);
