@@ -95,7 +95,9 @@ bool MainApp::eventFilter(QObject* watched, QEvent* event) {
 
 QCoro::Task<> MainApp::closeWhenAllowed(QPointer<QWidget> window) {
     QPointer<MainApp> self = this;
-    const bool mayClose = co_await mayCloseWithWaitingLines(self.data(), ScorecardOutbox::instance()->lines());
+    const QPointer<QWidget> context = this;
+    const QList<WaitingCardLine> waiting = ScorecardOutbox::instance()->lines();
+    const bool mayClose = co_await mayCloseWithWaitingLines(context, waiting);
     if (!mayClose || !self || !window)
         co_return;
     windowMayClose_ = true;

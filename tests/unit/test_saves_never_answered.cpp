@@ -165,8 +165,10 @@ private slots:
                     co_return dashboard->is<DashboardHomePageLoadedState>() ? QString("dashboard loaded")
                                                                             : QString("?");
                 }
-                if (operation == "recalculate_event")
-                    co_return (co_await dashboard->recalculateEvent()) ? QString("true") : QString("false");
+                if (operation == "recalculate_event") {
+                    const bool recalculated = co_await dashboard->recalculateEvent();
+                    co_return recalculated ? QString("true") : QString("false");
+                }
                 const QString event = "11";
                 co_return said(co_await dashboard->deleteEvent(event));
             };

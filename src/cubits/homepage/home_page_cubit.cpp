@@ -68,8 +68,11 @@ QCoro::Task<> HomePageCubit::fetchData() {
     // fault or a reply that does not read keep the sign-in, and the error
     // view offers "Refresh" and "Sign out". For a reply that is neither,
     // the token check says whether the token still holds.
-    if (failure == Failure::other && co_await authCubit_->tokenRefused())
-        failure = Failure::tokenRefused;
+    if (failure == Failure::other) {
+        const bool refused = co_await authCubit_->tokenRefused();
+        if (refused)
+            failure = Failure::tokenRefused;
+    }
     if (failure == Failure::tokenRefused)
         co_await logout();
     else

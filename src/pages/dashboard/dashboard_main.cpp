@@ -500,7 +500,8 @@ QCoro::Task<> Dashboard::requestClose() {
     // Scorecard lines of this event that wait for the server go on after
     // the dashboard closes; the desk is told before.
     const QList<WaitingCardLine> waiting = ScorecardOutbox::instance()->waitingLines(cubit_->eventId());
-    const bool mayClose = co_await mayCloseWithWaitingLines(self.data(), waiting);
+    const QPointer<QWidget> context = this;
+    const bool mayClose = co_await mayCloseWithWaitingLines(context, waiting);
     if (mayClose && self)
         closeDashboard();
 }

@@ -53,7 +53,8 @@ QCoro::Task<> participantDetailDialog(QWidget* context, ParticipantDialogInputs 
     // Closing the card while its lines wait for the server asks first.
     QPointer<QWidget> shown = dialog;
     dialog->setCloseQuestion([shown, eventId, participantId] {
-        return mayCloseWithWaitingLines(shown, ScorecardOutbox::instance()->waitingLines(eventId, participantId));
+        const QList<WaitingCardLine> waiting = ScorecardOutbox::instance()->waitingLines(eventId, participantId);
+        return mayCloseWithWaitingLines(shown, waiting);
     });
     dialog->setAccessibleName(name);
     view->attach(dialog);

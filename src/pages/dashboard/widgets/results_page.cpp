@@ -81,7 +81,9 @@ void ResultsPageFrame::refreshWhileShown(const QString& eventId, std::function<Q
             if (page)
                 page->refreshing_ = false;
         };
-        startDetached(steps(this, refresh), "reloading a results page");
+        const QPointer<ResultsPageFrame> page = this;
+        QCoro::Task<> reload = steps(page, refresh);
+        startDetached(std::move(reload), "reloading a results page");
     };
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(resultsRefreshInterval());
