@@ -54,8 +54,6 @@ public:
     // The same while the backend is out of reach (isWaiting), else none: the
     // lines that a desk is told of before it closes a card or a dashboard.
     QList<WaitingCardLine> waitingLines(const QString& eventId, const QString& participantId = {}) const;
-    // Whether the line `id` is the one on its way now.
-    bool isSending(qint64 id) const { return sending_ == id; }
     // Whether the backend was out of reach at the last try: the lines wait.
     bool isWaiting() const { return waiting_; }
 

@@ -85,10 +85,10 @@ void ResultsPageFrame::refreshWhileShown(const QString& eventId, std::function<Q
         QCoro::Task<> reload = steps(page, refresh);
         startDetached(std::move(reload), "reloading a results page");
     };
-    refreshTimer_ = new QTimer(this);
-    refreshTimer_->setInterval(resultsRefreshInterval());
-    connect(refreshTimer_, &QTimer::timeout, this, refreshIfFree);
-    refreshTimer_->start();
+    auto* timer = new QTimer(this);
+    timer->setInterval(resultsRefreshInterval());
+    connect(timer, &QTimer::timeout, this, refreshIfFree);
+    timer->start();
     connect(ScorecardOutbox::instance().get(), &ScorecardOutbox::eventCleared, this,
             [eventId, refreshIfFree](const QString& cleared) {
                 if (cleared == eventId)

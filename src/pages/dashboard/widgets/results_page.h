@@ -18,7 +18,6 @@
 class QLabel;
 class QLineEdit;
 class QListView;
-class QTimer;
 
 // The line over a results list that says how fresh it is: "Updated
 // HH:MM:SS" in grey, or "Connection lost — showing the `what` of HH:MM:SS"
@@ -67,7 +66,6 @@ protected:
 private:
     QString areaName_;
     QPointer<QListView> list_; // the list shown, while it is
-    QTimer* refreshTimer_ = nullptr;
     bool refreshing_ = false;
     QString filter_; // what "Find a participant" holds
     ResultsOutput output_ = ResultsOutput::native();
