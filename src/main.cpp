@@ -148,37 +148,45 @@ std::optional<int> secondsOption(const QCommandLineParser& parser, const QComman
     return seconds;
 }
 
-// A scoreboard: `arguments` are the program's arguments after "scoreboard".
-// Who is signed in comes on standard input (one line of JSON), never on the
-// command line.
-int runScoreboard(QApplication& app, const QStringList& arguments) {
-    QCommandLineParser parser;
+// The scoreboard's options, on `parser`.
+struct ScoreboardOptions {
+    explicit ScoreboardOptions(QCommandLineParser& parser);
+
+    QCommandLineOption help;
+    QCommandLineOption refresh{
+        QStringLiteral("refresh-seconds"),
+        QStringLiteral("Seconds between two loads of the standings (default %1).").arg(defaultScoreboardRefreshSeconds),
+        QStringLiteral("seconds")};
+    QCommandLineOption rotate{QStringLiteral("rotate-seconds"),
+                              QStringLiteral("Seconds a category that fits on one page stays on screen (default %1).")
+                                  .arg(defaultScoreboardRotateSeconds),
+                              QStringLiteral("seconds")};
+    QCommandLineOption page{QStringLiteral("page-seconds"),
+                            QStringLiteral("Seconds each page of a category longer than the screen stays on screen: "
+                                           "its pages are shown in turn, then the next category (default: as "
+                                           "--rotate-seconds)."),
+                            QStringLiteral("seconds")};
+    QCommandLineOption host{QStringLiteral("backend-host"), QStringLiteral("Backend host as HOST[:PORT]."),
+                            QStringLiteral("host")};
+    QCommandLineOption ca{QStringLiteral("ca-file"),
+                          QStringLiteral("PEM file of one more certificate authority to trust."),
+                          QStringLiteral("path")};
+    QCommandLineOption fullScreen{QStringLiteral("full-screen"), QStringLiteral("Open in full screen.")};
+    QCommandLineOption quit = firstFrameOption();
+};
+
+ScoreboardOptions::ScoreboardOptions(QCommandLineParser& parser) : help(parser.addHelpOption()) {
     parser.setApplicationDescription(
         QStringLiteral("Topout scoreboard: the standings of a running event, one category after another, for a "
                        "projector. Started by \"Open scoreboard\"; the signed-in user comes on standard input."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption refreshOption(
-        QStringLiteral("refresh-seconds"),
-        QStringLiteral("Seconds between two loads of the standings (default %1).").arg(defaultScoreboardRefreshSeconds),
-        QStringLiteral("seconds"));
-    const QCommandLineOption rotateOption(
-        QStringLiteral("rotate-seconds"),
-        QStringLiteral("Seconds a category that fits on one page stays on screen (default %1).")
-            .arg(defaultScoreboardRotateSeconds),
-        QStringLiteral("seconds"));
-    const QCommandLineOption pageOption(
-        QStringLiteral("page-seconds"),
-        QStringLiteral("Seconds each page of a category longer than the screen stays on screen: its pages are "
-                       "shown in turn, then the next category (default: as --rotate-seconds)."),
-        QStringLiteral("seconds"));
-    const QCommandLineOption hostOption(QStringLiteral("backend-host"), QStringLiteral("Backend host as HOST[:PORT]."),
-                                        QStringLiteral("host"));
-    const QCommandLineOption caOption(QStringLiteral("ca-file"),
-                                      QStringLiteral("PEM file of one more certificate authority to trust."),
-                                      QStringLiteral("path"));
-    const QCommandLineOption fullScreenOption(QStringLiteral("full-screen"), QStringLiteral("Open in full screen."));
-    const QCommandLineOption quitOption = firstFrameOption();
-    parser.addOptions({refreshOption, rotateOption, pageOption, hostOption, caOption, fullScreenOption, quitOption});
+    parser.addOptions({refresh, rotate, page, host, ca, fullScreen, quit});
+}
+
+// Reads the scoreboard's arguments (those after "scoreboard") into `parser`.
+// Answers the help itself: 0 when it was asked for, 2 for arguments that do
+// not read, nothing when the scoreboard is to start.
+std::optional<int> readScoreboardArguments(QCommandLineParser& parser, const ScoreboardOptions& options,
+                                           const QStringList& arguments) {
     if (!parser.parse(QStringList{QCoreApplication::applicationFilePath()} + arguments) ||
         !parser.positionalArguments().isEmpty()) {
         QTextStream(stderr) << "topout: "
@@ -187,12 +195,30 @@ int runScoreboard(QApplication& app, const QStringList& arguments) {
                             << "\n";
         return 2;
     }
-    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(options.help) || parser.isSet(QStringLiteral("help-all"))) {
         // The usage line names the program alone; the scoreboard is one of its modes.
         QTextStream(stdout) << parser.helpText().replace(QStringLiteral(" [options]"),
                                                          QStringLiteral(" scoreboard [options]"));
         return 0;
     }
+    return std::nullopt;
+}
+
+// A scoreboard: `arguments` are the program's arguments after "scoreboard".
+// Who is signed in comes on standard input (one line of JSON), never on the
+// command line.
+int runScoreboard(QApplication& app, const QStringList& arguments) {
+    QCommandLineParser parser;
+    const ScoreboardOptions options(parser);
+    if (const std::optional<int> answered = readScoreboardArguments(parser, options, arguments))
+        return *answered;
+    const QCommandLineOption& refreshOption = options.refresh;
+    const QCommandLineOption& rotateOption = options.rotate;
+    const QCommandLineOption& pageOption = options.page;
+    const QCommandLineOption& hostOption = options.host;
+    const QCommandLineOption& caOption = options.ca;
+    const QCommandLineOption& fullScreenOption = options.fullScreen;
+    const QCommandLineOption& quitOption = options.quit;
     const std::optional<int> refresh = secondsOption(parser, refreshOption, defaultScoreboardRefreshSeconds);
     const std::optional<int> rotate = secondsOption(parser, rotateOption, defaultScoreboardRotateSeconds);
     if (!refresh || !rotate)
@@ -238,13 +264,78 @@ int runScoreboard(QApplication& app, const QStringList& arguments) {
     return app.exec();
 }
 
+// The main window's options, on `parser`.
+struct MainOptions {
+    explicit MainOptions(QCommandLineParser& parser);
+
+    QCommandLineOption host{QStringLiteral("backend-host"),
+                            QStringLiteral("Backend host as HOST or HOST:PORT (else $TOPOUT_BACKEND_HOST, else %1).")
+                                .arg(QLatin1String(defaultBackendHost)),
+                            QStringLiteral("host")};
+    QCommandLineOption ca{QStringLiteral("ca-file"),
+                          QStringLiteral("PEM file of one more certificate authority to trust for the backend "
+                                         "(else $TOPOUT_CA_FILE)."),
+                          QStringLiteral("path")};
+    QCommandLineOption quitAfterFirstFrame = firstFrameOption();
+    QCommandLineOption screen{QStringLiteral("quit-after-screen"),
+                              QStringLiteral("Exit right after the first frame that shows the screen: loading, login "
+                                             "or home (for start-up measurements)."),
+                              QStringLiteral("screen")};
+};
+
+MainOptions::MainOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Topout: administration of climbing-gym competitions."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({host, ca, quitAfterFirstFrame, screen});
+}
+
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Topout"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOPOUT_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Topout"));
+}
+
+// True when the arguments ask only for a text (the help or the version),
+// which is written without a window, so also where no display is.
+bool asksForTextOnly(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "-?" || argument == "--help" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+// Writes the help or the version that the arguments ask for, from a
+// process without a GUI.
+int answerTextOnly(int argc, char* argv[]) {
+    QCoreApplication core(argc, argv);
+    nameApplication();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && arguments[1] == QLatin1String(checkInWindowFlag)) {
+        QTextStream(stderr) << "topout: the check-in window is started by the main window\n";
+        return 2;
+    }
+    if (arguments.size() > 1 && arguments[1] == QLatin1String(scoreboardFlag)) {
+        QCommandLineParser parser;
+        const ScoreboardOptions options(parser);
+        return readScoreboardArguments(parser, options, arguments.mid(2)).value_or(2);
+    }
+    QCommandLineParser parser;
+    const MainOptions options(parser);
+    parser.process(core); // ends the process after the text
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (asksForTextOnly(argc, argv))
+        return answerTextOnly(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Topout"));
-    QApplication::setApplicationVersion(QStringLiteral(TOPOUT_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("Topout"));
+    nameApplication();
     // Ties the windows to the installed topout.desktop (its icon in docks).
     QGuiApplication::setDesktopFileName(QStringLiteral("topout"));
 
@@ -257,30 +348,12 @@ int main(int argc, char* argv[]) {
         return runScoreboard(app, arguments.mid(2));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Topout: administration of climbing-gym competitions."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption hostOption(
-        QStringLiteral("backend-host"),
-        QStringLiteral("Backend host as HOST or HOST:PORT (else $TOPOUT_BACKEND_HOST, else %1).")
-            .arg(QLatin1String(defaultBackendHost)),
-        QStringLiteral("host"));
-    const QCommandLineOption caOption(
-        QStringLiteral("ca-file"),
-        QStringLiteral("PEM file of one more certificate authority to trust for the backend "
-                       "(else $TOPOUT_CA_FILE)."),
-        QStringLiteral("path"));
-    const QCommandLineOption quitAfterFirstFrame = firstFrameOption();
-    const QCommandLineOption screenOption(
-        QStringLiteral("quit-after-screen"),
-        QStringLiteral("Exit right after the first frame that shows the screen: loading, login or home "
-                       "(for start-up measurements)."),
-        QStringLiteral("screen"));
-    parser.addOption(hostOption);
-    parser.addOption(caOption);
-    parser.addOption(quitAfterFirstFrame);
-    parser.addOption(screenOption);
+    const MainOptions options(parser);
     parser.process(app);
+    const QCommandLineOption& hostOption = options.host;
+    const QCommandLineOption& caOption = options.ca;
+    const QCommandLineOption& quitAfterFirstFrame = options.quitAfterFirstFrame;
+    const QCommandLineOption& screenOption = options.screen;
 
     std::unique_ptr<FirstFrameQuitter> quitter;
     if (parser.isSet(screenOption)) {

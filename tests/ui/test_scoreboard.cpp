@@ -98,11 +98,17 @@ struct RunResult {
     QByteArray output;
 };
 
-// Runs the program with `arguments`, `input` on its standard input.
-RunResult runTopout(const QStringList& arguments, const QByteArray& input) {
+// Runs the program with `arguments`, `input` on its standard input, on the
+// offscreen platform, or on the X11 one without a display when `noDisplay`.
+RunResult runTopout(const QStringList& arguments, const QByteArray& input, bool noDisplay = false) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       noDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    if (noDisplay) {
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TOPOUT_BINARY), arguments);
     process.waitForStarted();
@@ -489,6 +495,31 @@ private slots:
              {"--refresh-seconds <seconds>", "--rotate-seconds <seconds>", "--page-seconds <seconds>"})
             QVERIFY2(help.contains(option), option);
         QVERIFY(help.contains("default: as --rotate-seconds"));
+    }
+
+    // The help and the version are texts: they need no window, so they are
+    // answered where no display is (a server, a build machine, ssh).
+    void textAnswersNeedNoDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("help") << QStringList{"--help"} << "--backend-host <host>";
+        QTest::newRow("short help") << QStringList{"-h"} << "--ca-file <path>";
+        QTest::newRow("version") << QStringList{"--version"} << "Topout " TOPOUT_VERSION;
+        QTest::newRow("help after an option")
+            << QStringList{"--backend-host", "x.example", "--help"} << "--quit-after-screen <screen>";
+        QTest::newRow("scoreboard help") << QStringList{"scoreboard", "--help"} << "scoreboard [options]";
+    }
+    void textAnswersNeedNoDisplay() {
+#ifdef Q_OS_LINUX
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const RunResult run = runTopout(arguments, QByteArray(), true);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QVERIFY2(QString::fromUtf8(run.output).contains(expected), run.output.constData());
+#else
+        QSKIP("a display is always there on Windows");
+#endif
     }
 
     void mainRefusesBadStarts_data() {
