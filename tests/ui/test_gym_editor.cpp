@@ -157,14 +157,15 @@ private slots:
         QCOMPARE(input("gymCityInput")->text(), QString("Turda"));
     }
 
-    void addModeDeleteDoesNothing() {
+    // A gym being added has nothing to delete: no "Delete this gym", and
+    // Tab goes from the coordinates straight to "OK".
+    void addModeOffersNoDelete() {
         openToAdd();
-        IconTextButton* remove = button("gymDeleteButton");
-        QCOMPARE(remove->color(), AppColors::darkBlueGrey);
-        click(remove);
-        QTest::qWait(50);
-        QVERIFY(editor());
-        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(!editor()->box()->findChild<IconTextButton*>("gymDeleteButton"));
+        input("gymLocationInput")->setFocus();
+        QTRY_VERIFY(input("gymLocationInput")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("gymOkButton"));
     }
 
     void updateModeDeleteClosesAtOnce() {
@@ -288,7 +289,7 @@ private slots:
     void smallWindowScrollsToEveryControl() {
         QFETCH(QSize, windowSize);
         home->window->resize(windowSize);
-        openToAdd();
+        openToUpdate(); // every control, "Delete this gym" too
         QWidget* window = home->window.get();
         auto* box = editor()->box();
         QCOMPARE(box->size(), QSize(430, 610));
@@ -332,7 +333,6 @@ private slots:
             QCOMPARE(input(name)->mapTo(box, QPoint()).x(), 70);
         }
         QCOMPARE(box->findChild<QLabel*>("gymDialogTitle")->text(), QString("GYM DATA"));
-        QCOMPARE(button("gymDeleteButton")->size(), QSize(290, 36));
         QCOMPARE(button("gymOkButton")->size(), QSize(120, 32));
         QCOMPARE(button("gymCancelButton")->size(), QSize(120, 32));
         // OK at the left and Cancel at the right of the inputs' width.
@@ -353,6 +353,7 @@ private slots:
         click(button("gymCancelButton"));
 
         openToUpdate();
+        QCOMPARE(button("gymDeleteButton")->size(), QSize(290, 36));
         input("gymNameInput")->setFocus(); // shows the cursor
         snapshot(home->window.get(), "gym_editor_update");
     }

@@ -204,17 +204,19 @@ QCoro::Task<> runGymDialog(QPointer<QWidget> screen, std::shared_ptr<HomePageCub
     bindInput(location, inputs.location); // after the filter, which then applies to the given text too
     column->addSpacing(22);
 
-    column->addSpacing(10);
-    auto* remove = new IconTextButton(QStringLiteral("Delete this gym"), kInputWidth, 36,
-                                      mode == DialogType::update ? AppColors::red : AppColors::darkBlueGrey,
-                                      AppIcon::Delete, [session] {
-                                          if (session->mode != DialogType::update || !session->shown())
-                                              return;
-                                          deleteGym(session->screen, session->cubit, session->gymId);
-                                          session->dialog->accept();
-                                      });
-    remove->setObjectName(QStringLiteral("gymDeleteButton"));
-    column->addWidget(remove, 0, Qt::AlignLeft);
+    // A gym that is being added has nothing to delete yet.
+    if (mode == DialogType::update) {
+        column->addSpacing(10);
+        auto* remove = new IconTextButton(QStringLiteral("Delete this gym"), kInputWidth, 36, AppColors::red,
+                                          AppIcon::Delete, [session] {
+                                              if (!session->shown())
+                                                  return;
+                                              deleteGym(session->screen, session->cubit, session->gymId);
+                                              session->dialog->accept();
+                                          });
+        remove->setObjectName(QStringLiteral("gymDeleteButton"));
+        column->addWidget(remove, 0, Qt::AlignLeft);
+    }
 
     column->addSpacing(22);
     auto* ok = new IconTextButton(QStringLiteral("OK"), 120, 32, AppColors::grey, AppIcon::Check,

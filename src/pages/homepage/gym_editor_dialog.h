@@ -21,8 +21,8 @@ struct GymEditorInputs {
 // "OK" checks the name (not empty) and the coordinates ("lat, long"), then
 // adds the gym (add) or saves it under `gymId` (update) and closes when the
 // state holder is done; invalid input opens the "Incomplete Information"
-// alert instead. "Delete this gym" deletes `gymId` and closes at once
-// (update mode only). The dialog also closes when `screen` goes away.
+// alert instead. In update mode, "Delete this gym" deletes `gymId`
+// and closes at once; a gym being added has no such button. The dialog also closes when `screen` goes away.
 void showGymDialog(QWidget* screen, std::shared_ptr<HomePageCubit> cubit, DialogType mode, QString gymId,
                    GymEditorInputs inputs);
 
