@@ -367,6 +367,17 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); // the hour section, where the cursor starts
         click(home->dialog("timePicker")->findChild<QWidget*>("pickerOkButton"));
         QTRY_COMPARE(pickedTime, std::optional<QTime>(QTime(11, 30)));
+
+        // Typed over and confirmed with Enter, as a desk does without the mouse.
+        pickedTime.reset();
+        auto typedTime = timePicking();
+        QTRY_VERIFY(home->dialog("timePicker"));
+        edit = home->dialog("timePicker")->findChild<QTimeEdit*>("timePickerEdit");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QTest::keyClicks(QApplication::focusWidget(), "1845");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(pickedTime, std::optional<QTime>(QTime(18, 45)));
+        QTRY_VERIFY(!home->dialog("timePicker"));
     }
 
     void saveSendsAndKeepsThePage() {

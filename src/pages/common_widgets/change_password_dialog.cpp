@@ -7,6 +7,7 @@
 #include "overlay_dialog.h"
 #include "password_field.h"
 #include "response_dialog.h"
+#include "tap_filter.h"
 #include "widget_helpers.h"
 
 #include <QDebug>
@@ -115,28 +116,6 @@ QCoro::Task<> updatePassword(std::shared_ptr<PasswordDialogSession> session) {
     co_await std::move(logout);
 }
 
-// Runs `onEnter` for every key press of Enter that reaches the dialog, from
-// whichever of its controls has the focus.
-class EnterKeyFilter : public QObject {
-public:
-    EnterKeyFilter(std::function<void()> onEnter, QObject* parent) : QObject(parent), onEnter_(std::move(onEnter)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                onEnter_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onEnter_;
-};
-
 QCoro::Task<> runPasswordChangeDialog(QPointer<QWidget> screen, PasswordChangeActions actions,
                                       QPointer<QWidget> userMenu) {
     if (!screen || !actions.change || !actions.logout)
@@ -196,7 +175,7 @@ QCoro::Task<> runPasswordChangeDialog(QPointer<QWidget> screen, PasswordChangeAc
     QWidget::setTabOrder(session->newInput, session->confirmInput);
 
     // Each Enter starts a run of its own, even while an earlier one waits.
-    dialog->installEventFilter(new EnterKeyFilter([session] { updatePassword(session); }, dialog));
+    onEnterKey(dialog, [session] { updatePassword(session); });
 
     co_await showOverlayDialog(dialog);
 }

@@ -5,6 +5,7 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
 
 #include <QCalendarWidget>
@@ -110,6 +111,9 @@ QCoro::Task<std::optional<QTime>> showTimePickerFunction(QWidget* context, QStri
         if (picked)
             time = picked->time();
     });
+    // Enter takes the typed time, as "OK" does: the field reads its text
+    // first and leaves the key to the dialog.
+    onEnterKey(dialog, [dialog] { dialog->accept(); });
     dialog->setInitialFocus(edit);
     const int result = co_await showOverlayDialog(dialog);
     co_return result == QDialog::Accepted ? time : std::nullopt;

@@ -54,7 +54,30 @@ private:
     std::function<void()> action_;
     bool pressed_ = false;
 };
+class EnterKeyFilter : public QObject {
+public:
+    EnterKeyFilter(std::function<void()> action, QObject* parent) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                action_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
 } // namespace
+
+void onEnterKey(QObject* target, std::function<void()> action) {
+    target->installEventFilter(new EnterKeyFilter(std::move(action), target));
+}
 
 void onTap(QWidget* widget, std::function<void()> action, QAccessible::Role role) {
     makeAccessiblePressable(widget, role, action);

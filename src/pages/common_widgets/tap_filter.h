@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // Makes `widget` a pressable control: `action` runs on a left click (a press
@@ -14,3 +15,8 @@ class QWidget;
 // as usual. Name the widget with setAccessibleName when it shows no text of
 // its own.
 void onTap(QWidget* widget, std::function<void()> action, QAccessible::Role role = QAccessible::Button);
+
+// Runs `action` for every press of Enter (Return or the keypad's Enter) that
+// reaches `target`: its own, and those its children leave unused (a dialog
+// whose fields all confirm with Enter).
+void onEnterKey(QObject* target, std::function<void()> action);
