@@ -23,6 +23,11 @@ QString writeDate(const QDateTime& value, const QString& pattern) {
     return value.toString(pattern);
 }
 
+QString shownDate(const QString& sent) {
+    const QDateTime value = readDate(sent);
+    return value.isValid() ? writeDate(value, QString::fromLatin1(roDateFormat)) : sent;
+}
+
 QLocale resolveLocale(const QLocale& system, const QList<QLocale>& supported) {
     for (const QLocale& candidate : supported) {
         if (candidate.language() == system.language() && candidate.territory() == system.territory())

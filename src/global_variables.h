@@ -23,6 +23,9 @@ inline constexpr auto roDateFormat = "dd.MM.yyyy HH:mm";
 // text does not begin with such a date.
 QDateTime readDate(const QString& text, const QString& pattern = dateFormat);
 QString writeDate(const QDateTime& value, const QString& pattern = dateFormat);
+// A date the backend sent, as the user reads it: in `roDateFormat`, or the
+// text as it came when it does not read as a date.
+QString shownDate(const QString& sent);
 
 // Locale resolution of the main window: the first supported locale whose
 // language and country equal the system's, else globalLocale.

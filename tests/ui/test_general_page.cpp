@@ -6,6 +6,7 @@
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "event_replies.h"
+#include "global_variables.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
@@ -193,8 +194,10 @@ private slots:
         openPage();
         QCOMPARE(backend->requests("get_event_full").last().field("event_id"), QString("42"));
         QCOMPARE(find<QLineEdit>("eventNameInput")->text(), QString("Spring Cup"));
-        QCOMPARE(find<QLineEdit>("startInput")->text(), QString("2025-03-01 10:00:00")); // as the backend sent it
-        QCOMPARE(find<QLineEdit>("endInput")->text(), QString("2025-03-02 18:00"));
+        // Shown as dates are shown everywhere; kept as the backend sent them.
+        QCOMPARE(find<QLineEdit>("startInput")->text(), QString("01.03.2025 10:00"));
+        QCOMPARE(find<QLineEdit>("endInput")->text(), QString("02.03.2025 18:00"));
+        QCOMPARE(loaded().dateStartText->text(), QString("2025-03-01 10:00:00"));
         QVERIFY(find<QLineEdit>("startInput")->isReadOnly());
         QCOMPARE(find<QLineEdit>("webPageInput")->text(), QString("https://crux.test"));
         QCOMPARE(find<QPlainTextEdit>("descriptionInput")->toPlainText(), QString("Bouldering for all"));
@@ -283,7 +286,7 @@ private slots:
         page->setDatePicker(answeringDate(datePicked ? std::optional(QDate(2025, 3, 5)) : std::nullopt));
         page->setTimePicker(answeringTime(timePicked ? std::optional(QTime(9, 5, 41)) : std::nullopt, &asked));
         click(find<QLineEdit>(field));
-        QTRY_COMPARE(find<QLineEdit>(field)->text(), text);
+        QTRY_COMPARE(find<QLineEdit>(field)->text(), shownDate(text));
         QCOMPARE(asked, titles);
         const auto& holder = field == "startInput" ? loaded().dateStartText : loaded().dateEndText;
         QCOMPARE(holder->text(), text);

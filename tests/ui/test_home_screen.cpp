@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(shown[2]->x(), 0);
         QCOMPARE(shown[2]->y(), 372 + 30);
         QCOMPARE(shown[1]->nameLabel()->text(), QString("Summer Lead Open"));
-        QCOMPARE(shown[1]->dateLabel()->text(), QString("2025-03-01 10:00"));
+        QCOMPARE(shown[1]->dateLabel()->text(), QString("01.03.2025 10:00"));
         QCOMPARE(shown[0]->nameLabel()->font().pixelSize(), 18);
         QVERIFY(shown[0]->nameLabel()->font().bold());
         QCOMPARE(shown[0]->dateLabel()->font().pixelSize(), 14);

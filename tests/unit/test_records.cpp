@@ -44,6 +44,12 @@ private slots:
         const QDateTime value(QDate(2024, 5, 1), QTime(9, 5));
         QCOMPARE(writeDate(value, roDateFormat), QString("01.05.2024 09:05"));
         QCOMPARE(writeDate(value), QString("2024-05-01 09:05"));
+        // What the user reads: one form, whatever the backend wrote after
+        // the minutes, and a text that is no date as it came.
+        QCOMPARE(shownDate("2024-05-01 09:05:00"), QString("01.05.2024 09:05"));
+        QCOMPARE(shownDate("2024-05-01 09:05"), QString("01.05.2024 09:05"));
+        QCOMPARE(shownDate("soon"), QString("soon"));
+        QCOMPARE(shownDate(""), QString());
     }
 
     void localeAlwaysResolvesToBritishEnglish() {

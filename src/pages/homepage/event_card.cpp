@@ -1,5 +1,6 @@
 #include "event_card.h"
 
+#include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/network_image.h"
@@ -40,7 +41,7 @@ EventCard::EventCard(const GymEvent& event, QWidget* parent)
 
     name_ = cardText(QStringLiteral("eventName"), roboto(18, QFont::Bold), Qt::white, this);
     date_ = cardText(QStringLiteral("eventDate"), roboto(14, QFont::Bold), AppColors::lightGrey, this);
-    date_->setText(event.startDate);
+    date_->setText(shownDate(event.startDate));
 }
 
 void EventCard::resizeEvent(QResizeEvent*) {

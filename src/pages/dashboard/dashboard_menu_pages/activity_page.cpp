@@ -142,7 +142,7 @@ QStringList ActivityModel::headers() {
 
 QStringList ActivityModel::rowTexts(int row) const {
     const ActivityRecord& record = records_.at(row);
-    return {writeDate(record.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+    return {writeDate(record.time, QString::fromLatin1(roDateFormat)),
             record.userName.isEmpty() ? record.userId : record.userName,
             record.action,
             record.participant,

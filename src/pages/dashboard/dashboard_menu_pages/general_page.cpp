@@ -300,8 +300,11 @@ DateTimeTextField::DateTimeTextField(std::shared_ptr<TextController> holder, QSt
     input_ = general_form::lineInput(accessibleName, objectName, this);
     input_->setReadOnly(true);
     input_->setCursor(Qt::PointingHandCursor);
-    input_->setText(holder_->text());
-    connect(holder_.get(), &TextController::textChanged, input_, &QLineEdit::setText);
+    // The holder keeps the form sent to the backend; the field shows the
+    // day and time as the user reads dates everywhere else.
+    input_->setText(shownDate(holder_->text()));
+    connect(holder_.get(), &TextController::textChanged, input_,
+            [input = input_](const QString& text) { input->setText(shownDate(text)); });
     auto* calendar =
         input_->addAction(appIcon(AppIcon::Calendar, AppColors::lightGrey, 20), QLineEdit::TrailingPosition);
     calendar->setText(QStringLiteral("Pick ") + accessibleName.toLower());
