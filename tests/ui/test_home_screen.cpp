@@ -276,6 +276,15 @@ private slots:
         snapshot(page.get(), "home_loaded");
     }
 
+    // Wide enough for the screen: no sideways bar (it would be a white
+    // stripe along the bottom with nothing to scroll).
+    void wideWindowShowsNoSidewaysBar() {
+        scriptAccount({gym("1", "Boulder Hall")}, {eventJson("11", "Cup", badgeUrl("blue.png"))});
+        showHome({1280, 800});
+        QTRY_VERIFY(screen());
+        QVERIFY(!page->content()->scrollArea()->horizontalScrollBar()->isVisible());
+    }
+
     void narrowWindowScrollsAndKeepsThePosition() {
         scriptAccount({gym("1", "Boulder Hall")}, {eventJson("11", "Cup", badgeUrl("blue.png"))});
         showHome({600, 700});

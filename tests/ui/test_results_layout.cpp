@@ -247,6 +247,33 @@ private slots:
     // Both results lists at both sizes: 20 of margin, no sideways scrolling,
     // the last text (points or time) whole and in sight, and at the larger
     // size every text whole. The ranks 9 and 10 begin the names at one x.
+    // A window where everything fits shows no sideways scroll bar: a bar
+    // with nothing to scroll would be a white stripe along the page.
+    void noSidewaysBarWhereEverythingFits_data() {
+        QTest::addColumn<DashboardMenuItem>("page");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+            QTest::addRow("overview %s", qPrintable(sizeName(size))) << DashboardMenuItem::dashboard << size;
+            QTest::addRow("categories %s", qPrintable(sizeName(size))) << DashboardMenuItem::categories << size;
+            QTest::addRow("standings %s", qPrintable(sizeName(size))) << DashboardMenuItem::standings << size;
+            QTest::addRow("activity %s", qPrintable(sizeName(size))) << DashboardMenuItem::activity << size;
+        }
+    }
+    void noSidewaysBarWhereEverythingFits() {
+        QFETCH(DashboardMenuItem, page);
+        QFETCH(QSize, size);
+        openDashboard(size);
+        openPage(page);
+        if (page == DashboardMenuItem::activity)
+            QTRY_VERIFY(shown<ActivityPage>()); // an empty log: a text alone
+        else
+            QTRY_VERIFY(shown<QAbstractScrollArea>());
+        QTest::qWait(50); // laid out
+        for (QAbstractScrollArea* area : dashboard->findChildren<QAbstractScrollArea*>())
+            if (area->isVisible())
+                QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(area->objectName()));
+    }
+
     void resultsLists_data() {
         QTest::addColumn<DashboardMenuItem>("page");
         QTest::addColumn<QSize>("size");

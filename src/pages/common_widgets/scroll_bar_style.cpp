@@ -30,7 +30,9 @@ void setUpPageScrollArea(QScrollArea* area, const QString& objectName, Qt::Orien
     paintBlack(area->viewport());
     if (orientation == Qt::Horizontal) {
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Shown whenever there is something to scroll: a bar with nothing to
+        // scroll would only be a white stripe along the page.
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         area->horizontalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Horizontal));
     } else {
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -404,8 +404,8 @@ HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* pa
     scroll_->setObjectName(QStringLiteral("homeScrollArea"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
-    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes to the screen's controls
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setFocusPolicy(Qt::NoFocus);                         // Tab goes to the screen's controls
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded); // as on the pages
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->horizontalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Horizontal, kScrollBarThickness));
     paintBlack(scroll_);
