@@ -148,7 +148,9 @@ FORMS = {
     "update_participant_category": [AUTH + [("event_id", "1"), ("category_id", "2"), ("participant_user_id", "1")]],
     "reject_route": [AUTH + [("route_id", "1"), ("participant_id", "1")]],
     "register_participant": [AUTH + [("event_id", "1"), ("category_id", "1"), ("name", "Ana Pop"),
-                                     ("email", "ana.pop@example.com"), ("phone", "+40 711 222 333")]],
+                                     ("email", "ana.pop@example.com"), ("phone", "+40 711 222 333")],
+                             AUTH + [("event_id", "1"), ("category_id", "1"), ("name", "Noah Pop"),
+                                     ("email", ""), ("phone", ""), ("over_capacity", "1"), ("shared_email", "1")]],
     "log_route": [AUTH + [("event_id", "1"), ("participant_id", "1"), ("route_id", "2"), ("status", "flashed")],
                   AUTH + [("event_id", "1"), ("participant_id", "1"), ("route_id", "2"), ("status", "")]],
 }

@@ -8,15 +8,34 @@ namespace {
 
 constexpr size_t kNameMax = 200, kPhoneMax = 100;
 
+// An administrator's "yes" to a question the desk asked: "1", else not given.
+bool confirmed(const Ctx& c, std::string_view field) {
+    const std::string value = c.opt(field);
+    if (value != "" && value != "0" && value != "1")
+        throw Invalid{std::string(field) + " must be \"1\" or \"0\"."};
+    return value == "1";
+}
+
+// A refusal the administrator may overrule: the app asks with "msg" and sends
+// the same form again with `field` set to "1".
+json refuseUnless(std::string msg, std::string_view field) {
+    json reply = refuse(std::move(msg));
+    reply["confirm_field"] = std::string(field);
+    return reply;
+}
+
 json registerParticipant(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     const int64_t categoryId = c.id("category_id");
     const std::string name = checkedText(c, "name", "Name", kNameMax, true);
-    const std::string email = checkedText(c, "email", "E-mail", kEmailMax, true);
-    if (!isEmailAddress(email))
+    // Children often come with a parent's e-mail, or none at all.
+    const std::string email = checkedText(c, "email", "E-mail", kEmailMax, false);
+    if (!email.empty() && !isEmailAddress(email))
         throw Invalid{email + " is not an e-mail address."};
     const std::string phone = checkedText(c, "phone", "Phone", kPhoneMax, false);
+    const bool overCapacity = confirmed(c, "over_capacity");
+    const bool sharedEmail = confirmed(c, "shared_email");
 
     // Event dates are local times to the minute, as the seed and the settings write them.
     if (c.db.queryInt("SELECT end_date < strftime('%Y-%m-%d %H:%M', 'now', 'localtime') FROM events WHERE id = ?",
@@ -37,16 +56,28 @@ json registerParticipant(Ctx& c) {
     const std::string categoryName = category.text(1);
     const int64_t seats = category.integer(2), taken = category.integer(3);
 
-    // One registration per e-mail in an event, whatever its case.
-    if (auto registeredIn = c.db.queryText("SELECT x.name FROM registrations r "
-                                           "JOIN participants p ON p.id = r.participant_id "
-                                           "JOIN categories x ON x.id = r.category_id "
-                                           "WHERE r.event_id = ? AND p.email = ? COLLATE NOCASE LIMIT 1",
-                                           eventId, email))
-        throw Invalid{email + " is already registered in " + *registeredIn + "."};
+    // The same person twice (name and e-mail, whatever their case) is a
+    // card typed twice; a family sharing an e-mail is asked about.
+    Stmt same(c.db, "SELECT p.name, x.name, trim(p.name) = trim(?) COLLATE NOCASE FROM registrations r "
+                    "JOIN participants p ON p.id = r.participant_id "
+                    "JOIN categories x ON x.id = r.category_id "
+                    "WHERE r.event_id = ? AND p.email = ? COLLATE NOCASE "
+                    "ORDER BY trim(p.name) = trim(?) COLLATE NOCASE DESC, r.id LIMIT 1");
+    same.with(name, eventId, email, name);
+    if (same.step()) {
+        if (same.integer(2) != 0) {
+            if (email.empty())
+                throw Invalid{same.text(0) + " is already registered in " + same.text(1) + " without an e-mail."};
+            throw Invalid{email + " is already registered in " + same.text(1) + "."};
+        }
+        if (!email.empty() && !sharedEmail)
+            return refuseUnless(email + " is already registered for " + same.text(0) + " in " + same.text(1) + ".",
+                                "shared_email");
+    }
     // Seats "0" (or empty) is a category without a limit.
-    if (seats > 0 && taken >= seats)
-        throw Invalid{categoryName + " has no seats left."};
+    if (seats > 0 && taken >= seats && !overCapacity)
+        return refuseUnless(categoryName + " has no seats left (" + str(taken) + " of " + str(seats) + ").",
+                            "over_capacity");
 
     // A participant of our own for each registration: participants are not
     // shared between accounts. Whoever signs up at the desk is there, so the

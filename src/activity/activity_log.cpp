@@ -263,6 +263,5 @@ ActivityRecord activityRecord(const User& user, QString eventId, QString action,
 }
 
 QString activityParticipant(const QString& name, const QString& id) {
-    const QString number = QStringLiteral("#") + id;
-    return name.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(name, number);
+    return name.isEmpty() ? QStringLiteral("#") + id : name;
 }

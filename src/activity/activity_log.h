@@ -26,7 +26,7 @@ struct ActivityRecord {
     QString userName;
     QString eventId;
     QString action;      // "Disqualify", "Reject route", "Move to category", ...
-    QString participant; // the participant's name and id, or empty
+    QString participant; // the participant's name, or empty
     QString detail;      // what else tells the action apart (a route, a category)
     ActivityOutcome outcome = ActivityOutcome::unknown;
 };
@@ -89,5 +89,6 @@ QCoro::Task<bool> recordedAttempt(std::shared_ptr<ActivityLog> log, ActivityReco
 // A record of `action` by `user` on `eventId`.
 ActivityRecord activityRecord(const User& user, QString eventId, QString action, QString participant = {},
                               QString detail = {});
-// "Ana Pop (#70)", or "#70" without a name.
+// The participant as the administrator knows them: "Ana Pop". Only when no
+// name is known at all, the id: "#70".
 QString activityParticipant(const QString& name, const QString& id);

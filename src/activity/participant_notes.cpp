@@ -8,6 +8,15 @@ void ParticipantNotes::remember(const QString& participantId, const ParticipantD
             routeNames_.insert(route.id, route.name);
 }
 
+void ParticipantNotes::rememberName(const QString& participantId, const QString& name) {
+    if (!name.isEmpty())
+        names_.insert(participantId, name);
+}
+
+QString ParticipantNotes::nameOf(const QString& participantId) const {
+    return names_.value(participantId);
+}
+
 QString ParticipantNotes::routeText(const QString& routeId) const {
     const QString name = routeNames_.value(routeId);
     return name.isEmpty() ? QStringLiteral("route #") + routeId : name;

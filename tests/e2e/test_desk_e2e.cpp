@@ -214,6 +214,83 @@ private slots:
         QVERIFY2(csv.contains("Ana Pop") && csv.contains("Dan Ene") && csv.contains("250"), csv.constData());
     }
 
+    // A family at the desk of a real server: a child on a parent's e-mail
+    // is asked about and then taken, a full category is asked about and
+    // then filled over, and a move into it asks first, counting what the
+    // server holds.
+    void familyAndFullCategoryAtTheDesk() {
+        QTemporaryDir logDir;
+        ActivityLog::setInstance(std::make_shared<ActivityLog>(logDir.filePath("activity.sqlite")));
+        ServerProcess server(QString(), kPassword, ServerProcess::Data::demo);
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        auto storage = std::make_shared<QueuedMemoryStorage>();
+        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+        QTRY_VERIFY(session->is<LoggedOutState>());
+        awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
+        QVERIFY(session->is<LoggedInState>());
+        const User user = session->getUser();
+
+        // An event with "Open" of one seat and "Kids" without a limit.
+        HomePageService home;
+        const QString eventId = awaitTask(home.addBlankEventResponse(user, awaitTask(home.getMyGymsList(user))[0].id));
+        auto categoriesPage = CategoriesPageCubit::create(eventId, session);
+        awaitTask(categoriesPage->fetchData());
+        for (const auto& [name, seats] : {std::pair{QStringLiteral("Open"), QStringLiteral("1")},
+                                          std::pair{QStringLiteral("Kids"), QStringLiteral("0")}}) {
+            awaitTask(categoriesPage->addNewCategory());
+            Category& added = categoriesPage->as<CategoriesPageLoadedState>()->categories().last();
+            QVERIFY(awaitTask(categoriesPage->saveCategory(added, {name, QString(), "10", seats})).done());
+        }
+        auto standings = StandingsPageCubit::create(eventId, session, storage);
+        awaitTask(standings->fetchData());
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        const QList<Category> categories = standings->as<StandingsPageLoadedState>()->categories;
+        const Category open = categories[0];
+        const Category kids = categories[1];
+        QCOMPARE(open.seats, QString("1"));
+
+        DeskRegistration mara{QString(), "Mara Pop", "pop@example.com", ""};
+        QVERIFY(awaitTask(standings->registerParticipant(open, mara)).done());
+        DeskRegistration noah{QString(), "Noah Pop", "POP@example.com", ""};
+        DeskResult result = awaitTask(standings->registerParticipant(kids, noah));
+        QCOMPARE(result.outcome, ChangeOutcome::refused);
+        QCOMPARE(result.question, DeskQuestion::sharedEmail);
+        QCOMPARE(result.failure, QString("POP@example.com is already registered for Mara Pop in Open."));
+        noah.sharedEmail = true;
+        result = awaitTask(standings->registerParticipant(kids, noah));
+        QVERIFY2(result.done(), qPrintable(result.failure));
+        // The same child twice is refused, whatever is said yes to.
+        noah.overCapacity = true;
+        result = awaitTask(standings->registerParticipant(kids, noah));
+        QCOMPARE(result.outcome, ChangeOutcome::refused);
+        QCOMPARE(result.question, DeskQuestion::none);
+
+        DeskRegistration ugo{QString(), "Ugo Ene", QString(), ""};
+        result = awaitTask(standings->registerParticipant(open, ugo));
+        QCOMPARE(result.question, DeskQuestion::overCapacity);
+        QCOMPARE(result.failure, QString("Open has no seats left (1 of 1)."));
+        ugo.overCapacity = true;
+        result = awaitTask(standings->registerParticipant(open, ugo));
+        QVERIFY2(result.done(), qPrintable(result.failure));
+
+        // Noah, shown among the kids, would make Open three over one seat.
+        awaitTask(standings->setSelectedCategory(kids));
+        QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
+        const QList<Participant> shownKids = standings->as<StandingsPageLoadedState>()->participants;
+        QCOMPARE(shownKids.size(), 1);
+        const std::optional<QString> asked = awaitTask(standings->fullCategoryQuestion(open, shownKids[0].userId));
+        QCOMPARE(asked.value_or(QString()), QString("Open has no seats left (2 of 1). Move Noah Pop there anyway?"));
+        QVERIFY(!awaitTask(standings->fullCategoryQuestion(kids, shownKids[0].userId)));
+
+        // The log tells it by name: two questions, then each one taken.
+        QStringList story;
+        for (const ActivityRecord& record : ActivityLog::instance()->records(eventId))
+            story.prepend(record.participant + " " + record.detail + " " + activityOutcomeText(record.outcome));
+        QCOMPARE(story, QStringList({"Mara Pop Open done", "Noah Pop Kids refused", "Noah Pop Kids done",
+                                     "Noah Pop Kids refused", "Ugo Ene Open refused", "Ugo Ene Open done"}));
+        ActivityLog::setInstance({});
+    }
+
     // A card typed while the server is down: the lines wait as typed and go
     // once it is back, each once, and the standings add them up.
     void cardTypedWhileTheServerIsDown() {

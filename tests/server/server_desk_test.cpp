@@ -98,10 +98,11 @@ class ServerDeskTest : public QObject {
         return {id, kind, parameter};
     }
     Reply signUp(const Account& a, const QString& event, const QString& category, const QString& name,
-                 const QString& email, const QString& phone = {}) {
-        return f->postAs(
-            a, "register_participant",
-            {{"event_id", event}, {"category_id", category}, {"name", name}, {"email", email}, {"phone", phone}});
+                 const QString& email, const QString& phone = {}, const Fields& confirmed = {}) {
+        Fields fields{
+            {"event_id", event}, {"category_id", category}, {"name", name}, {"email", email}, {"phone", phone}};
+        fields.append(confirmed);
+        return f->postAs(a, "register_participant", fields);
     }
     // The new participant's id; empty when refused.
     QString registered(const Account& a, const QString& event, const QString& category, const QString& name,
@@ -241,7 +242,8 @@ private slots:
         QVERIFY(!registered(owner, ev, two, "B", "b@example.com").isEmpty());
         const Reply full = signUp(owner, ev, two, "C", "c@example.com");
         QCOMPARE(full.text("success"), "false");
-        QCOMPARE(full.text("msg"), "Two seats has no seats left.");
+        QCOMPARE(full.text("msg"), "Two seats has no seats left (2 of 2).");
+        QCOMPARE(full.text("confirm_field"), "over_capacity");
         for (int i = 0; i < 3; ++i) {
             QVERIFY(!registered(owner, ev, open, "O", QStringLiteral("o%1@example.com").arg(i)).isEmpty());
             QVERIFY(!registered(owner, ev, blank, "E", QStringLiteral("e%1@example.com").arg(i)).isEmpty());
@@ -263,7 +265,9 @@ private slots:
         };
         row("e-mail registered, other case", "running", "men", "Ana", "ANA@example.com", "",
             "ANA@example.com is already registered in Women.");
-        row("no seats left", "running", "full", "Ana", "new@example.com", "", "Full has no seats left.");
+        row("no seats left", "running", "full", "Ana", "new@example.com", "", "Full has no seats left (1 of 1).");
+        row("e-mail registered for another name", "running", "men", "Noah", "ana@example.com", "",
+            "ana@example.com is already registered for Ana in Women.");
         row("category of another event", "running", "elsewhere", "Ana", "new@example.com", "",
             "The category is not one of this event.");
         row("category of another account", "running", "theirs", "Ana", "new@example.com", "", "Unknown category.");
@@ -272,7 +276,6 @@ private slots:
             "The event has ended; no one can register any more.");
         row("empty name", "running", "women", "", "new@example.com", "", "Name must not be empty.");
         row("blank name", "running", "women", "  ", "new@example.com", "", "Name must not be empty.");
-        row("empty e-mail", "running", "women", "Ana", "", "", "E-mail must not be empty.");
         row("e-mail without @", "running", "women", "Ana", "ana.example.com", "",
             "ana.example.com is not an e-mail address.");
         row("e-mail without domain", "running", "women", "Ana", "ana@", "", "ana@ is not an e-mail address.");
@@ -324,6 +327,74 @@ private slots:
         QCOMPARE(r.text("success"), "false");
         QCOMPARE(r.text("msg"), msg);
         QCOMPARE(f->scalar(kRegistrations), before);
+    }
+
+    // What the desk may overrule (a full category, an e-mail of another
+    // name) is refused with the form field that says yes, and nothing is
+    // stored; the same form with that field "1" registers. The same name
+    // and e-mail twice is refused whatever is said; no e-mail is no e-mail
+    // to share. Each step: category, name, e-mail, fields said yes to,
+    // then the refusal's msg and field ("" for a registration).
+    void questionsTheDeskMayOverrule_data() {
+        QTest::addColumn<QList<QStringList>>("steps");
+        QTest::newRow("family e-mail") << QList<QStringList>{
+            {"women", "Noah Pop", "ANA.pop@example.com", "",
+             "ANA.pop@example.com is already registered for Ana Pop in Women.", "shared_email"},
+            {"women", "Noah Pop", "ANA.pop@example.com", "shared_email", "", ""},
+            {"men", "Ioan Pop", "ana.pop@example.com", "shared_email", "", ""},
+            {"men", "noah pop ", "ana.pop@example.com", "shared_email,over_capacity",
+             "ana.pop@example.com is already registered in Women.", ""}};
+        QTest::newRow("full category") << QList<QStringList>{
+            {"two", "Zoë", "zoe@example.com", "", "Two has no seats left (2 of 2).", "over_capacity"},
+            {"two", "Zoë", "zoe@example.com", "over_capacity", "", ""},
+            {"two", "Ugo", "ugo@example.com", "", "Two has no seats left (3 of 2).", "over_capacity"},
+            {"two", "Ugo", "ugo@example.com", "shared_email", "Two has no seats left (3 of 2).", "over_capacity"}};
+        QTest::newRow("both questions, one after the other")
+            << QList<QStringList>{{"two", "Ida Pop", "ana.pop@example.com", "",
+                                   "ana.pop@example.com is already registered for Ana Pop in Women.", "shared_email"},
+                                  {"two", "Ida Pop", "ana.pop@example.com", "shared_email",
+                                   "Two has no seats left (2 of 2).", "over_capacity"},
+                                  {"two", "Ida Pop", "ana.pop@example.com", "shared_email,over_capacity", "", ""}};
+        QTest::newRow("without an e-mail") << QList<QStringList>{
+            {"women", "Mia", "", "", "", ""},
+            {"men", "Leo", "", "", "", ""},
+            {"men", "MIA", "", "shared_email", "Mia is already registered in Women without an e-mail.", ""}};
+        QTest::newRow("a yes that is not one") << QList<QStringList>{
+            {"two", "Zoë", "zoe@example.com", "over_capacity=yes", "over_capacity must be \"1\" or \"0\".", ""},
+            {"two", "Zoë", "zoe@example.com", "over_capacity=0", "Two has no seats left (2 of 2).", "over_capacity"}};
+    }
+    void questionsTheDeskMayOverrule() {
+        QFETCH(QList<QStringList>, steps);
+        const QString ev = event(owner);
+        const std::map<QString, QString> categories{{"women", category(owner, ev, "Women")},
+                                                    {"men", category(owner, ev, "Men")},
+                                                    {"two", category(owner, ev, "Two", "2")}};
+        QVERIFY(!registered(owner, ev, categories.at("women"), "Ana Pop", "ana.pop@example.com").isEmpty());
+        QVERIFY(!registered(owner, ev, categories.at("two"), "A", "a@example.com").isEmpty());
+        QVERIFY(!registered(owner, ev, categories.at("two"), "B", "b@example.com").isEmpty());
+        for (const QStringList& step : steps) {
+            Fields said;
+            for (const QString& field : step[3].split(',', Qt::SkipEmptyParts)) {
+                const QStringList named = field.split('=');
+                said.append({named[0], named.value(1, "1")});
+            }
+            const QString before = f->scalar(kRegistrations);
+            const Reply r = signUp(owner, ev, categories.at(step[0]), step[1], step[2], {}, said);
+            const QString what = step.join(" / ");
+            QVERIFY2(r.status == 200, qPrintable(what));
+            if (step[4].isEmpty()) {
+                QVERIFY2(r.text("success") == "true", qPrintable(what + ": " + r.text("msg")));
+                QCOMPARE(f->scalar("SELECT p.name || '|' || p.email || '|' || r.category_id FROM registrations r "
+                                   "JOIN participants p ON p.id = r.participant_id WHERE r.participant_id = ?",
+                                   {r.text("data").toLongLong()}),
+                         step[1] + "|" + step[2] + "|" + categories.at(step[0]));
+            } else {
+                QVERIFY2(r.text("success") == "false", qPrintable(what));
+                QCOMPARE(r.text("msg"), step[4]);
+                QCOMPARE(r.json.contains("confirm_field") ? r.text("confirm_field") : QString(), step[5]);
+                QCOMPARE(f->scalar(kRegistrations), before);
+            }
+        }
     }
 
     // Card entries in random order, a status set, changed or cleared: after

@@ -341,10 +341,18 @@ class TestAccessibility : public QObject {
             QVERIFY(pressAccessibly(control(selector)));
             QVERIFY(control("selectorEntry") && control("selectorEntry")->isVisible());
         }
-        if (screen.endsWith("desk")) {
+        if (screen.contains("desk")) {
             QTRY_VERIFY(control("addParticipantButton") && control("addParticipantButton")->isVisible());
             QVERIFY(pressAccessibly(control("addParticipantButton")));
             QTRY_VERIFY(control("deskNameInput") && control("deskNameInput")->isVisible());
+        }
+        if (screen.endsWith("desk question")) {
+            backend->setJson("register_participant", {{"success", "false"},
+                                                      {"msg", "Category 1 has no seats left (5 of 5)."},
+                                                      {"confirm_field", "over_capacity"}});
+            QTest::keyClicks(static_cast<QLineEdit*>(control("deskNameInput")), "Noah Pop");
+            QVERIFY(pressAccessibly(control("deskAddButton")));
+            QTRY_VERIFY(control("deskQuestionYes") && control("deskQuestionYes")->isVisible());
         }
     }
 
@@ -514,6 +522,7 @@ private slots:
                                    "standings",
                                    "standings list",
                                    "standings desk",
+                                   "standings desk question",
                                    "reached",
                                    "reached list",
                                    "activity",
@@ -725,6 +734,10 @@ private slots:
                                     << "deskCloseButton" << button << "Close";
         QTest::newRow("desk dialog") << "standings desk"
                                      << "deskRegistrationDialog" << int(Role::Dialog) << "Add participant";
+        QTest::newRow("desk question") << "standings desk question"
+                                       << "deskQuestionAlert" << int(Role::Dialog) << "No seats left";
+        QTest::newRow("desk register anyway") << "standings desk question"
+                                              << "deskQuestionYes" << button << "Register anyway";
         QTest::newRow("standings filter") << "standings"
                                           << "participantFilter" << text << "Find a participant";
         QTest::newRow("activity table") << "activity"

@@ -90,7 +90,17 @@ struct Calls {
     QString ranking = "7";
     bool closeDialog = false; // as a done disqualification does
     bool failMove = false;    // as a move request without a reply does
+    // The page's answer to its own question before a move (a full
+    // category); unset: the page asks nothing.
+    std::optional<bool> moveAnswer;
 };
+
+QCoro::Task<bool> recordMoveQuestion(Calls* calls, Category category) {
+    if (!calls->moveAnswer)
+        co_return true;
+    calls->log << "ask " + category.name;
+    co_return *calls->moveAnswer;
+}
 
 QCoro::Task<QString> recordMove(Calls* calls, QPointer<PopupLayer> list, Category category) {
     calls->log << "move " + category.name;
@@ -160,6 +170,9 @@ class TestParticipantDetail : public QObject {
         ParticipantActions actions;
         actions.changeCategory = [log](QPointer<PopupLayer> list, Category category) {
             return recordMove(log, list, category);
+        };
+        actions.confirmMove = [log](QPointer<PopupLayer>, Category category) {
+            return recordMoveQuestion(log, category);
         };
         actions.disqualify = [log](QPointer<QWidget> dialog, QString id) { return recordDisqualify(log, dialog, id); };
         actions.reject = [log](QPointer<QWidget> dialog, QString routeId, QString id) {
@@ -660,15 +673,23 @@ private slots:
     // A confirmed move: the handler gets the open list and the category; the
     // panel leaves the picker, shows the chosen category and the returned
     // ranking, and the dialog reloads. A move whose request fails keeps the
-    // picker and reloads nothing.
+    // picker and reloads nothing. When the page asks once more (a full
+    // category), a yes moves as before; a no moves nobody, and the panel
+    // leaves the picker showing the category the participant is still in.
     void moveThenReload_data() {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("answered") << false;
-        QTest::newRow("no reply") << true;
+        QTest::addColumn<int>("pageAnswers"); // -1: the page asks nothing; 1 yes, 0 no
+        QTest::newRow("answered") << false << -1;
+        QTest::newRow("no reply") << true << -1;
+        QTest::newRow("asked again, yes") << false << 1;
+        QTest::newRow("asked again, no") << false << 0;
     }
     void moveThenReload() {
         QFETCH(bool, fails);
+        QFETCH(int, pageAnswers);
         calls->failMove = fails;
+        if (pageAnswers >= 0)
+            calls->moveAnswer = pageAnswers == 1;
         QVERIFY(open(detailJson("2", "480", twoRoutes())));
         click(find("moveCategoryButton"));
         auto* picker = find<CategoryDropdownWidget>("categoryDropdown");
@@ -682,9 +703,22 @@ private slots:
         click(masters);
         QTRY_VERIFY(home->dialog("confirmDialog"));
         click(home->dialog("confirmDialog")->findChild<IconTextButton*>("yesButton"));
-        QTRY_COMPARE(calls->log, QStringList{"move Masters"});
-        QCOMPARE(calls->list, list);
         auto* actions = find<ActionsWidget>("actionsWidget");
+        if (pageAnswers == 0) {
+            QTRY_VERIFY(!actions->changeCategoryActive());
+            QCOMPARE(calls->log, QStringList{"ask Masters"});
+            QVERIFY(!find<CategoryDropdownWidget>("categoryDropdown"));
+            QTRY_VERIFY(!list);
+            QCOMPARE(text("categoryValue"), QString("Youth"));
+            QCOMPARE(text("rankingValue"), QString("2"));
+            QTest::qWait(50);
+            QVERIFY(backend->requests("participant_details").isEmpty());
+            return;
+        }
+        const QStringList moved =
+            pageAnswers == 1 ? QStringList{"ask Masters", "move Masters"} : QStringList{"move Masters"};
+        QTRY_COMPARE(calls->log, moved);
+        QCOMPARE(calls->list, list);
         if (fails) {
             QTest::qWait(100);
             QVERIFY(actions->changeCategoryActive());

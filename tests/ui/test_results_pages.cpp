@@ -5,6 +5,7 @@
 // reloads in order.
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "event_replies.h"
 #include "global_variables.h"
 #include "pages/common_widgets/confirm_dialog.h"
 #include "pages/common_widgets/overlay_dialog.h"
@@ -488,9 +489,9 @@ private slots:
         auto* name = dialog->findChild<QLineEdit*>("deskNameInput");
         QTRY_VERIFY(name->hasFocus());
         QCOMPARE(dialog->findChild<QComboBox*>("deskCategoryInput")->currentText(), QString("Category 2"));
-        // Nothing is sent without a name and an e-mail.
+        // Nothing is sent without a name.
         click(dialog->findChild<QWidget*>("deskAddButton"));
-        QCOMPARE(dialog->findChild<QLabel*>("deskStatus")->text(), QString("A name and an e-mail address are needed."));
+        QCOMPARE(dialog->findChild<QLabel*>("deskStatus")->text(), QString("A name is needed."));
         QTest::keyClicks(name, "Mara Pop");
         QTest::keyClicks(dialog->findChild<QLineEdit*>("deskEmailInput"), "mara@example.com");
         QTest::keyClicks(dialog->findChild<QLineEdit*>("deskPhoneInput"), "0740 111 222");
@@ -515,6 +516,153 @@ private slots:
         QVERIFY(home->dialog("deskRegistrationDialog"));
         click(dialog->findChild<QWidget*>("deskCloseButton"));
         QTRY_VERIFY(!home->dialog("deskRegistrationDialog"));
+    }
+
+    // A full category or an e-mail of someone else is asked about, in the
+    // backend's words; a yes sends the same registration again with that
+    // yes, a no keeps what was typed and says why. A refusal shown goes as
+    // soon as a field or the category changes.
+    void deskAsksBeforeOverruling_data() {
+        QTest::addColumn<QString>("confirmField");
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("change"); // what takes the refusal away
+        const QString full = "Category 2 has no seats left (5 of 5).";
+        const QString shared = "ana.pop@example.com is already registered for Ana Pop in Category 1.";
+        QTest::newRow("full, register anyway")
+            << "over_capacity" << full << full + " Register Noah Pop there anyway?" << true << "";
+        QTest::newRow("full, cancelled") << "over_capacity" << full << full + " Register Noah Pop there anyway?"
+                                         << false << "category";
+        QTest::newRow("shared e-mail, yes")
+            << "shared_email" << shared << shared + " Register Noah Pop with it too?" << true << "";
+        QTest::newRow("shared e-mail, cancelled")
+            << "shared_email" << shared << shared + " Register Noah Pop with it too?" << false << "name";
+        QTest::newRow("nothing to ask") << ""
+                                        << "Noah Pop is not welcome."
+                                        << "" << false << "e-mail";
+    }
+    void deskAsksBeforeOverruling() {
+        QFETCH(QString, confirmField);
+        QFETCH(QString, msg);
+        QFETCH(QString, question);
+        QFETCH(bool, yes);
+        QFETCH(QString, change);
+        QJsonObject refusal{{"success", "false"}, {"msg", msg}};
+        if (!confirmField.isEmpty())
+            refusal["confirm_field"] = confirmField;
+        backend->queueReply("register_participant", rawReply(200, jsonBody(refusal)));
+        backend->setReply("register_participant", rawReply(200, jsonBody({{"success", "true"}, {"data", "120"}})));
+        auto cubit = showStandings();
+        QTRY_VERIFY(shownList());
+        awaitTask(cubit->setSelectedCategory(cubit->as<StandingsPageLoadedState>()->categories[1]));
+        QTRY_VERIFY(shownList() && cubit->is<StandingsPageLoadedState>());
+        click(find<QWidget>("addParticipantButton"));
+        QTRY_VERIFY(home->dialog("deskRegistrationDialog"));
+        OverlayDialog* dialog = home->dialog("deskRegistrationDialog");
+        auto* name = dialog->findChild<QLineEdit*>("deskNameInput");
+        auto* email = dialog->findChild<QLineEdit*>("deskEmailInput");
+        auto* status = dialog->findChild<QLabel*>("deskStatus");
+        QTest::keyClicks(name, "Noah Pop");
+        QTest::keyClicks(email, "ana.pop@example.com");
+        backend->clearRequests();
+        QTest::keyClick(name, Qt::Key_Return);
+        if (!question.isEmpty()) {
+            QTRY_VERIFY(home->dialog("deskQuestionAlert"));
+            OverlayDialog* asked = home->dialog("deskQuestionAlert");
+            QCOMPARE(asked->findChild<QLabel*>("deskQuestionText")->text(), question);
+            click(asked->findChild<QWidget*>(yes ? "deskQuestionYes" : "deskQuestionCancel"));
+        }
+        const auto sent = [&] { return backend->requests("register_participant"); };
+        if (yes) {
+            QTRY_COMPARE(status->text(), QString("Added Noah Pop to Category 2"));
+            QCOMPARE(sent().size(), 2);
+            QCOMPARE(sent()[1].field(confirmField), QString("1"));
+            QCOMPARE(sent()[1].field("name"), QString("Noah Pop"));
+            QCOMPARE(sent()[1].field("email"), QString("ana.pop@example.com"));
+            QCOMPARE(sent()[1].field("category_id"), QString("2"));
+            QVERIFY(name->text().isEmpty());
+        } else {
+            QTRY_COMPARE(status->text(), msg);
+            QTest::qWait(50);
+            QCOMPARE(sent().size(), 1);
+            QCOMPARE(name->text(), QString("Noah Pop"));
+            // Moving the keyboard changes nothing; a change does.
+            QTest::keyClick(name, Qt::Key_Tab);
+            QCOMPARE(status->text(), msg);
+            if (change == "category")
+                dialog->findChild<QComboBox*>("deskCategoryInput")->setCurrentIndex(0);
+            else
+                QTest::keyClicks(change == "name" ? name : email, "x");
+            QCOMPARE(status->text(), QString());
+        }
+        QVERIFY(sent()[0].fieldNames().indexOf("over_capacity") < 0);
+        QVERIFY(sent()[0].fieldNames().indexOf("shared_email") < 0);
+        click(dialog->findChild<QWidget*>("deskCloseButton"));
+        QTRY_VERIFY(!home->dialog("deskRegistrationDialog"));
+    }
+
+    // Before a move into a category without seats left, either page asks,
+    // naming the participant; a category with room asks nothing.
+    void moveIntoAFullCategoryAsks_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("reply"); // -1: no question; 1 yes, 0 no
+        QTest::newRow("standings, full, yes") << "standings"
+                                              << "5" << 1;
+        QTest::newRow("standings, full, no") << "standings"
+                                             << "6" << 0;
+        QTest::newRow("standings, room left") << "standings"
+                                              << "4" << -1;
+        QTest::newRow("milestones, full, no") << "milestones"
+                                              << "5" << 0;
+    }
+    void moveIntoAFullCategoryAsks() {
+        QFETCH(QString, which);
+        QFETCH(QString, count);
+        QFETCH(int, reply);
+        QJsonObject summary = eventSummary();
+        QJsonObject data = summary["data"].toObject();
+        data["categories"] = QJsonArray{QJsonObject{{"category_name", "Category 1"}, {"participant_count", "3"}},
+                                        QJsonObject{{"category_name", "Category 2"}, {"participant_count", count}}};
+        summary["data"] = data;
+        backend->setJson("get_event_summary", summary);
+        ParticipantActions actions;
+        std::shared_ptr<StandingsPageCubit> standings;
+        std::shared_ptr<MilestonesReachedPageCubit> milestonesPage;
+        if (which == "standings") {
+            standings = showStandings();
+            QTRY_VERIFY(shownList());
+            actions = participantActions(standings, "71");
+        } else {
+            milestonesPage = showMilestones();
+            QTRY_VERIFY(shownList());
+            actions = participantActions(milestonesPage, "71", milestonesPage->state());
+        }
+        auto* panel = new QWidget;
+        panel->setFixedSize(200, 100);
+        QPointer<PopupLayer> listLayer = new PopupLayer(home->screen, panel);
+        listLayer->placeOver(home->screen, {0, 0}, 30);
+        listLayer->open();
+        const Category target{"2", "42", "Category 2", "", "", "5"};
+        bool finished = false;
+        bool go = false;
+        const auto asking = [&]() -> QCoro::Task<> {
+            go = co_await actions.confirmMove(listLayer, target);
+            finished = true;
+        };
+        QCoro::Task<> run = asking();
+        if (reply >= 0) {
+            QTRY_VERIFY(home->dialog("confirmDialog"));
+            QCOMPARE(home->dialog("confirmDialog")->accessibleName(),
+                     QString("Category 2 has no seats left (%1 of 5). Move Climber 1 there anyway?").arg(count));
+            answer(reply == 1);
+        }
+        QTRY_VERIFY(finished);
+        QCOMPARE(go, reply != 0);
+        QCOMPARE(backend->requests("update_participant_category").size(), 0);
+        if (listLayer)
+            listLayer->close();
     }
 
     // A click on a row fetches that participant; a failed fetch is said with

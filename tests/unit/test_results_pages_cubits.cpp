@@ -7,6 +7,7 @@
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/participant/scorecard_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "event_replies.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 
@@ -293,7 +294,7 @@ private slots:
         } else {
             reached = loadedMilestones();
             if (operation == "update_participant_category")
-                run = [&] { return reached->changeParticipantsCategory(open.id, "70"); };
+                run = [&] { return reached->changeParticipantsCategory(open, "70"); };
             else if (operation == "disqualify_participant")
                 run = [&] { return reached->disqualifyParticipant("70", "42"); };
             else
@@ -356,11 +357,143 @@ private slots:
             {"reject_route", {"Reject route", "Boulder 9"}}};
         QCOMPARE(logged[0].action, actions[operation][0]);
         QCOMPARE(logged[0].detail, actions[operation][1]);
-        QCOMPARE(logged[0].participant, QString("Ana (#70)"));
+        QCOMPARE(logged[0].participant, QString("Ana"));
         QCOMPARE(logged[0].userId, QString("17"));
         const QHash<QString, QString> outcomes{
             {"true", "done"}, {"false", "refused"}, {"false, saying why", "refused"}, {"failed", "failed"}};
         QCOMPARE(activityOutcomeText(logged[0].outcome), outcomes[outcome]);
+    }
+
+    // The records name the participant and the category by name even once
+    // the list no longer shows them: a move takes the participant out of
+    // the standings shown, and the dialog stays open for more.
+    void recordsNameWhoLeftTheList_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("action");
+        for (const char* page : {"standings", "milestones"})
+            for (const char* action : {"move", "disqualify"})
+                QTest::addRow("%s %s", page, action) << page << action;
+    }
+    void recordsNameWhoLeftTheList() {
+        QFETCH(QString, page);
+        QFETCH(QString, action);
+        const Category open{"6", "42", "Open", "", "", ""};
+        std::shared_ptr<StandingsPageCubit> standings;
+        std::shared_ptr<MilestonesReachedPageCubit> reached;
+        if (page == "standings") {
+            standings = loadedStandings();
+            awaitTask(standings->getParticipantDetails("70"));
+        } else {
+            reached = loadedMilestones();
+            awaitTask(reached->getParticipantDetails("70"));
+        }
+        // Ana is gone from the list, and the page is loading it again.
+        backend->setJson("standings", list({participantJson("1", "71", "Bo")}));
+        backend->setJson("milestone_standings", list({standingJson("71", "1")}));
+        backend->setJson("update_participant_category", {{"success", "true"}});
+        backend->setJson("disqualify_participant", {{"success", "true"}});
+        if (standings) {
+            awaitTask(standings->refresh());
+            QCOMPARE(standings->as<StandingsPageLoadedState>()->participants.size(), 1);
+            awaitTask(action == "move" ? standings->changeParticipantsCategory(open, "70")
+                                       : standings->disqualifyParticipant("70"));
+        } else {
+            reached->reloadPage();
+            QVERIFY(!reached->is<MilestonesReachedPageLoadedState>());
+            awaitTask(action == "move" ? reached->changeParticipantsCategory(open, "70")
+                                       : reached->disqualifyParticipant("70", "42"));
+        }
+        const QList<ActivityRecord> logged = log->records("42");
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged[0].participant, QString("Ana"));
+        QCOMPARE(logged[0].detail, action == "move" ? QString("Youth \u2192 Open") : QString());
+    }
+
+    // Before a move the event's summary tells whether the category has a
+    // seat left; a category without a limit is not counted, and a summary
+    // that cannot be had asks nothing.
+    void fullCategoryQuestion_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("seats");
+        QTest::addColumn<TestBackend::Reply>("summary");
+        QTest::addColumn<QString>("question"); // "" for none
+        QTest::addColumn<bool>("counted");
+        const auto counted = [](const char* youth, const char* open) {
+            QJsonObject reply = eventSummary();
+            QJsonObject data = reply["data"].toObject();
+            data["categories"] = QJsonArray{QJsonObject{{"category_name", "Youth"}, {"participant_count", youth}},
+                                            QJsonObject{{"category_name", "Open"}, {"participant_count", open}}};
+            reply["data"] = data;
+            return rawReply(200, jsonBody(reply));
+        };
+        QTest::newRow("room left") << "standings"
+                                   << "2" << counted("9", "1") << "" << true;
+        QTest::newRow("full") << "standings"
+                              << "2" << counted("0", "2") << "Open has no seats left (2 of 2). Move Ana there anyway?"
+                              << true;
+        QTest::newRow("over full, milestones page")
+            << "milestones"
+            << "2" << counted("0", "3") << "Open has no seats left (3 of 2). Move Ana there anyway?" << true;
+        QTest::newRow("no limit") << "standings"
+                                  << "0" << counted("0", "40") << "" << false;
+        QTest::newRow("no seats given") << "standings"
+                                        << "" << counted("0", "40") << "" << false;
+        QTest::newRow("summary fails") << "standings"
+                                       << "2" << rawReply(500, "{}") << "" << true;
+    }
+    void fullCategoryQuestion() {
+        QFETCH(QString, page);
+        QFETCH(QString, seats);
+        QFETCH(TestBackend::Reply, summary);
+        QFETCH(QString, question);
+        QFETCH(bool, counted);
+        backend->setReply("get_event_summary", summary);
+        const Category open{"6", "42", "Open", "", "", seats};
+        std::optional<QString> asked;
+        if (page == "standings")
+            asked = awaitTask(loadedStandings()->fullCategoryQuestion(open, "70"));
+        else
+            asked = awaitTask(loadedMilestones()->fullCategoryQuestion(open, "70"));
+        QCOMPARE(asked.value_or(QString()), question);
+        QCOMPARE(backend->requests("get_event_summary").size(), counted ? 1 : 0);
+        QCOMPARE(backend->requests("update_participant_category").size(), 0);
+    }
+
+    // A refusal the desk may overrule says which question to ask; the yes
+    // goes with the next attempt as its own form field, and only then.
+    void deskQuestions_data() {
+        QTest::addColumn<QString>("confirmField");
+        QTest::addColumn<int>("question");
+        QTest::newRow("full category") << "over_capacity" << int(DeskQuestion::overCapacity);
+        QTest::newRow("shared e-mail") << "shared_email" << int(DeskQuestion::sharedEmail);
+        QTest::newRow("none") << "" << int(DeskQuestion::none);
+        QTest::newRow("one the desk does not know") << "pay_later" << int(DeskQuestion::none);
+    }
+    void deskQuestions() {
+        QFETCH(QString, confirmField);
+        QFETCH(int, question);
+        QJsonObject refusal{{"success", "false"}, {"msg", "Why not."}};
+        if (!confirmField.isEmpty())
+            refusal["confirm_field"] = confirmField;
+        backend->setJson("register_participant", refusal);
+        auto standings = loadedStandings();
+        const Category youth{"5", "42", "Youth", "", "", "2"};
+        DeskRegistration walkIn{QString(), "Noah Pop", "", ""};
+        const DeskResult first = awaitTask(standings->registerParticipant(youth, walkIn));
+        QCOMPARE(first.outcome, ChangeOutcome::refused);
+        QCOMPARE(first.failure, QString("Why not."));
+        QCOMPARE(int(first.question), question);
+        walkIn.overCapacity = true;
+        walkIn.sharedEmail = true;
+        awaitTask(standings->registerParticipant(youth, walkIn));
+        const auto sent = backend->requests("register_participant");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].fieldNames(),
+                 QStringList({"token", "user_id", "event_id", "category_id", "name", "email", "phone"}));
+        QCOMPARE(sent[0].field("email"), QString(""));
+        QCOMPARE(sent[1].fieldNames().mid(7), QStringList({"over_capacity", "shared_email"}));
+        QCOMPARE(sent[1].field("over_capacity"), QString("1"));
+        QCOMPARE(sent[1].field("shared_email"), QString("1"));
     }
 
     // Desk registrations and scorecard entries go into the activity log
@@ -427,7 +560,7 @@ private slots:
             // Not saved: the card shows again what the backend holds.
             QCOMPARE(entry.status, entry.saving == ScorecardEntry::Saving::saved ? QString("completed") : QString());
             action = "Enter card";
-            participant = "Ana (#70)";
+            participant = "Ana";
             detail = "Boulder 9: top";
         }
         QCOMPARE(answer, result);

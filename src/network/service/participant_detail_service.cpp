@@ -14,9 +14,11 @@ GetParticipantDetailsRequest::GetParticipantDetailsRequest(const User& user, con
                      &GetParticipantDetailsResponse::fromJson) {}
 
 RegisterParticipantResponse RegisterParticipantResponse::fromJson(const QJsonObject& json) {
-    RegisterParticipantResponse response{SuccessTextResponse::fromJson(json), QString()};
+    RegisterParticipantResponse response{SuccessTextResponse::fromJson(json), QString(), QString()};
     if (successAccepted(response.reply.success))
         response.participantId = requireString(json, QStringLiteral("data"));
+    else
+        response.confirmField = stringOr(json, QStringLiteral("confirm_field"));
     return response;
 }
 
@@ -32,14 +34,27 @@ LogRouteResponse LogRouteResponse::fromJson(const QJsonObject& json) {
     return response;
 }
 
+namespace {
+
+// The desk's form; a yes goes with it only when the administrator said it.
+MultiPartBody registrationForm(const User& user, const QString& eventId, const DeskRegistration& registration) {
+    MultiPartBody body = signedInForm(user, {{QStringLiteral("event_id"), eventId},
+                                             {QStringLiteral("category_id"), registration.categoryId},
+                                             {QStringLiteral("name"), registration.name},
+                                             {QStringLiteral("email"), registration.email},
+                                             {QStringLiteral("phone"), registration.phone}});
+    if (registration.overCapacity)
+        body.add(std::make_shared<BasicPart>(QStringLiteral("over_capacity"), QStringLiteral("1")));
+    if (registration.sharedEmail)
+        body.add(std::make_shared<BasicPart>(QStringLiteral("shared_email"), QStringLiteral("1")));
+    return body;
+}
+
+} // namespace
+
 RegisterParticipantRequest::RegisterParticipantRequest(const User& user, const QString& eventId,
                                                        const DeskRegistration& registration)
-    : NetworkRequest(QStringLiteral("register_participant"),
-                     signedInForm(user, {{QStringLiteral("event_id"), eventId},
-                                         {QStringLiteral("category_id"), registration.categoryId},
-                                         {QStringLiteral("name"), registration.name},
-                                         {QStringLiteral("email"), registration.email},
-                                         {QStringLiteral("phone"), registration.phone}}),
+    : NetworkRequest(QStringLiteral("register_participant"), registrationForm(user, eventId, registration),
                      &RegisterParticipantResponse::fromJson) {}
 
 LogRouteRequest::LogRouteRequest(const User& user, const QString& eventId, const QString& participantId,

@@ -11,10 +11,13 @@ struct GetParticipantDetailsResponse {
 using DisqualifyParticipantResponse = SuccessTextResponse;
 
 // A participant signed up at the desk: the reply's "success" and "msg", and
-// when it was done the new participant's id ("data").
+// when it was done the new participant's id ("data"). A refusal the
+// administrator may overrule names the form field that says yes
+// ("confirm_field": "over_capacity" or "shared_email").
 struct RegisterParticipantResponse {
     SuccessTextResponse reply;
     QString participantId;
+    QString confirmField;
     static RegisterParticipantResponse fromJson(const QJsonObject& json);
 };
 
@@ -30,12 +33,16 @@ struct LogRouteResponse {
     static LogRouteResponse fromJson(const QJsonObject& json);
 };
 
-// What the desk types for a walk-in.
+// What the desk types for a walk-in (the e-mail may be empty), and what the
+// administrator said yes to: a category without seats left, an e-mail
+// already registered for someone else.
 struct DeskRegistration {
     QString categoryId;
     QString name;
     QString email;
     QString phone;
+    bool overCapacity = false;
+    bool sharedEmail = false;
 };
 
 class GetParticipantDetailsRequest : public NetworkRequest<GetParticipantDetailsResponse> {

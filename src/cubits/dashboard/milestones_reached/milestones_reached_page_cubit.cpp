@@ -124,31 +124,36 @@ QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails
     if (!loaded)
         throw AppError(QStringLiteral("State is not loaded"));
     const QString eventId = loaded->eventId;
+    changes_->rememberName(participantId, participantName(participantId));
     co_return co_await changes_->details(eventId, participantId);
 }
 
-QCoro::Task<ChangeResult> MilestonesReachedPageCubit::changeParticipantsCategory(QString categoryId,
+QCoro::Task<ChangeResult> MilestonesReachedPageCubit::changeParticipantsCategory(Category category,
                                                                                  QString participantId) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
-    Category category;
-    category.id = categoryId;
-    category.name = categoryId;
-    if (const auto* loaded = as<MilestonesReachedPageLoadedState>())
-        for (const Category& known : loaded->categories)
-            if (known.id == categoryId)
-                category = known;
     const QString who = participantText(participantId);
     const QString eventId = loading_.eventId;
     co_return co_await changes_->move(eventId, category, participantId, who, QString());
 }
 
-QString MilestonesReachedPageCubit::participantText(const QString& participantId) const {
-    QString name;
+QCoro::Task<std::optional<QString>> MilestonesReachedPageCubit::fullCategoryQuestion(Category category,
+                                                                                     QString participantId) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const QString name = participantName(participantId);
+    const QString eventId = loading_.eventId;
+    co_return co_await changes_->fullCategoryQuestion(eventId, category, name);
+}
+
+QString MilestonesReachedPageCubit::participantName(const QString& participantId) const {
     if (const auto* loaded = as<MilestonesReachedPageLoadedState>())
         for (const MilestoneStanding& standing : loaded->standings)
             if (standing.userId == participantId)
-                name = standing.participantName;
-    return activityParticipant(name, participantId);
+                return standing.participantName;
+    return changes_->knownName(participantId);
+}
+
+QString MilestonesReachedPageCubit::participantText(const QString& participantId) const {
+    return activityParticipant(participantName(participantId), participantId);
 }
 
 QCoro::Task<QString> MilestonesReachedPageCubit::currentRanking(QString participantId) {

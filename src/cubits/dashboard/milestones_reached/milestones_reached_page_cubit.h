@@ -50,7 +50,10 @@ public:
     QCoro::Task<ParticipantDetail> getParticipantDetails(QString participantId);
     // Done when the backend moved the participant, else refused with the
     // reply's "msg"; a failed request raises.
-    QCoro::Task<ChangeResult> changeParticipantsCategory(QString categoryId, QString participantId);
+    QCoro::Task<ChangeResult> changeParticipantsCategory(Category category, QString participantId);
+    // What to ask before the participant moves into a full `category`
+    // (ParticipantChanges::fullCategoryQuestion).
+    QCoro::Task<std::optional<QString>> fullCategoryQuestion(Category category, QString participantId);
     // In the loaded state the participant's ranking as the backend reports
     // it now; "N/A" when none, in another state or on a failed request.
     QCoro::Task<QString> currentRanking(QString participantId);
@@ -67,8 +70,10 @@ private:
                                std::shared_ptr<AuthenticationCubit> authCubit);
 
     void restart(MilestonesReachedPageInitialState start);
-    // How the activity log names the participant: with the name the shown
-    // list gives.
+    // The participant's name as the shown list (or, for one no longer in
+    // it, the details fetched before) give it.
+    QString participantName(const QString& participantId) const;
+    // How the activity log names the participant.
     QString participantText(const QString& participantId) const;
 
     // The steps of a load of `start` begun at `generation`.

@@ -53,6 +53,31 @@ QCoro::Task<QString> ParticipantChanges::ranking(QString eventId, QString partic
     co_return QStringLiteral("N/A");
 }
 
+QCoro::Task<std::optional<QString>> ParticipantChanges::fullCategoryQuestion(QString eventId, Category category,
+                                                                             QString participantName) {
+    bool isNumber = false;
+    const int seats = category.seats.trimmed().toInt(&isNumber);
+    if (!isNumber || seats <= 0) // "0" or empty: no limit
+        co_return std::nullopt;
+    try {
+        const User user = auth_->getUser();
+        const EventDetails event = co_await summary_->getEventDetailData(user, eventId);
+        for (const EventCategory& counted : event.categories) {
+            if (counted.categoryName != category.name)
+                continue;
+            const int taken = counted.participantCount.toInt(&isNumber);
+            if (!isNumber || taken < seats)
+                co_return std::nullopt;
+            const QString who = participantName.isEmpty() ? QStringLiteral("this participant") : participantName;
+            co_return QStringLiteral("%1 has no seats left (%2 of %3). Move %4 there anyway?")
+                .arg(category.name, QString::number(taken), QString::number(seats), who);
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "counting a category's participants before a move failed:" << errorText(error);
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<ChangeResult> ParticipantChanges::move(QString eventId, Category category, QString participantId,
                                                    QString who, QString shownCategory) {
     const User user = auth_->getUser();

@@ -6,6 +6,7 @@
 #include "cubits/change_result.h"
 #include "cubits/session/authentication_cubit.h"
 #include "network/service/categories_page_service.h"
+#include "network/service/dashboard_home_page_service.h"
 #include "network/service/participant_detail_service.h"
 #include "network/service/routes_page_service.h"
 
@@ -14,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 // What both results pages do to a participant of their event, each change
 // with its activity record: the participant's details (which name the
@@ -30,7 +32,19 @@ public:
     // it reports none or the request fails.
     QCoro::Task<QString> ranking(QString eventId, QString participantId);
 
-    // `who` is how the record names the participant ("Ana Pop (#70)").
+    // The participant's name as the page's list gave it, for the records of
+    // a dialog that outlives that list; the name kept, or empty.
+    void rememberName(const QString& participantId, const QString& name) { notes_.rememberName(participantId, name); }
+    QString knownName(const QString& participantId) const { return notes_.nameOf(participantId); }
+
+    // "Youth has no seats left (2 of 2). Move Zoë there anyway?" when
+    // `category` has seats and the event's summary counts as many
+    // registered in it or more; nothing when it has room or no limit, or
+    // the summary cannot be had (the move then goes as it would).
+    QCoro::Task<std::optional<QString>> fullCategoryQuestion(QString eventId, Category category,
+                                                             QString participantName);
+
+    // `who` is how the record names the participant ("Ana Pop").
     // Done when the backend moved the participant, else refused with the
     // reply's "msg"; a failed request raises. `shownCategory` is the
     // category left when no detail said it.
@@ -45,5 +59,6 @@ private:
     std::shared_ptr<ParticipantDetailService> details_ = std::make_shared<ParticipantDetailService>();
     std::shared_ptr<CategoriesPageService> categories_ = std::make_shared<CategoriesPageService>();
     std::shared_ptr<RoutesPageService> routes_ = std::make_shared<RoutesPageService>();
+    std::shared_ptr<DashboardHomePageService> summary_ = std::make_shared<DashboardHomePageService>();
     ParticipantNotes notes_;
 };

@@ -9,11 +9,20 @@
 
 namespace {
 
-// Whether the registration was done, its "msg" kept in `said`.
-QCoro::Task<bool> acceptedRegistration(QCoro::Task<RegisterParticipantResponse> reply, std::shared_ptr<QString> said) {
-    const RegisterParticipantResponse answer = co_await std::move(reply);
-    *said = answer.reply.message;
-    co_return successAccepted(answer.reply.success);
+// Whether the registration was done, the reply kept in `said`.
+QCoro::Task<bool> acceptedRegistration(QCoro::Task<RegisterParticipantResponse> reply,
+                                       std::shared_ptr<RegisterParticipantResponse> said) {
+    *said = co_await std::move(reply);
+    co_return successAccepted(said->reply.success);
+}
+
+// The question a refusal offers; only those the desk knows how to ask.
+DeskQuestion questionOf(const QString& confirmField) {
+    if (confirmField == QLatin1String("over_capacity"))
+        return DeskQuestion::overCapacity;
+    if (confirmField == QLatin1String("shared_email"))
+        return DeskQuestion::sharedEmail;
+    return DeskQuestion::none;
 }
 
 } // namespace
@@ -128,6 +137,9 @@ QCoro::Task<> StandingsPageCubit::setSelectedCategory(Category category) {
 
 QCoro::Task<ParticipantDetail> StandingsPageCubit::getParticipantDetails(QString participantId) {
     auto self = sharedFromThis<StandingsPageCubit>();
+    // The dialog outlives the list it was opened from: a move takes the
+    // participant out of the shown category, and later records still name them.
+    changes_->rememberName(participantId, participantName(participantId));
     co_return co_await changes_->details(eventId_, participantId);
 }
 
@@ -139,13 +151,22 @@ QCoro::Task<ChangeResult> StandingsPageCubit::changeParticipantsCategory(Categor
     co_return co_await changes_->move(eventId_, category, participantId, who, shown);
 }
 
-QString StandingsPageCubit::participantText(const QString& participantId) const {
-    QString name;
+QCoro::Task<std::optional<QString>> StandingsPageCubit::fullCategoryQuestion(Category category, QString participantId) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    const QString name = participantName(participantId);
+    co_return co_await changes_->fullCategoryQuestion(eventId_, category, name);
+}
+
+QString StandingsPageCubit::participantName(const QString& participantId) const {
     if (const auto* loaded = as<StandingsPageLoadedState>())
         for (const Participant& participant : loaded->participants)
             if (participant.userId == participantId)
-                name = participant.participantName;
-    return activityParticipant(name, participantId);
+                return participant.participantName;
+    return changes_->knownName(participantId);
+}
+
+QString StandingsPageCubit::participantText(const QString& participantId) const {
+    return activityParticipant(participantName(participantId), participantId);
 }
 
 QCoro::Task<QString> StandingsPageCubit::currentRanking(QString participantId) {
@@ -165,11 +186,11 @@ QCoro::Task<ChangeResult> StandingsPageCubit::rejectRoute(QString routeId, QStri
     co_return co_await changes_->reject(eventId_, routeId, participantId, who);
 }
 
-QCoro::Task<ChangeResult> StandingsPageCubit::registerParticipant(Category category, DeskRegistration registration) {
+QCoro::Task<DeskResult> StandingsPageCubit::registerParticipant(Category category, DeskRegistration registration) {
     auto self = sharedFromThis<StandingsPageCubit>();
     registration.categoryId = category.id;
-    const auto said = std::make_shared<QString>();
-    ChangeResult result{ChangeOutcome::failed, QString()};
+    const auto said = std::make_shared<RegisterParticipantResponse>();
+    DeskResult result;
     try {
         const User user = authCubit_->getUser();
         std::function<QCoro::Task<bool>()> signUp = [details = details_, user, eventId = eventId_, registration, said] {
@@ -180,11 +201,14 @@ QCoro::Task<ChangeResult> StandingsPageCubit::registerParticipant(Category categ
             activityRecord(user, eventId_, QStringLiteral("Register participant"), registration.name, category.name);
         const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
         const bool done = co_await recordedAttempt(log, std::move(record), std::move(signUp));
-        result = refusedOrDone(done, *said);
+        static_cast<ChangeResult&>(result) = refusedOrDone(done, said->reply.message);
+        if (!done)
+            result.question = questionOf(said->confirmField);
     } catch (const std::exception& error) {
         qDebug().noquote() << "registering a participant failed:" << errorText(error);
-        result = isMissingOperation(error) ? ChangeResult{ChangeOutcome::unsupported, kDeskNotOffered}
-                                           : ChangeResult{ChangeOutcome::failed, errorText(error)};
+        static_cast<ChangeResult&>(result) = isMissingOperation(error)
+                                                 ? ChangeResult{ChangeOutcome::unsupported, kDeskNotOffered}
+                                                 : ChangeResult{ChangeOutcome::failed, errorText(error)};
     }
     if (result.done())
         reloadPage();

@@ -9,6 +9,17 @@
 #include "network/service/secure_storage_service.h"
 #include "network/service/standings_page_service.h"
 
+// What the backend asks before it takes a desk registration: whether the
+// category may take one more than its seats, whether the e-mail may be
+// shared with someone already registered.
+enum class DeskQuestion { none, overCapacity, sharedEmail };
+
+// A desk registration's outcome; a refusal the administrator may overrule
+// says which question to ask, its "msg" saying why.
+struct DeskResult : ChangeResult {
+    DeskQuestion question = DeskQuestion::none;
+};
+
 // The standings page's state holder: the event's categories, the chosen
 // category (remembered in the store under "selectedCategory") and its
 // standings, and the participant actions the page's handlers carry out.
@@ -48,6 +59,10 @@ public:
     // Done when the backend moved the participant, else refused with the
     // reply's "msg"; a failed request raises.
     QCoro::Task<ChangeResult> changeParticipantsCategory(Category category, QString participantId);
+    // What to ask before the participant moves into `category` when it has
+    // no seats left, by the event's counts as the backend gives them now;
+    // nothing when it has room, no limit, or the counts cannot be had.
+    QCoro::Task<std::optional<QString>> fullCategoryQuestion(Category category, QString participantId);
     // The participant's ranking as the backend reports it now, "N/A" when
     // it reports none or the request fails.
     QCoro::Task<QString> currentRanking(QString participantId);
@@ -59,10 +74,11 @@ public:
 
     static inline const QString kDeskNotOffered = QStringLiteral("This server does not offer desk registration");
     // Signs a walk-in up into `category` and, when done, reloads the
-    // standings. Refused with the reply's "msg"; failed with the failure's
+    // standings. Refused with the reply's "msg" (and the question that
+    // overrules it, when the backend offers one); failed with the failure's
     // text; unsupported (with kDeskNotOffered) from a backend without the
-    // operation. It goes into the activity log.
-    QCoro::Task<ChangeResult> registerParticipant(Category category, DeskRegistration registration);
+    // operation. Each attempt goes into the activity log.
+    QCoro::Task<DeskResult> registerParticipant(Category category, DeskRegistration registration);
 
 protected:
     void publishFailure(const std::exception& error) override;
@@ -72,8 +88,10 @@ private:
                        std::shared_ptr<SecureStorageService> storage);
 
     QCoro::Task<Category> storedSelection(QList<Category> categories);
-    // How the activity log names the participant: with the name the shown
-    // standings give.
+    // The participant's name as the shown standings (or, for one no longer
+    // in them, the details fetched before) give it.
+    QString participantName(const QString& participantId) const;
+    // How the activity log names the participant.
     QString participantText(const QString& participantId) const;
     // The steps of a load started at `generation`.
     QCoro::Task<> loadStandings(User user, int generation);

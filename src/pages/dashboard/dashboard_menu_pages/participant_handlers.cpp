@@ -60,6 +60,19 @@ QCoro::Task<> disqualifySteps(QPointer<QWidget> dialog, Disqualify disqualify, R
         dialog->close();
 }
 
+// Shared by both pages: before a move into a category without seats left,
+// asks whether to fill it over. A list closed meanwhile moves nobody.
+template <class Cubit>
+QCoro::Task<bool> confirmFullCategory(QPointer<PopupLayer> list, std::shared_ptr<Cubit> cubit, QString participantId,
+                                      Category category) {
+    const std::optional<QString> question = co_await cubit->fullCategoryQuestion(category, participantId);
+    if (!question)
+        co_return true;
+    if (!shown(list))
+        co_return false;
+    co_return co_await confirmDialog(list, *question);
+}
+
 // Shared by both pages: the participant's details, then the dialog.
 template <class Cubit>
 QCoro::Task<> openWith(QPointer<QWidget> page, std::shared_ptr<Cubit> cubit, Participant participant, QString eventName,
@@ -138,6 +151,9 @@ ParticipantActions participantActions(std::shared_ptr<StandingsPageCubit> cubit,
     actions.changeCategory = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
         return changeCategory(list, cubit, participantId, category);
     };
+    actions.confirmMove = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
+        return confirmFullCategory(list, cubit, participantId, category);
+    };
     actions.disqualify = [cubit](QPointer<QWidget> dialog, QString id) {
         return disqualifyParticipant(dialog, cubit, id);
     };
@@ -163,7 +179,7 @@ QCoro::Task<> openParticipant(QPointer<QWidget> page, std::shared_ptr<StandingsP
 
 QCoro::Task<QString> changeCategory(QPointer<PopupLayer> list, std::shared_ptr<MilestonesReachedPageCubit> cubit,
                                     QString participantId, Category category) {
-    const ChangeResult result = co_await cubit->changeParticipantsCategory(category.id, participantId);
+    const ChangeResult result = co_await cubit->changeParticipantsCategory(category, participantId);
     if (shown(list)) {
         const QString message = outcomeText(result, kMoved, kNotMoved);
         const double height = messageHeight(message);
@@ -208,6 +224,9 @@ ParticipantActions participantActions(std::shared_ptr<MilestonesReachedPageCubit
     ParticipantActions actions;
     actions.changeCategory = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
         return changeCategory(list, cubit, participantId, category);
+    };
+    actions.confirmMove = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
+        return confirmFullCategory(list, cubit, participantId, category);
     };
     actions.disqualify = [cubit, pageState](QPointer<QWidget> dialog, QString id) {
         return disqualifyParticipant(dialog, cubit, id, pageState);

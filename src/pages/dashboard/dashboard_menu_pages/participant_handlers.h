@@ -14,7 +14,8 @@ class PopupLayer;
 class StandingsPageCubit;
 
 // What the participant dialog's actions do on the two results pages. Each
-// handler confirms (the move was confirmed in the category picker already),
+// handler confirms (the move was confirmed in the category picker already;
+// one into a category without seats left is asked about once more),
 // calls the backend through the page's state holder and reports the outcome
 // in a response dialog 150 high. The pages differ: the standings reload
 // after a move and before a rejection's message, the milestones reached

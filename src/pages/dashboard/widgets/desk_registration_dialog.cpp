@@ -2,6 +2,7 @@
 
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "cubits/detached.h"
+#include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
@@ -33,14 +34,48 @@ struct DeskForm {
     QPointer<QLabel> status;
     QPointer<IconTextButton> add;
     bool sending = false;
+    bool refusalShown = false; // the status says why the last Add was not taken
 
     void say(const QString& text, const QColor& color) {
+        refusalShown = false;
         if (!status)
             return;
         status->setText(text);
         status->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     }
+    void refuse(const QString& text) {
+        say(text, QColor(0xFF, 0x52, 0x52));
+        refusalShown = true;
+    }
+    // A refusal speaks of what was typed then; once that changes it is stale.
+    void clearRefusal() {
+        if (refusalShown)
+            say(QString(), AppColors::accent);
+    }
 };
+
+// Asks whether the backend should take `name` all the same; true for yes.
+QCoro::Task<bool> askToOverrule(QPointer<OverlayDialog> dialog, DeskQuestion question, QString why, QString name) {
+    AlertContent content;
+    content.name = QStringLiteral("deskQuestion");
+    content.look = AlertActionLook::bordered;
+    content.size = QSize(380, 240);
+    QString yes;
+    if (question == DeskQuestion::overCapacity) {
+        content.title = QStringLiteral("No seats left");
+        content.texts = QStringList{why + QStringLiteral(" Register %1 there anyway?").arg(name)};
+        yes = QStringLiteral("Register anyway");
+    } else {
+        content.title = QStringLiteral("E-mail already registered");
+        content.texts = QStringList{why + QStringLiteral(" Register %1 with it too?").arg(name)};
+        yes = QStringLiteral("Register");
+    }
+    content.actions = {AlertAction{QStringLiteral("Cancel"), QStringLiteral("deskQuestionCancel")},
+                       AlertAction{yes, QStringLiteral("deskQuestionYes")}};
+    QCoro::Task<QString> asking = askAlert(dialog, std::move(content));
+    const QString answer = co_await std::move(asking);
+    co_return answer == QLatin1String("deskQuestionYes");
+}
 
 QLineEdit* deskInput(const QString& objectName, const QString& label) {
     return formTextInput(objectName, label, QSize(kInputWidth, kInputHeight));
@@ -57,9 +92,9 @@ QCoro::Task<> addParticipant(std::shared_ptr<DeskForm> form) {
     registration.name = form->name->text().trimmed();
     registration.email = form->email->text().trimmed();
     registration.phone = form->phone->text().trimmed();
-    if (registration.name.isEmpty() || registration.email.isEmpty()) {
-        form->say(QStringLiteral("A name and an e-mail address are needed."), AppColors::accent);
-        (registration.name.isEmpty() ? form->name : form->email)->setFocus(Qt::OtherFocusReason);
+    if (registration.name.isEmpty()) {
+        form->refuse(QStringLiteral("A name is needed."));
+        form->name->setFocus(Qt::OtherFocusReason);
         co_return;
     }
     const int index = form->category->currentIndex();
@@ -68,7 +103,24 @@ QCoro::Task<> addParticipant(std::shared_ptr<DeskForm> form) {
     const Category category = form->categories.at(index);
     form->sending = true;
     form->say(QStringLiteral("Adding %1\u2026").arg(registration.name), AppColors::grey);
-    const ChangeResult result = co_await form->cubit->registerParticipant(category, registration);
+    DeskResult result = co_await form->cubit->registerParticipant(category, registration);
+    // A refusal the administrator may overrule is asked about, and on a yes
+    // the same registration goes again with it; once per question.
+    while (form->dialog && result.outcome == ChangeOutcome::refused) {
+        const bool overCapacity = result.question == DeskQuestion::overCapacity;
+        const bool askedBefore = overCapacity ? registration.overCapacity : registration.sharedEmail;
+        if (result.question == DeskQuestion::none || askedBefore)
+            break;
+        const bool yes = co_await askToOverrule(form->dialog, result.question, result.failure, registration.name);
+        if (!yes || !form->dialog)
+            break;
+        if (overCapacity)
+            registration.overCapacity = true;
+        else
+            registration.sharedEmail = true;
+        form->say(QStringLiteral("Adding %1\u2026").arg(registration.name), AppColors::grey);
+        result = co_await form->cubit->registerParticipant(category, registration);
+    }
     form->sending = false;
     if (!form->dialog)
         co_return;
@@ -81,13 +133,12 @@ QCoro::Task<> addParticipant(std::shared_ptr<DeskForm> form) {
         form->name->setFocus(Qt::OtherFocusReason);
         break;
     case ChangeOutcome::refused:
-        form->say(result.failure.isEmpty() ? QStringLiteral("The server did not add %1.").arg(registration.name)
-                                           : result.failure,
-                  QColor(0xFF, 0x52, 0x52));
+        form->refuse(result.failure.isEmpty() ? QStringLiteral("The server did not add %1.").arg(registration.name)
+                                              : result.failure);
         break;
     case ChangeOutcome::failed:
     case ChangeOutcome::unsupported:
-        form->say(result.failure, QColor(0xFF, 0x52, 0x52));
+        form->refuse(result.failure);
         break;
     }
 }
@@ -123,7 +174,7 @@ QCoro::Task<> deskRegistrationDialog(QPointer<QWidget> context, std::shared_ptr<
     form->phone = deskInput(QStringLiteral("deskPhoneInput"), QStringLiteral("Phone"));
     column->addWidget(labelled(QStringLiteral("Name:*"), form->name));
     column->addSpacing(16);
-    column->addWidget(labelled(QStringLiteral("E-mail:*"), form->email));
+    column->addWidget(labelled(QStringLiteral("E-mail"), form->email));
     column->addSpacing(16);
     column->addWidget(labelled(QStringLiteral("Phone"), form->phone));
     column->addSpacing(16);
@@ -174,12 +225,16 @@ QCoro::Task<> deskRegistrationDialog(QPointer<QWidget> context, std::shared_ptr<
     buttons->addWidget(close);
     column->addLayout(buttons);
 
-    // Enter in a field adds, as "Add" does.
-    for (QLineEdit* field : {form->name.data(), form->email.data(), form->phone.data()})
+    // Enter in a field adds, as "Add" does; a change of what was typed
+    // takes away the reason the last Add was refused.
+    for (QLineEdit* field : {form->name.data(), form->email.data(), form->phone.data()}) {
         QObject::connect(field, &QLineEdit::returnPressed, dialog, [form] {
             QCoro::Task<> run = addParticipant(form);
             startDetached(std::move(run), "registering a participant");
         });
+        QObject::connect(field, &QLineEdit::textEdited, dialog, [form] { form->clearRefusal(); });
+    }
+    QObject::connect(category, &QComboBox::currentIndexChanged, dialog, [form] { form->clearRefusal(); });
     dialog->setInitialFocus(form->name);
     co_await showOverlayDialog(dialog);
 }

@@ -47,7 +47,8 @@ Category ActionsWidget::initialCategory(const QList<Category>& categories, const
 ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogInputs& shown, QWidget* parent)
     : QWidget(parent), dialog_(std::move(dialog)), categories_(shown.categories),
       participantName_(shown.participant.participantName), participantId_(shown.participant.userId),
-      onChangeCategory_(shown.actions.changeCategory), onDisqualify_(shown.actions.disqualify),
+      onChangeCategory_(shown.actions.changeCategory), onConfirmMove_(shown.actions.confirmMove),
+      onDisqualify_(shown.actions.disqualify),
       selectedCategory_(initialCategory(categories_, shown.detail.categoryName)),
       rankingToDisplay_(shown.detail.scoreboard.ranking.value_or(QStringLiteral("N/A"))) {
     const QString totalPoints = shown.detail.scoreboard.totalPoints.value_or(QStringLiteral("0"));
@@ -168,6 +169,20 @@ QCoro::Task<> ActionsWidget::moveTo(QPointer<PopupLayer> list, Category category
     if (!onChangeCategory_)
         co_return;
     const ChangeCategory handler = onChangeCategory_;
+    if (onConfirmMove_) {
+        const ConfirmMove confirm = onConfirmMove_;
+        const bool go = co_await confirm(list, category);
+        if (!self)
+            co_return;
+        if (!go) {
+            // Declined: the panel shows the category the participant is still in.
+            if (list)
+                list->close();
+            changeCategoryActive_ = false;
+            showCategory();
+            co_return;
+        }
+    }
     // A failed request ends here: the picker stays as it is.
     const QString ranking = co_await handler(list, category);
     if (!self)

@@ -27,6 +27,7 @@ class ActionsWidget : public QWidget {
     Q_OBJECT
 public:
     using ChangeCategory = decltype(ParticipantActions::changeCategory);
+    using ConfirmMove = decltype(ParticipantActions::confirmMove);
     using Disqualify = decltype(ParticipantActions::disqualify);
 
     // The participant of `shown` in `dialog`, with the category, points and
@@ -61,6 +62,7 @@ private:
     QString participantName_;
     QString participantId_;
     ChangeCategory onChangeCategory_;
+    ConfirmMove onConfirmMove_;
     Disqualify onDisqualify_;
 
     bool changeCategoryActive_ = false;

@@ -22,6 +22,10 @@ struct ParticipantActions {
     // category picker; `list` is the picker's open list, which the handler
     // closes after a done move. The participant's ranking afterwards.
     std::function<QCoro::Task<QString>(QPointer<PopupLayer> list, Category category)> changeCategory;
+    // Asks, after the picker's confirmation and before changeCategory, what
+    // the page must ask first (a category without seats left); false keeps
+    // the participant where they are. Unset: nothing more to ask.
+    std::function<QCoro::Task<bool>(QPointer<PopupLayer> list, Category category)> confirmMove;
     // Disqualifies the participant shown in `dialog` (which the handler
     // closes after a done disqualification).
     std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString participantId)> disqualify;
