@@ -28,9 +28,10 @@ QString spreadsheetSafeText(const QString& text);
 // "+40740123456" would become 4.07E+10. Such a cell (digits, with the
 // spaces and marks of spreadsheetSafeText's phone numbers) is written as
 // the formula ="0740 123 456", which gives back that very text: Excel and
-// LibreOffice both open it as text and show no mark. A leading apostrophe
-// would not do: both show it in a cell read from a CSV file. Any other cell
-// is spreadsheetSafeText's.
+// LibreOffice both open it as text and show no mark (a LibreOffice import
+// told not to evaluate formulas shows the formula itself, digits still
+// whole). A leading apostrophe would not do: both show it in a cell read
+// from a CSV file. Any other cell is spreadsheetSafeText's.
 QString spreadsheetTextCell(const QString& text);
 
 // The whole file: UTF-8 with a byte-order mark (so that spreadsheet programs
