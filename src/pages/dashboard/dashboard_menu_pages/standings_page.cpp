@@ -13,6 +13,7 @@
 #include "pages/dashboard/widgets/results_output.h"
 #include "pages/dashboard/widgets/results_selector.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -97,9 +98,11 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     };
     QPointer<QWidget> self = this;
     const auto output = [self] { return ResultsPageFrame::outputFor(self); };
-    QWidget* outputs = resultsOutputButtons(shown, output, !state.participants.isEmpty(), this);
+    column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.participants.isEmpty(), this)));
+    column->addSpacing(6);
     // Every category at once, for the notice board; the search does not
-    // apply to it.
+    // apply to it. On the line of the list's time, at its right end: beside
+    // the other two it would not fit the narrowest window.
     auto* all = new IconTextButton(
         QStringLiteral("Export all categories"), 200, 32, AppColors::grey, AppIcon::Download,
         [weak, self, eventName, eventEnd] {
@@ -112,13 +115,14 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
             QCoro::Task<> run = exportEveryCategory(context, holder, eventName, eventEnd, std::move(choose));
             startDetached(std::move(run), "exporting every category");
         },
-        outputs);
+        this);
     all->setObjectName(QStringLiteral("exportAllCategoriesButton"));
-    if (auto* buttons = qobject_cast<QBoxLayout*>(outputs->layout()))
-        buttons->addWidget(all);
-    column->addLayout(selectorRow(selector_, outputs));
-    column->addSpacing(6);
-    column->addWidget(freshnessLabel(state.freshness, QStringLiteral("standings"), this));
+    auto* timeLine = new QHBoxLayout;
+    timeLine->setContentsMargins(0, 0, ParticipantRowDelegate::kRightSpace, 0);
+    timeLine->addWidget(freshnessLabel(state.freshness, QStringLiteral("standings"), this), 0, Qt::AlignBottom);
+    timeLine->addStretch(1);
+    timeLine->addWidget(all);
+    column->addLayout(timeLine);
     column->addSpacing(8);
 
     QPointer<QWidget> page = this;

@@ -28,8 +28,8 @@ private:
 };
 
 // One loaded state: "Select a category", the category selector with
-// "Export CSV", "Print" and "Export all categories" beside it, and a row per
-// participant (no header row). A click on a row opens the participant.
+// "Export CSV" and "Print" beside it, the list's time with "Export all
+// categories" at its right end, and a row per participant (no header row). A click on a row opens the participant.
 // What goes out is stamped final once `eventEnd` has passed.
 class StandingsScreen : public QWidget {
     Q_OBJECT
