@@ -1,5 +1,8 @@
 #include "export/results_table.h"
 
+#include "cubits/dashboard/check_in/event_status.h"
+#include "global_variables.h"
+
 #include <QRegularExpression>
 
 ResultsTable ResultsTable::ofStandings(const QString& eventName, const Category& category,
@@ -25,6 +28,30 @@ ResultsTable ResultsTable::ofMilestone(const QString& eventName, const Milestone
     return table;
 }
 
+ResultsTable ResultsTable::madeAtTime(const QDateTime& now, const QDateTime& eventEnd) const {
+    ResultsTable stamped = *this;
+    stamped.madeAt = now;
+    // The start does not matter here: before it nothing is final either.
+    stamped.final = eventStatusAt(QDateTime(), eventEnd, now) == EventStatus::eventClosed;
+    return stamped;
+}
+
+QString ResultsTable::statusText() const {
+    return final ? QStringLiteral("Final") : QStringLiteral("Provisional");
+}
+
+QString ResultsTable::madeText() const {
+    return QStringLiteral("Made ") + madeAt.toString(QLatin1String(roDateFormat));
+}
+
+QString ResultsTable::listLine() const {
+    return listKind + QStringLiteral(": ") + listName;
+}
+
+QList<QStringList> ResultsTable::stampLines(const QString& list) const {
+    return {{eventName, list, statusText(), madeText()}};
+}
+
 QStringList ResultsTable::headings() const {
     QStringList headings{QStringLiteral("Rank"), QStringLiteral("Name"), QStringLiteral("E-mail"),
                          QStringLiteral("Phone"), lastHeading};
@@ -34,14 +61,29 @@ QStringList ResultsTable::headings() const {
 }
 
 QList<QStringList> ResultsTable::records() const {
-    QList<QStringList> lines;
-    lines.reserve(rows.size() + 1);
+    QList<QStringList> lines = stampLines(listLine());
+    lines.reserve(rows.size() + resultsHeadLines);
     lines << headings();
     for (const ParticipantRow& row : rows) {
         QStringList line = row.shownTexts();
         if (!numberHeading.isEmpty())
             line << pointsNumber(row.last);
         lines << line;
+    }
+    return lines;
+}
+
+QList<QStringList> allCategoriesRecords(const QList<ResultsTable>& tables) {
+    if (tables.isEmpty())
+        return {};
+    const ResultsTable& first = tables.first();
+    QList<QStringList> lines = first.stampLines(allCategoriesText);
+    lines << (QStringList{first.listKind} + first.headings());
+    for (const ResultsTable& table : tables) {
+        // Skips the table's own stamp and heading lines.
+        const QList<QStringList> own = table.records();
+        for (qsizetype i = resultsHeadLines; i < own.size(); ++i)
+            lines << (QStringList{table.listName} + own.at(i));
     }
     return lines;
 }

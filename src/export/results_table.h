@@ -5,6 +5,7 @@
 #include "BO/participant.h"
 #include "BO/participant_row.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,19 +23,55 @@ struct ResultsTable {
     // milestone was reached, which a spreadsheet reads as it is).
     QString numberHeading;
     QList<ParticipantRow> rows;
+    // When the list was taken out of the application, and whether its
+    // results are final (the event has ended) or provisional.
+    QDateTime madeAt;
+    bool final = false;
 
     static ResultsTable ofStandings(const QString& eventName, const Category& category,
                                     const QList<Participant>& participants);
     static ResultsTable ofMilestone(const QString& eventName, const Milestone& milestone,
                                     const QList<MilestoneStanding>& standings);
 
+    // The same table taken out at `now`: final once the event ended at
+    // `eventEnd`, provisional while it runs, before it starts and while its
+    // end is not known.
+    ResultsTable madeAtTime(const QDateTime& now, const QDateTime& eventEnd) const;
+    // "Final" or "Provisional".
+    QString statusText() const;
+    // "Made 02.01.2027 14:30", in the dates the user reads.
+    QString madeText() const;
+    // "Category: Youth".
+    QString listLine() const;
+
     // The column headings of the file: Rank, Name, E-mail, Phone, the last
     // heading and, where there is one, the number heading.
     QStringList headings() const;
-    // The heading line, then one line per row: its shown texts and, where
-    // there is a number column, pointsNumber() of its last text.
+    // The lines a file of this table starts with, before its heading line:
+    // one line with the event's name, the list, the status and when it was
+    // made.
+    QList<QStringList> stampLines(const QString& list) const;
+    // The stamp line, the heading line, then one line per row: its shown
+    // texts and, where there is a number column, pointsNumber() of its last
+    // text.
     QList<QStringList> records() const;
+    // The column of the phone numbers in records(), which a spreadsheet must
+    // keep as text.
+    static constexpr int phoneColumn = 3;
 };
+
+inline const QString allCategoriesText = QStringLiteral("All categories");
+
+// The standings of every category in one file: the stamp line with "All
+// categories", then one heading line with "Category" before the others,
+// and each table's rows under it with its category's name in front, table
+// after table. The tables are those of one event, taken out at one time
+// (the first one's stamp is written). Nothing when there are no tables.
+QList<QStringList> allCategoriesRecords(const QList<ResultsTable>& tables);
+// The phone column of allCategoriesRecords().
+inline constexpr int allCategoriesPhoneColumn = ResultsTable::phoneColumn + 1;
+// The lines before the rows in records() and in allCategoriesRecords().
+inline constexpr int resultsHeadLines = 2;
 
 // The figure that begins a points text, as a plain number that any
 // spreadsheet reads: "1200" for "1200 points", "1.200 pts", "1,200 pts" or

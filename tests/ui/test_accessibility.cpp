@@ -572,7 +572,8 @@ private slots:
                                    << "pickListDialog" << int(Role::Dialog)
                                    << "Which event should the scoreboard show?";
         QTest::newRow("pick list entry") << "scoreboard pick list"
-                                         << "pickListItem1" << button << "Summer Cup";
+                                         << "pickListItem1" << button
+                                         << "Summer Cup \u2013 running now \u2013 not published";
         QTest::newRow("pick list cancel") << "scoreboard pick list"
                                           << "pickListCancelButton" << button << "Cancel";
         QTest::newRow("menu entry") << "user menu"
@@ -682,6 +683,8 @@ private slots:
                                           << "exportCsvButton" << button << "Export CSV";
         QTest::newRow("standings print") << "standings"
                                          << "printButton" << button << "Print";
+        QTest::newRow("standings export all") << "standings"
+                                              << "exportAllCategoriesButton" << button << "Export all categories";
         QTest::newRow("reached export") << "reached"
                                         << "exportCsvButton" << button << "Export CSV";
         QTest::newRow("reached print") << "reached"

@@ -61,8 +61,9 @@ QJsonObject eventJson(const QString& id, const QString& name, const QString& bad
 }
 
 // An event whose dates lie around the time of the test: "running" (started
-// an hour ago, ends in an hour), "past" (ended an hour ago), "future" (starts
-// in an hour) or "unreadable".
+// an hour ago, ends in an hour), "past" (ended an hour ago), "long ago"
+// (ended two days ago), "future" (starts in an hour), "in two days", "in six
+// days", "in nine days" (each for two hours) or "unreadable".
 QJsonObject eventAround(const QString& id, const QString& name, const QString& when, const QString& badge) {
     const QDateTime now = QDateTime::currentDateTime();
     QJsonObject json = eventJson(id, name, badge);
@@ -70,12 +71,21 @@ QJsonObject eventAround(const QString& id, const QString& name, const QString& w
         json["start_date"] = writeDate(start);
         json["end_date"] = writeDate(end);
     };
+    const auto inDays = [&](int days) { dates(now.addDays(days), now.addDays(days).addSecs(7200)); };
     if (when == "running")
         dates(now.addSecs(-3600), now.addSecs(3600));
     else if (when == "past")
         dates(now.addDays(-2), now.addSecs(-3600));
+    else if (when == "long ago")
+        dates(now.addDays(-3), now.addDays(-2));
     else if (when == "future")
         dates(now.addSecs(3600), now.addDays(1));
+    else if (when == "in two days")
+        inDays(2);
+    else if (when == "in six days")
+        inDays(6);
+    else if (when == "in nine days")
+        inDays(9);
     else {
         json["start_date"] = "soon";
         json["end_date"] = "";
@@ -355,7 +365,7 @@ private slots:
         }
 
         // "Open scoreboard" asks the backend nothing; no event of this gym
-        // runs now.
+        // runs today or in the next days.
         waitForBadges();
         backend->clearRequests();
         click(button("openScoreboardButton"));
@@ -388,41 +398,53 @@ private slots:
         QTRY_VERIFY(screen());
     }
 
-    // "Open scoreboard" starts the scoreboard of the chosen gym's running
-    // event. Each event is "name:when" (see eventAround), with ids 11, 12, ...
-    // in order. With several running, the pick list opens and `answer` is
-    // what the user does there.
+    // "Open scoreboard" starts the scoreboard of one of the chosen gym's
+    // events of today and the next days, published or not: the running ones
+    // first, then the coming ones, the soonest first. Each event is
+    // "name:when" (see eventAround), with ids 11, 12, ... in order. With
+    // several, the pick list opens with `offered` (names, in that order) and
+    // `answer` is what the user does there. With none, a message says so
+    // and stays until dismissed.
     void openScoreboard_data() {
         QTest::addColumn<QStringList>("events");
-        QTest::addColumn<QString>("answer"); // "" when no list opens
+        QTest::addColumn<QStringList>("offered"); // the pick list's events, when it opens
+        QTest::addColumn<QString>("answer");      // "" when no list opens
         QTest::addColumn<bool>("starts");
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("opened");  // the event id handed to the opener, or ""
         QTest::addColumn<QString>("message"); // the response dialog's text, or ""
-        const QString noneRunning = "No event of this gym is running now.";
+        const QString noneAhead = "No event of this gym runs today or in the next 7 days.";
         const QString failed = "The scoreboard could not be started.";
-        const QStringList one{"Old Cup:past", "Spring Cup:running", "Summer Cup:future"};
-        const QStringList two{"Spring Bouldering Cup:running", "Old Cup:past", "Summer Lead Open:running"};
-        QTest::newRow("no events") << QStringList{} << "" << true << true << "" << noneRunning;
-        QTest::newRow("none running") << QStringList{"Old Cup:past", "Summer Cup:future", "Draft:unreadable"} << ""
-                                      << true << true << "" << noneRunning;
-        QTest::newRow("one running") << one << "" << true << true << "12"
+        const QStringList one{"Old Cup:long ago", "Spring Cup:running", "Far Cup:in nine days"};
+        const QStringList two{"Summer Lead Open:in six days", "Spring Bouldering Cup:running", "Old Cup:long ago",
+                              "Kids Cup:in two days", "Night Cup:running"};
+        const QStringList twoOffered{"Spring Bouldering Cup", "Night Cup", "Kids Cup", "Summer Lead Open"};
+        QTest::newRow("no events") << QStringList{} << QStringList{} << "" << true << true << "" << noneAhead;
+        QTest::newRow("none in the next days")
+            << QStringList{"Old Cup:long ago", "Far Cup:in nine days", "Draft:unreadable"} << QStringList{} << ""
+            << true << true << "" << noneAhead;
+        QTest::newRow("one running") << one << QStringList{} << "" << true << true << "12"
                                      << "";
-        QTest::newRow("one running, cannot start") << one << "" << false << true << "12" << failed;
-        QTest::newRow("one running, nobody signed in") << one << "" << true << false << ""
+        QTest::newRow("only one to come: the evening before")
+            << QStringList{"Old Cup:long ago", "Summer Cup:in two days"} << QStringList{} << "" << true << true << "12"
+            << "";
+        QTest::newRow("one running, cannot start") << one << QStringList{} << "" << false << true << "12" << failed;
+        QTest::newRow("one running, nobody signed in") << one << QStringList{} << "" << true << false << ""
                                                        << "";
-        QTest::newRow("two running, second clicked") << two << "click second" << true << true << "13"
-                                                     << "";
-        QTest::newRow("two running, Enter on the first") << two << "enter" << true << true << "11"
-                                                         << "";
-        QTest::newRow("two running, Cancel") << two << "cancel" << true << true << ""
-                                             << "";
-        QTest::newRow("two running, Escape") << two << "escape" << true << true << ""
-                                             << "";
-        QTest::newRow("two running, second cannot start") << two << "click second" << false << true << "13" << failed;
+        QTest::newRow("several, a coming one clicked") << two << twoOffered << "click third" << true << true << "14"
+                                                       << "";
+        QTest::newRow("several, Enter on the first: running") << two << twoOffered << "enter" << true << true << "12"
+                                                              << "";
+        QTest::newRow("several, Cancel") << two << twoOffered << "cancel" << true << true << ""
+                                         << "";
+        QTest::newRow("several, Escape") << two << twoOffered << "escape" << true << true << ""
+                                         << "";
+        QTest::newRow("several, second cannot start")
+            << two << twoOffered << "click second" << false << true << "15" << failed;
     }
     void openScoreboard() {
         QFETCH(QStringList, events);
+        QFETCH(QStringList, offered);
         QFETCH(QString, answer);
         QFETCH(bool, starts);
         QFETCH(bool, signedIn);
@@ -430,9 +452,15 @@ private slots:
         QFETCH(QString, message);
         QJsonArray list;
         QStringList running;
+        QStringList unpublished;
         for (int i = 0; i < events.size(); ++i) {
             const QStringList parts = events[i].split(':');
-            list << eventAround(QString::number(11 + i), parts[0], parts[1], badgeUrl("blue.png"));
+            QJsonObject event = eventAround(QString::number(11 + i), parts[0], parts[1], badgeUrl("blue.png"));
+            // Published or not, all are offered.
+            event["published"] = i % 2 == 0 ? "1" : "0";
+            if (i % 2 == 1)
+                unpublished << parts[0];
+            list << event;
             if (parts[1] == "running")
                 running << parts[0];
         }
@@ -456,17 +484,31 @@ private slots:
             QCOMPARE(picker->objectName(), QString("pickListDialog"));
             QCOMPARE(picker->accessibleName(), QString("Which event should the scoreboard show?"));
             QCOMPARE(picker->findChild<QLabel*>("pickListTitle")->text(), picker->accessibleName());
-            QStringList entries;
-            for (int i = 0; auto* entry = picker->findChild<IconTextButton*>(QString("pickListItem%1").arg(i)); ++i)
-                entries << entry->text();
-            QCOMPARE(entries, running); // the running ones, in the list's order
+            // Each entry names its event, says when it runs and whether it
+            // is published.
+            QStringList names;
+            for (int i = 0; auto* entry = picker->findChild<IconTextButton*>(QString("pickListItem%1").arg(i)); ++i) {
+                const QString text = entry->text();
+                const QString name = text.section(" \u2013 ", 0, 0);
+                names << name;
+                const bool published = !unpublished.contains(name);
+                QCOMPARE(text.endsWith(" \u2013 not published"), !published);
+                if (running.contains(name))
+                    QVERIFY2(text.contains(" \u2013 running now"), qPrintable(text));
+                else
+                    QVERIFY2(text.contains(QRegularExpression(" \u2013 starts \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d")),
+                             qPrintable(text));
+            }
+            QCOMPARE(names, offered);
             auto* first = picker->findChild<IconTextButton*>("pickListItem0");
             QTRY_VERIFY(first->hasFocus());
             QVERIFY(scoreboardsOpened.isEmpty()); // nothing starts before the pick
-            if (QTest::currentDataTag() == QByteArray("two running, second clicked"))
+            if (QTest::currentDataTag() == QByteArray("several, a coming one clicked"))
                 snapshot(page.get(), "home_scoreboard_pick_list");
             if (answer == "click second")
                 click(picker->findChild<IconTextButton*>("pickListItem1"));
+            else if (answer == "click third")
+                click(picker->findChild<IconTextButton*>("pickListItem2"));
             else if (answer == "enter")
                 QTest::keyClick(first, Qt::Key_Enter);
             else if (answer == "cancel")
@@ -485,6 +527,17 @@ private slots:
             QCOMPARE(response->objectName(), QString("responseDialog"));
             QCOMPARE(response->findChild<QLabel*>("responseText")->text(), message);
             QCOMPARE(response->box()->height(), 150);
+            if (message.startsWith("No event")) {
+                // It has no countdown, and is still there after the time a
+                // passing message is shown.
+                QCOMPARE(response->findChild<IconTextButton*>("okButton")->text(), QString("OK"));
+                if (events.isEmpty()) {
+                    QTest::qWait(2500);
+                    QVERIFY(OverlayDialog::shownIn(page.get()).contains(response));
+                }
+                click(response->findChild<IconTextButton*>("okButton"));
+                QTRY_VERIFY(OverlayDialog::shownIn(page.get()).isEmpty());
+            }
         }
 
         if (opened.isEmpty()) {

@@ -9,6 +9,7 @@
 // pdftotext is installed, texts too wide for their column cut in it.
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
+#include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"
@@ -33,11 +34,16 @@ namespace {
 
 const QStringList kNames{"Łukasz, \"Luk\"\nNowak", "山田 太郎", "Ана", "Zoë O'Neil"};
 
-EventDetails eventNamed(const QString& name) {
+// An event that ends at `end` (none known when not valid).
+EventDetails eventNamed(const QString& name, const QDateTime& end = {}) {
     EventDetails event;
     event.name = name;
+    event.endDate = end;
     return event;
 }
+// The time the printed tables below were taken out: the event ran on.
+const QDateTime kMadeAt(QDate(2026, 5, 1), QTime(14, 30));
+const QDateTime kEventEnd(QDate(2026, 5, 1), QTime(18, 0));
 QJsonObject list(const QJsonArray& data) {
     return {{"success", "true"}, {"data", data}};
 }
@@ -195,6 +201,7 @@ class TestResultsExport : public QObject {
     QString savePath;
     int printerSetups = 0;
     QString pdfPath;
+    QDateTime eventEnd; // of the shown event
 
     ResultsOutput standIns() {
         return {[this](QWidget*, const QString& offered) {
@@ -212,12 +219,12 @@ class TestResultsExport : public QObject {
         QWidget* shown = nullptr;
         if (which == "standings") {
             auto* standings = new StandingsPage(StandingsPageCubit::create("42", home->auth, home->storage),
-                                                eventNamed("Spring Cup"));
+                                                eventNamed("Spring Cup", eventEnd));
             standings->setOutput(standIns());
             shown = standings;
         } else {
             auto* reachedPage = new MilestonesReachedPage(
-                MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth));
+                MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup", eventEnd), home->auth));
             reachedPage->setOutput(standIns());
             shown = reachedPage;
         }
@@ -251,6 +258,7 @@ private slots:
         savePath = dir.filePath(QStringLiteral("%1.csv").arg(QTest::currentDataTag()).replace(' ', '_'));
         pdfPath = dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
         printerSetups = 0;
+        eventEnd = QDateTime::currentDateTime().addDays(1);
     }
     void cleanup() {
         delete page;
@@ -266,20 +274,23 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("listLine");
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         QTest::newRow("standings") << "standings"
                                    << "Spring Cup - Youth_1 - " + today + ".csv"
                                    << QStringList{"Rank", "Name", "E-mail", "Phone", "Points", "Points (number)"}
-                                   << QStringList{"999", "998", "997", "996"};
+                                   << QStringList{"999", "998", "997", "996"} << "Category: Youth/1";
         QTest::newRow("milestones") << "milestones"
                                     << "Spring Cup - Five tops - " + today + ".csv"
-                                    << QStringList{"Rank", "Name", "E-mail", "Phone", "Time"} << QStringList{};
+                                    << QStringList{"Rank", "Name", "E-mail", "Phone", "Time"} << QStringList{}
+                                    << "Milestone: Five tops";
     }
     void exportWritesTheShownRows() {
         QFETCH(QString, which);
         QFETCH(QString, fileName);
         QFETCH(QStringList, headings);
         QFETCH(QStringList, numbers);
+        QFETCH(QString, listLine);
         show(which);
         QTRY_VERIFY(shownList() && button("exportCsvButton"));
         snapshot(home->window.get(), which + "_with_export");
@@ -293,21 +304,27 @@ private slots:
 
         const QList<QStringList> records = readCsvFile(savePath);
         const ParticipantListModel* shown = shownList()->rows();
-        QCOMPARE(records.size(), shown->rowCount() + 1);
-        QCOMPARE(records[0], headings);
+        QCOMPARE(records.size(), shown->rowCount() + 2);
+        // The stamp line first: the event, the list, and what the file is.
+        QCOMPARE(records[0].mid(0, 3), (QStringList{"Spring Cup", listLine, "Provisional"}));
+        QCOMPARE(records[1], headings);
         for (int row = 0; row < shown->rowCount(); ++row) {
             const ParticipantRow& line = shown->rowAt(row);
-            QStringList expected{line.ranking, line.name, line.email, line.phone, line.last};
+            // A phone number goes as a formula giving its text, which a
+            // spreadsheet keeps as written.
+            const QString phone = line.phone.isEmpty() ? QString() : "=\"" + line.phone + "\"";
+            QStringList expected{line.ranking, line.name, line.email, phone, line.last};
             if (!numbers.isEmpty())
                 expected << numbers[row];
-            QCOMPARE(records[row + 1], expected);
-            QCOMPARE(records[row + 1][1], kNames[row]);
+            QCOMPARE(records[row + 2], expected);
+            QCOMPARE(records[row + 2][1], kNames[row]);
         }
     }
 
     // Names, e-mails and points that a spreadsheet would run as formulas
-    // reach the file with a leading apostrophe; phone numbers and numbers
-    // stay as they came, and the points column is still a number.
+    // reach the file with a leading apostrophe; numbers stay as they came,
+    // phone numbers go as the text formula that keeps them whole, and the
+    // points column is still a number.
     void exportedFormulasDoNotRun() {
         const QJsonObject formula{{"ranking", "1"},
                                   {"user_id", "71"},
@@ -329,10 +346,119 @@ private slots:
         QTRY_VERIFY(home->dialog("responseDialog"));
         home->takeMessage();
         const QList<QStringList> records = readCsvFile(savePath);
-        QCOMPARE(records.size(), 3);
-        QCOMPARE(records[1], (QStringList{"1", "'=1+1 Youth", "'@SUM(A1)", "+40 768 059 123", "'-5 points", "-5"}));
+        QCOMPARE(records.size(), 4);
         QCOMPARE(records[2],
-                 (QStringList{"2", "'-HYPERLINK(\"http://x\")", "ana@example.com", "(021) 555-1234", "-5", "-5"}));
+                 (QStringList{"1", "'=1+1 Youth", "'@SUM(A1)", "=\"+40 768 059 123\"", "'-5 points", "-5"}));
+        QCOMPARE(records[3],
+                 (QStringList{"2", "'-HYPERLINK(\"http://x\")", "ana@example.com", "=\"(021) 555-1234\"", "-5", "-5"}));
+    }
+
+    // The file and the paper say when they were made and whether the
+    // results are final: provisional until the event has ended.
+    void stampedWithStatusAndTime_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("endInSeconds"); // from now; 0 for an event without a known end
+        QTest::addColumn<QString>("status");
+        QTest::newRow("standings, running") << "standings" << 3600 << "Provisional";
+        QTest::newRow("standings, ended") << "standings" << -60 << "Final";
+        QTest::newRow("standings, end unknown") << "standings" << 0 << "Provisional";
+        QTest::newRow("milestones, running") << "milestones" << 3600 << "Provisional";
+        QTest::newRow("milestones, ended") << "milestones" << -60 << "Final";
+    }
+    void stampedWithStatusAndTime() {
+        QFETCH(QString, which);
+        QFETCH(int, endInSeconds);
+        QFETCH(QString, status);
+        eventEnd = endInSeconds == 0 ? QDateTime() : QDateTime::currentDateTime().addSecs(endInSeconds);
+        show(which);
+        QTRY_VERIFY(shownList() && button("exportCsvButton"));
+        click(button("exportCsvButton"));
+        QTRY_VERIFY(home->dialog("responseDialog"));
+        home->takeMessage();
+        const QList<QStringList> records = readCsvFile(savePath);
+        QVERIFY(records.size() >= 2);
+        QCOMPARE(records[0].size(), 4);
+        QCOMPARE(records[0][2], status);
+        const QRegularExpression made("^Made (\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d)$");
+        const QRegularExpressionMatch stamp = made.match(records[0][3]);
+        QVERIFY2(stamp.hasMatch(), qPrintable(records[0][3]));
+        QVERIFY(QDateTime::fromString(stamp.captured(1), roDateFormat).isValid());
+
+        click(button("printButton"));
+        QCOMPARE(printerSetups, 1);
+        const QString text = poppler("pdftotext", {"-layout", pdfPath, "-"});
+        if (text.isNull())
+            QSKIP("pdftotext is not installed: the printed texts were not read back");
+        // On top of the first page and at the foot (made a moment after
+        // the file, maybe in the next minute).
+        const QRegularExpression printed(status + " \u2013 Made \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d");
+        QVERIFY2(text.count(printed) == 2, qPrintable(text));
+    }
+
+    // "Export all categories" asks every category's standings anew and
+    // writes one CSV with the category in front of each row, and beside it
+    // one PDF with a page for each category, the empty one too.
+    void exportAllCategories() {
+        show("standings");
+        QTRY_VERIFY(shownList() && button("exportAllCategoriesButton"));
+        backend->clearRequests();
+        QJsonArray first = participants(2);
+        QJsonObject withPhone = first[0].toObject();
+        withPhone["participant_phone"] = "0740 123 456";
+        first[0] = withPhone;
+        backend->queueReply("standings", {200, jsonBody(list(first))});
+        backend->queueReply("standings", {200, jsonBody(list({}))});
+        click(button("exportAllCategoriesButton"));
+        QTRY_VERIFY(home->dialog("responseDialog"));
+        const QString pdf = QFileInfo(savePath).completeBaseName() + ".pdf";
+        QCOMPARE(home->takeMessage(),
+                 "Exported 2 rows of 2 categories to\n" + QFileInfo(savePath).fileName() + " and " + pdf);
+        QStringList asked;
+        for (const TestBackend::Request& request : backend->requests("standings"))
+            asked << request.field("category_id");
+        QCOMPARE(asked, (QStringList{"1", "2"}));
+        QCOMPARE(suggested.size(), 1);
+        QCOMPARE(QFileInfo(suggested[0]).fileName(),
+                 "Spring Cup - All categories - " + QDate::currentDate().toString("yyyy-MM-dd") + ".csv");
+
+        const QList<QStringList> records = readCsvFile(savePath);
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records[0].mid(0, 3), (QStringList{"Spring Cup", "All categories", "Provisional"}));
+        QCOMPARE(records[1], (QStringList{"Category", "Rank", "Name", "E-mail", "Phone", "Points", "Points (number)"}));
+        QCOMPARE(records[2],
+                 (QStringList{"Youth/1", "1", kNames[0], "c1@example.com", "=\"0740 123 456\"", "999 pts", "999"}));
+        QCOMPARE(records[3], (QStringList{"Youth/1", "2", kNames[1], "c2@example.com", "", "998 pts", "998"}));
+
+        const QString pdfPath = QFileInfo(savePath).dir().filePath(pdf);
+        QCOMPARE(pdfPageCount(pdfPath), 2);
+        const QString info = poppler("pdfinfo", {pdfPath});
+        if (info.isNull())
+            QSKIP("poppler-utils are not installed: the pages were not read back");
+        QVERIFY2(info.contains(kA4), qPrintable(info));
+        const QString one = poppler("pdftotext", {"-f", "1", "-l", "1", "-layout", pdfPath, "-"});
+        const QString two = poppler("pdftotext", {"-f", "2", "-l", "2", "-layout", pdfPath, "-"});
+        QVERIFY2(one.contains("Category: Youth/1") && one.contains("Page 1 of 2"), qPrintable(one));
+        QVERIFY(one.contains("Łukasz") && !one.contains("Youth/2"));
+        QVERIFY(!one.contains("0740") && !one.contains("@example.com"));
+        QVERIFY2(two.contains("Category: Youth/2") && two.contains("No one yet.") && two.contains("Page 2 of 2"),
+                 qPrintable(two));
+    }
+
+    // A category whose standings do not load writes nothing and says why.
+    void exportAllCategoriesFailedLoad() {
+        savePath = dir.filePath("failed load.csv");
+        show("standings");
+        QTRY_VERIFY(shownList() && button("exportAllCategoriesButton"));
+        backend->queueReply("standings", {200, jsonBody(list(participants(2)))});
+        backend->queueReply("standings", rawReply(500, "{}"));
+        click(button("exportAllCategoriesButton"));
+        QTRY_VERIFY(home->dialog("responseDialog"));
+        QCOMPARE(home->takeMessage(), QString("Export failed!\nException: Server error"));
+        QVERIFY(suggested.isEmpty());
+        QVERIFY(!QFile::exists(savePath));
+        // The shown list stays.
+        QVERIFY(shownList());
+        QCOMPARE(shownList()->rows()->rowCount(), 4);
     }
 
     // A cancelled dialog writes nothing and says nothing; a failed write
@@ -399,7 +525,7 @@ private slots:
         home->takeMessage();
         const QList<QStringList> records = readCsvFile(savePath);
         QStringList written;
-        for (qsizetype row = 1; row < records.size(); ++row)
+        for (qsizetype row = 2; row < records.size(); ++row)
             written << records[row][1];
         QCOMPARE(written, names);
     }
@@ -507,7 +633,7 @@ private slots:
                       : ResultsTable::ofMilestone("Spring Cup", milestone, reachedBy);
         QBuffer unused;
         RecordedPages pages(&unused);
-        const int painted = paintResultsPages(pages, table, QDate(2026, 5, 1));
+        const int painted = paintResultsPages(pages, table.madeAtTime(kMadeAt, kEventEnd));
         QVERIFY(painted >= 2);
         const QStringList pageTexts = pages.all().split(u'\f');
         QCOMPARE(pageTexts.size(), painted);
@@ -555,7 +681,7 @@ private slots:
         printer.setOutputFileName(pdfPath);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        const int pages = paintResultsPages(printer, table, QDate(2026, 5, 1));
+        const int pages = paintResultsPages(printer, table.madeAtTime(kMadeAt, kEventEnd));
         QVERIFY2(pages >= fewestPages && pages <= mostPages, qPrintable(QString::number(pages)));
         QCOMPARE(pdfPageCount(pdfPath), pages);
         if (qEnvironmentVariableIsSet("TOPOUT_SNAPSHOT_DIR")) {
@@ -574,6 +700,8 @@ private slots:
             const QString text = poppler("pdftotext", {"-f", number, "-l", number, "-layout", pdfPath, "-"});
             QVERIFY2(text.contains(QRegularExpression("Rank\\s+Name\\s+Points")), qPrintable(text.left(600)));
             QVERIFY(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
+            // Every sheet says what it is, should it be pinned up alone.
+            QVERIFY(text.contains("Provisional \u2013 Made 01.05.2026 14:30"));
         }
         const QString first = poppler("pdftotext", {"-f", "1", "-l", "1", "-layout", pdfPath, "-"});
         QVERIFY(first.contains("Spring Cup"));
@@ -605,7 +733,7 @@ private slots:
         printer.setOutputFileName(pdfPath);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        QCOMPARE(paintResultsPages(printer, table, QDate(2026, 5, 1)), 1);
+        QCOMPARE(paintResultsPages(printer, table.madeAtTime(kMadeAt, kEventEnd)), 1);
         const QString text = poppler("pdftotext", {"-layout", pdfPath, "-"});
         if (text.isNull())
             QSKIP("pdftotext is not installed: the printed texts were not read back");

@@ -319,26 +319,120 @@ private slots:
     }
 
     // The columns the pages show: rank, name, e-mail, phone, then the
-    // points or the time; the standings add the points as a number.
+    // points or the time; the standings add the points as a number. The
+    // stamp line before them names the event and the list and says what the
+    // file is.
     void resultsTables() {
         const Participant participant{"1", "71", "Ana Pop", "ana@example.com", "0740", "1.200 pts"};
         const Participant none{"2", "72", "Ion", "", "", "N/A"};
+        const QDateTime made(QDate(2026, 5, 1), QTime(14, 30));
+        const QDateTime end(QDate(2026, 5, 1), QTime(18, 0));
         const ResultsTable standings =
-            ResultsTable::ofStandings("Spring Cup", Category{"3", "42", "Youth", "", "", ""}, {participant, none});
+            ResultsTable::ofStandings("Spring Cup", Category{"3", "42", "Youth", "", "", ""}, {participant, none})
+                .madeAtTime(made, end);
         QCOMPARE(standings.listKind, QString("Category"));
         QCOMPARE(standings.listName, QString("Youth"));
         QCOMPARE(standings.records(),
-                 (QList<QStringList>{{"Rank", "Name", "E-mail", "Phone", "Points", "Points (number)"},
+                 (QList<QStringList>{{"Spring Cup", "Category: Youth", "Provisional", "Made 01.05.2026 14:30"},
+                                     {"Rank", "Name", "E-mail", "Phone", "Points", "Points (number)"},
                                      {"1", "Ana Pop", "ana@example.com", "0740", "1.200 pts", "1200"},
                                      {"2", "Ion", "", "", "N/A", ""}}));
+        QCOMPARE(standings.records()[2][ResultsTable::phoneColumn], QString("0740"));
 
         MilestoneStanding reached{"2", "72", "Ion", "", "0741", "5", "2026-05-01 10:00"};
         Milestone milestone;
         milestone.name = "Five tops";
-        const ResultsTable milestones = ResultsTable::ofMilestone("Spring Cup", milestone, {reached});
+        const ResultsTable milestones =
+            ResultsTable::ofMilestone("Spring Cup", milestone, {reached}).madeAtTime(end.addSecs(60), end);
         QCOMPARE(milestones.listKind, QString("Milestone"));
-        QCOMPARE(milestones.records(), (QList<QStringList>{{"Rank", "Name", "E-mail", "Phone", "Time"},
-                                                           {"2", "Ion", "", "0741", "2026-05-01 10:00"}}));
+        QCOMPARE(milestones.records(),
+                 (QList<QStringList>{{"Spring Cup", "Milestone: Five tops", "Final", "Made 01.05.2026 18:01"},
+                                     {"Rank", "Name", "E-mail", "Phone", "Time"},
+                                     {"2", "Ion", "", "0741", "2026-05-01 10:00"}}));
+    }
+
+    // Provisional while the event has not ended, final after.
+    void finalOnlyAfterTheEnd_data() {
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<bool>("final");
+        const QDateTime now(QDate(2026, 5, 1), QTime(14, 30));
+        QTest::newRow("ends later") << now.addSecs(3600) << false;
+        QTest::newRow("ends now") << now << false;
+        QTest::newRow("ended a second ago") << now.addSecs(-1) << true;
+        QTest::newRow("ended yesterday") << now.addDays(-1) << true;
+        QTest::newRow("end not known") << QDateTime() << false;
+    }
+    void finalOnlyAfterTheEnd() {
+        QFETCH(QDateTime, end);
+        QFETCH(bool, final);
+        const ResultsTable table = ResultsTable::ofStandings("Spring Cup", Category{"3", "42", "Youth", "", "", ""}, {})
+                                       .madeAtTime(QDateTime(QDate(2026, 5, 1), QTime(14, 30)), end);
+        QCOMPARE(table.final, final);
+        QCOMPARE(table.statusText(), final ? QString("Final") : QString("Provisional"));
+    }
+
+    // A phone number in a text column becomes the formula that gives its
+    // text back, so a spreadsheet keeps its leading 0 and "+" and does not
+    // turn it into a number; anything else there is made safe as any cell.
+    void textCells_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("leading zero") << "0740123456"
+                                      << "=\"0740123456\"";
+        QTest::newRow("international") << "+40 768 059 123"
+                                       << "=\"+40 768 059 123\"";
+        QTest::newRow("area code") << "(021) 555-1234"
+                                   << "=\"(021) 555-1234\"";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("words") << "ask at the desk"
+                               << "ask at the desk";
+        QTest::newRow("with an extension") << "+40 740 ext. 12"
+                                           << "'+40 740 ext. 12";
+        QTest::newRow("a formula") << "=HYPERLINK(\"http://x\")"
+                                   << "'=HYPERLINK(\"http://x\")";
+        QTest::newRow("a quote cannot close the formula") << "0740\"&CMD"
+                                                          << "0740\"&CMD";
+    }
+    void textCells() {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        QCOMPARE(spreadsheetTextCell(text), cell);
+    }
+
+    // Only the named columns are written as text; the heading above them
+    // stays a heading.
+    void documentKeepsTextColumns() {
+        const QByteArray bytes = csvDocument({{"Phone", "Points"}, {"0740", "0740"}}, {0});
+        QCOMPARE(bytes.mid(kBom.size()), QByteArray("Phone,Points\r\n\"=\"\"0740\"\"\",0740\r\n"));
+    }
+
+    // Every category in one file: one stamp line, one heading line with
+    // "Category" in front, and the rows of each category in turn, an empty
+    // category adding none.
+    void allCategoriesInOneFile() {
+        const QDateTime made(QDate(2026, 5, 1), QTime(14, 30));
+        const QDateTime end(QDate(2026, 5, 1), QTime(18, 0));
+        const Participant ana{"1", "71", "Ana Pop", "ana@example.com", "0740", "300 points"};
+        const Participant ion{"1", "72", "Ion", "", "", "200 points"};
+        const Participant dan{"2", "73", "Dan", "", "0741", "100 points"};
+        const QList<ResultsTable> tables{
+            ResultsTable::ofStandings("Spring Cup", Category{"1", "42", "Youth", "", "", ""}, {ana})
+                .madeAtTime(made, end),
+            ResultsTable::ofStandings("Spring Cup", Category{"2", "42", "Kids", "", "", ""}, {}).madeAtTime(made, end),
+            ResultsTable::ofStandings("Spring Cup", Category{"3", "42", "Open", "", "", ""}, {ion, dan})
+                .madeAtTime(made, end),
+        };
+        const QList<QStringList> records = allCategoriesRecords(tables);
+        QCOMPARE(records, (QList<QStringList>{
+                              {"Spring Cup", "All categories", "Provisional", "Made 01.05.2026 14:30"},
+                              {"Category", "Rank", "Name", "E-mail", "Phone", "Points", "Points (number)"},
+                              {"Youth", "1", "Ana Pop", "ana@example.com", "0740", "300 points", "300"},
+                              {"Open", "1", "Ion", "", "", "200 points", "200"},
+                              {"Open", "2", "Dan", "", "0741", "100 points", "100"},
+                          }));
+        QCOMPARE(records[2][allCategoriesPhoneColumn], QString("0740"));
+        QVERIFY(allCategoriesRecords({}).isEmpty());
     }
 };
 

@@ -121,6 +121,68 @@ private slots:
         QCOMPARE(found, running);
     }
 
+    // What "Open scoreboard" offers. Each event is "id|start|end"; now is
+    // 2026-05-10 12:00, and the offer reaches to the end of 2026-05-17.
+    void scoreboardEvents_data() {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("offered"); // ids, in the offer's order
+        QTest::newRow("no events") << QStringList{} << QStringList{};
+        QTest::newRow("running, then coming soonest first, then ended today latest first")
+            << QStringList{"1|2026-05-12 09:00|2026-05-12 20:00", "2|2026-05-10 08:00|2026-05-10 09:00",
+                           "3|2026-05-10 11:00|2026-05-10 13:00", "4|2026-05-10 18:00|2026-05-10 22:00",
+                           "5|2026-05-10 08:00|2026-05-10 11:00", "6|2026-05-01 00:00|2026-06-01 00:00"}
+            << QStringList{"3", "6", "4", "1", "5", "2"};
+        QTest::newRow("coming ones of one start keep the list's order")
+            << QStringList{"8|2026-05-11 10:00|2026-05-11 12:00", "7|2026-05-11 10:00|2026-05-11 11:00"}
+            << QStringList{"8", "7"};
+        QTest::newRow("the last day of the week ahead, to its end")
+            << QStringList{"1|2026-05-17 23:59|2026-05-18 02:00", "2|2026-05-18 00:00|2026-05-18 02:00"}
+            << QStringList{"1"};
+        QTest::newRow("ended yesterday, and at midnight")
+            << QStringList{"1|2026-05-09 10:00|2026-05-09 18:00", "2|2026-05-09 20:00|2026-05-10 00:00",
+                           "3|2026-05-09 20:00|2026-05-10 00:01"}
+            << QStringList{"3"};
+        QTest::newRow("unreadable or backwards dates left out")
+            << QStringList{"1|soon|2026-05-10 13:00", "2|2026-05-11 10:00|", "3|2026-05-11 13:00|2026-05-11 11:00",
+                           "4|2026-05-11 10:00|2026-05-11 11:00"}
+            << QStringList{"4"};
+    }
+    void scoreboardEvents() {
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, offered);
+        QList<GymEvent> list;
+        for (const QString& event : events)
+            list << timedEvent(event);
+        const QDateTime now(QDate(2026, 5, 10), QTime(12, 0));
+        QStringList found;
+        for (const GymEvent& event : ::scoreboardEvents(list, now))
+            found << event.id;
+        QCOMPARE(found, offered);
+    }
+
+    void scoreboardEventTexts_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("published");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("running") << "1|2026-05-10 11:00|2026-05-10 13:00"
+                                 << "1"
+                                 << "Event 1 \u2013 running now";
+        QTest::newRow("coming, not published") << "2|2026-05-11 09:30|2026-05-11 13:00"
+                                               << "0"
+                                               << "Event 2 \u2013 starts 11.05.2026 09:30 \u2013 not published";
+        QTest::newRow("ended today") << "3|2026-05-10 08:00|2026-05-10 11:15"
+                                     << "1"
+                                     << "Event 3 \u2013 ended 10.05.2026 11:15";
+    }
+    void scoreboardEventTexts() {
+        QFETCH(QString, event);
+        QFETCH(QString, published);
+        QFETCH(QString, text);
+        GymEvent shown = timedEvent(event);
+        shown.published = published;
+        QCOMPARE(scoreboardEventText(shown, QDateTime(QDate(2026, 5, 10), QTime(12, 0))), text);
+    }
+
     void firstLoadChoosesTheFirstGym() {
         QVERIFY(home->is<HomePageInitialState>());
         awaitTask(home->fetchData());

@@ -78,28 +78,33 @@ QCoro::Task<> openGymEditorForUpdate(QPointer<QWidget> page, std::shared_ptr<Hom
     showGymDialog(page, cubit, DialogType::update, gymId, std::move(inputs));
 }
 
-// Starts the scoreboard for the chosen gym's running event; the user picks
-// one when several run. Says so when none runs or the scoreboard could not
-// be started.
+// Starts the scoreboard for one of the chosen gym's events of today and the
+// next days (scoreboardEvents), published or not, so that the projector can
+// be set up before the event; the user picks one when there are several.
+// Says so, until dismissed, when there is none; says so when the scoreboard
+// could not be started.
 QCoro::Task<> openRunningScoreboard(QPointer<QWidget> page, std::shared_ptr<HomePageCubit> cubit) {
     const auto* loaded = std::get_if<HomePageLoadedState>(&cubit->state());
     if (!page || !loaded)
         co_return;
-    const QList<GymEvent> running = runningEvents(loaded->events, QDateTime::currentDateTime());
-    if (running.isEmpty()) {
-        co_await responseDialog(page, QStringLiteral("No event of this gym is running now."), 150);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<GymEvent> offered = scoreboardEvents(loaded->events, now);
+    if (offered.isEmpty()) {
+        const QString none =
+            QStringLiteral("No event of this gym runs today or in the next %1 days.").arg(scoreboardDaysAhead);
+        co_await lastingResponseDialog(page, none, 150);
         co_return;
     }
-    GymEvent chosen = running.first();
-    if (running.size() > 1) {
+    GymEvent chosen = offered.first();
+    if (offered.size() > 1) {
         QStringList names;
-        for (const GymEvent& event : running)
-            names << event.name;
+        for (const GymEvent& event : offered)
+            names << scoreboardEventText(event, now);
         const std::optional<int> picked =
             co_await pickFromList(page, QStringLiteral("Which event should the scoreboard show?"), names);
         if (!page || !picked)
             co_return;
-        chosen = running[*picked];
+        chosen = offered[*picked];
     }
     User user;
     try {

@@ -5,18 +5,6 @@
 
 #include <QDebug>
 
-namespace {
-
-EventStatus checkInStatusAt(const EventDetails& event, const QDateTime& now) {
-    if (event.startDate > now)
-        return EventStatus::notStarted;
-    if (event.endDate < now)
-        return EventStatus::eventClosed;
-    return EventStatus::onGoing;
-}
-
-} // namespace
-
 QString checkInPayload(const QDateTime& now, const QString& eventId) {
     return QLatin1String(checkInPayloadPrefix) + writeDate(now) + QLatin1Char('%') + eventId + QLatin1Char('&');
 }
@@ -75,7 +63,7 @@ void CheckInPageCubit::refresh() {
         if (!eventDetails_.startDate.isValid() || !eventDetails_.endDate.isValid())
             throw FormatError(QStringLiteral("the event record has no start or end"));
         CheckInPageLoadedState loaded;
-        loaded.status = checkInStatusAt(eventDetails_, now);
+        loaded.status = eventStatusAt(eventDetails_.startDate, eventDetails_.endDate, now);
         loaded.minutesLeft = now.msecsTo(eventDetails_.endDate) / (60 * 1000);
         loaded.qrPayload = checkInPayload(now, eventId_);
         emitState(loaded);

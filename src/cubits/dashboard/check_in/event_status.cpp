@@ -1,5 +1,13 @@
 #include "cubits/dashboard/check_in/event_status.h"
 
+EventStatus eventStatusAt(const QDateTime& start, const QDateTime& end, const QDateTime& now) {
+    if (start.isValid() && start > now)
+        return EventStatus::notStarted;
+    if (end.isValid() && end < now)
+        return EventStatus::eventClosed;
+    return EventStatus::onGoing;
+}
+
 QString eventStatusText(EventStatus status) {
     switch (status) {
     case EventStatus::notStarted:

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // Where an event stands against the current local time.
 enum class EventStatus { notStarted, onGoing, eventClosed };
+
+// Where an event from `start` to `end` stands at `now`: not started before
+// its start, closed after its end, on going from its start to its end (both
+// included). A date that is not valid is never passed: an event without a
+// readable end has not closed.
+EventStatus eventStatusAt(const QDateTime& start, const QDateTime& end, const QDateTime& now);
 
 // "EventStatus." followed by the value's name, e.g. "EventStatus.onGoing".
 QString eventStatusText(EventStatus status);

@@ -1,6 +1,7 @@
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 
 #include "activity/activity_log.h"
+#include "network/network_errors.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,6 +117,23 @@ QCoro::Task<> StandingsPageCubit::refresh() {
         kept.freshness.connectionLost = true;
         emitState(std::move(kept));
     }
+}
+
+QCoro::Task<QList<CategoryStandings>> StandingsPageCubit::allStandings() {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    const auto* loaded = as<StandingsPageLoadedState>();
+    if (!loaded)
+        throw AppError(QStringLiteral("State is not loaded"));
+    const QList<Category> categories = loaded->categories;
+    const User user = authCubit_->getUser();
+    QList<CategoryStandings> all;
+    all.reserve(categories.size());
+    for (const Category& category : categories) {
+        QList<Participant> participants =
+            co_await standings_->getCategoriesParticipantsList(user, eventId_, category.id);
+        all.append(CategoryStandings{category, std::move(participants)});
+    }
+    co_return all;
 }
 
 void StandingsPageCubit::reloadPage() {

@@ -20,6 +20,12 @@ struct DeskResult : ChangeResult {
     DeskQuestion question = DeskQuestion::none;
 };
 
+// One category's standings, as the backend gives them.
+struct CategoryStandings {
+    Category category;
+    QList<Participant> participants;
+};
+
 // The standings page's state holder: the event's categories, the chosen
 // category (remembered in the store under "selectedCategory") and its
 // standings, and the participant actions the page's handlers carry out.
@@ -51,6 +57,10 @@ public:
     // marked as kept after a lost connection. A reload started meanwhile
     // makes its result stale.
     QCoro::Task<> refresh();
+    // In the loaded state, the standings of each of its categories, in its
+    // order, asked one after the other (the shown list stays as it is). A
+    // failed request raises, as does any other state.
+    QCoro::Task<QList<CategoryStandings>> allStandings();
     // Stores the choice (waiting for the write), then reloads.
     QCoro::Task<> setSelectedCategory(Category category);
 

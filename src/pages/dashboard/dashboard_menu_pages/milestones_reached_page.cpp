@@ -54,8 +54,10 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
         const auto* loaded = holder ? holder->as<MilestonesReachedPageLoadedState>() : nullptr;
         if (!loaded || !screen || !screen->list_)
             return ResultsTable{};
-        return rowsShownBy(*screen->list_,
-                           ResultsTable::ofMilestone(loaded->eventDetails.name, loaded->milestone, loaded->standings));
+        const ResultsTable table =
+            ResultsTable::ofMilestone(loaded->eventDetails.name, loaded->milestone, loaded->standings)
+                .madeAtTime(QDateTime::currentDateTime(), loaded->eventDetails.endDate);
+        return rowsShownBy(*screen->list_, table);
     };
     QPointer<QWidget> self = this;
     const auto output = [self] { return ResultsPageFrame::outputFor(self); };

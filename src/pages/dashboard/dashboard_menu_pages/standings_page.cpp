@@ -5,12 +5,15 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/response_dialog.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
 #include "pages/dashboard/widgets/desk_registration_dialog.h"
 #include "pages/dashboard/widgets/participant_list.h"
+#include "pages/dashboard/widgets/results_output.h"
 #include "pages/dashboard/widgets/results_selector.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -22,11 +25,41 @@ StandingsPage::StandingsPage(std::shared_ptr<StandingsPageCubit> cubit, EventDet
 }
 
 StandingsScreen* StandingsPage::buildScreen(const StandingsPageLoadedState& loaded) {
-    return new StandingsScreen(loaded, cubit(), eventDetails_.name);
+    return new StandingsScreen(loaded, cubit(), eventDetails_.name, eventDetails_.endDate);
 }
 
+namespace {
+
+// "Export all categories": the standings of every category, asked anew,
+// as one CSV file and one PDF. A failed load is said over the page.
+QCoro::Task<> exportEveryCategory(QPointer<QWidget> context, std::shared_ptr<StandingsPageCubit> holder,
+                                  QString eventName, QDateTime eventEnd, SaveFileChooser choose) {
+    QList<CategoryStandings> all;
+    std::optional<QString> failure;
+    try {
+        all = co_await holder->allStandings();
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!context)
+        co_return;
+    if (failure) {
+        co_await responseDialog(context, QStringLiteral("Export failed!\n") + *failure, 200);
+        co_return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<ResultsTable> tables;
+    tables.reserve(all.size());
+    for (const CategoryStandings& standings : all)
+        tables << ResultsTable::ofStandings(eventName, standings.category, standings.participants)
+                      .madeAtTime(now, eventEnd);
+    co_await exportAllCategories(context, std::move(tables), std::move(choose));
+}
+
+} // namespace
+
 StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::shared_ptr<StandingsPageCubit> cubit,
-                                 QString eventName, QWidget* parent)
+                                 QString eventName, QDateTime eventEnd, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("standingsScreen"));
     auto* column = new QVBoxLayout(this);
@@ -54,19 +87,42 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
 
     // The list as the page shows it at the moment of a press, and the
     // dialogs of the page this screen is in.
-    const auto shown = [weak, eventName, screen = QPointer<StandingsScreen>(this)] {
+    const auto shown = [weak, eventName, eventEnd, screen = QPointer<StandingsScreen>(this)] {
         auto holder = weak.lock();
         const auto* loaded = holder ? holder->as<StandingsPageLoadedState>() : nullptr;
         if (!loaded || !screen || !screen->list_)
             return ResultsTable{};
-        return rowsShownBy(*screen->list_,
-                           ResultsTable::ofStandings(eventName, loaded->selectedCategory, loaded->participants));
+        const ResultsTable table = ResultsTable::ofStandings(eventName, loaded->selectedCategory, loaded->participants)
+                                       .madeAtTime(QDateTime::currentDateTime(), eventEnd);
+        return rowsShownBy(*screen->list_, table);
     };
     QPointer<QWidget> self = this;
     const auto output = [self] { return ResultsPageFrame::outputFor(self); };
     column->addLayout(selectorRow(selector_, resultsOutputButtons(shown, output, !state.participants.isEmpty(), this)));
     column->addSpacing(6);
-    column->addWidget(freshnessLabel(state.freshness, QStringLiteral("standings"), this));
+    // Every category at once, for the notice board; the search does not
+    // apply to it. On the line of the list's time, at its right end: beside
+    // the other two it would not fit the narrowest window.
+    auto* all = new IconTextButton(
+        QStringLiteral("Export all categories"), 200, 32, AppColors::grey, AppIcon::Download,
+        [weak, self, eventName, eventEnd] {
+            auto holder = weak.lock();
+            if (!holder || !self || !holder->is<StandingsPageLoadedState>())
+                return;
+            SaveFileChooser choose = ResultsPageFrame::outputFor(self).chooseSaveFile;
+            QWidget* page = enclosingWidget<ResultsPageFrame>(self);
+            const QPointer<QWidget> context = page ? page : self.data();
+            QCoro::Task<> run = exportEveryCategory(context, holder, eventName, eventEnd, std::move(choose));
+            startDetached(std::move(run), "exporting every category");
+        },
+        this);
+    all->setObjectName(QStringLiteral("exportAllCategoriesButton"));
+    auto* timeLine = new QHBoxLayout;
+    timeLine->setContentsMargins(0, 0, ParticipantRowDelegate::kRightSpace, 0);
+    timeLine->addWidget(freshnessLabel(state.freshness, QStringLiteral("standings"), this), 0, Qt::AlignBottom);
+    timeLine->addStretch(1);
+    timeLine->addWidget(all);
+    column->addLayout(timeLine);
     column->addSpacing(8);
 
     QPointer<QWidget> page = this;

@@ -28,13 +28,14 @@ private:
 };
 
 // One loaded state: "Select a category", the category selector with
-// "Export CSV" and "Print" beside it, and a row per participant (no header
-// row). A click on a row opens the participant.
+// "Export CSV" and "Print" beside it, the list's time with "Export all
+// categories" at its right end, and a row per participant (no header row). A click on a row opens the participant.
+// What goes out is stamped final once `eventEnd` has passed.
 class StandingsScreen : public QWidget {
     Q_OBJECT
 public:
     StandingsScreen(const StandingsPageLoadedState& state, std::shared_ptr<StandingsPageCubit> cubit, QString eventName,
-                    QWidget* parent = nullptr);
+                    QDateTime eventEnd = {}, QWidget* parent = nullptr);
 
     ResultsSelector* selector() const { return selector_; }
     ParticipantListView* list() const { return list_; }

@@ -14,8 +14,10 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -25,6 +27,22 @@ namespace {
 
 constexpr double kOutputMessageHeight = 200;
 constexpr int kOutputButtonHeight = 32;
+
+// "1 row", "12 rows".
+QString rowsText(qsizetype rows) {
+    return QStringLiteral("%1 %2").arg(QString::number(rows),
+                                       rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+}
+
+// The offered path of a file: `fileName` in the documents folder, or in
+// the home folder on a machine that has none (the dialog would otherwise
+// open wherever the program was started from).
+QString suggestedPath(const QString& fileName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(fileName);
+}
 
 // ---------------------------------------------------------------------------
 // The printed pages
@@ -96,7 +114,9 @@ std::array<qreal, kPrintColumns> printColumnWidths(const ResultsTable& table, co
 
 } // namespace
 
-int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, const QDate& date) {
+int paintResultsPages(QPagedPaintDevice& device, const QList<ResultsTable>& tables) {
+    if (tables.isEmpty())
+        return 0;
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
@@ -116,8 +136,6 @@ int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, cons
     page.laterHead = boldMetrics.height() + 3 * page.mm;
     page.foot = footMetrics.height() + 4 * page.mm;
     const qreal pad = kCellPadMm * page.mm;
-    const std::array<qreal, kPrintColumns> widths =
-        printColumnWidths(table, bodyMetrics, boldMetrics, page.size.width(), pad);
 
     // Rows per page, after the heading row.
     const auto rowsFitting = [&](qreal head) {
@@ -125,72 +143,97 @@ int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table, cons
     };
     const int firstRows = rowsFitting(page.firstHead);
     const int laterRows = rowsFitting(page.laterHead);
-    const int count = int(table.rows.size());
-    const int pages = count <= firstRows ? 1 : 1 + (count - firstRows + laterRows - 1) / laterRows;
+    // Each table starts on a page of its own.
+    const auto pagesOf = [&](const ResultsTable& table) {
+        const int count = int(table.rows.size());
+        return count <= firstRows ? 1 : 1 + (count - firstRows + laterRows - 1) / laterRows;
+    };
+    int pages = 0;
+    for (const ResultsTable& table : tables)
+        pages += pagesOf(table);
 
-    const QString listLine = table.listKind + QStringLiteral(": ") + table.listName;
     const auto text = [&](const QRectF& box, const QString& value, const QFont& font, const QFontMetricsF& metrics,
                           Qt::Alignment align) {
         painter.setFont(font);
         painter.drawText(box, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
                          metrics.elidedText(printedText(value), Qt::ElideRight, box.width()));
     };
-    const auto cells = [&](qreal y, const QStringList& values, const QFont& font, const QFontMetricsF& metrics) {
-        qreal x = 0;
-        for (int c = 0; c < kPrintColumns; ++c) {
-            const QRectF box(x + pad, y, widths[c] - 2 * pad, page.rowHeight);
-            text(box, values.at(c), font, metrics, c == LastColumn ? Qt::AlignRight : Qt::AlignLeft);
-            x += widths[c];
-        }
-    };
 
     painter.setPen(Qt::black);
-    int next = 0;
-    for (int number = 1; number <= pages; ++number) {
-        if (number > 1 && !device.newPage())
-            return 0;
-        qreal y = 0;
-        if (number == 1) {
-            text({0, y, page.size.width(), titleMetrics.height()}, table.eventName, title, titleMetrics, Qt::AlignLeft);
-            y += titleMetrics.height();
-            text({0, y, page.size.width(), subtitleMetrics.height() * 1.3}, listLine, subtitle, subtitleMetrics,
-                 Qt::AlignLeft);
-            y += subtitleMetrics.height() * 1.3;
-            text({0, y, page.size.width(), bodyMetrics.height()}, QLocale().toString(date, QLocale::LongFormat), body,
-                 bodyMetrics, Qt::AlignLeft);
-            y = page.firstHead;
-        } else {
-            text({0, y, page.size.width(), boldMetrics.height()},
-                 table.eventName + QStringLiteral(" \u2013 ") + listLine, bold, boldMetrics, Qt::AlignLeft);
-            y = page.laterHead;
-        }
+    int number = 0;
+    for (const ResultsTable& table : tables) {
+        const std::array<qreal, kPrintColumns> widths =
+            printColumnWidths(table, bodyMetrics, boldMetrics, page.size.width(), pad);
+        const auto cells = [&](qreal y, const QStringList& values, const QFont& font, const QFontMetricsF& metrics) {
+            qreal x = 0;
+            for (int c = 0; c < kPrintColumns; ++c) {
+                const QRectF box(x + pad, y, widths[c] - 2 * pad, page.rowHeight);
+                text(box, values.at(c), font, metrics, c == LastColumn ? Qt::AlignRight : Qt::AlignLeft);
+                x += widths[c];
+            }
+        };
+        const QString listLine = table.listLine();
+        // What the paper is and when it was made, so that an old sheet left
+        // on the board is not taken for the last word.
+        const QString stamp = table.statusText() + QStringLiteral(" \u2013 ") + table.madeText();
+        const int count = int(table.rows.size());
+        const int tablePages = pagesOf(table);
+        int next = 0;
+        for (int own = 1; own <= tablePages; ++own) {
+            ++number;
+            if (number > 1 && !device.newPage())
+                return 0;
+            qreal y = 0;
+            if (own == 1) {
+                text({0, y, page.size.width(), titleMetrics.height()}, table.eventName, title, titleMetrics,
+                     Qt::AlignLeft);
+                y += titleMetrics.height();
+                text({0, y, page.size.width(), subtitleMetrics.height() * 1.3}, listLine, subtitle, subtitleMetrics,
+                     Qt::AlignLeft);
+                y += subtitleMetrics.height() * 1.3;
+                text({0, y, page.size.width(), bodyMetrics.height()}, stamp, body, bodyMetrics, Qt::AlignLeft);
+                y = page.firstHead;
+            } else {
+                text({0, y, page.size.width(), boldMetrics.height()},
+                     table.eventName + QStringLiteral(" \u2013 ") + listLine, bold, boldMetrics, Qt::AlignLeft);
+                y = page.laterHead;
+            }
 
-        // The heading row, ruled below.
-        cells(y, printedHeadings(table), bold, boldMetrics);
-        y += page.rowHeight;
-        painter.fillRect(QRectF(0, y - kRuleMm * page.mm, page.size.width(), kRuleMm * page.mm), Qt::black);
-
-        const int last = std::min(count, next + (number == 1 ? firstRows : laterRows));
-        if (count == 0)
-            text({pad, y, page.size.width() - 2 * pad, page.rowHeight}, QStringLiteral("No one yet."), body,
-                 bodyMetrics, Qt::AlignLeft);
-        for (; next < last; ++next) {
-            if (next % 2 == 1)
-                painter.fillRect(QRectF(0, y, page.size.width(), page.rowHeight), kPrintStripe);
-            cells(y, printedCells(table.rows.at(next)), body, bodyMetrics);
+            // The heading row, ruled below.
+            cells(y, printedHeadings(table), bold, boldMetrics);
             y += page.rowHeight;
-        }
+            painter.fillRect(QRectF(0, y - kRuleMm * page.mm, page.size.width(), kRuleMm * page.mm), Qt::black);
 
-        const QRectF footLine(0, page.size.height() - footMetrics.height(), page.size.width(), footMetrics.height());
-        // The names leave the right quarter to the page number.
-        const QRectF footNames(footLine.topLeft(), QSizeF(footLine.width() * 0.75, footLine.height()));
-        text(footNames, table.eventName + QStringLiteral(" \u2013 ") + listLine, foot, footMetrics, Qt::AlignLeft);
-        painter.setFont(foot);
-        painter.drawText(footLine, int(Qt::AlignRight | Qt::AlignVCenter),
-                         QStringLiteral("Page %1 of %2").arg(number).arg(pages));
+            const int last = std::min(count, next + (own == 1 ? firstRows : laterRows));
+            if (count == 0)
+                text({pad, y, page.size.width() - 2 * pad, page.rowHeight}, QStringLiteral("No one yet."), body,
+                     bodyMetrics, Qt::AlignLeft);
+            for (; next < last; ++next) {
+                if (next % 2 == 1)
+                    painter.fillRect(QRectF(0, y, page.size.width(), page.rowHeight), kPrintStripe);
+                cells(y, printedCells(table.rows.at(next)), body, bodyMetrics);
+                y += page.rowHeight;
+            }
+
+            const QRectF footLine(0, page.size.height() - footMetrics.height(), page.size.width(),
+                                  footMetrics.height());
+            // The stamp and the names leave the right quarter to the page
+            // number; the stamp comes first, so a long name never cuts it.
+            const QRectF footNames(footLine.topLeft(), QSizeF(footLine.width() * 0.75, footLine.height()));
+            text(footNames,
+                 stamp + QStringLiteral(" \u2013 ") + table.eventName + QStringLiteral(" \u2013 ") + listLine, foot,
+                 footMetrics, Qt::AlignLeft);
+            painter.setFont(foot);
+            painter.drawText(footLine, int(Qt::AlignRight | Qt::AlignVCenter),
+                             QStringLiteral("Page %1 of %2").arg(number).arg(pages));
+        }
     }
     painter.end();
     return pages;
+}
+
+int paintResultsPages(QPagedPaintDevice& device, const ResultsTable& table) {
+    return paintResultsPages(device, QList<ResultsTable>{table});
 }
 
 // ---------------------------------------------------------------------------
@@ -211,46 +254,104 @@ QString resultsFileName(const ResultsTable& table, const QDate& date, const QStr
     return exportFileName({table.eventName, table.listName}, date, extension);
 }
 
-QCoro::Task<> exportCsv(QPointer<QWidget> context, QList<QStringList> records, QString fileName,
-                        SaveFileChooser choose) {
-    // The documents folder; the home folder on a machine that has none (the
-    // dialog would otherwise open wherever the program was started from).
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QString suggested = QDir(folder).filePath(fileName);
-    const QString path = choose ? choose(context, suggested) : QString();
+QCoro::Task<> exportCsv(QPointer<QWidget> context, QList<QStringList> records, QString fileName, SaveFileChooser choose,
+                        QList<int> textColumns, int headLines) {
+    const QString path = choose ? choose(context, suggestedPath(fileName)) : QString();
     if (path.isEmpty())
         co_return;
-    const std::optional<QString> failure = writeCsvFile(path, records);
+    const std::optional<QString> failure = writeCsvFile(path, records, textColumns);
     if (!context)
         co_return;
-    const qsizetype rows = records.size() - 1; // less the heading line
-    const QString written = QStringLiteral("Exported %1 %2 to\n%3")
-                                .arg(QString::number(rows), rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
-                                     QFileInfo(path).fileName());
+    const qsizetype rows = records.size() - headLines;
+    const QString written = QStringLiteral("Exported %1 to\n%2").arg(rowsText(rows), QFileInfo(path).fileName());
     const QString message = failure ? QStringLiteral("Export failed!\n") + *failure : written;
     co_await responseDialog(context, message, kOutputMessageHeight);
 }
 
 QCoro::Task<> exportResultsCsv(QPointer<QWidget> context, ResultsTable table, SaveFileChooser choose) {
-    const QString fileName = resultsFileName(table, QDate::currentDate(), QStringLiteral("csv"));
+    if (!table.madeAt.isValid())
+        table.madeAt = QDateTime::currentDateTime();
+    const QString fileName = resultsFileName(table, table.madeAt.date(), QStringLiteral("csv"));
     QList<QStringList> records = table.records();
-    co_await exportCsv(context, std::move(records), fileName, std::move(choose));
+    QList<int> textColumns{ResultsTable::phoneColumn};
+    co_await exportCsv(context, std::move(records), fileName, std::move(choose), std::move(textColumns),
+                       resultsHeadLines);
 }
 
 QCoro::Task<> printResults(QPointer<QWidget> context, ResultsTable table, PrinterSetup setUp) {
-    const QDate today = QDate::currentDate();
+    if (!table.madeAt.isValid())
+        table.madeAt = QDateTime::currentDateTime();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    printer.setDocName(resultsFileName(table, today, QStringLiteral("pdf")).chopped(4));
+    printer.setDocName(resultsFileName(table, table.madeAt.date(), QStringLiteral("pdf")).chopped(4));
     if (!setUp || !setUp(context, printer))
         co_return;
-    if (paintResultsPages(printer, table, today) > 0 || !context)
+    if (paintResultsPages(printer, table) > 0 || !context)
         co_return;
     const QString message = QStringLiteral("Printing failed!\nThe printer could not be started.");
+    co_await responseDialog(context, message, kOutputMessageHeight);
+}
+
+QString pdfBeside(const QString& csvPath) {
+    QString base = csvPath;
+    if (base.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + QStringLiteral(".pdf");
+}
+
+std::optional<QString> writeResultsPdf(const QString& path, const QList<ResultsTable>& tables) {
+    const auto failed = [&](const QString& reason) {
+        return QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    };
+    // Through a temporary file, as the CSV: a failed write leaves an
+    // existing file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    int pages = 0;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Portrait);
+        pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        pdf.setResolution(300);
+        if (!tables.isEmpty())
+            pdf.setTitle(tables.first().eventName);
+        pages = paintResultsPages(pdf, tables);
+    }
+    if (pages == 0) {
+        file.cancelWriting();
+        return failed(QStringLiteral("the pages could not be painted"));
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return std::nullopt;
+}
+
+QCoro::Task<> exportAllCategories(QPointer<QWidget> context, QList<ResultsTable> tables, SaveFileChooser choose) {
+    if (tables.isEmpty())
+        co_return;
+    const ResultsTable& first = tables.first();
+    const QString fileName =
+        exportFileName({first.eventName, allCategoriesText}, first.madeAt.date(), QStringLiteral("csv"));
+    const QString path = choose ? choose(context, suggestedPath(fileName)) : QString();
+    if (path.isEmpty())
+        co_return;
+    const QList<QStringList> records = allCategoriesRecords(tables);
+    std::optional<QString> failure = writeCsvFile(path, records, {allCategoriesPhoneColumn});
+    const QString pdfPath = pdfBeside(path);
+    if (!failure)
+        failure = writeResultsPdf(pdfPath, tables);
+    if (!context)
+        co_return;
+    const qsizetype rows = records.size() - resultsHeadLines;
+    const QString written = QStringLiteral("Exported %1 of %2 %3 to\n%4 and %5")
+                                .arg(rowsText(rows), QString::number(tables.size()),
+                                     tables.size() == 1 ? QStringLiteral("category") : QStringLiteral("categories"),
+                                     QFileInfo(path).fileName(), QFileInfo(pdfPath).fileName());
+    const QString message = failure ? QStringLiteral("Export failed!\n") + *failure : written;
     co_await responseDialog(context, message, kOutputMessageHeight);
 }
 
