@@ -142,13 +142,25 @@ QCoro::Task<ChangeResult> MilestonesReachedPageCubit::changeParticipantsCategory
     co_return co_await changes_->move(eventId, category, participantId, who, QString());
 }
 
-QString MilestonesReachedPageCubit::participantText(const QString& participantId) const {
+QString MilestonesReachedPageCubit::participantName(const QString& participantId) const {
     QString name;
     if (const auto* loaded = as<MilestonesReachedPageLoadedState>())
         for (const MilestoneStanding& standing : loaded->standings)
             if (standing.userId == participantId)
                 name = standing.participantName;
-    return activityParticipant(name, participantId);
+    return name;
+}
+
+QString MilestonesReachedPageCubit::participantCategory(const QString& participantId) const {
+    return changes_->notes().categoryOf(participantId);
+}
+
+QString MilestonesReachedPageCubit::routeName(const QString& routeId) const {
+    return changes_->notes().routeName(routeId);
+}
+
+QString MilestonesReachedPageCubit::participantText(const QString& participantId) const {
+    return activityParticipant(participantName(participantId), participantId);
 }
 
 QCoro::Task<QString> MilestonesReachedPageCubit::currentRanking(QString participantId) {
@@ -164,6 +176,12 @@ QCoro::Task<ChangeResult> MilestonesReachedPageCubit::disqualifyParticipant(QStr
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
     const QString who = participantText(participantId);
     co_return co_await changes_->disqualify(eventId, participantId, who);
+}
+
+QCoro::Task<ChangeResult> MilestonesReachedPageCubit::reinstateParticipant(QString participantId, QString eventId) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const QString who = participantText(participantId);
+    co_return co_await changes_->reinstate(eventId, participantId, who);
 }
 
 QCoro::Task<ChangeResult> MilestonesReachedPageCubit::rejectRoute(QString routeId, QString participantId) {

@@ -58,6 +58,15 @@ public:
     // text.
     QCoro::Task<ChangeResult> disqualifyParticipant(QString participantId, QString eventId);
     QCoro::Task<ChangeResult> rejectRoute(QString routeId, QString participantId);
+    // Undoes a disqualification in `eventId`, as ParticipantChanges::reinstate.
+    QCoro::Task<ChangeResult> reinstateParticipant(QString participantId, QString eventId);
+
+    // Whom a question about a participant names: the name the shown list
+    // gives, the category and a route's name as the participant's details
+    // last gave them (empty when not known).
+    QString participantName(const QString& participantId) const;
+    QString participantCategory(const QString& participantId) const;
+    QString routeName(const QString& routeId) const;
 
 protected:
     void publishFailure(const std::exception& error) override;

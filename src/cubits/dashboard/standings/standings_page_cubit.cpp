@@ -139,13 +139,29 @@ QCoro::Task<ChangeResult> StandingsPageCubit::changeParticipantsCategory(Categor
     co_return co_await changes_->move(eventId_, category, participantId, who, shown);
 }
 
-QString StandingsPageCubit::participantText(const QString& participantId) const {
+QString StandingsPageCubit::participantName(const QString& participantId) const {
     QString name;
     if (const auto* loaded = as<StandingsPageLoadedState>())
         for (const Participant& participant : loaded->participants)
             if (participant.userId == participantId)
                 name = participant.participantName;
-    return activityParticipant(name, participantId);
+    return name;
+}
+
+QString StandingsPageCubit::participantCategory(const QString& participantId) const {
+    const QString known = changes_->notes().categoryOf(participantId);
+    if (!known.isEmpty())
+        return known;
+    const auto* loaded = as<StandingsPageLoadedState>();
+    return loaded ? loaded->selectedCategory.name : QString();
+}
+
+QString StandingsPageCubit::routeName(const QString& routeId) const {
+    return changes_->notes().routeName(routeId);
+}
+
+QString StandingsPageCubit::participantText(const QString& participantId) const {
+    return activityParticipant(participantName(participantId), participantId);
 }
 
 QCoro::Task<QString> StandingsPageCubit::currentRanking(QString participantId) {
@@ -157,6 +173,12 @@ QCoro::Task<ChangeResult> StandingsPageCubit::disqualifyParticipant(QString part
     auto self = sharedFromThis<StandingsPageCubit>();
     const QString who = participantText(participantId);
     co_return co_await changes_->disqualify(eventId_, participantId, who);
+}
+
+QCoro::Task<ChangeResult> StandingsPageCubit::reinstateParticipant(QString participantId) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    const QString who = participantText(participantId);
+    co_return co_await changes_->reinstate(eventId_, participantId, who);
 }
 
 QCoro::Task<ChangeResult> StandingsPageCubit::rejectRoute(QString routeId, QString participantId) {

@@ -56,6 +56,17 @@ public:
     // activity log.
     QCoro::Task<ChangeResult> disqualifyParticipant(QString participantId);
     QCoro::Task<ChangeResult> rejectRoute(QString routeId, QString participantId);
+    // Undoes a disqualification, as ParticipantChanges::reinstate; it goes
+    // into the activity log.
+    QCoro::Task<ChangeResult> reinstateParticipant(QString participantId);
+
+    // Whom a question about a participant names: the name the shown
+    // standings give, the category the participant's details last gave (else
+    // the shown one), and a route's name from those details (empty when
+    // none is known).
+    QString participantName(const QString& participantId) const;
+    QString participantCategory(const QString& participantId) const;
+    QString routeName(const QString& routeId) const;
 
     static inline const QString kDeskNotOffered = QStringLiteral("This server does not offer desk registration");
     // Signs a walk-in up into `category` and, when done, reloads the
