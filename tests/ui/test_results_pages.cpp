@@ -288,6 +288,32 @@ private slots:
         QCOMPARE(shownList()->shownRowCount(), 5);
     }
 
+    // A disqualified climber stays at the end of the standings, marked
+    // "DQ" (read out as disqualified), and the search finds them.
+    void disqualifiedStayInSight() {
+        QJsonArray rows = participants(3);
+        rows.append(QJsonObject{{"ranking", "DQ"},
+                                {"user_id", "79"},
+                                {"participant_name", "Dana Sava"},
+                                {"participant_email", "dana@example.com"},
+                                {"participant_phone", ""},
+                                {"total_points_verbose", "1200 pts"},
+                                {"disqualified", "1"}});
+        backend->setJson("standings", list(rows));
+        showStandings();
+        QTRY_VERIFY(shownList());
+        QCOMPARE(shownList()->shownRowCount(), 4);
+        ParticipantListModel* model = shownList()->rows();
+        QVERIFY(model);
+        QCOMPARE(model->rowAt(3).ranking, QString("DQ"));
+        QCOMPARE(model->data(model->index(3), Qt::AccessibleTextRole).toString(),
+                 QString("disqualified, Dana Sava, dana@example.com, 1200 pts"));
+        QCOMPARE(model->rowAt(0).ranking, QString("1"));
+        find<QLineEdit>("participantFilter")->setText("dana");
+        QCOMPARE(shownList()->shownRowCount(), 1);
+        QVERIFY(shownList()->rowRect(3).isValid());
+    }
+
     // The second row has the #1D202B background, the first and third none.
     void rowStriping() {
         showStandings();
