@@ -533,8 +533,7 @@ private slots:
         Reply again = f->postAs(owner, "reinstate_participant", {{"event_id", event}, {"participant_id", dan}});
         QCOMPARE(again.text("success"), "false");
         QCOMPARE(again.text("msg"), "The participant is not disqualified.");
-        QCOMPARE(f->postAs(owner, "reinstate_participant", {{"event_id", event}, {"participant_id", eve + "0"}})
-                     .status,
+        QCOMPARE(f->postAs(owner, "reinstate_participant", {{"event_id", event}, {"participant_id", eve + "0"}}).status,
                  403);
         QCOMPARE(
             f->postAs(owner, "disqualify_participant", {{"event_id", event}, {"participant_id", dan}}).text("success"),
@@ -601,8 +600,8 @@ private slots:
         QCOMPARE(
             f->postAs(owner, "disqualify_participant", {{"event_id", event}, {"participant_id", cid}}).text("success"),
             "true");
-        QCOMPARE(standingsOf(open), (QStringList{"1:Ann:150 points", "DQ:Dan:450 points:disqualified",
-                                                 "DQ:Cid:350 points:disqualified"}));
+        QCOMPARE(standingsOf(open),
+                 (QStringList{"1:Ann:150 points", "DQ:Dan:450 points:disqualified", "DQ:Cid:350 points:disqualified"}));
 
         // Categories with participants and events with participants stay.
         QCOMPARE(f->postAs(owner, "delete_category", {{"id", youth}}).text("success"), "false");

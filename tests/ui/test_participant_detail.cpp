@@ -681,8 +681,8 @@ private slots:
         actions.reinstate = [log, outcome](QPointer<QWidget>, QString id) -> QCoro::Task<ChangeResult> {
             log->log << "undo " + id;
             const ChangeOutcome said = ChangeOutcome(outcome);
-            co_return ChangeResult{said,
-                                   said == ChangeOutcome::unsupported ? ParticipantChanges::kUndoNotOffered : QString()};
+            co_return ChangeResult{said, said == ChangeOutcome::unsupported ? ParticipantChanges::kUndoNotOffered
+                                                                            : QString()};
         };
         opened = true;
         openAndWait(home->screen, actions, detailOf(disqualified), home->auth, &closed);

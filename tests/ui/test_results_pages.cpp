@@ -825,20 +825,24 @@ private slots:
         const QString dq = "Are you sure you want to disqualify this participant?";
         const QString reject = "Are you sure you want to reject this route?";
         const QString undo = "Are you sure you want to undo this participant's disqualification?";
-        QTest::newRow("standings disqualify") << "standings" << "disqualify" << false << dq
-                                              << "Climber 1 \u00B7 Category 1";
-        QTest::newRow("standings disqualify, details") << "standings" << "disqualify" << true << dq
-                                                       << "Climber 1 \u00B7 Youth";
-        QTest::newRow("standings reject") << "standings" << "reject" << false << reject
-                                          << "Climber 1 \u00B7 Category 1\nRoute: #r1";
-        QTest::newRow("standings reject, details") << "standings" << "reject" << true << reject
-                                                   << "Climber 1 \u00B7 Youth\nRoute: Blue 3";
-        QTest::newRow("standings undo") << "standings" << "undo" << true << undo << "Climber 1 \u00B7 Youth";
-        QTest::newRow("milestones disqualify") << "milestones" << "disqualify" << false << dq << "Climber 1";
-        QTest::newRow("milestones reject, details") << "milestones" << "reject" << true << reject
-                                                    << "Climber 1 \u00B7 Youth\nRoute: Blue 3";
-        QTest::newRow("milestones undo, details") << "milestones" << "undo" << true << undo
-                                                  << "Climber 1 \u00B7 Youth";
+        QTest::newRow("standings disqualify") << "standings"
+                                              << "disqualify" << false << dq << "Climber 1 \u00B7 Category 1";
+        QTest::newRow("standings disqualify, details") << "standings"
+                                                       << "disqualify" << true << dq << "Climber 1 \u00B7 Youth";
+        QTest::newRow("standings reject") << "standings"
+                                          << "reject" << false << reject << "Climber 1 \u00B7 Category 1\nRoute: #r1";
+        QTest::newRow("standings reject, details")
+            << "standings"
+            << "reject" << true << reject << "Climber 1 \u00B7 Youth\nRoute: Blue 3";
+        QTest::newRow("standings undo") << "standings"
+                                        << "undo" << true << undo << "Climber 1 \u00B7 Youth";
+        QTest::newRow("milestones disqualify") << "milestones"
+                                               << "disqualify" << false << dq << "Climber 1";
+        QTest::newRow("milestones reject, details")
+            << "milestones"
+            << "reject" << true << reject << "Climber 1 \u00B7 Youth\nRoute: Blue 3";
+        QTest::newRow("milestones undo, details") << "milestones"
+                                                  << "undo" << true << undo << "Climber 1 \u00B7 Youth";
     }
     void questionsSayWhom() {
         QFETCH(QString, which);
@@ -846,17 +850,21 @@ private slots:
         QFETCH(bool, detailsFetched);
         QFETCH(QString, question);
         QFETCH(QString, about);
-        const QJsonObject blue{{"id", "r1"},          {"name", "Blue 3"},     {"color", "0,0,255"},
-                               {"color_name", "Blue"}, {"status", "flashed"}, {"points_scored", "10"},
+        const QJsonObject blue{{"id", "r1"},
+                               {"name", "Blue 3"},
+                               {"color", "0,0,255"},
+                               {"color_name", "Blue"},
+                               {"status", "flashed"},
+                               {"points_scored", "10"},
                                {"points_scored_verbose", "10 pts"}};
-        backend->setJson("participant_details",
-                         {{"success", "true"},
-                          {"data", QJsonObject{{"category_id", "2"},
-                                               {"category_name", "Youth"},
-                                               {"scoreboard", QJsonObject{{"ranking", "1"},
-                                                                          {"total_points", "10"},
-                                                                          {"routes", QJsonArray{blue}}}},
-                                               {"milestones", QJsonArray{}}}}});
+        backend->setJson(
+            "participant_details",
+            {{"success", "true"},
+             {"data", QJsonObject{{"category_id", "2"},
+                                  {"category_name", "Youth"},
+                                  {"scoreboard",
+                                   QJsonObject{{"ranking", "1"}, {"total_points", "10"}, {"routes", QJsonArray{blue}}}},
+                                  {"milestones", QJsonArray{}}}}});
         auto* dialog = new QWidget(home->screen);
         dialog->setGeometry(0, 0, 200, 200);
         dialog->show();

@@ -274,7 +274,8 @@ private slots:
                 QTest::addRow("%s undo %s", page, outcome)
                     << page << "reinstate_participant" << outcome << results[outcome];
             }
-            QTest::addRow("%s undo not offered", page) << page << "reinstate_participant" << "not offered"
+            QTest::addRow("%s undo not offered", page) << page << "reinstate_participant"
+                                                       << "not offered"
                                                        << "unsupported: " + ParticipantChanges::kUndoNotOffered;
         }
     }
@@ -370,9 +371,11 @@ private slots:
         QCOMPARE(logged[0].detail, actions[operation][1]);
         QCOMPARE(logged[0].participant, QString("Ana (#70)"));
         QCOMPARE(logged[0].userId, QString("17"));
-        const QHash<QString, QString> outcomes{
-            {"true", "done"},     {"false", "refused"},      {"false, saying why", "refused"},
-            {"failed", "failed"}, {"not offered", "failed"}};
+        const QHash<QString, QString> outcomes{{"true", "done"},
+                                               {"false", "refused"},
+                                               {"false, saying why", "refused"},
+                                               {"failed", "failed"},
+                                               {"not offered", "failed"}};
         QCOMPARE(activityOutcomeText(logged[0].outcome), outcomes[outcome]);
     }
 

@@ -77,9 +77,9 @@ ParticipantDetailService::getDisqualifyParticipantResult(const User& user, const
     return execute(DisqualifyParticipantRequest(user, eventId, participantId));
 }
 
-QCoro::Task<SuccessTextResponse>
-ParticipantDetailService::getReinstateParticipantResult(const User& user, const QString& eventId,
-                                                        const QString& participantId) {
+QCoro::Task<SuccessTextResponse> ParticipantDetailService::getReinstateParticipantResult(const User& user,
+                                                                                         const QString& eventId,
+                                                                                         const QString& participantId) {
     return execute(ReinstateParticipantRequest(user, eventId, participantId));
 }
 

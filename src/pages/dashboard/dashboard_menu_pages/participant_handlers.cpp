@@ -239,8 +239,8 @@ QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<Mi
 }
 
 QCoro::Task<ChangeResult> reinstateParticipant(QPointer<QWidget> dialog,
-                                               std::shared_ptr<MilestonesReachedPageCubit> cubit,
-                                               QString participantId, MilestonesReachedPageState pageState) {
+                                               std::shared_ptr<MilestonesReachedPageCubit> cubit, QString participantId,
+                                               MilestonesReachedPageState pageState) {
     const auto* loaded = std::get_if<MilestonesReachedPageLoadedState>(&pageState);
     const QString eventId = loaded ? loaded->eventId : QString();
     const bool isLoaded = loaded != nullptr;

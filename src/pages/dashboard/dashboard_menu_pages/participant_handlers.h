@@ -54,8 +54,8 @@ QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<Mi
                                     QString participantId, MilestonesReachedPageState pageState);
 // As on the standings, for `pageState`'s event, reloading this page.
 QCoro::Task<ChangeResult> reinstateParticipant(QPointer<QWidget> dialog,
-                                               std::shared_ptr<MilestonesReachedPageCubit> cubit,
-                                               QString participantId, MilestonesReachedPageState pageState);
+                                               std::shared_ptr<MilestonesReachedPageCubit> cubit, QString participantId,
+                                               MilestonesReachedPageState pageState);
 // After "Yes": rejects; while the dialog is shown reloads the page, then
 // says the outcome; with the dialog gone nothing more.
 QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<MilestonesReachedPageCubit> cubit, QString routeId,

@@ -48,8 +48,7 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogIn
     : QWidget(parent), dialog_(std::move(dialog)), categories_(shown.categories),
       participantName_(shown.participant.participantName), participantId_(shown.participant.userId),
       onChangeCategory_(shown.actions.changeCategory), onDisqualify_(shown.actions.disqualify),
-      onReinstate_(shown.actions.reinstate),
-      selectedCategory_(initialCategory(categories_, shown.detail.categoryName)),
+      onReinstate_(shown.actions.reinstate), selectedCategory_(initialCategory(categories_, shown.detail.categoryName)),
       rankingToDisplay_(shown.detail.scoreboard.ranking.value_or(QStringLiteral("N/A"))) {
     const QString totalPoints = shown.detail.scoreboard.totalPoints.value_or(QStringLiteral("0"));
     // Named one by one in this block: a source of a unity build shares its
@@ -82,11 +81,11 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogIn
     disqualifiedBadge_ = styledLabel(QStringLiteral("Disqualified"), roboto(14, QFont::Bold), AppColors::accent,
                                      QStringLiteral("disqualifiedBadge"));
     disqualifiedBadge_->setAccessibleName(QStringLiteral("Disqualified"));
-    auto* undo = new OutlineButton(QStringLiteral("Undo disqualification"), AppColors::grey, AppColors::grey, {}, 0,
-                                   [this] {
-                                       QCoro::Task<> run = undoDisqualification();
-                                       startDetached(std::move(run), "undoing a disqualification");
-                                   });
+    auto* undo =
+        new OutlineButton(QStringLiteral("Undo disqualification"), AppColors::grey, AppColors::grey, {}, 0, [this] {
+            QCoro::Task<> run = undoDisqualification();
+            startDetached(std::move(run), "undoing a disqualification");
+        });
     undo->setObjectName(QStringLiteral("undoDisqualificationButton"));
     undoButton_ = undo;
     buttons->addWidget(move);
