@@ -4,6 +4,7 @@
 // gives the standings back as they were.
 #include "await_task.h"
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "queued_memory_storage.h"
 #include "server_process.h"
@@ -111,6 +112,15 @@ private slots:
         const ParticipantDetail dq = awaitTask(page->getParticipantDetails(leader.userId));
         QVERIFY(dq.disqualified);
         QCOMPARE(dq.scoreboard.ranking, std::optional<QString>("DQ"));
+        // The overview counts the category's climbers as the standings list them.
+        auto overview = DashboardPageCubit::create("1", session);
+        awaitTask(overview->fetchData());
+        QVERIFY(overview->is<DashboardPageLoadedState>());
+        const QList<EventCategory> counted = overview->as<DashboardPageLoadedState>()->eventDetails.categories;
+        const auto shown = std::find_if(counted.begin(), counted.end(),
+                                        [&](const EventCategory& c) { return c.categoryName == busiest.name; });
+        QVERIFY(shown != counted.end());
+        QCOMPARE(shown->participantCount, QString::number(loaded->participants.size()));
 
         // Undone, the standings are as they were.
         QVERIFY(awaitTask(page->reinstateParticipant(leader.userId)).done());
