@@ -94,6 +94,7 @@ const std::vector<std::string>& operations() {
                                                  "milestone_standings",
                                                  "participant_details",
                                                  "disqualify_participant",
+                                                 "reinstate_participant",
                                                  "update_participant_category",
                                                  "reject_route",
                                                  "register_participant",

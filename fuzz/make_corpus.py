@@ -145,6 +145,7 @@ FORMS = {
     "milestone_standings": [AUTH + [("event_id", "1"), ("milestone_id", "1")]],
     "participant_details": [AUTH + [("event_id", "1"), ("participant_id", "1")]],
     "disqualify_participant": [AUTH + [("event_id", "1"), ("participant_id", "2")]],
+    "reinstate_participant": [AUTH + [("event_id", "1"), ("participant_id", "2")]],
     "update_participant_category": [AUTH + [("event_id", "1"), ("category_id", "2"), ("participant_user_id", "1")]],
     "reject_route": [AUTH + [("route_id", "1"), ("participant_id", "1")]],
     "register_participant": [AUTH + [("event_id", "1"), ("category_id", "1"), ("name", "Ana Pop"),

@@ -77,6 +77,20 @@ json standings(Ctx& c) {
         row["participant_phone"] = s.text(3);
         row["total_points_verbose"] = pointsText(points);
     }
+    // The disqualified stay in sight at the end, marked, so that the list
+    // holds everyone the event's counts hold.
+    Stmt dq(c.db, sql::kDisqualifiedStandings);
+    dq.bind(1, eventId).bind(2, categoryId);
+    while (dq.step()) {
+        json& row = list.emplace_back(json::object());
+        row["ranking"] = "DQ";
+        row["user_id"] = str(dq.integer(0));
+        row["participant_name"] = dq.text(1);
+        row["participant_email"] = dq.text(2);
+        row["participant_phone"] = dq.text(3);
+        row["total_points_verbose"] = pointsText(dq.integer(4));
+        row["disqualified"] = "1";
+    }
     return out;
 }
 
@@ -181,6 +195,16 @@ json disqualify(Ctx& c) {
     return ok("Participant disqualified.");
 }
 
+// Undoes a disqualification: the participant is ranked again with the
+// points they had, which the ascents kept all along.
+json reinstate(Ctx& c) {
+    const int64_t eventId = c.id("event_id");
+    const int64_t reg = registration(c, eventId, c.id("participant_id"));
+    if (c.db.run("UPDATE registrations SET disqualified = 0 WHERE id = ? AND disqualified <> 0", reg) == 0)
+        return refuse("The participant is not disqualified.");
+    return ok("Disqualification undone.");
+}
+
 json updateCategory(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     const int64_t reg = registration(c, eventId, c.id("participant_user_id"));
@@ -225,6 +249,7 @@ void addResultOperations(OperationTable& t) {
     t.emplace("milestone_standings", Operation{milestoneStandings, true, false, Changes::Nothing});
     t.emplace("participant_details", Operation{participantDetails, true, false, Changes::Nothing});
     t.emplace("disqualify_participant", Operation{disqualify, true, true});
+    t.emplace("reinstate_participant", Operation{reinstate, true, true});
     t.emplace("update_participant_category", Operation{updateCategory, true, true});
     t.emplace("reject_route", Operation{rejectRoute, true, true});
 }

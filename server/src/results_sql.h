@@ -7,7 +7,8 @@ namespace topout::server::sql {
 // Standings of one category: ?1 event id, ?2 category id. Columns: participant
 // id, name, e-mail, phone, total points, in standings order. Totals count every
 // route of the event the participant logged: a flash earns the route's flash
-// points, a top its points. Disqualified participants are left out. Ties share
+// points, a top its points. Disqualified participants are left out (they
+// follow the ranked ones, kDisqualifiedStandings). Ties share
 // a rank (the caller numbers the rows: one more than the rows with a higher
 // total). The database keeps each registration's total up to date (see the
 // schema's triggers), so this reads one row per participant.
@@ -16,6 +17,16 @@ SELECT p.id, p.name, p.email, p.phone, r.total_points
 FROM registrations r
 JOIN participants p ON p.id = r.participant_id
 WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified = 0
+ORDER BY r.total_points DESC, p.name COLLATE NOCASE, p.id
+)SQL";
+
+// The disqualified participants of one category, as kStandings writes them
+// and in the same order: they close the list, without a rank.
+inline constexpr const char* kDisqualifiedStandings = R"SQL(
+SELECT p.id, p.name, p.email, p.phone, r.total_points
+FROM registrations r
+JOIN participants p ON p.id = r.participant_id
+WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified <> 0
 ORDER BY r.total_points DESC, p.name COLLATE NOCASE, p.id
 )SQL";
 

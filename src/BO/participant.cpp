@@ -19,6 +19,7 @@ Participant Participant::fromJson(const QJsonObject& json) {
     p.participantEmail = emptyIfAbsent(json, "participant_email");
     p.participantPhone = emptyIfAbsent(json, "participant_phone");
     p.totalPointsVerbose = required(json, "total_points_verbose");
+    p.disqualified = emptyIfAbsent(json, "disqualified") == QLatin1String("1");
     return p;
 }
 
@@ -74,6 +75,7 @@ ParticipantDetail ParticipantDetail::fromJson(const QJsonObject& json) {
     d.milestones =
         readObjectList<MilestoneParticipantDetail>(requireArray(json, QStringLiteral("milestones")),
                                                    QStringLiteral("milestones"), &MilestoneParticipantDetail::fromJson);
+    d.disqualified = emptyIfAbsent(json, "disqualified") == QLatin1String("1");
     return d;
 }
 

@@ -12,6 +12,8 @@
 // display text and are shown as they come.
 
 // One line of a category's standings. E-mail and phone may be missing.
+// Disqualified participants ("disqualified" "1") close the list, ranked
+// "DQ"; a backend that leaves them out simply never sends one.
 struct Participant {
     QString ranking;
     QString userId;
@@ -19,6 +21,7 @@ struct Participant {
     QString participantEmail;
     QString participantPhone;
     QString totalPointsVerbose;
+    bool disqualified = false;
 
     static Participant fromJson(const QJsonObject& json);
     bool operator==(const Participant&) const = default;
@@ -64,12 +67,14 @@ struct Scoreboard {
     bool operator==(const Scoreboard&) const = default;
 };
 
-// One participant's result in an event.
+// One participant's result in an event; `disqualified` when the backend
+// says "disqualified" "1".
 struct ParticipantDetail {
     QString categoryId;
     QString categoryName;
     Scoreboard scoreboard;
     QList<MilestoneParticipantDetail> milestones;
+    bool disqualified = false;
 
     static ParticipantDetail fromJson(const QJsonObject& json);
     bool operator==(const ParticipantDetail&) const = default;

@@ -3,8 +3,15 @@
 #include <QStringList>
 
 ParticipantRow ParticipantRow::of(const Participant& participant) {
-    return {participant.ranking,          participant.userId,           participant.participantName,
-            participant.participantEmail, participant.participantPhone, participant.totalPointsVerbose};
+    // A disqualified participant is marked "DQ" in place of a rank, whatever
+    // the backend wrote there.
+    const QString ranking = participant.disqualified ? kDisqualifiedRank : participant.ranking;
+    return {ranking,
+            participant.userId,
+            participant.participantName,
+            participant.participantEmail,
+            participant.participantPhone,
+            participant.totalPointsVerbose};
 }
 
 ParticipantRow ParticipantRow::of(const MilestoneStanding& standing) {
@@ -16,6 +23,6 @@ QString ParticipantRow::spokenText() const {
     QStringList parts;
     for (const QString* text : {&ranking, &name, &email, &phone, &last})
         if (!text->isEmpty())
-            parts << *text;
+            parts << (text == &ranking && *text == kDisqualifiedRank ? QStringLiteral("disqualified") : *text);
     return parts.join(QStringLiteral(", "));
 }

@@ -16,6 +16,10 @@ struct ParticipantRow {
     QString phone;
     QString last;
 
+    // The rank shown for a disqualified participant; read out as
+    // "disqualified".
+    static inline const QString kDisqualifiedRank = QStringLiteral("DQ");
+
     static ParticipantRow of(const Participant& participant);
     static ParticipantRow of(const MilestoneStanding& standing);
     // How assistive technology reads the row: the non-empty texts joined

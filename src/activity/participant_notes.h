@@ -20,6 +20,10 @@ public:
 
     // The route's name, or "route #ID" for a route no detail named.
     QString routeText(const QString& routeId) const;
+    // The route's name; empty for a route no detail named.
+    QString routeName(const QString& routeId) const { return routeNames_.value(routeId); }
+    // The participant's category as the last detail said; empty when none did.
+    QString categoryOf(const QString& participantId) const { return categoryOf_.value(participantId); }
     // "Women → Men"; only the new category's name when the participant's
     // category is not known (nor `fallbackFrom` given), or is the same.
     QString moveText(const QString& participantId, const QString& toCategory,

@@ -202,7 +202,11 @@ private slots:
         QVERIFY(awaitTask(standings->disqualifyParticipant(ioana)).done());
         standings->reloadPage();
         QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
-        QVERIFY(standings->as<StandingsPageLoadedState>()->participants.isEmpty());
+        // Ioana stays in sight, unranked.
+        const QList<Participant> womenShown = standings->as<StandingsPageLoadedState>()->participants;
+        QCOMPARE(namesInOrder(womenShown), QStringList({"Ioana Rus"}));
+        QVERIFY(womenShown[0].disqualified);
+        QCOMPARE(womenShown[0].ranking, QString("DQ"));
         awaitTask(standings->setSelectedCategory(men));
         QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
         const auto* menShown = standings->as<StandingsPageLoadedState>();

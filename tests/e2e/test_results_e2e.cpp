@@ -1,8 +1,10 @@
 // The results pages' holders against the reference backend with the demo
 // event: a rejected route lowers the participant's points in the standings,
-// and a disqualified participant leaves them.
+// a disqualified participant stays at their end as "DQ", and undoing it
+// gives the standings back as they were.
 #include "await_task.h"
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
+#include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "queued_memory_storage.h"
 #include "server_process.h"
@@ -89,19 +91,47 @@ private slots:
         QVERIFY2(rejected.scoreboard.totalPoints->toLongLong() < before.scoreboard.totalPoints->toLongLong(),
                  qPrintable(*rejected.scoreboard.totalPoints + " after " + *before.scoreboard.totalPoints));
 
-        // Another participant is disqualified and leaves the standings.
-        const auto other = std::find_if(loaded->participants.begin(), loaded->participants.end(),
-                                        [&](const Participant& p) { return p.userId != climber; });
-        QVERIFY(other != loaded->participants.end());
-        const QString gone = other->userId;
-        const int count = int(loaded->participants.size());
-        QVERIFY(awaitTask(page->disqualifyParticipant(gone)).done());
+        // The leader is disqualified: the others move up, the leader stays
+        // at the end as "DQ" with the same points, and the details say so.
+        const QList<Participant> ranked = loaded->participants;
+        QVERIFY(ranked.size() >= 2);
+        const Participant leader = ranked.first();
+        QVERIFY(!leader.disqualified);
+        QVERIFY(awaitTask(page->disqualifyParticipant(leader.userId)).done());
         page->reloadPage();
         QTRY_VERIFY(page->is<StandingsPageLoadedState>());
         loaded = page->as<StandingsPageLoadedState>();
-        QVERIFY(!findParticipant(*loaded, gone));
-        QCOMPARE(int(loaded->participants.size()), count - 1);
-        QVERIFY(findParticipant(*loaded, climber));
+        QCOMPARE(loaded->participants.size(), ranked.size());
+        const Participant last = loaded->participants.last();
+        QCOMPARE(last.userId, leader.userId);
+        QCOMPARE(last.ranking, QString("DQ"));
+        QVERIFY(last.disqualified);
+        QCOMPARE(last.totalPointsVerbose, leader.totalPointsVerbose);
+        QCOMPARE(loaded->participants.first().userId, ranked[1].userId);
+        QCOMPARE(loaded->participants.first().ranking, QString("1"));
+        const ParticipantDetail dq = awaitTask(page->getParticipantDetails(leader.userId));
+        QVERIFY(dq.disqualified);
+        QCOMPARE(dq.scoreboard.ranking, std::optional<QString>("DQ"));
+        // The overview counts the category's climbers as the standings list them.
+        auto overview = DashboardPageCubit::create("1", session);
+        awaitTask(overview->fetchData());
+        QVERIFY(overview->is<DashboardPageLoadedState>());
+        const QList<EventCategory> counted = overview->as<DashboardPageLoadedState>()->eventDetails.categories;
+        const auto shown = std::find_if(counted.begin(), counted.end(),
+                                        [&](const EventCategory& c) { return c.categoryName == busiest.name; });
+        QVERIFY(shown != counted.end());
+        QCOMPARE(shown->participantCount, QString::number(loaded->participants.size()));
+
+        // Undone, the standings are as they were.
+        QVERIFY(awaitTask(page->reinstateParticipant(leader.userId)).done());
+        page->reloadPage();
+        QTRY_VERIFY(page->is<StandingsPageLoadedState>());
+        QCOMPARE(page->as<StandingsPageLoadedState>()->participants, ranked);
+        QVERIFY(!awaitTask(page->getParticipantDetails(leader.userId)).disqualified);
+        // Undoing it again is refused with the backend's reason.
+        const ChangeResult again = awaitTask(page->reinstateParticipant(leader.userId));
+        QCOMPARE(int(again.outcome), int(ChangeOutcome::refused));
+        QCOMPARE(again.failure, QString("The participant is not disqualified."));
 
         // The milestones reached page loads for the same event.
         auto reached = MilestonesReachedPageCubit::create("1", true, eventNamed("Demo"), session);

@@ -155,6 +155,10 @@ class ServerAccessTest : public QObject {
             {"participant_details (their participant in my event)",
              {{"event_id", "@event"}, {"participant_id", "$participant"}}},
             {"disqualify_participant", {{"event_id", "$event"}, {"participant_id", "$participant"}}},
+            // After the disqualification: there is something to undo.
+            {"reinstate_participant", {{"event_id", "$event"}, {"participant_id", "$participant"}}},
+            {"reinstate_participant (their participant in my event)",
+             {{"event_id", "@event"}, {"participant_id", "$participant"}}},
             {"update_participant_category",
              {{"category_id", "$category"}, {"participant_user_id", "$participant"}, {"event_id", "$event"}}},
             {"update_participant_category (their participant to my category)",
@@ -268,6 +272,7 @@ private slots:
                                  "milestone_standings",
                                  "participant_details",
                                  "disqualify_participant",
+                                 "reinstate_participant",
                                  "reject_route",
                                  "update_participant_category",
                                  "register_participant",

@@ -505,16 +505,40 @@ private slots:
 
         const QJsonArray standings =
             f->postAs(owner, "standings", {{"event_id", event}, {"category_id", open}}).json["data"].toArray();
-        QCOMPARE(standings.size(), 3);
-        QStringList got;
-        for (const auto& v : standings) {
-            const QJsonObject o = v.toObject();
-            QVERIFY(allStrings(o, {"ranking", "user_id", "participant_name", "participant_email", "participant_phone",
-                                   "total_points_verbose"}));
-            got << o["ranking"].toString() + ":" + o["participant_name"].toString() + ":" +
-                       o["total_points_verbose"].toString();
-        }
-        QCOMPARE(got, (QStringList{"1:Bob:400 points", "2:Ann:350 points", "2:Cid:350 points"}));
+        // Dan, disqualified with the most points, closes the list unranked.
+        const auto standingsOf = [&](const QString& category) {
+            QStringList got;
+            const QJsonArray rows =
+                f->postAs(owner, "standings", {{"event_id", event}, {"category_id", category}}).json["data"].toArray();
+            for (const auto& v : rows) {
+                const QJsonObject o = v.toObject();
+                got << o["ranking"].toString() + ":" + o["participant_name"].toString() + ":" +
+                           o["total_points_verbose"].toString() +
+                           (o["disqualified"].toString() == "1" ? ":disqualified" : "");
+            }
+            return got;
+        };
+        QCOMPARE(standings.size(), 4);
+        for (const auto& v : standings)
+            QVERIFY(allStrings(v.toObject(), {"ranking", "user_id", "participant_name", "participant_email",
+                                              "participant_phone", "total_points_verbose"}));
+        const QStringList ranked = {"1:Bob:400 points", "2:Ann:350 points", "2:Cid:350 points"};
+        QCOMPARE(standingsOf(open), ranked + QStringList{"DQ:Dan:450 points:disqualified"});
+
+        // Undone, Dan is ranked again with the points he had; undoing twice is refused.
+        Reply undone = f->postAs(owner, "reinstate_participant", {{"event_id", event}, {"participant_id", dan}});
+        QCOMPARE(undone.text("success"), "true");
+        QCOMPARE(standingsOf(open),
+                 (QStringList{"1:Dan:450 points", "2:Bob:400 points", "3:Ann:350 points", "3:Cid:350 points"}));
+        Reply again = f->postAs(owner, "reinstate_participant", {{"event_id", event}, {"participant_id", dan}});
+        QCOMPARE(again.text("success"), "false");
+        QCOMPARE(again.text("msg"), "The participant is not disqualified.");
+        QCOMPARE(f->postAs(owner, "reinstate_participant", {{"event_id", event}, {"participant_id", eve + "0"}}).status,
+                 403);
+        QCOMPARE(
+            f->postAs(owner, "disqualify_participant", {{"event_id", event}, {"participant_id", dan}}).text("success"),
+            "true");
+        QCOMPARE(standingsOf(open), ranked + QStringList{"DQ:Dan:450 points:disqualified"});
 
         const QJsonArray reached =
             f->postAs(owner, "milestone_standings", {{"event_id", event}, {"milestone_id", pointsMs}})
@@ -576,9 +600,8 @@ private slots:
         QCOMPARE(
             f->postAs(owner, "disqualify_participant", {{"event_id", event}, {"participant_id", cid}}).text("success"),
             "true");
-        QCOMPARE(
-            f->postAs(owner, "standings", {{"event_id", event}, {"category_id", open}}).json["data"].toArray().size(),
-            1);
+        QCOMPARE(standingsOf(open),
+                 (QStringList{"1:Ann:150 points", "DQ:Dan:450 points:disqualified", "DQ:Cid:350 points:disqualified"}));
 
         // Categories with participants and events with participants stay.
         QCOMPARE(f->postAs(owner, "delete_category", {{"id", youth}}).text("success"), "false");

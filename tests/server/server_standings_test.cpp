@@ -151,11 +151,13 @@ public:
         case 8: {
             if (pick(3) != 0)
                 return "nothing";
-            Stmt s(*db_, "SELECT event_id, participant_id FROM registrations ORDER BY random() LIMIT 1");
-            if (s.step())
-                call("disqualify_participant",
-                     {{"event_id", std::to_string(s.integer(0))}, {"participant_id", std::to_string(s.integer(1))}});
-            return "disqualified";
+            Stmt s(*db_, "SELECT event_id, participant_id, disqualified FROM registrations ORDER BY random() LIMIT 1");
+            if (!s.step())
+                return "nothing";
+            const bool undo = s.integer(2) != 0;
+            call(undo ? "reinstate_participant" : "disqualify_participant",
+                 {{"event_id", std::to_string(s.integer(0))}, {"participant_id", std::to_string(s.integer(1))}});
+            return undo ? "disqualification undone" : "disqualified";
         }
         case 9:
             if (pick(4) != 0)
@@ -240,6 +242,23 @@ public:
                                               QString::number(s.integer(1)),     QString::fromStdString(s.text(2)),
                                               QString::fromStdString(s.text(3)), QString::fromStdString(s.text(4)),
                                               pointsText(s.integer(5))}
+                                      .join(" | ");
+                // The disqualified close the list, without a rank, by their
+                // points as the ascents add up.
+                Stmt dq(*db_, R"SQL(
+SELECT p.id, p.name, p.email, p.phone,
+       COALESCE((SELECT SUM(CASE a.status WHEN 'flashed' THEN rt.points_when_flashed ELSE rt.points END)
+                 FROM ascents a JOIN routes rt ON rt.id = a.route_id
+                 WHERE a.participant_id = p.id AND rt.event_id = ?1), 0) AS total
+FROM registrations r JOIN participants p ON p.id = r.participant_id
+WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified <> 0
+ORDER BY total DESC, p.name COLLATE NOCASE, p.id)SQL");
+                dq.bind(1, event).bind(2, category);
+                while (dq.step())
+                    recomputed << QStringList{QString::number(category),          QStringLiteral("DQ"),
+                                              QString::number(dq.integer(0)),     QString::fromStdString(dq.text(1)),
+                                              QString::fromStdString(dq.text(2)), QString::fromStdString(dq.text(3)),
+                                              pointsText(dq.integer(4))}
                                       .join(" | ");
             }
         }

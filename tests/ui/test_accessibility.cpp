@@ -306,11 +306,14 @@ class TestAccessibility : public QObject {
             {"status", "flashed"}, {"points_scored", "100"}, {"timestamp", "10:42"}, {"points_scored_verbose", "100"}};
         const QJsonObject milestone{
             {"milestone_id", "1"}, {"milestone_name", "Gold"}, {"parameter", "1500"}, {"image", "gold.png"}};
+        // A disqualified participant has "Undo disqualification" instead.
+        const bool disqualified = screen == "participant detail disqualified";
         const ParticipantDetail detail = ParticipantDetail::fromJson(
             {{"category_id", "2"},
              {"category_name", "Youth"},
              {"scoreboard", QJsonObject{{"ranking", "1"}, {"total_points", "100"}, {"routes", QJsonArray{route}}}},
-             {"milestones", QJsonArray{milestone}}});
+             {"milestones", QJsonArray{milestone}},
+             {"disqualified", disqualified ? "1" : "0"}});
         const Participant participant{"1", "88", "Ana Pop", {}, {}, "100"};
         const ParticipantActions actions;
         const QString eventId = "11";
@@ -519,6 +522,7 @@ private slots:
                                    "milestones rule list",
                                    "participant detail",
                                    "participant detail picker",
+                                   "participant detail disqualified",
                                    "standings",
                                    "standings list",
                                    "standings desk",
@@ -703,6 +707,8 @@ private slots:
                                      << "moveCategoryButton" << button << "Move to another category";
         QTest::newRow("detail disqualify") << "participant detail"
                                            << "disqualifyButton" << button << "Disqualify";
+        QTest::newRow("detail undo") << "participant detail disqualified"
+                                     << "undoDisqualificationButton" << button << "Undo disqualification";
         QTest::newRow("detail reject") << "participant detail"
                                        << "rejectButton0" << button << "Reject, Boulder 1";
         QTest::newRow("detail status") << "participant detail"

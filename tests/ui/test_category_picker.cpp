@@ -3,6 +3,7 @@
 // of its answers, also when the picker goes away while asking.
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/categories_dropdown.h"
+#include "pages/common_widgets/confirm_dialog.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
@@ -217,7 +218,9 @@ private slots:
                  QStringLiteral("Do you really want to move Ana Pop to the category Masters?"));
         QCOMPARE(question()->findChild<QLabel*>(QStringLiteral("confirmSubtitle"))->text(),
                  QStringLiteral("All the points will be preserved"));
-        QCOMPARE(question()->box()->size(), QSize(300, 200));
+        QCOMPARE(question()->findChild<QLabel*>(QStringLiteral("confirmAbout"))->text(),
+                 QStringLiteral("Ana Pop \u00B7 Open"));
+        QCOMPARE(question()->box()->size(), QSize(300, 200 + kAboutLineHeight));
         QVERIFY(calls->changes.isEmpty());
 
         QPointer<PopupLayer> list = picker->list();

@@ -3,6 +3,7 @@
 // shown, the picker), the scoreboard rows, the milestone pictures, the body
 // height, the reload after each handler and a reload that fails.
 #include "activity/activity_log.h"
+#include "cubits/dashboard/participant/participant_changes.h"
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
 #include "network/network_errors.h"
 #include "pages/common_widgets/app_colors.h"
@@ -668,6 +669,57 @@ private slots:
         QCOMPARE(backend->requests("participant_details").size(), reloads);
         if (!closeDialog)
             QTRY_COMPARE(text("pointsValue"), QString("360"));
+    }
+
+    // A disqualified participant: "Disqualified" and "Undo disqualification"
+    // in place of "Disqualify". Undone, the dialog reloads and shows the
+    // participant ranked again; a backend without the operation leaves its
+    // sentence in the dialog and the participant as shown.
+    void undoDisqualification_data() {
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("done") << int(ChangeOutcome::done);
+        QTest::newRow("not offered") << int(ChangeOutcome::unsupported);
+    }
+    void undoDisqualification() {
+        QFETCH(int, outcome);
+        QJsonObject disqualified = detailJson("DQ", "480", twoRoutes());
+        disqualified["disqualified"] = "1";
+        QJsonObject reinstated = detailJson("3", "480", twoRoutes());
+        reinstated["disqualified"] = "0";
+        const bool done = outcome == int(ChangeOutcome::done);
+        backend->setJson("participant_details", {{"success", "true"}, {"data", done ? reinstated : disqualified}});
+        Calls* log = calls.get();
+        ParticipantActions actions;
+        actions.disqualify = [log](QPointer<QWidget> dialog, QString id) { return recordDisqualify(log, dialog, id); };
+        actions.reinstate = [log, outcome](QPointer<QWidget>, QString id) -> QCoro::Task<ChangeResult> {
+            log->log << "undo " + id;
+            const ChangeOutcome said = ChangeOutcome(outcome);
+            co_return ChangeResult{said, said == ChangeOutcome::unsupported ? ParticipantChanges::kUndoNotOffered
+                                                                            : QString()};
+        };
+        opened = true;
+        openAndWait(home->screen, actions, detailOf(disqualified), home->auth, &closed);
+        QTRY_VERIFY(home->dialog("participantDetailDialog"));
+
+        QCOMPARE(text("disqualifiedBadge"), QString("Disqualified"));
+        QCOMPARE(text("rankingValue"), QString("DQ"));
+        QVERIFY(!find("disqualifyButton"));
+        QVERIFY(find("undoDisqualificationButton"));
+        QCOMPARE(find("undoDisqualificationButton")->accessibleName(), QString("Undo disqualification"));
+        click(find("undoDisqualificationButton"));
+        QTRY_COMPARE(calls->log, QStringList{"undo 88"});
+        QTRY_COMPARE(backend->requests("participant_details").size(), 1);
+        if (done) {
+            QTRY_VERIFY(find("disqualifyButton"));
+            QVERIFY(!find("undoDisqualificationButton"));
+            QCOMPARE(text("disqualifiedBadge"), QString("<none>"));
+            QCOMPARE(text("rankingValue"), QString("3"));
+        } else {
+            QTRY_COMPARE(text("undoDisqualificationNote"), ParticipantChanges::kUndoNotOffered);
+            QVERIFY(find("undoDisqualificationButton"));
+            QCOMPARE(text("rankingValue"), QString("DQ"));
+        }
+        home->dialog("participantDetailDialog")->close();
     }
 
     // A confirmed move: the handler gets the open list and the category; the

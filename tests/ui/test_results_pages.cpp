@@ -3,6 +3,7 @@
 // technology reads of them, the error and empty views, a failed participant
 // fetch, and the participant handlers of both pages with their messages and
 // reloads in order.
+#include "await_task.h"
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "event_replies.h"
@@ -95,9 +96,14 @@ QJsonObject detail() {
 TestBackend::Reply outcomeReply(const QString& outcome) {
     if (outcome == "failed")
         return rawReply(500, "{}");
+    if (outcome == "not offered") // a backend that predates the operation
+        return rawReply(404, "{}");
     if (outcome == "saying why")
         return rawReply(200, jsonBody({{"success", "false"}, {"msg", "The participant has left the event."}}));
     return rawReply(200, jsonBody({{"success", outcome}}));
+}
+QCoro::Task<> outcomeIgnored(QCoro::Task<ChangeResult> task) {
+    co_await std::move(task);
 }
 void click(QWidget* widget, QPoint at = {}) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
@@ -281,6 +287,32 @@ private slots:
         QTest::keyClick(box, Qt::Key_Escape);
         QCOMPARE(box->text(), QString());
         QCOMPARE(shownList()->shownRowCount(), 5);
+    }
+
+    // A disqualified climber stays at the end of the standings, marked
+    // "DQ" (read out as disqualified), and the search finds them.
+    void disqualifiedStayInSight() {
+        QJsonArray rows = participants(3);
+        rows.append(QJsonObject{{"ranking", "DQ"},
+                                {"user_id", "79"},
+                                {"participant_name", "Dana Sava"},
+                                {"participant_email", "dana@example.com"},
+                                {"participant_phone", ""},
+                                {"total_points_verbose", "1200 pts"},
+                                {"disqualified", "1"}});
+        backend->setJson("standings", list(rows));
+        showStandings();
+        QTRY_VERIFY(shownList());
+        QCOMPARE(shownList()->shownRowCount(), 4);
+        ParticipantListModel* model = shownList()->rows();
+        QVERIFY(model);
+        QCOMPARE(model->rowAt(3).ranking, QString("DQ"));
+        QCOMPARE(model->data(model->index(3), Qt::AccessibleTextRole).toString(),
+                 QString("disqualified, Dana Sava, dana@example.com, 1200 pts"));
+        QCOMPARE(model->rowAt(0).ranking, QString("1"));
+        find<QLineEdit>("participantFilter")->setText("dana");
+        QCOMPARE(shownList()->shownRowCount(), 1);
+        QVERIFY(shownList()->rowRect(3).isValid());
     }
 
     // The second row has the #1D202B background, the first and third none.
@@ -798,6 +830,29 @@ private slots:
         QTest::newRow("milestones reject failed") << "milestones"
                                                   << "reject"
                                                   << "failed" << L{"reload", notRejected};
+        // Undoing a disqualification: the message, then a reload; the
+        // dialog stays open. A backend without the operation says so.
+        const QString undone = "message: Disqualification undone";
+        const QString notUndone = "message: Failed undoing the disqualification";
+        const QString notOffered = "message: " + ParticipantChanges::kUndoNotOffered;
+        QTest::newRow("standings undo true") << "standings"
+                                             << "undo"
+                                             << "true" << L{undone, "reload"};
+        QTest::newRow("standings undo saying why") << "standings"
+                                                   << "undo"
+                                                   << "saying why" << L{notUndone + why, "reload"};
+        QTest::newRow("standings undo failed") << "standings"
+                                               << "undo"
+                                               << "failed" << L{notUndone, "reload"};
+        QTest::newRow("standings undo not offered") << "standings"
+                                                    << "undo"
+                                                    << "not offered" << L{notOffered, "reload"};
+        QTest::newRow("milestones undo true") << "milestones"
+                                              << "undo"
+                                              << "true" << L{undone, "reload"};
+        QTest::newRow("milestones undo not offered") << "milestones"
+                                                     << "undo"
+                                                     << "not offered" << L{notOffered, "reload"};
     }
     void handlerSequences() {
         QFETCH(QString, which);
@@ -806,6 +861,7 @@ private slots:
         QFETCH(QStringList, sequence);
         const QString operation = action == "move"         ? "update_participant_category"
                                   : action == "disqualify" ? "disqualify_participant"
+                                  : action == "undo"       ? "reinstate_participant"
                                                            : "reject_route";
         backend->setReply(operation, outcomeReply(outcome));
 
@@ -856,6 +912,14 @@ private slots:
                 acting = disqualifyParticipant(dialogGuard, milestonesPage, "71", state);
             }
             answer(true);
+        } else if (action == "undo") {
+            if (standings) {
+                acting = outcomeIgnored(reinstateParticipant(dialogGuard, standings, "71"));
+            } else {
+                const MilestonesReachedPageState state = milestonesPage->state();
+                acting = outcomeIgnored(reinstateParticipant(dialogGuard, milestonesPage, "71", state));
+            }
+            answer(true);
         } else {
             acting = standings ? rejectRoute(dialogGuard, standings, "r1", "71")
                                : rejectRoute(dialogGuard, milestonesPage, "r1", "71");
@@ -895,6 +959,92 @@ private slots:
         if (listLayer)
             listLayer->close();
         delete dialogGuard;
+    }
+
+    // The questions name whom they are about: the name the page shows, the
+    // category (from the participant's details once fetched, else the
+    // standings' own) and the route.
+    void questionsSayWhom_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("detailsFetched");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("about");
+        const QString dq = "Are you sure you want to disqualify this participant?";
+        const QString reject = "Are you sure you want to reject this route?";
+        const QString undo = "Are you sure you want to undo this participant's disqualification?";
+        QTest::newRow("standings disqualify") << "standings"
+                                              << "disqualify" << false << dq << "Climber 1 \u00B7 Category 1";
+        QTest::newRow("standings disqualify, details") << "standings"
+                                                       << "disqualify" << true << dq << "Climber 1 \u00B7 Youth";
+        QTest::newRow("standings reject") << "standings"
+                                          << "reject" << false << reject << "Climber 1 \u00B7 Category 1\nRoute: #r1";
+        QTest::newRow("standings reject, details")
+            << "standings"
+            << "reject" << true << reject << "Climber 1 \u00B7 Youth\nRoute: Blue 3";
+        QTest::newRow("standings undo") << "standings"
+                                        << "undo" << true << undo << "Climber 1 \u00B7 Youth";
+        QTest::newRow("milestones disqualify") << "milestones"
+                                               << "disqualify" << false << dq << "Climber 1";
+        QTest::newRow("milestones reject, details")
+            << "milestones"
+            << "reject" << true << reject << "Climber 1 \u00B7 Youth\nRoute: Blue 3";
+        QTest::newRow("milestones undo, details") << "milestones"
+                                                  << "undo" << true << undo << "Climber 1 \u00B7 Youth";
+    }
+    void questionsSayWhom() {
+        QFETCH(QString, which);
+        QFETCH(QString, action);
+        QFETCH(bool, detailsFetched);
+        QFETCH(QString, question);
+        QFETCH(QString, about);
+        const QJsonObject blue{{"id", "r1"},
+                               {"name", "Blue 3"},
+                               {"color", "0,0,255"},
+                               {"color_name", "Blue"},
+                               {"status", "flashed"},
+                               {"points_scored", "10"},
+                               {"points_scored_verbose", "10 pts"}};
+        backend->setJson(
+            "participant_details",
+            {{"success", "true"},
+             {"data", QJsonObject{{"category_id", "2"},
+                                  {"category_name", "Youth"},
+                                  {"scoreboard",
+                                   QJsonObject{{"ranking", "1"}, {"total_points", "10"}, {"routes", QJsonArray{blue}}}},
+                                  {"milestones", QJsonArray{}}}}});
+        auto* dialog = new QWidget(home->screen);
+        dialog->setGeometry(0, 0, 200, 200);
+        dialog->show();
+        QPointer<QWidget> guard = dialog;
+        std::optional<QCoro::Task<>> asking;
+        if (which == "standings") {
+            auto standings = StandingsPageCubit::create("42", home->auth, home->storage);
+            awaitTask(standings->fetchData());
+            if (detailsFetched)
+                awaitTask(standings->getParticipantDetails("71"));
+            asking = action == "disqualify" ? disqualifyParticipant(guard, standings, "71")
+                     : action == "undo"     ? outcomeIgnored(reinstateParticipant(guard, standings, "71"))
+                                            : rejectRoute(guard, standings, "r1", "71");
+        } else {
+            auto reachedPage = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth);
+            awaitTask(reachedPage->fetchData());
+            if (detailsFetched)
+                awaitTask(reachedPage->getParticipantDetails("71"));
+            const MilestonesReachedPageState state = reachedPage->state();
+            asking = action == "disqualify" ? disqualifyParticipant(guard, reachedPage, "71", state)
+                     : action == "undo"     ? outcomeIgnored(reinstateParticipant(guard, reachedPage, "71", state))
+                                            : rejectRoute(guard, reachedPage, "r1", "71");
+        }
+        QTRY_VERIFY(home->dialog("confirmDialog"));
+        QCOMPARE(home->dialog("confirmDialog")->findChild<QLabel*>("confirmText")->text(), question);
+        QCOMPARE(home->dialog("confirmDialog")->findChild<QLabel*>("confirmAbout")->text(), about);
+        answer(false);
+        awaitTask(std::move(*asking));
+        QCOMPARE(backend->requests("disqualify_participant").size() + backend->requests("reject_route").size() +
+                     backend->requests("reinstate_participant").size(),
+                 0);
+        delete guard;
     }
 
     // Declined questions send nothing and reload nothing; with the dialog

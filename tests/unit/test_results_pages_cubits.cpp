@@ -64,6 +64,8 @@ QString storedCategory(const char* id, const char* name) {
 TestBackend::Reply outcomeReply(const QString& outcome) {
     if (outcome == "failed")
         return rawReply(500, "{}");
+    if (outcome == "not offered") // a backend that predates the operation
+        return rawReply(404, "{}");
     if (outcome == "false, saying why")
         return rawReply(200, jsonBody({{"success", "false"}, {"msg", "The participant has left the event."}}));
     return rawReply(200, jsonBody({{"success", outcome}}));
@@ -270,7 +272,12 @@ private slots:
                 QTest::addRow("%s disqualify %s", page, outcome)
                     << page << "disqualify_participant" << outcome << results[outcome];
                 QTest::addRow("%s reject %s", page, outcome) << page << "reject_route" << outcome << results[outcome];
+                QTest::addRow("%s undo %s", page, outcome)
+                    << page << "reinstate_participant" << outcome << results[outcome];
             }
+            QTest::addRow("%s undo not offered", page) << page << "reinstate_participant"
+                                                       << "not offered"
+                                                       << "unsupported: " + ParticipantChanges::kUndoNotOffered;
         }
     }
     void participantOperations() {
@@ -289,6 +296,8 @@ private slots:
                 run = [&] { return standings->changeParticipantsCategory(open, "70"); };
             else if (operation == "disqualify_participant")
                 run = [&] { return standings->disqualifyParticipant("70"); };
+            else if (operation == "reinstate_participant")
+                run = [&] { return standings->reinstateParticipant("70"); };
             else
                 run = [&] { return standings->rejectRoute("r9", "70"); };
         } else {
@@ -297,6 +306,8 @@ private slots:
                 run = [&] { return reached->changeParticipantsCategory(open, "70"); };
             else if (operation == "disqualify_participant")
                 run = [&] { return reached->disqualifyParticipant("70", "42"); };
+            else if (operation == "reinstate_participant")
+                run = [&] { return reached->reinstateParticipant("70", "42"); };
             else
                 run = [&] { return reached->rejectRoute("r9", "70"); };
         }
@@ -340,7 +351,8 @@ private slots:
             QCOMPARE(sent[0].field("category_id"), QString("6"));
             QCOMPARE(sent[0].field("participant_user_id"), QString("70"));
             QCOMPARE(sent[0].field("event_id"), QString("42"));
-        } else if (operation == "disqualify_participant") {
+        } else if (operation == "disqualify_participant" || operation == "reinstate_participant") {
+            QCOMPARE(sent[0].fieldNames(), QStringList({"token", "user_id", "event_id", "participant_id"}));
             QCOMPARE(sent[0].field("event_id"), QString("42"));
             QCOMPARE(sent[0].field("participant_id"), QString("70"));
         } else {
@@ -354,13 +366,17 @@ private slots:
         const QHash<QString, QStringList> actions{
             {"update_participant_category", {"Move to category", "Youth \u2192 Open"}},
             {"disqualify_participant", {"Disqualify", ""}},
+            {"reinstate_participant", {"Undo disqualification", ""}},
             {"reject_route", {"Reject route", "Boulder 9"}}};
         QCOMPARE(logged[0].action, actions[operation][0]);
         QCOMPARE(logged[0].detail, actions[operation][1]);
         QCOMPARE(logged[0].participant, QString("Ana"));
         QCOMPARE(logged[0].userId, QString("17"));
-        const QHash<QString, QString> outcomes{
-            {"true", "done"}, {"false", "refused"}, {"false, saying why", "refused"}, {"failed", "failed"}};
+        const QHash<QString, QString> outcomes{{"true", "done"},
+                                               {"false", "refused"},
+                                               {"false, saying why", "refused"},
+                                               {"failed", "failed"},
+                                               {"not offered", "failed"}};
         QCOMPARE(activityOutcomeText(logged[0].outcome), outcomes[outcome]);
     }
 

@@ -73,6 +73,13 @@ DisqualifyParticipantRequest::DisqualifyParticipantRequest(const User& user, con
                                          {QStringLiteral("participant_id"), participantId}}),
                      &DisqualifyParticipantResponse::fromJson) {}
 
+ReinstateParticipantRequest::ReinstateParticipantRequest(const User& user, const QString& eventId,
+                                                         const QString& participantId)
+    : NetworkRequest(QStringLiteral("reinstate_participant"),
+                     signedInForm(user, {{QStringLiteral("event_id"), eventId},
+                                         {QStringLiteral("participant_id"), participantId}}),
+                     &SuccessTextResponse::fromJson) {}
+
 QCoro::Task<ParticipantDetail> ParticipantDetailService::getParticipantDetails(const User& user, const QString& eventId,
                                                                                const QString& participantId) {
     return replyField(execute(GetParticipantDetailsRequest(user, eventId, participantId)),
@@ -83,6 +90,12 @@ QCoro::Task<SuccessTextResponse>
 ParticipantDetailService::getDisqualifyParticipantResult(const User& user, const QString& eventId,
                                                          const QString& participantId) {
     return execute(DisqualifyParticipantRequest(user, eventId, participantId));
+}
+
+QCoro::Task<SuccessTextResponse> ParticipantDetailService::getReinstateParticipantResult(const User& user,
+                                                                                         const QString& eventId,
+                                                                                         const QString& participantId) {
+    return execute(ReinstateParticipantRequest(user, eventId, participantId));
 }
 
 QCoro::Task<RegisterParticipantResponse>

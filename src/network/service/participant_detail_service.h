@@ -54,6 +54,12 @@ public:
     DisqualifyParticipantRequest(const User& user, const QString& eventId, const QString& participantId);
 };
 
+// Undoes a disqualification: the participant is ranked again.
+class ReinstateParticipantRequest : public NetworkRequest<SuccessTextResponse> {
+public:
+    ReinstateParticipantRequest(const User& user, const QString& eventId, const QString& participantId);
+};
+
 class RegisterParticipantRequest : public NetworkRequest<RegisterParticipantResponse> {
 public:
     RegisterParticipantRequest(const User& user, const QString& eventId, const DeskRegistration& registration);
@@ -65,7 +71,8 @@ public:
                     const QString& status);
 };
 
-// One participant's result in an event, disqualifying them, and what the
+// One participant's result in an event, disqualifying them (and undoing
+// it), and what the
 // desk enters: a walk-in's registration, a route of a paper scorecard.
 class ParticipantDetailService : public BaseService {
 public:
@@ -76,6 +83,10 @@ public:
     // The reply's "success" text and "msg".
     QCoro::Task<SuccessTextResponse> getDisqualifyParticipantResult(const User& user, const QString& eventId,
                                                                     const QString& participantId);
+    // The reply's "success" text and "msg"; a backend without the operation
+    // answers 404, which raises as any failed request.
+    QCoro::Task<SuccessTextResponse> getReinstateParticipantResult(const User& user, const QString& eventId,
+                                                                   const QString& participantId);
     QCoro::Task<RegisterParticipantResponse> registerParticipant(const User& user, const QString& eventId,
                                                                  const DeskRegistration& registration);
     QCoro::Task<LogRouteResponse> logRoute(const User& user, const QString& eventId, const QString& participantId,

@@ -117,7 +117,8 @@ QCoro::Task<> CategoryDropdownWidget::choose(Category category) {
     const QString question = QStringLiteral("Do you really want to move ") + participantName_ +
                              QStringLiteral(" to the category ") + category.name + QStringLiteral("?");
     const QString note = QStringLiteral("All the points will be preserved");
-    const bool yes = co_await confirmDialogDoubleText(this, question, note, 300, 200);
+    const QString about = participantAbout(participantName_, state_.selectedCategory.name);
+    const bool yes = co_await confirmDialogDoubleText(this, question, note, 300, 200, about);
     if (!yes) {
         if (onCancel)
             onCancel(false);

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,6 +39,14 @@ OverlayDialog* yesNoDialog(QWidget* context, double width, double height, const 
     return dialog;
 }
 
+// The lines that say whom a question is about, and the room they take.
+QLabel* aboutText(const QString& about) {
+    return dialogText(about, AppColors::accent, 14, 20, QStringLiteral("confirmAbout"));
+}
+double aboutHeight(const QString& about) {
+    return about.isEmpty() ? 0 : kAboutLineHeight * (about.count(u'\n') + 1);
+}
+
 QCoro::Task<bool> askYesNo(OverlayDialog* dialog) {
     const int result = co_await showOverlayDialog(dialog);
     co_return result == QDialog::Accepted;
@@ -45,22 +54,36 @@ QCoro::Task<bool> askYesNo(OverlayDialog* dialog) {
 
 } // namespace
 
-QCoro::Task<bool> confirmDialog(QWidget* context, QString text) {
+QCoro::Task<bool> confirmDialog(QWidget* context, QString text, QString about) {
     if (!context)
         co_return false;
-    OverlayDialog* dialog = yesNoDialog(
-        context, 300, 150, {dialogText(text, AppColors::lightGrey, 16, 20, QStringLiteral("confirmText"))}, 0);
+    QList<QWidget*> texts = {dialogText(text, AppColors::lightGrey, 16, 20, QStringLiteral("confirmText"))};
+    if (!about.isEmpty())
+        texts.append(aboutText(about));
+    OverlayDialog* dialog = yesNoDialog(context, 300, 150 + aboutHeight(about), texts, 0);
     co_return co_await askYesNo(dialog);
 }
 
 QCoro::Task<bool> confirmDialogDoubleText(QWidget* context, QString title, QString subtitle, double width,
-                                          double height) {
+                                          double height, QString about) {
     if (!context || !context->isVisible())
         co_return false;
-    OverlayDialog* dialog =
-        yesNoDialog(context, width, height,
-                    {dialogText(title, AppColors::lightGrey, 16, 50, QStringLiteral("confirmTitle")),
-                     dialogText(subtitle, AppColors::lightGrey, 14, 50, QStringLiteral("confirmSubtitle"))},
-                    20);
+    QList<QWidget*> texts = {dialogText(title, AppColors::lightGrey, 16, 50, QStringLiteral("confirmTitle")),
+                             dialogText(subtitle, AppColors::lightGrey, 14, 50, QStringLiteral("confirmSubtitle"))};
+    if (!about.isEmpty())
+        texts.append(aboutText(about));
+    OverlayDialog* dialog = yesNoDialog(context, width, height + aboutHeight(about), texts, 20);
     co_return co_await askYesNo(dialog);
+}
+
+QString participantAbout(const QString& name, const QString& category, const QString& route) {
+    QStringList parts;
+    if (!name.isEmpty())
+        parts << name;
+    if (!category.isEmpty())
+        parts << category;
+    QString about = parts.join(QStringLiteral(" \u00B7 "));
+    if (!route.isEmpty())
+        about += (about.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Route: ") + route;
+    return about;
 }

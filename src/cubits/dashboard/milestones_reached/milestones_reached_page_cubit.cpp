@@ -152,6 +152,14 @@ QString MilestonesReachedPageCubit::participantName(const QString& participantId
     return changes_->knownName(participantId);
 }
 
+QString MilestonesReachedPageCubit::participantCategory(const QString& participantId) const {
+    return changes_->notes().categoryOf(participantId);
+}
+
+QString MilestonesReachedPageCubit::routeName(const QString& routeId) const {
+    return changes_->notes().routeName(routeId);
+}
+
 QString MilestonesReachedPageCubit::participantText(const QString& participantId) const {
     return activityParticipant(participantName(participantId), participantId);
 }
@@ -169,6 +177,12 @@ QCoro::Task<ChangeResult> MilestonesReachedPageCubit::disqualifyParticipant(QStr
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
     const QString who = participantText(participantId);
     co_return co_await changes_->disqualify(eventId, participantId, who);
+}
+
+QCoro::Task<ChangeResult> MilestonesReachedPageCubit::reinstateParticipant(QString participantId, QString eventId) {
+    auto self = sharedFromThis<MilestonesReachedPageCubit>();
+    const QString who = participantText(participantId);
+    co_return co_await changes_->reinstate(eventId, participantId, who);
 }
 
 QCoro::Task<ChangeResult> MilestonesReachedPageCubit::rejectRoute(QString routeId, QString participantId) {

@@ -61,6 +61,15 @@ public:
     // text.
     QCoro::Task<ChangeResult> disqualifyParticipant(QString participantId, QString eventId);
     QCoro::Task<ChangeResult> rejectRoute(QString routeId, QString participantId);
+    // Undoes a disqualification in `eventId`, as ParticipantChanges::reinstate.
+    QCoro::Task<ChangeResult> reinstateParticipant(QString participantId, QString eventId);
+
+    // Whom a question about a participant names: the name the shown list
+    // (or, for one no longer in it, the details fetched before) gives, the category and a route's name as the participant's details
+    // last gave them (empty when not known).
+    QString participantName(const QString& participantId) const;
+    QString participantCategory(const QString& participantId) const;
+    QString routeName(const QString& routeId) const;
 
 protected:
     void publishFailure(const std::exception& error) override;
@@ -70,9 +79,6 @@ private:
                                std::shared_ptr<AuthenticationCubit> authCubit);
 
     void restart(MilestonesReachedPageInitialState start);
-    // The participant's name as the shown list (or, for one no longer in
-    // it, the details fetched before) give it.
-    QString participantName(const QString& participantId) const;
     // How the activity log names the participant.
     QString participantText(const QString& participantId) const;
 

@@ -110,6 +110,27 @@ QCoro::Task<ChangeResult> ParticipantChanges::disqualify(QString eventId, QStrin
     }
 }
 
+QCoro::Task<ChangeResult> ParticipantChanges::reinstate(QString eventId, QString participantId, QString who) {
+    const auto said = std::make_shared<QString>();
+    try {
+        const User user = auth_->getUser();
+        std::function<QCoro::Task<bool>()> attempt = [details = details_, user, eventId, participantId, said] {
+            QCoro::Task<SuccessTextResponse> reply =
+                details->getReinstateParticipantResult(user, eventId, participantId);
+            return acceptedSuccess(std::move(reply), said);
+        };
+        ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Undo disqualification"), who);
+        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
+        const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt));
+        co_return done ? ChangeResult{ChangeOutcome::done, QString()} : ChangeResult{ChangeOutcome::refused, *said};
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "undoing a disqualification failed:" << errorText(error);
+        if (isMissingOperation(error))
+            co_return ChangeResult{ChangeOutcome::unsupported, kUndoNotOffered};
+        co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
+    }
+}
+
 QCoro::Task<ChangeResult> ParticipantChanges::reject(QString eventId, QString routeId, QString participantId,
                                                      QString who) {
     const auto said = std::make_shared<QString>();

@@ -54,6 +54,17 @@ public:
     QCoro::Task<ChangeResult> disqualify(QString eventId, QString participantId, QString who);
     QCoro::Task<ChangeResult> reject(QString eventId, QString routeId, QString participantId, QString who);
 
+    static inline const QString kUndoNotOffered =
+        QStringLiteral("This server cannot undo a disqualification. The participant stays disqualified.");
+    // Undoes the disqualification: done; refused with the reply's "msg";
+    // unsupported (with kUndoNotOffered) from a backend without the
+    // operation; or failed with the failure's text.
+    QCoro::Task<ChangeResult> reinstate(QString eventId, QString participantId, QString who);
+
+    // What the details fetched so far said: the participant's category and
+    // a route's name (empty when none said).
+    const ParticipantNotes& notes() const { return notes_; }
+
 private:
     std::shared_ptr<AuthenticationCubit> auth_;
     std::shared_ptr<ParticipantDetailService> details_ = std::make_shared<ParticipantDetailService>();

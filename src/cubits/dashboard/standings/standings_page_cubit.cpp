@@ -183,6 +183,18 @@ QString StandingsPageCubit::participantName(const QString& participantId) const 
     return changes_->knownName(participantId);
 }
 
+QString StandingsPageCubit::participantCategory(const QString& participantId) const {
+    const QString known = changes_->notes().categoryOf(participantId);
+    if (!known.isEmpty())
+        return known;
+    const auto* loaded = as<StandingsPageLoadedState>();
+    return loaded ? loaded->selectedCategory.name : QString();
+}
+
+QString StandingsPageCubit::routeName(const QString& routeId) const {
+    return changes_->notes().routeName(routeId);
+}
+
 QString StandingsPageCubit::participantText(const QString& participantId) const {
     return activityParticipant(participantName(participantId), participantId);
 }
@@ -196,6 +208,12 @@ QCoro::Task<ChangeResult> StandingsPageCubit::disqualifyParticipant(QString part
     auto self = sharedFromThis<StandingsPageCubit>();
     const QString who = participantText(participantId);
     co_return co_await changes_->disqualify(eventId_, participantId, who);
+}
+
+QCoro::Task<ChangeResult> StandingsPageCubit::reinstateParticipant(QString participantId) {
+    auto self = sharedFromThis<StandingsPageCubit>();
+    const QString who = participantText(participantId);
+    co_return co_await changes_->reinstate(eventId_, participantId, who);
 }
 
 QCoro::Task<ChangeResult> StandingsPageCubit::rejectRoute(QString routeId, QString participantId) {

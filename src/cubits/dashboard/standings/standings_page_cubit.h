@@ -81,6 +81,18 @@ public:
     // activity log.
     QCoro::Task<ChangeResult> disqualifyParticipant(QString participantId);
     QCoro::Task<ChangeResult> rejectRoute(QString routeId, QString participantId);
+    // Undoes a disqualification, as ParticipantChanges::reinstate; it goes
+    // into the activity log.
+    QCoro::Task<ChangeResult> reinstateParticipant(QString participantId);
+
+    // Whom a question about a participant names: the name the shown
+    // standings (or, for one no longer in them, the details fetched
+    // before) give, the category the participant's details last gave (else
+    // the shown one), and a route's name from those details (empty when
+    // none is known).
+    QString participantName(const QString& participantId) const;
+    QString participantCategory(const QString& participantId) const;
+    QString routeName(const QString& routeId) const;
 
     static inline const QString kDeskNotOffered = QStringLiteral("This server does not offer desk registration");
     // Signs a walk-in up into `category` and, when done, reloads the
@@ -98,9 +110,6 @@ private:
                        std::shared_ptr<SecureStorageService> storage);
 
     QCoro::Task<Category> storedSelection(QList<Category> categories);
-    // The participant's name as the shown standings (or, for one no longer
-    // in them, the details fetched before) give it.
-    QString participantName(const QString& participantId) const;
     // How the activity log names the participant.
     QString participantText(const QString& participantId) const;
     // The steps of a load started at `generation`.

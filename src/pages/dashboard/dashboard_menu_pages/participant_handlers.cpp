@@ -18,6 +18,9 @@ const QString kAskDisqualify = QStringLiteral("Are you sure you want to disquali
 const QString kDisqualified = QStringLiteral("Participant disqualified successfully");
 const QString kNotDisqualified = QStringLiteral("Failed disqualifying participant");
 const QString kAskReject = QStringLiteral("Are you sure you want to reject this route?");
+const QString kAskReinstate = QStringLiteral("Are you sure you want to undo this participant's disqualification?");
+const QString kReinstated = QStringLiteral("Disqualification undone");
+const QString kNotReinstated = QStringLiteral("Failed undoing the disqualification");
 const QString kRejected = QStringLiteral("Route rejected successfully");
 const QString kNotRejected = QStringLiteral("Failed rejecting route");
 
@@ -40,11 +43,23 @@ double messageHeight(const QString& text) {
     return text.contains(u'\n') ? kMessageHeightWithReason : kMessageHeight;
 }
 
+// Whom the page's questions name: the participant, and the route when given.
+template <class Cubit>
+QString aboutOf(const Cubit& cubit, const QString& participantId, const QString& routeId = QString()) {
+    QString route;
+    if (!routeId.isEmpty()) {
+        route = cubit.routeName(routeId);
+        if (route.isEmpty())
+            route = QStringLiteral("#") + routeId;
+    }
+    return participantAbout(cubit.participantName(participantId), cubit.participantCategory(participantId), route);
+}
+
 // Shared by both pages: ask, disqualify, say, reload, close. `reload` runs
 // once in every case but a declined question.
 template <class Disqualify, class Reload>
-QCoro::Task<> disqualifySteps(QPointer<QWidget> dialog, Disqualify disqualify, Reload reload) {
-    const bool confirmed = co_await confirmDialog(dialog, kAskDisqualify);
+QCoro::Task<> disqualifySteps(QPointer<QWidget> dialog, QString about, Disqualify disqualify, Reload reload) {
+    const bool confirmed = co_await confirmDialog(dialog, kAskDisqualify, about);
     if (!confirmed)
         co_return;
     const ChangeResult result = co_await disqualify();
@@ -71,6 +86,26 @@ QCoro::Task<bool> confirmFullCategory(QPointer<PopupLayer> list, std::shared_ptr
     if (!shown(list))
         co_return false;
     co_return co_await confirmDialog(list, *question);
+}
+
+// Shared by both pages: ask, undo the disqualification, say, reload. The
+// dialog stays open and shows the participant ranked again. A backend
+// without the operation is said as such.
+template <class Reinstate, class Reload>
+QCoro::Task<ChangeResult> reinstateSteps(QPointer<QWidget> dialog, QString about, Reinstate reinstate, Reload reload) {
+    const bool confirmed = co_await confirmDialog(dialog, kAskReinstate, about);
+    if (!confirmed)
+        co_return ChangeResult{ChangeOutcome::refused, QString()};
+    const ChangeResult result = co_await reinstate();
+    if (shown(dialog)) {
+        const QString message = result.outcome == ChangeOutcome::unsupported
+                                    ? result.failure
+                                    : outcomeText(result, kReinstated, kNotReinstated);
+        const double height = result.done() ? kMessageHeight : kMessageHeightWithReason;
+        co_await responseDialog(dialog, message, height);
+    }
+    reload();
+    co_return result;
 }
 
 // Shared by both pages: the participant's details, then the dialog.
@@ -129,12 +164,22 @@ QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<St
                                     QString participantId) {
     const auto disqualify = [&]() { return cubit->disqualifyParticipant(participantId); };
     const auto reload = [&]() { cubit->reloadPage(); };
-    co_await disqualifySteps(dialog, disqualify, reload);
+    const QString about = aboutOf(*cubit, participantId);
+    co_await disqualifySteps(dialog, about, disqualify, reload);
+}
+
+QCoro::Task<ChangeResult> reinstateParticipant(QPointer<QWidget> dialog, std::shared_ptr<StandingsPageCubit> cubit,
+                                               QString participantId) {
+    const auto reinstate = [&]() { return cubit->reinstateParticipant(participantId); };
+    const auto reload = [&]() { cubit->reloadPage(); };
+    const QString about = aboutOf(*cubit, participantId);
+    co_return co_await reinstateSteps(dialog, about, reinstate, reload);
 }
 
 QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<StandingsPageCubit> cubit, QString routeId,
                           QString participantId) {
-    const bool confirmed = co_await confirmDialog(dialog, kAskReject);
+    const QString about = aboutOf(*cubit, participantId, routeId);
+    const bool confirmed = co_await confirmDialog(dialog, kAskReject, about);
     if (!confirmed)
         co_return;
     const ChangeResult result = co_await cubit->rejectRoute(routeId, participantId);
@@ -156,6 +201,9 @@ ParticipantActions participantActions(std::shared_ptr<StandingsPageCubit> cubit,
     };
     actions.disqualify = [cubit](QPointer<QWidget> dialog, QString id) {
         return disqualifyParticipant(dialog, cubit, id);
+    };
+    actions.reinstate = [cubit](QPointer<QWidget> dialog, QString id) {
+        return reinstateParticipant(dialog, cubit, id);
     };
     actions.reject = [cubit](QPointer<QWidget> dialog, QString routeId, QString id) {
         return rejectRoute(dialog, cubit, routeId, id);
@@ -202,12 +250,31 @@ QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<Mi
         co_return result;
     };
     const auto reload = [&]() { cubit->reloadPage(); };
-    co_await disqualifySteps(dialog, disqualify, reload);
+    const QString about = aboutOf(*cubit, participantId);
+    co_await disqualifySteps(dialog, about, disqualify, reload);
+}
+
+QCoro::Task<ChangeResult> reinstateParticipant(QPointer<QWidget> dialog,
+                                               std::shared_ptr<MilestonesReachedPageCubit> cubit, QString participantId,
+                                               MilestonesReachedPageState pageState) {
+    const auto* loaded = std::get_if<MilestonesReachedPageLoadedState>(&pageState);
+    const QString eventId = loaded ? loaded->eventId : QString();
+    const bool isLoaded = loaded != nullptr;
+    const auto reinstate = [&]() -> QCoro::Task<ChangeResult> {
+        ChangeResult result;
+        if (isLoaded)
+            result = co_await cubit->reinstateParticipant(participantId, eventId);
+        co_return result;
+    };
+    const auto reload = [&]() { cubit->reloadPage(); };
+    const QString about = aboutOf(*cubit, participantId);
+    co_return co_await reinstateSteps(dialog, about, reinstate, reload);
 }
 
 QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<MilestonesReachedPageCubit> cubit, QString routeId,
                           QString participantId) {
-    const bool confirmed = co_await confirmDialog(dialog, kAskReject);
+    const QString about = aboutOf(*cubit, participantId, routeId);
+    const bool confirmed = co_await confirmDialog(dialog, kAskReject, about);
     if (!confirmed)
         co_return;
     const ChangeResult result = co_await cubit->rejectRoute(routeId, participantId);
@@ -230,6 +297,9 @@ ParticipantActions participantActions(std::shared_ptr<MilestonesReachedPageCubit
     };
     actions.disqualify = [cubit, pageState](QPointer<QWidget> dialog, QString id) {
         return disqualifyParticipant(dialog, cubit, id, pageState);
+    };
+    actions.reinstate = [cubit, pageState](QPointer<QWidget> dialog, QString id) {
+        return reinstateParticipant(dialog, cubit, id, pageState);
     };
     actions.reject = [cubit](QPointer<QWidget> dialog, QString routeId, QString id) {
         return rejectRoute(dialog, cubit, routeId, id);

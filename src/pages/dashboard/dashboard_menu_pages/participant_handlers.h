@@ -33,6 +33,11 @@ QCoro::Task<QString> changeCategory(QPointer<PopupLayer> list, std::shared_ptr<S
 // then reloads (and closes the dialog after a done one); reloads in any case.
 QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<StandingsPageCubit> cubit,
                                     QString participantId);
+// After "Yes": undoes the disqualification; while the dialog is shown says
+// the outcome (a backend without the operation as such), then reloads in
+// any case. The dialog stays open. A declined question is refused.
+QCoro::Task<ChangeResult> reinstateParticipant(QPointer<QWidget> dialog, std::shared_ptr<StandingsPageCubit> cubit,
+                                               QString participantId);
 // After "Yes": rejects, reloads, then says the outcome while the dialog is
 // shown. The dialog stays open.
 QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<StandingsPageCubit> cubit, QString routeId,
@@ -48,6 +53,10 @@ QCoro::Task<QString> changeCategory(QPointer<PopupLayer> list, std::shared_ptr<M
 // for that state's event; then as on the standings, reloading this page.
 QCoro::Task<> disqualifyParticipant(QPointer<QWidget> dialog, std::shared_ptr<MilestonesReachedPageCubit> cubit,
                                     QString participantId, MilestonesReachedPageState pageState);
+// As on the standings, for `pageState`'s event, reloading this page.
+QCoro::Task<ChangeResult> reinstateParticipant(QPointer<QWidget> dialog,
+                                               std::shared_ptr<MilestonesReachedPageCubit> cubit, QString participantId,
+                                               MilestonesReachedPageState pageState);
 // After "Yes": rejects; while the dialog is shown reloads the page, then
 // says the outcome; with the dialog gone nothing more.
 QCoro::Task<> rejectRoute(QPointer<QWidget> dialog, std::shared_ptr<MilestonesReachedPageCubit> cubit, QString routeId,

@@ -48,7 +48,7 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogIn
     : QWidget(parent), dialog_(std::move(dialog)), categories_(shown.categories),
       participantName_(shown.participant.participantName), participantId_(shown.participant.userId),
       onChangeCategory_(shown.actions.changeCategory), onConfirmMove_(shown.actions.confirmMove),
-      onDisqualify_(shown.actions.disqualify),
+      onDisqualify_(shown.actions.disqualify), onReinstate_(shown.actions.reinstate),
       selectedCategory_(initialCategory(categories_, shown.detail.categoryName)),
       rankingToDisplay_(shown.detail.scoreboard.ranking.value_or(QStringLiteral("N/A"))) {
     const QString totalPoints = shown.detail.scoreboard.totalPoints.value_or(QStringLiteral("0"));
@@ -78,10 +78,29 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogIn
                                              startDetached(std::move(run), "disqualifying a participant");
                                          });
     disqualify->setObjectName(QStringLiteral("disqualifyButton"));
+    disqualifyButton_ = disqualify;
+    disqualifiedBadge_ = styledLabel(QStringLiteral("Disqualified"), roboto(14, QFont::Bold), AppColors::accent,
+                                     QStringLiteral("disqualifiedBadge"));
+    disqualifiedBadge_->setAccessibleName(QStringLiteral("Disqualified"));
+    auto* undo =
+        new OutlineButton(QStringLiteral("Undo disqualification"), AppColors::grey, AppColors::grey, {}, 0, [this] {
+            QCoro::Task<> run = undoDisqualification();
+            startDetached(std::move(run), "undoing a disqualification");
+        });
+    undo->setObjectName(QStringLiteral("undoDisqualificationButton"));
+    undoButton_ = undo;
     buttons->addWidget(move);
     buttons->addStretch(1);
+    buttons->addWidget(disqualifiedBadge_);
+    buttons->addSpacing(12);
+    buttons->addWidget(undo);
     buttons->addWidget(disqualify);
     column->addLayout(buttons);
+    undoNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("undoDisqualificationNote"));
+    undoNote_->setWordWrap(true);
+    undoNote_->setAlignment(Qt::AlignRight);
+    undoNote_->hide();
+    column->addWidget(undoNote_);
     column->addSpacing(20);
 
     auto* values = new QHBoxLayout;
@@ -107,6 +126,28 @@ ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogIn
     values->addLayout(rankingColumn);
     column->addLayout(values);
     showCategory();
+    setDisqualified(shown.detail.disqualified);
+}
+
+void ActionsWidget::setDisqualified(bool disqualified) {
+    disqualified_ = disqualified;
+    disqualifyButton_->setVisible(!disqualified);
+    disqualifiedBadge_->setVisible(disqualified);
+    undoButton_->setVisible(disqualified);
+    if (!disqualified)
+        undoNote_->hide();
+}
+
+QCoro::Task<> ActionsWidget::undoDisqualification() {
+    QPointer<ActionsWidget> self = this;
+    if (!onReinstate_)
+        co_return;
+    const Reinstate handler = onReinstate_;
+    const ChangeResult result = co_await handler(dialog_, participantId_);
+    if (!self || result.outcome != ChangeOutcome::unsupported)
+        co_return;
+    undoNote_->setText(result.failure);
+    undoNote_->show();
 }
 
 QString ActionsWidget::totalPoints() const {

@@ -19,7 +19,8 @@ class QLabel;
 class QVBoxLayout;
 
 // The participant's category, points and ranking, with "Move to another
-// category" and "Disqualify". While the move is active the category picker
+// category" and "Disqualify" (for a disqualified participant "Disqualified"
+// and "Undo disqualification" in its place). While the move is active the category picker
 // takes the place of the category's name. The category shown and the
 // ranking after a move live here for as long as the panel does; the points
 // follow the dialog's reloads.
@@ -29,6 +30,7 @@ public:
     using ChangeCategory = decltype(ParticipantActions::changeCategory);
     using ConfirmMove = decltype(ParticipantActions::confirmMove);
     using Disqualify = decltype(ParticipantActions::disqualify);
+    using Reinstate = decltype(ParticipantActions::reinstate);
 
     // The participant of `shown` in `dialog`, with the category, points and
     // ranking of its detail ("0" and "N/A" for absent ones); the move and
@@ -46,6 +48,12 @@ public:
     void setTotalPoints(const QString& points);
     // The ranking the backend gave after a scorecard entry.
     void setRanking(const QString& ranking);
+    // Shows "Disqualified" and "Undo disqualification", or "Disqualify".
+    void setDisqualified(bool disqualified);
+    bool disqualified() const { return disqualified_; }
+    // What a click on "Undo disqualification" does. A backend without the
+    // operation leaves its sentence under the buttons.
+    QCoro::Task<> undoDisqualification();
     // The picker while the move is active, else null.
     CategoryDropdownWidget* picker() const { return picker_; }
 
@@ -64,12 +72,18 @@ private:
     ChangeCategory onChangeCategory_;
     ConfirmMove onConfirmMove_;
     Disqualify onDisqualify_;
+    Reinstate onReinstate_;
+    bool disqualified_ = false;
 
     bool changeCategoryActive_ = false;
     Category selectedCategory_;
     QString rankingToDisplay_;
 
     QWidget* moveButton_ = nullptr;
+    QWidget* disqualifyButton_ = nullptr;
+    QLabel* disqualifiedBadge_ = nullptr;
+    QWidget* undoButton_ = nullptr;
+    QLabel* undoNote_ = nullptr;
     QVBoxLayout* categoryColumn_ = nullptr;
     ElidedLabel* categoryName_ = nullptr;
     QPointer<CategoryDropdownWidget> picker_;

@@ -42,6 +42,14 @@ QCoro::Task<> reloadAfter(QCoro::Task<> handler, QPointer<QWidget> dialog,
         cubit->fetchData();
 }
 
+QCoro::Task<ChangeResult> reloadAfterUndo(QCoro::Task<ChangeResult> handler, QPointer<QWidget> dialog,
+                                          std::shared_ptr<ParticipantDetailCubit> cubit) {
+    const ChangeResult result = co_await std::move(handler);
+    if (dialog && dialog->isVisible())
+        cubit->fetchData();
+    co_return result;
+}
+
 QCoro::Task<QString> reloadAfterMove(QCoro::Task<QString> handler, QPointer<QWidget> dialog,
                                      std::shared_ptr<ParticipantDetailCubit> cubit) {
     const QString ranking = co_await std::move(handler);
@@ -148,8 +156,14 @@ void ParticipantDetailView::showPanel(const ParticipantDetail& detail) {
         buildPanel();
     if (shown_ && *shown_ == detail)
         return;
+    // The ranking stays as the panel has it but when the disqualification
+    // was made or undone: "DQ" and a rank are not the same participant's.
+    const bool standingChanged = actions_->disqualified() != detail.disqualified;
     shown_ = detail;
     actions_->setTotalPoints(detail.scoreboard.totalPoints.value_or(QStringLiteral("0")));
+    actions_->setDisqualified(detail.disqualified);
+    if (standingChanged)
+        actions_->setRanking(detail.scoreboard.ranking.value_or(QStringLiteral("N/A")));
     card_->showRoutes(detail.scoreboard.routes);
     // The focus stays on the same control of the new body.
     QWidget* focused = QApplication::focusWidget();
@@ -197,10 +211,17 @@ void ParticipantDetailView::buildPanel() {
         QCoro::Task<> run = disqualify(shown, id);
         return reloadAfter(std::move(run), shown, cubit);
     };
+    const auto reinstate = inputs_.actions.reinstate;
+    ActionsWidget::Reinstate onReinstate = [reinstate, cubit](QPointer<QWidget> shown,
+                                                              QString id) -> QCoro::Task<ChangeResult> {
+        QCoro::Task<ChangeResult> run = reinstate(shown, id);
+        return reloadAfterUndo(std::move(run), shown, cubit);
+    };
     // The panel's actions reload the dialog when they have run.
     ParticipantDialogInputs shown = inputs_;
     shown.actions.changeCategory = change ? onChange : nullptr;
     shown.actions.disqualify = disqualify ? onDisqualify : nullptr;
+    shown.actions.reinstate = reinstate ? onReinstate : nullptr;
     actions_ = new ActionsWidget(dialog_, shown);
     content_->addWidget(actions_);
     content_->addStretch(1);

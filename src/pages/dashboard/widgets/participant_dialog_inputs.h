@@ -2,6 +2,7 @@
 
 #include "BO/category.h"
 #include "BO/participant.h"
+#include "cubits/change_result.h"
 
 #include <QList>
 #include <QPointer>
@@ -29,6 +30,10 @@ struct ParticipantActions {
     // Disqualifies the participant shown in `dialog` (which the handler
     // closes after a done disqualification).
     std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString participantId)> disqualify;
+    // Undoes the participant's disqualification; the dialog stays open. What
+    // became of it, so that the dialog can say when the backend does not
+    // offer it.
+    std::function<QCoro::Task<ChangeResult>(QPointer<QWidget> dialog, QString participantId)> reinstate;
     // Rejects one route the participant logged; the dialog stays open.
     std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString routeId, QString participantId)> reject;
     // A route of the participant's scorecard was entered: the page's list
