@@ -292,30 +292,54 @@ private slots:
         QTest::addColumn<QStringList>("questions"); // titles, in order
         QTest::addColumn<QString>("logged");        // the activity record's detail
         const QString change = "Change the points of Boulder 1?";
-        QTest::newRow("nothing to ask") << true << "0" << "0" << "150" << "170" << QStringList{} << "";
-        QTest::newRow("no category") << false << "" << "" << "100" << "120"
-                                     << QStringList{"Save Boulder 1 without a category?"} << "";
-        QTest::newRow("0 points") << true << "" << "" << "0" << "0" << QStringList{"Save Boulder 1 with 0 points?"}
-                                  << "";
-        QTest::newRow("0 flash points") << true << "" << "" << "100" << "00"
-                                        << QStringList{"Save Boulder 1 with 0 flash points?"} << "";
-        QTest::newRow("both, in order") << false << "" << "" << "0" << "120"
+        QTest::newRow("nothing to ask") << true << "0"
+                                        << "0"
+                                        << "150"
+                                        << "170" << QStringList{} << "";
+        QTest::newRow("no category") << false << ""
+                                     << ""
+                                     << "100"
+                                     << "120" << QStringList{"Save Boulder 1 without a category?"} << "";
+        QTest::newRow("0 points") << true << ""
+                                  << ""
+                                  << "0"
+                                  << "0" << QStringList{"Save Boulder 1 with 0 points?"} << "";
+        QTest::newRow("0 flash points") << true << ""
+                                        << ""
+                                        << "100"
+                                        << "00" << QStringList{"Save Boulder 1 with 0 flash points?"} << "";
+        QTest::newRow("both, in order") << false << ""
+                                        << ""
+                                        << "0"
+                                        << "120"
                                         << QStringList{"Save Boulder 1 without a category?",
                                                        "Save Boulder 1 with 0 points?"}
                                         << "";
         QTest::newRow("top changed after lines")
-            << true << "14" << "3" << "150" << "120" << QStringList{change}
-            << QString("Boulder 1: 100 \u2192 150 points; 11 climbers' totals change");
+            << true << "14"
+            << "3"
+            << "150"
+            << "120" << QStringList{change} << QString("Boulder 1: 100 \u2192 150 points; 11 climbers' totals change");
         QTest::newRow("flash changed, one flash")
-            << true << "14" << "1" << "100" << "170" << QStringList{change}
+            << true << "14"
+            << "1"
+            << "100"
+            << "170" << QStringList{change}
             << QString("Boulder 1: flash 120 \u2192 170 points; 1 climber's total changes");
         QTest::newRow("both changed")
-            << true << "14" << "3" << "150" << "170" << QStringList{change}
+            << true << "14"
+            << "3"
+            << "150"
+            << "170" << QStringList{change}
             << QString("Boulder 1: 100 \u2192 150 points, flash 120 \u2192 170; 14 climbers' totals change");
-        QTest::newRow("top changed, every climber flashed")
-            << true << "2" << "2" << "150" << "120" << QStringList{} << "";
-        QTest::newRow("same points written otherwise") << true << "14" << "3" << "0100" << "120" << QStringList{}
-                                                       << "";
+        QTest::newRow("top changed, every climber flashed") << true << "2"
+                                                            << "2"
+                                                            << "150"
+                                                            << "120" << QStringList{} << "";
+        QTest::newRow("same points written otherwise") << true << "14"
+                                                       << "3"
+                                                       << "0100"
+                                                       << "120" << QStringList{} << "";
     }
     void saveAsksFirst() {
         QFETCH(bool, inCategory);
@@ -325,9 +349,9 @@ private slots:
         QFETCH(QString, flash);
         QFETCH(QStringList, questions);
         QFETCH(QString, logged);
-        QJsonObject first = route("1", "Boulder 1", "yellow",
-                                  inCategory ? QJsonArray{QJsonObject{{"id", "1"}, {"name", "Category 1"}}}
-                                             : QJsonArray{});
+        QJsonObject first =
+            route("1", "Boulder 1", "yellow",
+                  inCategory ? QJsonArray{QJsonObject{{"id", "1"}, {"name", "Category 1"}}} : QJsonArray{});
         if (!loggedBy.isEmpty())
             first["logged_by"] = loggedBy, first["flashed_by"] = flashedBy;
         backend->setJson("get_routes", list({first}));

@@ -155,8 +155,8 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRecord(RouteModel& route) {
     qint64 recorded = 0;
     if (log) {
         try {
-            recorded = log->begin(activityRecord(authCubit_->getUser(), eventId_,
-                                                 QStringLiteral("Change route points"), {}, change));
+            recorded = log->begin(
+                activityRecord(authCubit_->getUser(), eventId_, QStringLiteral("Change route points"), {}, change));
         } catch (const std::exception& error) {
             qDebug().noquote() << "the points change is not logged:" << errorText(error);
             log.reset();
@@ -164,7 +164,7 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRecord(RouteModel& route) {
     }
     const ChangeResult result = co_await std::move(saving);
     if (log)
-        log->finish(recorded, result.done()                               ? ActivityOutcome::done
+        log->finish(recorded, result.done()                              ? ActivityOutcome::done
                               : result.outcome == ChangeOutcome::refused ? ActivityOutcome::refused
                                                                          : ActivityOutcome::failed);
     co_return result;

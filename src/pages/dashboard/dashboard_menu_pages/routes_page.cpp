@@ -193,8 +193,8 @@ QCoro::Task<> RoutesScreen::askThenSave(int row, std::function<void()> save) {
         questions.append({QStringLiteral("Save %1 without a category?").arg(name),
                           QStringLiteral("A route in no category counts for no climber.")});
     if (concerns.zeroTop)
-        questions.append({QStringLiteral("Save %1 with 0 points?").arg(name),
-                          QStringLiteral("A top of it scores nothing.")});
+        questions.append(
+            {QStringLiteral("Save %1 with 0 points?").arg(name), QStringLiteral("A top of it scores nothing.")});
     else if (concerns.zeroFlash)
         questions.append({QStringLiteral("Save %1 with 0 flash points?").arg(name),
                           QStringLiteral("A flash of it scores nothing.")});
