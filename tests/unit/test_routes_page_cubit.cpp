@@ -149,6 +149,31 @@ private slots:
         }
     }
 
+    // The counts of climbers who logged a route are extra: a route without
+    // them, or with anything but a count as text, still reads.
+    void readingLoggedCounts_data() {
+        QTest::addColumn<QJsonValue>("loggedBy");
+        QTest::addColumn<int>("count"); // -1: absent
+        QTest::newRow("a count") << QJsonValue("14") << 14;
+        QTest::newRow("none yet") << QJsonValue("0") << 0;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << -1;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << -1;
+        QTest::newRow("a JSON number") << QJsonValue(14) << -1;
+        QTest::newRow("negative") << QJsonValue("-2") << -1;
+        QTest::newRow("not a number") << QJsonValue("many") << -1;
+    }
+    void readingLoggedCounts() {
+        QFETCH(QJsonValue, loggedBy);
+        QFETCH(int, count);
+        QJsonObject json = route("1", "A", "Red");
+        if (!loggedBy.isUndefined())
+            json["logged_by"] = loggedBy;
+        const RouteModel read = RouteModel::fromJson(json);
+        QCOMPARE(read.loggedBy, count < 0 ? std::nullopt : std::optional(count));
+        QVERIFY(!read.flashedBy);
+        QVERIFY(!read.toJson().toObject().contains("logged_by"));
+    }
+
     // Written with all eleven keys in order, absent values as null; read back
     // equal.
     void writingARoute() {
