@@ -292,19 +292,41 @@ QCoro::Task<QList<BatchFillFailure>> RoutesPageCubit::updateColorRoutes(QList<Ro
     if (const auto* loaded = as<RoutesPageLoadedState>()) {
         const QString eventId = loaded->eventId;
         const bool isMenuOpen = loaded->isMenuOpen;
+        // The routes as the backend holds them: a colour's new points that
+        // change climbers' totals go into the activity log, route by route.
+        QList<RouteModel> stored;
+        for (int row = 0; row < loaded->rows.size(); ++row)
+            stored.append(loaded->rows.storedRecord(row));
+        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
         for (const RouteModel& entry : entries) {
             if (entry.points.isEmpty() || entry.pointsWhenFlashed.isEmpty())
                 continue;
+            QList<qint64> recorded;
             try {
                 const User user = authCubit_->getUser();
+                for (const RouteModel& route : stored) {
+                    if (!log || !sameColorName(route.colorName, entry.colorName))
+                        continue;
+                    RouteModel filled = route;
+                    filled.points = entry.points;
+                    filled.pointsWhenFlashed = entry.pointsWhenFlashed;
+                    const QString change = pointsChangeText(route, filled);
+                    if (!change.isEmpty())
+                        recorded.append(log->begin(
+                            activityRecord(user, eventId, QStringLiteral("Change route points"), {}, change)));
+                }
                 co_await service_->updateRoutePointsForColor(user, entry.colorName, eventId, entry.pointsWhenFlashed,
                                                              entry.points);
             } catch (const std::exception& error) {
                 // Said with the others at the end; the next colours still go.
                 qDebug().noquote() << "setting the points of" << entry.colorName << "failed:" << errorText(error);
                 failures.append(BatchFillFailure{entry.colorName, errorText(error)});
+                for (const qint64 id : recorded)
+                    log->finish(id, ActivityOutcome::failed);
                 continue;
             }
+            for (const qint64 id : recorded)
+                log->finish(id, ActivityOutcome::done);
             reloadPage(isMenuOpen, eventId);
         }
     } else {
