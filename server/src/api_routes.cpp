@@ -39,11 +39,23 @@ json routeJson(Db& db, int64_t routeId) {
     rc.with(routeId);
     while (rc.step())
         categories.push_back(json{{"id", str(rc.integer(0))}, {"name", rc.text(1)}});
-    return json{
-        {"id", str(s.integer(0))},   {"event_id", str(s.integer(1))}, {"name", s.text(2)},
-        {"difficulty", optional(3)}, {"color_name", s.text(4)},       {"v_scale", optional(5)},
-        {"font_scale", optional(6)}, {"points", str(s.integer(7))},   {"points_when_flashed", str(s.integer(8))},
-        {"picture", optional(9)},    {"categories", categories}};
+    // Who logged it: the app asks before changing the points under them.
+    Stmt logged(db, "SELECT COUNT(*), COALESCE(SUM(status = 'flashed'), 0) FROM ascents WHERE route_id = ?");
+    logged.with(routeId);
+    const bool counted = logged.step();
+    return json{{"id", str(s.integer(0))},
+                {"event_id", str(s.integer(1))},
+                {"name", s.text(2)},
+                {"difficulty", optional(3)},
+                {"color_name", s.text(4)},
+                {"v_scale", optional(5)},
+                {"font_scale", optional(6)},
+                {"points", str(s.integer(7))},
+                {"points_when_flashed", str(s.integer(8))},
+                {"picture", optional(9)},
+                {"categories", categories},
+                {"logged_by", str(counted ? logged.integer(0) : 0)},
+                {"flashed_by", str(counted ? logged.integer(1) : 0)}};
 }
 
 json categoryJson(Db& db, int64_t categoryId) {

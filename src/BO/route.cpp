@@ -19,6 +19,18 @@ QString RouteCategory::toString() const {
     return QStringLiteral("RouteCategory(id: %1, name: %2)").arg(id, name);
 }
 
+namespace {
+// A count sent as text; absent when missing or anything but a whole number
+// from 0 up (a backend that does not count leaves it out, and the route
+// still reads).
+std::optional<int> optionalCount(const QJsonObject& json, const QString& key) {
+    const QJsonValue value = json.value(key);
+    bool ok = false;
+    const int count = value.isString() ? value.toString().toInt(&ok) : 0;
+    return ok && count >= 0 ? std::optional(count) : std::nullopt;
+}
+} // namespace
+
 RouteModel RouteModel::fromJson(const QJsonObject& json) {
     RouteModel route;
     route.id = requireString(json, QStringLiteral("id"));
@@ -33,6 +45,8 @@ RouteModel RouteModel::fromJson(const QJsonObject& json) {
     route.picture = optionalString(json, QStringLiteral("picture"));
     route.categories = readObjectList<RouteCategory>(requireArray(json, QStringLiteral("categories")),
                                                      QStringLiteral("categories"), &RouteCategory::fromJson);
+    route.loggedBy = optionalCount(json, QStringLiteral("logged_by"));
+    route.flashedBy = optionalCount(json, QStringLiteral("flashed_by"));
     return route;
 }
 

@@ -46,6 +46,10 @@ struct RouteModel {
     QString pointsWhenFlashed; // for a flash
     std::optional<QString> picture;
     QList<RouteCategory> categories;
+    // How many climbers logged the route, and how many of them flashed it,
+    // when the backend says ("logged_by", "flashed_by"); kept out of toJson.
+    std::optional<int> loggedBy;
+    std::optional<int> flashedBy;
 
     static RouteModel fromJson(const QJsonObject& json);
     // All eleven keys in order; absent values as null.

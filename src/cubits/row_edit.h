@@ -51,10 +51,11 @@ public:
             (*status_)[row] = isEditing(row) ? RowStatus::read : RowStatus::edit;
     }
     // A record the backend created: appended, already in edit, and marked
-    // as never saved until a save of it is done.
-    void appendEditing(Record record) {
+    // as never saved until a save of it is done. `shown` is what the row
+    // starts with when it differs from what the backend holds.
+    void appendEditing(Record record, std::optional<Record> shown = std::nullopt) {
         stored_->append(Stored{record, true});
-        records_->append(std::move(record));
+        records_->append(shown ? std::move(*shown) : std::move(record));
         status_->append(RowStatus::edit);
     }
     // The row as the backend holds it.
@@ -238,11 +239,14 @@ protected:
     void markReload() { ++reloads_; }
 
     // "New": the loading state, `create` asks the backend for a new record,
-    // which is appended in edit to the loaded state's own lists. Only when
+    // which is appended in edit to the loaded state's own lists. With
+    // `prefill` the row starts from what it makes of the new record and the
+    // rows before it (the backend's record stays the stored one). Only when
     // loaded; a failure publishes the page's error state. `create` is called
     // before the first wait and not kept.
     QCoro::Task<> appendCreated(const char* what,
-                                const std::function<QCoro::Task<Record>(const User&, const Loaded&)>& create) {
+                                const std::function<QCoro::Task<Record>(const User&, const Loaded&)>& create,
+                                std::function<Record(const Loaded&, const Record&)> prefill = {}) {
         const Loaded* loaded = this->template as<Loaded>();
         if (!loaded || creating_)
             co_return;
@@ -251,7 +255,10 @@ protected:
         this->emitState(Loading{});
         co_await this->guarded(what, [&](const User& user) -> QCoro::Task<> {
             Record record = co_await create(user, next);
-            next.rows.appendEditing(std::move(record));
+            std::optional<Record> shown;
+            if (prefill)
+                shown = prefill(next, record);
+            next.rows.appendEditing(std::move(record), std::move(shown));
             this->emitState(next);
         });
         creating_ = false;

@@ -39,12 +39,25 @@ private slots:
         QVERIFY(loaded->categories.size() >= 2);
         const int before = loaded->routes().size();
         const QString logged = loaded->routes().first().id;
+        // The logged route says how many climbers logged it; a change of its
+        // top points reaches those who did not flash it.
+        const RouteModel loggedRoute = loaded->routes().first();
+        QVERIFY(loggedRoute.loggedBy.value_or(0) > 0);
+        QVERIFY(loggedRoute.flashedBy && *loggedRoute.flashedBy <= *loggedRoute.loggedBy);
+        RouteModel raised = loggedRoute;
+        raised.points = QString::number(loggedRoute.points.toInt() + 50);
+        const int reached = *loggedRoute.loggedBy - *loggedRoute.flashedBy;
+        QCOMPARE(RoutesPageCubit::pointsChangeText(loggedRoute, raised).isEmpty(), reached == 0);
 
         // New, then a colour, two categories and points, saved.
         awaitTask(page->addNewRoutes());
         loaded = page->as<RoutesPageLoadedState>();
         QCOMPARE(loaded->routes().size(), before + 1);
         const int row = before;
+        QCOMPARE(loaded->routes()[row].loggedBy, std::optional(0));
+        // It starts like the route above it.
+        QCOMPARE(loaded->routes()[row].categories, loaded->routes()[row - 1].categories);
+        QCOMPARE(loaded->routes()[row].colorName, loaded->routes()[row - 1].colorName);
         const QString color = loaded->colors[2].name;
         page->updateRowColor(row, color);
         page->updateRowCategories(row, {loaded->categories[1], loaded->categories[0]});

@@ -527,6 +527,20 @@ private slots:
         cards.sort();
         ascents.sort();
         QCOMPARE(ascents, cards);
+        // Each route tells how many climbers logged it and how many of them
+        // flashed it, as the cards say.
+        std::map<QString, std::pair<int, int>> counted; // route → (logged, flashed)
+        for (const auto& [p, mine] : entered)
+            for (const auto& [r, entry] : mine) {
+                ++counted[r].first;
+                counted[r].second += entry.first == "flashed";
+            }
+        for (const auto v : f->postAs(owner, "get_routes", {{"event_id", ev}}).json["data"].toArray()) {
+            const QJsonObject r = v.toObject();
+            const auto [logged, flashed] = counted[r["id"].toString()];
+            QCOMPARE(r["logged_by"].toString(), QString::number(logged));
+            QCOMPARE(r["flashed_by"].toString(), QString::number(flashed));
+        }
         bool someReached = false;
         for (const Rule& rule : rules)
             someReached = someReached || !reached(ev, rule, routes).first.isEmpty();

@@ -805,10 +805,13 @@ private slots:
         QVERIFY(found.actions.contains(QAccessibleActionInterface::toggleAction()));
 
         // Toggled through accessibility: the entry turns over at once (and
-        // says so to a listening screen reader; offscreen none listens), and
-        // the picker opened again shows the category attached.
+        // says so to a listening screen reader; offscreen none listens), the
+        // picker stays open for more, and once closed with Enter the picker
+        // opened again shows the category attached.
         iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(int(iface->state().checked), checked ? 0 : 1);
+        QVERIFY(shown->findChild<PopupLayer*>("categoryPickerPopup"));
+        QTest::keyClick(widget, Qt::Key_Return);
         QTRY_VERIFY(!shown->findChild<PopupLayer*>("categoryPickerPopup")); // closed, the table drawn anew
         auto* routes = qobject_cast<RoutesScreen*>(control("routesScreen"));
         QVERIFY(routes && routes->openCategoryPicker(0));

@@ -190,14 +190,15 @@ private slots:
         QVERIFY(name->text().endsWith(QChar(0x2026)));
     }
 
-    // Over the box from 5 above its top; opening upwards, ending 30 below
-    // the box's top, when a list from the box's top would pass the bottom.
+    // Over the box from 5 above its top; opening upwards, ending at the
+    // box's top, when a list from the box's top would pass the bottom: then
+    // no row lies under the box that was pressed to open it.
     void listPlacement_data() {
         QTest::addColumn<QPoint>("boxAt"); // on its page
         QTest::addColumn<QPoint>("listAt");
         QTest::newRow("near the top") << QPoint(50, 40) << kHolderAt + QPoint(50, 35);
-        QTest::newRow("near the bottom: upwards") << QPoint(300, 500) << QPoint(330, 520 - 123 + 30);
-        QTest::newRow("box top one past: upwards") << QPoint(300, 458) << QPoint(330, 478 - 123 + 30);
+        QTest::newRow("near the bottom: upwards") << QPoint(300, 500) << QPoint(330, 520 - 123);
+        QTest::newRow("box top one past: upwards") << QPoint(300, 458) << QPoint(330, 478 - 123);
         QTest::newRow("box top just fits") << QPoint(300, 457) << QPoint(330, 477 - 5);
     }
     void listPlacement() {
@@ -207,6 +208,11 @@ private slots:
         picker->openList();
         QVERIFY(panel());
         QCOMPARE(panel()->mapTo(window.get(), QPoint(0, 0)), listAt);
+        if (listAt.y() < boxAt.y()) {
+            const QRect box(picker->mapTo(window.get(), QPoint(0, 0)), picker->size());
+            for (QWidget* r : rows())
+                QVERIFY(!QRect(r->mapTo(window.get(), QPoint(0, 0)), r->size()).intersects(box));
+        }
     }
 
     // "Yes": the box shows the new category before the caller hears of it;

@@ -577,18 +577,22 @@ private slots:
     }
 
     // A panel over its anchor follows the anchor and the window's size, and
-    // opens upwards when the window gets too short below the anchor's top.
+    // opens upwards when the window gets too short below the anchor's top,
+    // then ending at the anchor's top: nothing of it lies where the anchor
+    // was pressed, so the next click there cannot pick an entry.
     void popupOverItsAnchor() {
         auto* panel = new QWidget;
         panel->setFixedSize(150, 100);
         QPointer<PopupLayer> popup = new PopupLayer(window->behind, panel);
-        popup->placeOver(window->behind, QPoint(-10, -5), 25);
+        popup->placeOver(window->behind, QPoint(-10, -5));
         popup->open();
         QCOMPARE(panel->pos(), QPoint(10, 15));
         window->behind->move(20, 300);
         window->resize(800, 390); // 300 + 100 passes the bottom
         QTRY_COMPARE(popup->geometry(), window->rect());
-        QCOMPARE(panel->pos(), QPoint(10, 300 - 100 + 25));
+        QCOMPARE(panel->pos(), QPoint(10, 300 - 100));
+        QVERIFY(!panel->geometry().intersects(window->behind->geometry()));
+        QCOMPARE(popup->childAt(window->behind->geometry().center()), nullptr);
         window->resize(800, 400);
         QTRY_COMPARE(popup->geometry(), window->rect());
         QCOMPARE(panel->pos(), QPoint(10, 295));

@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(panel->height(), 30 * 5 + 40);
         const QPoint at = panel->mapTo(window, QPoint(0, 0));
         QCOMPARE(at.x(), labelTop.x());
-        QCOMPARE(at.y(), upwards ? labelTop.y() - 190 + 25 : labelTop.y() - 5);
+        QCOMPARE(at.y(), upwards ? labelTop.y() - 190 : labelTop.y() - 5); // upwards: the label stays uncovered
         QVERIFY(panel->geometry().bottom() < window->height());
         snapshot(window, QString("milestones_rule_list_%1").arg(roomBelow));
         QTest::keyClick(panel, Qt::Key_Escape);

@@ -1,6 +1,7 @@
 // The routes page offscreen against the scripted backend: swatches, the
 // colour and category pickers beside their cells, saving and deleting, and
 // the batch fill dialog.
+#include "activity/activity_log.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -15,6 +16,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -88,6 +91,13 @@ class TestRoutesPage : public QObject {
     }
     void editRow(int row) { pressAndWait(find(QString("firstButton%1").arg(row))); }
     const RoutesPageLoadedState& loaded() const { return *cubit->as<RoutesPageLoadedState>(); }
+    // Which lines of an open category picker show their tick, from the top.
+    static QList<bool> ticks(PopupLayer* popup) {
+        QList<bool> shown;
+        for (auto* box : popup->panel()->findChildren<QWidget*>("tickBox"))
+            shown << box->findChild<QWidget*>("tick")->isVisibleTo(box);
+        return shown;
+    }
     QColor swatchColor(int row) const {
         auto* cell = find(QString("colorCell%1").arg(row));
         return cell ? cell->findChild<ColorSwatch*>()->fill() : QColor();
@@ -161,7 +171,8 @@ private slots:
         QCOMPARE(swatchColor(0), QColor(40, 167, 69));
         QVERIFY(find<QLineEdit>("nameCell0")); // still in edit
 
-        // Near the bottom: upwards, ending 25 below the swatch's top.
+        // Near the bottom: upwards, ending at the swatch's top, so that no
+        // colour lies under the pointer that opened it.
         home->window->resize(1000, 300);
         home->screen->setGeometry(0, 0, 1000, 300);
         page->setGeometry(0, 0, 1000, 300);
@@ -171,12 +182,14 @@ private slots:
         const int top = anchor->mapTo(anchor->window(), QPoint(0, 0)).y();
         PopupLayer* up = screen()->openColorPicker(3);
         QVERIFY(top + up->panel()->height() > 300);
-        QCOMPARE(up->panel()->y(), top - up->panel()->height() + 25);
+        QCOMPARE(up->panel()->y(), top - up->panel()->height());
+        QCOMPARE(up->childAt(anchor->mapTo(anchor->window(), anchor->rect().center())), nullptr);
         up->close();
     }
 
-    // 12 categories give a 430 high picker; a click attaches or detaches
-    // one and the count follows.
+    // 12 categories give a 430 high picker with "All categories" at its
+    // top. Ticks show at once and the picker stays open; Enter or a click
+    // outside hands them to the route, Escape drops them.
     void categoryPicker() {
         backend->setJson("get_categories", list(categories(12)));
         openPage();
@@ -184,26 +197,50 @@ private slots:
         PopupLayer* popup = screen()->openCategoryPicker(0);
         QVERIFY(popup);
         QCOMPARE(popup->panel()->size(), QSize(200, 430));
+        auto* all = popup->panel()->findChild<PopupEntry*>("allCategoriesEntry");
+        QVERIFY(all);
         auto entries = popup->panel()->findChildren<PopupEntry*>("categoryEntry");
         QCOMPARE(entries.size(), 12);
-        QVERIFY(entries[0]->checked() == std::optional(true)); // attached
-        QVERIFY(entries[1]->checked() == std::optional(false));
+        QVERIFY(all->y() < entries[0]->y());
+        QCOMPARE(ticks(popup), (QList<bool>{false, true, false, false, false, false, false, false, false, false, false,
+                                            false, false}));
 
         RoutesScreen* before = screen();
         click(entries[0]); // attached: detached
+        click(entries[2]);
+        entries[1]->setFocus();
+        QTest::keyClick(entries[1], Qt::Key_Space);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(screen(), before); // nothing redrawn while it is open
+        QCOMPARE(ticks(popup).mid(0, 4), (QList<bool>{false, false, true, true}));
+        QVERIFY(entries[2]->checked() == std::optional(true));
+        QTest::keyClick(entries[1], Qt::Key_Return);
         QTRY_VERIFY(screen() != before);
-        QVERIFY(loaded().routes()[0].categories.isEmpty());
-
-        for (int id : {3, 2}) {
-            before = screen();
-            PopupLayer* again = screen()->openCategoryPicker(0);
-            auto lines = again->panel()->findChildren<PopupEntry*>("categoryEntry");
-            lines[id - 1]->setFocus();
-            QTest::keyClick(lines[id - 1], Qt::Key_Return);
-            QTRY_VERIFY(screen() != before);
-        }
         QCOMPARE(loaded().routes()[0].categories, (QList<RouteCategory>{{"3", "Category 3"}, {"2", "Category 2"}}));
         QCOMPARE(find<QWidget>("categoriesCell0")->accessibleName(), QString("Categories (2), row 1"));
+
+        // "All categories": the missing ones follow the route's own; a click
+        // outside closes and keeps them.
+        before = screen();
+        popup = screen()->openCategoryPicker(0);
+        click(popup->panel()->findChild<PopupEntry*>("allCategoriesEntry"));
+        QCOMPARE(ticks(popup), QList<bool>(13, true));
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(5, popup->height() - 5));
+        QTRY_VERIFY(screen() != before);
+        QCOMPARE(loaded().routes()[0].categories.size(), 12);
+        QCOMPARE(RoutesPageCubit::generateIdString(loaded().routes()[0].categories),
+                 QString("3,2,1,4,5,6,7,8,9,10,11,12"));
+
+        // With all ticked it unticks all; Escape keeps the route as it was.
+        popup = screen()->openCategoryPicker(0);
+        all = popup->panel()->findChild<PopupEntry*>("allCategoriesEntry");
+        click(all);
+        QCOMPARE(ticks(popup), QList<bool>(13, false));
+        QPointer<PopupLayer> escaped = popup;
+        QTest::keyClick(all, Qt::Key_Escape);
+        QTRY_VERIFY(!escaped);
+        QTest::qWait(20);
+        QCOMPARE(loaded().routes()[0].categories.size(), 12);
 
         // Saved with the ids in the route's order and the typed texts.
         QLineEdit* top = screen()->input(0, "points");
@@ -211,9 +248,161 @@ private slots:
         pressAndWait(find("firstButton0"));
         QTRY_COMPARE(backend->requests("save_route").size(), 1);
         const auto sent = backend->requests("save_route")[0];
-        QCOMPARE(sent.field("categories"), QString("3,2"));
+        QCOMPARE(sent.field("categories"), QString("3,2,1,4,5,6,7,8,9,10,11,12"));
         QCOMPARE(sent.field("points"), QString("450"));
         QCOMPARE(sent.field("color_name"), QString("yellow"));
+    }
+
+    // "New" appends a row that starts with the colour and the categories
+    // shown in the row above, while what the backend holds stays the
+    // stored record (a cancel deletes the route it made).
+    void newRowStartsLikeTheOneAbove() {
+        backend->setJson("add_route", {{"success", "true"}, {"data", route("9", "Route 5", "Yellow")}});
+        openPage();
+        editRow(3);
+        cubit->updateRowCategories(3, {{"2", "Category 2"}, {"3", "Category 3"}});
+        pressAndWait(find("newRouteButton"));
+        QCOMPARE(loaded().routes().size(), 5);
+        const RouteModel& added = loaded().routes()[4];
+        QCOMPARE(added.id, QString("9"));
+        QCOMPARE(added.colorName, QString("Deep"));
+        QCOMPARE(added.categories, (QList<RouteCategory>{{"2", "Category 2"}, {"3", "Category 3"}}));
+        QCOMPARE(loaded().rows.storedRecord(4).colorName, QString("Yellow"));
+        QVERIFY(loaded().rows.storedRecord(4).categories.isEmpty());
+
+        // Below a route of a colour the backend does not offer, the new one
+        // keeps the backend's colour.
+        backend->setJson("add_route", {{"success", "true"}, {"data", route("10", "Route 6", "Yellow")}});
+        editRow(4);
+        cubit->updateRowColor(4, "Unknown");
+        pressAndWait(find("newRouteButton"));
+        QCOMPARE(loaded().routes()[5].colorName, QString("Yellow"));
+    }
+
+    // A save asks first about a route in no category, with 0 points, or
+    // whose new points change the totals of climbers who logged it; "No"
+    // sends nothing and keeps the row in edit, "Yes" to each sends it, and
+    // a points change goes into the activity log.
+    void saveAsksFirst_data() {
+        QTest::addColumn<bool>("inCategory");
+        QTest::addColumn<QString>("loggedBy");
+        QTest::addColumn<QString>("flashedBy");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("flash");
+        QTest::addColumn<QStringList>("questions"); // titles, in order
+        QTest::addColumn<QString>("logged");        // the activity record's detail
+        const QString change = "Change the points of Boulder 1?";
+        QTest::newRow("nothing to ask") << true << "0"
+                                        << "0"
+                                        << "150"
+                                        << "170" << QStringList{} << "";
+        QTest::newRow("no category") << false << ""
+                                     << ""
+                                     << "100"
+                                     << "120" << QStringList{"Save Boulder 1 without a category?"} << "";
+        QTest::newRow("0 points") << true << ""
+                                  << ""
+                                  << "0"
+                                  << "0" << QStringList{"Save Boulder 1 with 0 points?"} << "";
+        QTest::newRow("0 flash points") << true << ""
+                                        << ""
+                                        << "100"
+                                        << "00" << QStringList{"Save Boulder 1 with 0 flash points?"} << "";
+        QTest::newRow("both, in order") << false << ""
+                                        << ""
+                                        << "0"
+                                        << "120"
+                                        << QStringList{"Save Boulder 1 without a category?",
+                                                       "Save Boulder 1 with 0 points?"}
+                                        << "";
+        QTest::newRow("top changed after lines")
+            << true << "14"
+            << "3"
+            << "150"
+            << "120" << QStringList{change} << QString("Boulder 1: 100 \u2192 150 points; 11 climbers' totals change");
+        QTest::newRow("flash changed, one flash")
+            << true << "14"
+            << "1"
+            << "100"
+            << "170" << QStringList{change}
+            << QString("Boulder 1: flash 120 \u2192 170 points; 1 climber's total changes");
+        QTest::newRow("both changed")
+            << true << "14"
+            << "3"
+            << "150"
+            << "170" << QStringList{change}
+            << QString("Boulder 1: 100 \u2192 150 points, flash 120 \u2192 170; 14 climbers' totals change");
+        QTest::newRow("top changed, every climber flashed") << true << "2"
+                                                            << "2"
+                                                            << "150"
+                                                            << "120" << QStringList{} << "";
+        QTest::newRow("same points written otherwise") << true << "14"
+                                                       << "3"
+                                                       << "0100"
+                                                       << "120" << QStringList{} << "";
+    }
+    void saveAsksFirst() {
+        QFETCH(bool, inCategory);
+        QFETCH(QString, loggedBy);
+        QFETCH(QString, flashedBy);
+        QFETCH(QString, top);
+        QFETCH(QString, flash);
+        QFETCH(QStringList, questions);
+        QFETCH(QString, logged);
+        QJsonObject first =
+            route("1", "Boulder 1", "yellow",
+                  inCategory ? QJsonArray{QJsonObject{{"id", "1"}, {"name", "Category 1"}}} : QJsonArray{});
+        if (!loggedBy.isEmpty())
+            first["logged_by"] = loggedBy, first["flashed_by"] = flashedBy;
+        backend->setJson("get_routes", list({first}));
+        QTemporaryDir logDir;
+        auto log = std::make_shared<ActivityLog>(logDir.filePath("activity.sqlite"));
+        ActivityLog::setInstance(log);
+        const auto restore = qScopeGuard([] { ActivityLog::setInstance(nullptr); });
+        openPage();
+        editRow(0);
+        screen()->input(0, "points")->setText(top);
+        screen()->input(0, "points_when_flashed")->setText(flash);
+
+        // "No" to the first question: nothing goes out.
+        if (!questions.isEmpty()) {
+            click(find("firstButton0"));
+            QTRY_VERIFY(home->dialog("confirmDialog"));
+            QCOMPARE(home->dialog("confirmDialog")->findChild<QLabel*>("confirmTitle")->text(), questions.first());
+            click(home->dialog("confirmDialog")->findChild<QWidget*>("noButton"));
+            QTRY_VERIFY(!home->dialog("confirmDialog"));
+            QTest::qWait(20);
+            QVERIFY(backend->requests("save_route").isEmpty());
+            QCOMPARE(loaded().rowStatus()[0], RowStatus::edit);
+        }
+
+        // "Yes" to each, in order: it goes out.
+        RoutesScreen* before = screen();
+        click(find("firstButton0"));
+        for (const QString& title : questions) {
+            QTRY_VERIFY(home->dialog("confirmDialog"));
+            OverlayDialog* question = home->dialog("confirmDialog");
+            QCOMPARE(question->findChild<QLabel*>("confirmTitle")->text(), title);
+            if (title.startsWith("Change the points"))
+                QCOMPARE(question->findChild<QLabel*>("confirmSubtitle")->text(), logged);
+            QPointer<OverlayDialog> answered = question;
+            click(question->findChild<QWidget*>("yesButton"));
+            QTRY_VERIFY(!answered || !answered->isVisible());
+        }
+        QTRY_VERIFY(screen() != before);
+        QCOMPARE(backend->requests("save_route").size(), 1);
+        QCOMPARE(backend->requests("save_route")[0].field("points"), top);
+        QCOMPARE(loaded().rowStatus()[0], RowStatus::read);
+
+        const QList<ActivityRecord> records = log->records("42");
+        if (logged.isEmpty()) {
+            QVERIFY(records.isEmpty());
+        } else {
+            QCOMPARE(records.size(), 1);
+            QCOMPARE(records[0].action, QString("Change route points"));
+            QCOMPARE(records[0].detail, logged);
+            QCOMPARE(records[0].outcome, ActivityOutcome::done);
+        }
     }
 
     // A refused save keeps the row in edit with what was typed and says the
@@ -224,6 +413,8 @@ private slots:
         editRow(1);
         screen()->input(1, "name")->clear();
         click(find("firstButton1"));
+        QTRY_VERIFY(home->dialog("confirmDialog")); // it has no category
+        click(home->dialog("confirmDialog")->findChild<QWidget*>("yesButton"));
         QCOMPARE(home->takeMessage(), QString("Saving failed!\nName must not be empty."));
         QCOMPARE(loaded().rowStatus()[1], RowStatus::edit);
         QCOMPARE(screen()->input(1, "name")->text(), QString());

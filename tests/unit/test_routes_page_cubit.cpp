@@ -1,6 +1,7 @@
 // Routes: reading and writing the records, the save form, and the holder
 // against the scripted backend (the three loads, colour and category
 // choices, "New", and the batch fill with its stored values).
+#include "activity/activity_log.h"
 #include "await_task.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "queued_memory_storage.h"
@@ -8,6 +9,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -147,6 +150,31 @@ private slots:
         } catch (const std::exception&) {
             QVERIFY(!reads);
         }
+    }
+
+    // The counts of climbers who logged a route are extra: a route without
+    // them, or with anything but a count as text, still reads.
+    void readingLoggedCounts_data() {
+        QTest::addColumn<QJsonValue>("loggedBy");
+        QTest::addColumn<int>("count"); // -1: absent
+        QTest::newRow("a count") << QJsonValue("14") << 14;
+        QTest::newRow("none yet") << QJsonValue("0") << 0;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << -1;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << -1;
+        QTest::newRow("a JSON number") << QJsonValue(14) << -1;
+        QTest::newRow("negative") << QJsonValue("-2") << -1;
+        QTest::newRow("not a number") << QJsonValue("many") << -1;
+    }
+    void readingLoggedCounts() {
+        QFETCH(QJsonValue, loggedBy);
+        QFETCH(int, count);
+        QJsonObject json = route("1", "A", "Red");
+        if (!loggedBy.isUndefined())
+            json["logged_by"] = loggedBy;
+        const RouteModel read = RouteModel::fromJson(json);
+        QCOMPARE(read.loggedBy, count < 0 ? std::nullopt : std::optional(count));
+        QVERIFY(!read.flashedBy);
+        QVERIFY(!read.toJson().toObject().contains("logged_by"));
     }
 
     // Written with all eleven keys in order, absent values as null; read back
@@ -320,6 +348,43 @@ private slots:
         QCOMPARE(operations().lastIndexOf("update_route_points_for_color") < operations().lastIndexOf("get_routes"),
                  true);
         QVERIFY(published.contains("initial"));
+    }
+
+    // New points for a colour that change the totals of climbers who logged
+    // its routes go into the activity log, one record per route reached,
+    // with how the fill went; a route nobody logged gets none.
+    void batchFillLogsPointsChanges_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<ActivityOutcome>("outcome");
+        QTest::newRow("applied") << 200 << ActivityOutcome::done;
+        QTest::newRow("failed") << 500 << ActivityOutcome::failed;
+    }
+    void batchFillLogsPointsChanges() {
+        QFETCH(int, status);
+        QFETCH(ActivityOutcome, outcome);
+        QJsonObject logged = route("1", "Boulder 1", "Yellow");
+        logged["logged_by"] = "5", logged["flashed_by"] = "2";
+        QJsonObject unlogged = route("3", "Boulder 3", "yellow");
+        unlogged["logged_by"] = "0", unlogged["flashed_by"] = "0";
+        QJsonObject otherColour = route("2", "Boulder 2", "Green");
+        otherColour["logged_by"] = "4", otherColour["flashed_by"] = "0";
+        backend->setJson("get_routes", list({logged, otherColour, unlogged}));
+        backend->setReply("update_route_points_for_color", rawReply(status, jsonBody(list({}))));
+        QTemporaryDir dir;
+        auto log = std::make_shared<ActivityLog>(dir.filePath("activity.sqlite"));
+        ActivityLog::setInstance(log);
+        const auto restore = qScopeGuard([] { ActivityLog::setInstance(nullptr); });
+        load();
+
+        QList<RouteModel> entries = awaitTask(page->retrieveColorRoutes(loaded().colors));
+        entries[0].points = "150", entries[0].pointsWhenFlashed = "180";
+        awaitTask(page->updateColorRoutes(entries));
+        const QList<ActivityRecord> records = log->records("42");
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0].action, QString("Change route points"));
+        QCOMPARE(records[0].detail,
+                 QString("Boulder 1: 100 \u2192 150 points, flash 120 \u2192 180; 5 climbers' totals change"));
+        QCOMPARE(records[0].outcome, outcome);
     }
 
     // A colour that fails is named with its reason and the colours after it

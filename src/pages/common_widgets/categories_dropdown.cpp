@@ -25,9 +25,8 @@ constexpr int kArrowSize = 24;
 constexpr int kArrowRight = 6;
 constexpr int kRowNameWidth = 185;
 // The list over the box: from 5 above its top, or, with no room below,
-// upwards ending 30 below its top.
+// upwards ending at its top.
 constexpr QPoint kListOffset{0, -5};
-constexpr int kListUpRise = 30;
 
 // One category of the open list, a pop-up entry: 10 from the left, the
 // name in white "Roboto" 15, cut at 185.
@@ -105,7 +104,7 @@ void CategoryDropdownWidget::openList() {
 
     list_ = new PopupLayer(this, panel);
     list_->setObjectName(QStringLiteral("categoryList"));
-    list_->placeOver(this, kListOffset, kListUpRise);
+    list_->placeOver(this, kListOffset);
     list_->open();
 }
 

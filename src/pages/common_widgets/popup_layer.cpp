@@ -32,10 +32,9 @@ void PopupLayer::placeNextTo(QWidget* anchor, int gap) {
     place();
 }
 
-void PopupLayer::placeOver(QWidget* anchor, QPoint offset, int upRise) {
+void PopupLayer::placeOver(QWidget* anchor, QPoint offset) {
     anchor_ = anchor;
     overOffset_ = offset;
-    upRise_ = upRise;
     where_ = {};
     place();
 }
@@ -70,7 +69,9 @@ void PopupLayer::place() {
     if (anchor_ && overOffset_) {
         const QPoint anchorTop = anchor_->mapTo(window_, QPoint(0, 0));
         wanted = anchorTop + *overOffset_;
-        flipTop = anchorTop.y() - size.height() + upRise_;
+        // Upwards it ends where the anchor starts, leaving the anchor (and
+        // the pointer on it) uncovered.
+        flipTop = anchorTop.y() - size.height();
         testTop = anchorTop.y();
     } else if (anchor_) {
         const QPoint anchorTop = anchor_->mapTo(window_, QPoint(0, 0));
@@ -117,6 +118,7 @@ void PopupLayer::keyPressEvent(QKeyEvent* event) {
     // Keys the panel's controls leave unused end here.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        cancelled_ = true;
         close();
         return;
     }

@@ -15,8 +15,10 @@
 // Placement: next to an anchor widget (below it, left edges aligned), over an
 // anchor (offset from its top-left corner), or at a window point. A panel
 // that would pass the window's bottom opens upwards instead (above the
-// anchor, rising from the anchor's top, or ending at the point), and the
-// panel is always kept inside the window.
+// anchor, ending at the anchor's top, or ending at the point), and the
+// panel is always kept inside the window. Opened upwards it never covers
+// its anchor: the pointer that pressed the anchor stays on the anchor, and
+// no entry lands under it to be picked by the next click.
 //
 // While open, the keyboard focus stays inside the panel: it starts on the
 // panel's first focusable control (or the panel itself), and Tab cycles
@@ -31,9 +33,8 @@ public:
     void placeNextTo(QWidget* anchor, int gap = 0);
     // With its top-left corner at `offset` from `anchor`'s top-left corner.
     // When a panel starting at the anchor's top would pass the window's
-    // bottom, it opens upwards instead: its bottom `upRise` below the
-    // anchor's top.
-    void placeOver(QWidget* anchor, QPoint offset, int upRise);
+    // bottom, it opens upwards instead: its bottom at the anchor's top.
+    void placeOver(QWidget* anchor, QPoint offset);
     // With its top-left corner at the window point `where` returns; asked
     // again on every placing, so it may follow other widgets.
     void placeAt(std::function<QPoint()> where);
@@ -42,6 +43,8 @@ public:
     void open();
 
     QWidget* panel() const { return panel_; }
+    // Closed with Escape: what was chosen in it is not taken.
+    bool wasCancelled() const { return cancelled_; }
 
     // Where a panel of `size` goes for a wanted top-left `wanted` in a window
     // of `window` size; `flipTop` is the panel's top when it opens upwards.
@@ -70,7 +73,7 @@ private:
     QPointer<QWidget> anchor_;
     int gap_ = 0;
     std::optional<QPoint> overOffset_; // set while placed over the anchor
-    int upRise_ = 0;
     std::function<QPoint()> where_;
     QPointer<QWidget> previousFocus_;
+    bool cancelled_ = false;
 };

@@ -1,6 +1,7 @@
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 
 #include "BO/json_read.h"
+#include "activity/activity_log.h"
 #include "cubits/detached.h"
 #include "network/service/secure_storage_service.h"
 
@@ -105,7 +106,21 @@ QCoro::Task<> RoutesPageCubit::addNewRoutes() {
             eventId_ = loaded.eventId;
             return service_->getAddRoutes(user, loaded.eventId);
         };
-    co_await appendCreated("adding a route", create);
+    // The new route starts with the colour and categories of the row above
+    // it, as shown: routes are mostly set one colour and category set after
+    // another.
+    const std::function<RouteModel(const RoutesPageLoadedState&, const RouteModel&)> likeAbove =
+        [](const RoutesPageLoadedState& loaded, const RouteModel& created) {
+            if (loaded.routes().isEmpty())
+                return created;
+            const RouteModel& above = loaded.routes().last();
+            // A colour the backend does not offer ("Unknown") is not passed on.
+            const bool offered = std::any_of(loaded.colors.begin(), loaded.colors.end(), [&](const ColorModel& c) {
+                return c.name.compare(above.colorName, Qt::CaseInsensitive) == 0;
+            });
+            return created.copyWith(above.categories, offered ? std::optional(above.colorName) : std::nullopt);
+        };
+    co_await appendCreated("adding a route", create, likeAbove);
 }
 
 QString RoutesPageCubit::generateIdString(const QList<RouteCategory>& categories) {
@@ -128,7 +143,93 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRoute(RouteModel route, QString c
 }
 
 QCoro::Task<ChangeResult> RoutesPageCubit::saveRecord(RouteModel& route) {
-    return saveRoute(route, route.colorName, eventId_, route.name, route.points, route.pointsWhenFlashed);
+    auto self = sharedFromThis<RoutesPageCubit>();
+    // Points changed under climbers who logged the route go into the
+    // activity log with what they change; the route is copied before the
+    // wait, as the table may change meanwhile.
+    const std::optional<RouteModel> stored = storedRoute(route.id);
+    const QString change = stored ? pointsChangeText(*stored, route) : QString();
+    QCoro::Task<ChangeResult> saving =
+        saveRoute(route, route.colorName, eventId_, route.name, route.points, route.pointsWhenFlashed);
+    std::shared_ptr<ActivityLog> log = change.isEmpty() ? nullptr : ActivityLog::instance();
+    qint64 recorded = 0;
+    if (log) {
+        try {
+            recorded = log->begin(
+                activityRecord(authCubit_->getUser(), eventId_, QStringLiteral("Change route points"), {}, change));
+        } catch (const std::exception& error) {
+            qDebug().noquote() << "the points change is not logged:" << errorText(error);
+            log.reset();
+        }
+    }
+    const ChangeResult result = co_await std::move(saving);
+    if (log)
+        log->finish(recorded, result.done()                              ? ActivityOutcome::done
+                              : result.outcome == ChangeOutcome::refused ? ActivityOutcome::refused
+                                                                         : ActivityOutcome::failed);
+    co_return result;
+}
+
+std::optional<RouteModel> RoutesPageCubit::storedRoute(const QString& id) const {
+    const auto* loaded = as<RoutesPageLoadedState>();
+    if (!loaded)
+        return std::nullopt;
+    for (int row = 0; row < loaded->rows.size(); ++row)
+        if (loaded->routes()[row].id == id)
+            return loaded->rows.storedRecord(row);
+    return std::nullopt;
+}
+
+namespace {
+// Typed points as a number, when they are one.
+std::optional<qint64> pointsValue(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+bool samePoints(const QString& a, const QString& b) {
+    const auto x = pointsValue(a);
+    const auto y = pointsValue(b);
+    return x && y ? *x == *y : a.trimmed() == b.trimmed();
+}
+} // namespace
+
+QString RoutesPageCubit::pointsChangeText(const RouteModel& stored, const RouteModel& typed) {
+    const bool topChanged = !samePoints(stored.points, typed.points);
+    const bool flashChanged = !samePoints(stored.pointsWhenFlashed, typed.pointsWhenFlashed);
+    const int logged = stored.loggedBy.value_or(0);
+    const int flashed = std::min(stored.flashedBy.value_or(0), logged);
+    // A top scores the top points, a flash the flash points: each change
+    // reaches the climbers who scored that way.
+    const int reached = (topChanged ? logged - flashed : 0) + (flashChanged ? flashed : 0);
+    if (reached <= 0)
+        return {};
+    const QString arrow = QStringLiteral(" \u2192 ");
+    QString text = stored.name + QStringLiteral(": ");
+    if (topChanged)
+        text += stored.points + arrow + typed.points + QStringLiteral(" points");
+    if (topChanged && flashChanged)
+        text += QStringLiteral(", flash ") + stored.pointsWhenFlashed + arrow + typed.pointsWhenFlashed;
+    else if (flashChanged)
+        text += QStringLiteral("flash ") + stored.pointsWhenFlashed + arrow + typed.pointsWhenFlashed +
+                QStringLiteral(" points");
+    text += reached == 1 ? QStringLiteral("; 1 climber's total changes")
+                         : QStringLiteral("; %1 climbers' totals change").arg(reached);
+    return text;
+}
+
+RouteSaveConcerns RoutesPageCubit::saveConcerns(int row) const {
+    RouteSaveConcerns concerns;
+    const auto* loaded = as<RoutesPageLoadedState>();
+    if (!loaded || !loaded->rows.contains(row))
+        return concerns;
+    const RouteModel& route = loaded->routes()[row];
+    concerns.noCategory = route.categories.isEmpty();
+    concerns.zeroTop = pointsValue(route.points) == 0;
+    concerns.zeroFlash = pointsValue(route.pointsWhenFlashed) == 0;
+    concerns.pointsChange = pointsChangeText(loaded->rows.storedRecord(row), route);
+    return concerns;
 }
 
 QCoro::Task<ChangeResult> RoutesPageCubit::deleteRoutes(QString routeId) {
@@ -191,19 +292,41 @@ QCoro::Task<QList<BatchFillFailure>> RoutesPageCubit::updateColorRoutes(QList<Ro
     if (const auto* loaded = as<RoutesPageLoadedState>()) {
         const QString eventId = loaded->eventId;
         const bool isMenuOpen = loaded->isMenuOpen;
+        // The routes as the backend holds them: a colour's new points that
+        // change climbers' totals go into the activity log, route by route.
+        QList<RouteModel> stored;
+        for (int row = 0; row < loaded->rows.size(); ++row)
+            stored.append(loaded->rows.storedRecord(row));
+        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
         for (const RouteModel& entry : entries) {
             if (entry.points.isEmpty() || entry.pointsWhenFlashed.isEmpty())
                 continue;
+            QList<qint64> recorded;
             try {
                 const User user = authCubit_->getUser();
+                for (const RouteModel& route : stored) {
+                    if (!log || !sameColorName(route.colorName, entry.colorName))
+                        continue;
+                    RouteModel filled = route;
+                    filled.points = entry.points;
+                    filled.pointsWhenFlashed = entry.pointsWhenFlashed;
+                    const QString change = pointsChangeText(route, filled);
+                    if (!change.isEmpty())
+                        recorded.append(log->begin(
+                            activityRecord(user, eventId, QStringLiteral("Change route points"), {}, change)));
+                }
                 co_await service_->updateRoutePointsForColor(user, entry.colorName, eventId, entry.pointsWhenFlashed,
                                                              entry.points);
             } catch (const std::exception& error) {
                 // Said with the others at the end; the next colours still go.
                 qDebug().noquote() << "setting the points of" << entry.colorName << "failed:" << errorText(error);
                 failures.append(BatchFillFailure{entry.colorName, errorText(error)});
+                for (const qint64 id : recorded)
+                    log->finish(id, ActivityOutcome::failed);
                 continue;
             }
+            for (const qint64 id : recorded)
+                log->finish(id, ActivityOutcome::done);
             reloadPage(isMenuOpen, eventId);
         }
     } else {

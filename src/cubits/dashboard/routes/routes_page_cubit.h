@@ -15,6 +15,18 @@ struct BatchFillFailure {
     bool operator==(const BatchFillFailure&) const = default;
 };
 
+// What a row's save is asked about before it goes out.
+struct RouteSaveConcerns {
+    bool noCategory = false;
+    bool zeroTop = false;   // the top points typed as 0
+    bool zeroFlash = false; // the flash points typed as 0
+    // How the typed points change the totals of climbers who logged the
+    // route ("Boulder 1: 100 → 150 points; 14 climbers' totals change");
+    // empty when they change none.
+    QString pointsChange;
+    bool any() const { return noCategory || zeroTop || zeroFlash || !pointsChange.isEmpty(); }
+};
+
 // The routes page's state holder: loads the event's routes, categories and
 // hold colours and carries out the table's row switching, colour and
 // category choices, "New", saves and deletes, and the batch fill of points
@@ -59,6 +71,14 @@ public:
     // The identifiers joined by ",".
     static QString generateIdString(const QList<RouteCategory>& categories);
 
+    // What to ask before row `row` is saved as typed; nothing when the
+    // table is not loaded.
+    RouteSaveConcerns saveConcerns(int row) const;
+    // How `typed` changes the totals of the climbers who logged `stored`
+    // (the route as the backend holds it, with its counts); empty when the
+    // points are the same or the change reaches nobody.
+    static QString pointsChangeText(const RouteModel& stored, const RouteModel& typed);
+
     // Batch fill: one entry per colour, from the stored values of the last
     // fill (colour names compared ignoring case), else empty.
     QCoro::Task<QList<RouteModel>> retrieveColorRoutes(QList<ColorModel> colors);
@@ -77,6 +97,9 @@ private:
                     std::shared_ptr<SecureStorageService> storage, std::shared_ptr<RoutesPageService> service,
                     std::shared_ptr<CategoriesPageService> categoriesService);
 
+    // The route as the backend holds it, found by identifier among the
+    // loaded rows.
+    std::optional<RouteModel> storedRoute(const QString& id) const;
     // A loaded state with row `row` replaced by `route`, over new lists.
     void replaceRow(int row, const std::function<RouteModel(const RouteModel&)>& change);
 

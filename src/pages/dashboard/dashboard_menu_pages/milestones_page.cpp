@@ -33,9 +33,8 @@ const QString parameterKey = QStringLiteral("parameter");
 constexpr int kTextInset = MilestoneRuleCell::kTextInset;
 constexpr int kArrowSize = 24;
 // The list over the label: from 5 above its top, or, with no room below,
-// upwards ending 25 below its top.
+// upwards ending at its top.
 constexpr QPoint kListOffset{0, -5};
-constexpr int kListUpRise = 25;
 constexpr int kChevronWidth = 24;
 constexpr int kChevronMargin = 5;
 constexpr int kEntryHeight = 20;
@@ -163,7 +162,7 @@ void MilestoneRuleCell::openList() {
 
     list_ = new PopupLayer(this, panel);
     list_->setObjectName(QStringLiteral("ruleList"));
-    list_->placeOver(labelBox_, kListOffset, kListUpRise);
+    list_->placeOver(labelBox_, kListOffset);
     list_->open();
 }
 

@@ -28,8 +28,8 @@ public:
 // control named with its rule ("Rule: ROUTES FLASHED, row 2") whose label
 // box and down arrow open the rule list over the label: 131 wide (wider when
 // a name needs it to keep 10 free on both sides), 30 per rule kind and 40
-// more high, from 5 above the label's top, or, with no room below, rising to
-// 25 below it. Choosing an entry closes the list and runs `choose` with the
+// more high, from 5 above the label's top, or, with no room below, rising
+// from its top. Choosing an entry closes the list and runs `choose` with the
 // kind's name.
 class MilestoneRuleCell : public QWidget {
     Q_OBJECT

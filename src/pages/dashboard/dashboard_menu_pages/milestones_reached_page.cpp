@@ -36,7 +36,7 @@ MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoad
     std::weak_ptr<MilestonesReachedPageCubit> weak = cubit;
     const QList<Milestone> milestones = state.milestones;
     selector_ = new ResultsSelector(
-        QStringLiteral("Milestone"), QStringLiteral("Milestones"), state.milestone.name, names, {50, 10, 10},
+        QStringLiteral("Milestone"), QStringLiteral("Milestones"), state.milestone.name, names, {50, 10},
         [weak, milestones](int index) {
             if (auto holder = weak.lock())
                 holder->setSelectedMilestone(milestones.at(index));

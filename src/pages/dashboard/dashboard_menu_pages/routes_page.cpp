@@ -6,6 +6,7 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/color_swatch.h"
+#include "pages/common_widgets/confirm_dialog.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/pick_list_panel.h"
@@ -17,6 +18,7 @@
 #include "pages/dashboard/dashboard_menu_pages/batch_fill_points_dialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -35,15 +37,14 @@ const RowEditColumn flashColumn{QStringLiteral("Flash"), 60, 60};
 const RowEditColumn categoriesColumn{QStringLiteral("Categories"), 76, 65};
 
 // Colour picker: 50 wide, 30 a colour and 41 more; beside the swatch, 10 to
-// its left and 5 above, or upwards ending 25 below its top.
+// its left and 5 above, or upwards ending at its top.
 constexpr int kColorPickerWidth = 50;
 constexpr QPoint kColorPickerOffset{-10, -5};
-constexpr int kColorPickerUpRise = 25;
-// Category picker: 200 wide, 50 a category up to 400, and 30 more; 5 left of
-// the cell and 5 above, or upwards ending 30 below its top.
+// Category picker: 200 wide, 50 a line ("All categories" and each category)
+// up to 400, and 30 more; 5 left of the cell and 5 above, or upwards ending
+// at its top.
 constexpr int kCategoryPickerWidth = 200;
 constexpr QPoint kCategoryPickerOffset{-5, -5};
-constexpr int kCategoryPickerUpRise = 30;
 
 // The text fields: the points keep only digits, and are marked where the
 // backend would refuse them.
@@ -70,6 +71,51 @@ QList<RouteCategory> toggled(const QList<RouteCategory>& attached, const RouteCa
     else
         next.append(category);
     return next;
+}
+
+bool hasCategory(const QList<RouteCategory>& attached, const QString& id) {
+    return std::any_of(attached.begin(), attached.end(), [&](const RouteCategory& c) { return c.id == id; });
+}
+
+// Every category of the event is attached.
+bool hasAll(const QList<RouteCategory>& attached, const QList<RouteCategory>& all) {
+    return std::all_of(all.begin(), all.end(), [&](const RouteCategory& c) { return hasCategory(attached, c.id); });
+}
+
+// "All categories" pressed: none when all were attached, else the route's
+// own followed by the missing ones in the event's order.
+QList<RouteCategory> allOrNone(const QList<RouteCategory>& attached, const QList<RouteCategory>& all) {
+    if (hasAll(attached, all))
+        return {};
+    QList<RouteCategory> next = attached;
+    for (const RouteCategory& category : all)
+        if (!hasCategory(next, category.id))
+            next.append(category);
+    return next;
+}
+
+// Enter or Return on `entry` runs `close` before the entry's own keys see
+// it (Space still presses the entry).
+void closeOnEnter(QWidget* entry, std::function<void()> close) {
+    class EnterFilter : public QObject {
+    public:
+        EnterFilter(std::function<void()> close, QObject* parent) : QObject(parent), close_(std::move(close)) {}
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return false;
+            close_();
+            return true;
+        }
+
+    private:
+        std::function<void()> close_;
+    };
+    entry->installEventFilter(new EnterFilter(std::move(close), entry));
 }
 
 AlertContent deleteNotice() {
@@ -124,10 +170,42 @@ RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<R
         const QList<QWidget*> cells{rowTextCell(status, state_.rows, row, nameField), colorCell(row, status),
                                     rowTextCell(status, state_.rows, row, pointsField),
                                     rowTextCell(status, state_.rows, row, flashField), categoriesCell(row, status)};
-        table_->addRow(row, status, cells, rowEditActions(this, table_, cubit_, state_.rows, row, notice));
+        RowActions actions = rowEditActions(this, table_, cubit_, state_.rows, row, notice);
+        if (status == RowStatus::edit)
+            actions.first = [this, row, save = actions.first] { askThenSave(row, save); };
+        table_->addRow(row, status, cells, std::move(actions));
     }
     layout->addWidget(table_, 0, Qt::AlignLeft);
     layout->addStretch(1);
+}
+
+QCoro::Task<> RoutesScreen::askThenSave(int row, std::function<void()> save) {
+    QPointer<RoutesScreen> self = this;
+    // A marked cell comes first: the save shows it and sends nothing.
+    if (firstMarkedInput(table_->rowWidget(row)) || !state_.rows.contains(row)) {
+        save();
+        co_return;
+    }
+    const RouteSaveConcerns concerns = cubit_->saveConcerns(row);
+    const QString name = state_.routes()[row].name;
+    QList<std::pair<QString, QString>> questions;
+    if (concerns.noCategory)
+        questions.append({QStringLiteral("Save %1 without a category?").arg(name),
+                          QStringLiteral("A route in no category counts for no climber.")});
+    if (concerns.zeroTop)
+        questions.append(
+            {QStringLiteral("Save %1 with 0 points?").arg(name), QStringLiteral("A top of it scores nothing.")});
+    else if (concerns.zeroFlash)
+        questions.append({QStringLiteral("Save %1 with 0 flash points?").arg(name),
+                          QStringLiteral("A flash of it scores nothing.")});
+    if (!concerns.pointsChange.isEmpty())
+        questions.append({QStringLiteral("Change the points of %1?").arg(name), concerns.pointsChange});
+    for (const auto& [title, subtitle] : questions) {
+        const bool yes = co_await confirmDialogDoubleText(this, title, subtitle, 360, 220);
+        if (!self || !yes)
+            co_return;
+    }
+    save();
 }
 
 QWidget* RoutesScreen::colorCell(int row, RowStatus status) {
@@ -215,7 +293,7 @@ PopupLayer* RoutesScreen::openColorPicker(int row) {
         column->addWidget(entry);
     }
     column->addStretch(1);
-    popup->placeOver(anchor, kColorPickerOffset, kColorPickerUpRise);
+    popup->placeOver(anchor, kColorPickerOffset);
     popup->open();
     return popup;
 }
@@ -226,9 +304,13 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
     if (!anchor)
         return nullptr;
     const QList<RouteCategory> categories = state_.categories;
-    const QList<RouteCategory> attached = state_.routes()[row].categories;
+    const RouteModel& route = state_.routes()[row];
+    // The ticks as the picker shows them; they go to the route when it
+    // closes (Enter or a click outside), not on Escape.
+    auto ticked = std::make_shared<QList<RouteCategory>>(route.categories);
+    const int lines = categories.isEmpty() ? 0 : int(categories.size()) + 1;
     auto* panel = new PickListPanel(QStringLiteral("categoryPicker"), QStringLiteral("Categories"),
-                                    QSize(kCategoryPickerWidth, std::min(int(categories.size()) * 50, 400) + 30),
+                                    QSize(kCategoryPickerWidth, std::min(lines * 50, 400) + 30),
                                     QStringLiteral("categoryPickerScroll"));
     QWidget* content = panel->content();
     QVBoxLayout* column = panel->column();
@@ -239,51 +321,87 @@ PopupLayer* RoutesScreen::openCategoryPicker(int row) {
     auto* popup = new PopupLayer(this, panel);
     popup->setObjectName(QStringLiteral("categoryPickerPopup"));
     QPointer<PopupLayer> closing = popup;
-    std::weak_ptr<RoutesPageCubit> weak = cubit_;
-    for (const RouteCategory& category : categories) {
-        const bool isAttached =
-            std::any_of(attached.begin(), attached.end(), [&](const RouteCategory& c) { return c.id == category.id; });
+
+    // Each line: the entry and its tick box, with what the line stands for
+    // (a category, or none for "All categories").
+    struct Line {
+        PopupEntry* entry;
+        QWidget* tick;
+        std::optional<RouteCategory> category;
+    };
+    auto shown = std::make_shared<QList<Line>>();
+    const auto showTicks = [ticked, shown, categories] {
+        for (const Line& line : *shown) {
+            const bool on = line.category ? hasCategory(*ticked, line.category->id) : hasAll(*ticked, categories);
+            line.entry->setChecked(on);
+            line.tick->setVisible(on);
+        }
+    };
+    const auto addLine = [&](const QString& name, const QString& objectName, std::optional<RouteCategory> category) {
         auto* entry = new PopupEntry(
-            category.name,
-            [weak, closing, row, category] {
-                if (auto holder = weak.lock()) {
-                    // The route as it is now, in case the table changed.
-                    if (const auto* loaded = holder->as<RoutesPageLoadedState>(); loaded && loaded->rows.contains(row))
-                        holder->updateRowCategories(row, toggled(loaded->routes()[row].categories, category));
-                }
-                if (closing)
-                    closing->close();
+            name,
+            [ticked, categories, category, showTicks] {
+                *ticked = category ? toggled(*ticked, *category) : allOrNone(*ticked, categories);
+                showTicks();
             },
             QAccessible::MenuItem, content);
-        entry->setObjectName(QStringLiteral("categoryEntry"));
-        // Checked while attached: a screen reader says which ones are, and
-        // hears the press turn one over.
-        entry->setChecked(isAttached);
+        entry->setObjectName(objectName);
         entry->setFixedHeight(30);
-        auto* line = new QHBoxLayout(entry);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
+        // Enter closes the picker with the ticks as they are; Space ticks.
+        closeOnEnter(entry, [closing] {
+            if (closing)
+                closing->close();
+        });
         auto* box = rowEditFrame(AppColors::lightGrey);
         box->setParent(entry);
-        box->setObjectName(isAttached ? QStringLiteral("attachedMark") : QStringLiteral("emptyMark"));
+        box->setObjectName(QStringLiteral("tickBox"));
         box->setFixedSize(40, 30);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (isAttached) {
-            auto* mark = new QLabel(box);
-            mark->setPixmap(appIconPixmap(AppIcon::Cross, Qt::white, 20, devicePixelRatioF()));
-            mark->setGeometry(10, 5, 20, 20);
-        }
-        auto* name = elidedLabel(category.name, roboto(15), Qt::white, {}, entry);
-        name->setMaximumWidth(120);
-        name->setAttribute(Qt::WA_TransparentForMouseEvents);
-        line->addWidget(box);
-        line->addWidget(name, 1);
-        if (column->count() > 2)
+        auto* tick = new QLabel(box);
+        tick->setObjectName(QStringLiteral("tick"));
+        tick->setPixmap(appIconPixmap(AppIcon::Check, Qt::white, 20, devicePixelRatioF()));
+        tick->setGeometry(10, 5, 20, 20);
+        auto* label = elidedLabel(name, roboto(15), Qt::white, {}, entry);
+        label->setMaximumWidth(120);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* layout = new QHBoxLayout(entry);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        layout->addWidget(box);
+        layout->addWidget(label, 1);
+        if (!shown->isEmpty())
             column->addSpacing(20); // lines 20 apart
         column->addWidget(entry);
-    }
+        shown->append(Line{entry, tick, std::move(category)});
+    };
+    if (!categories.isEmpty())
+        addLine(QStringLiteral("All categories"), QStringLiteral("allCategoriesEntry"), std::nullopt);
+    for (const RouteCategory& category : categories)
+        addLine(category.name, QStringLiteral("categoryEntry"), category);
+    showTicks();
     column->addStretch(1);
-    popup->placeOver(anchor, kCategoryPickerOffset, kCategoryPickerUpRise);
+
+    // Closed by the user: the ticks go to the route, on a later turn (the
+    // table is drawn anew), when the row still shows that route in edit.
+    std::weak_ptr<RoutesPageCubit> weak = cubit_;
+    connect(popup, &PopupLayer::closed, cubit_.get(),
+            [weak, closing, ticked, row, routeId = route.id, before = route.categories] {
+                if (!closing || closing->wasCancelled() || *ticked == before)
+                    return;
+                auto holder = weak.lock();
+                if (!holder)
+                    return;
+                QMetaObject::invokeMethod(
+                    holder.get(),
+                    [weak, ticked, row, routeId] {
+                        auto holder = weak.lock();
+                        const auto* loaded = holder ? holder->as<RoutesPageLoadedState>() : nullptr;
+                        if (loaded && loaded->rows.isEditing(row) && loaded->routes()[row].id == routeId)
+                            holder->updateRowCategories(row, *ticked);
+                    },
+                    Qt::QueuedConnection);
+            });
+    popup->placeOver(anchor, kCategoryPickerOffset);
     popup->open();
     return popup;
 }

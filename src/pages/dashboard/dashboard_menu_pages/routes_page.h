@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+
+#include <qcoro/qcorotask.h>
 
 class IconTextButton;
 class PopupLayer;
@@ -26,7 +29,9 @@ public:
 // per route with name, colour, top and flash points and categories. Rows in
 // edit have one input per text field ("name", "points",
 // "points_when_flashed"), each starting from the route and writing every
-// change into it; their colour swatch and categories cell open pickers.
+// change into it; their colour swatch and categories cell open pickers. The
+// category picker stays open while categories are ticked ("All categories"
+// at its top) and hands the ticks to the route when it closes.
 class RoutesScreen : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +49,10 @@ public:
     PopupLayer* openCategoryPicker(int row);
 
 private:
+    // The save of a row in edit: asks first when the route has no category,
+    // 0 points, or points that change the totals of climbers who logged it;
+    // then `save`, when every answer was yes and the table is still shown.
+    QCoro::Task<> askThenSave(int row, std::function<void()> save);
     QWidget* colorCell(int row, RowStatus status);
     QWidget* categoriesCell(int row, RowStatus status);
 

@@ -74,7 +74,7 @@ StandingsScreen::StandingsScreen(const StandingsPageLoadedState& state, std::sha
     std::weak_ptr<StandingsPageCubit> weak = cubit;
     const QList<Category> categories = state.categories;
     selector_ = new ResultsSelector(
-        QStringLiteral("Category"), QStringLiteral("Categories"), state.selectedCategory.name, names, {30, 30, 0},
+        QStringLiteral("Category"), QStringLiteral("Categories"), state.selectedCategory.name, names, {30, 0},
         [weak, categories](int index) {
             if (auto holder = weak.lock())
                 holder->setSelectedCategory(categories.at(index));

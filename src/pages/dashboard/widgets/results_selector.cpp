@@ -111,7 +111,7 @@ PopupLayer* ResultsSelector::openList() {
     column->addStretch(1);
 
     list_ = popup;
-    popup->placeOver(this, kListOffset, look_.upRise);
+    popup->placeOver(this, kListOffset);
     popup->open();
     return popup;
 }

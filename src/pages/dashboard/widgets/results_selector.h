@@ -28,7 +28,6 @@ public:
     // How the list differs between the pages.
     struct ListLook {
         int extraHeight = 30; // added to the entries' share
-        int upRise = 30;      // with no room below: its bottom this far below the box's top
         int chevronGap = 0;   // above and below the chevron
     };
 
