@@ -674,7 +674,7 @@ private slots:
         auto* panel = new QWidget;
         panel->setFixedSize(200, 100);
         QPointer<PopupLayer> listLayer = new PopupLayer(home->screen, panel);
-        listLayer->placeOver(home->screen, {0, 0}, 30);
+        listLayer->placeOver(home->screen, {0, 0});
         listLayer->open();
         const Category target{"2", "42", "Category 2", "", "", "5"};
         bool finished = false;
