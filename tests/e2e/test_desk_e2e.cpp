@@ -70,6 +70,31 @@ QCoro::Task<> openCard(QWidget* window, QList<Category> categories, QString even
     *closed = true;
 }
 
+// The demo server, signed in to as its demo administrator, with a new
+// blank event of the demo gym.
+struct DeskServer {
+    ServerProcess server{QString(), kPassword, ServerProcess::Data::demo};
+    std::shared_ptr<QueuedMemoryStorage> storage = std::make_shared<QueuedMemoryStorage>();
+    std::shared_ptr<AuthenticationCubit> session =
+        AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+    User user;
+    QString eventId;
+
+    // Fails the test when the server does not start or the sign-in fails.
+    void open() {
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        QTRY_VERIFY(session->is<LoggedOutState>());
+        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
+        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+        user = session->getUser();
+        HomePageService home;
+        const QList<Gym> gyms = awaitTask(home.getMyGymsList(user));
+        QVERIFY(!gyms.isEmpty());
+        eventId = awaitTask(home.addBlankEventResponse(user, gyms.first().id));
+        QVERIFY(!eventId.isEmpty());
+    }
+};
+
 } // namespace
 
 class TestDeskEndToEnd : public QObject {
@@ -79,21 +104,13 @@ private slots:
     void initTestCase() { QVERIFY(loadApplicationFonts()); }
 
     void paperCompetition() {
-        ServerProcess server(QString(), kPassword, ServerProcess::Data::demo);
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<QueuedMemoryStorage>();
-        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
-        const User user = session->getUser();
+        DeskServer desk;
+        desk.open();
+        if (QTest::currentTestFailed())
+            return;
+        auto& [server, storage, session, user, eventId] = desk;
 
         // A new event with two categories and three routes open to both.
-        HomePageService home;
-        const QList<Gym> gyms = awaitTask(home.getMyGymsList(user));
-        QVERIFY(!gyms.isEmpty());
-        const QString eventId = awaitTask(home.addBlankEventResponse(user, gyms.first().id));
-        QVERIFY(!eventId.isEmpty());
 
         auto categoriesPage = CategoriesPageCubit::create(eventId, session);
         awaitTask(categoriesPage->fetchData());
@@ -225,18 +242,13 @@ private slots:
     void familyAndFullCategoryAtTheDesk() {
         QTemporaryDir logDir;
         ActivityLog::setInstance(std::make_shared<ActivityLog>(logDir.filePath("activity.sqlite")));
-        ServerProcess server(QString(), kPassword, ServerProcess::Data::demo);
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<QueuedMemoryStorage>();
-        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
-        QVERIFY(session->is<LoggedInState>());
-        const User user = session->getUser();
+        DeskServer desk;
+        desk.open();
+        if (QTest::currentTestFailed())
+            return;
+        auto& [server, storage, session, user, eventId] = desk;
 
         // An event with "Open" of one seat and "Kids" without a limit.
-        HomePageService home;
-        const QString eventId = awaitTask(home.addBlankEventResponse(user, awaitTask(home.getMyGymsList(user))[0].id));
         auto categoriesPage = CategoriesPageCubit::create(eventId, session);
         awaitTask(categoriesPage->fetchData());
         for (const auto& [name, seats] : {std::pair{QStringLiteral("Open"), QStringLiteral("1")},
@@ -300,19 +312,14 @@ private slots:
     void cardTypedWhileTheServerIsDown() {
         QTemporaryDir logDir;
         ActivityLog::setInstance(std::make_shared<ActivityLog>(logDir.filePath("activity.sqlite")));
-        ServerProcess server(QString(), kPassword, ServerProcess::Data::demo);
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<QueuedMemoryStorage>();
-        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
-        QVERIFY(session->is<LoggedInState>());
-        const User user = session->getUser();
+        DeskServer desk;
+        desk.open();
+        if (QTest::currentTestFailed())
+            return;
+        auto& [server, storage, session, user, eventId] = desk;
 
         // An event with one category, two routes of 100 (150 flashed) and
         // one walk-in.
-        HomePageService home;
-        const QString eventId = awaitTask(home.addBlankEventResponse(user, awaitTask(home.getMyGymsList(user))[0].id));
         auto categoriesPage = CategoriesPageCubit::create(eventId, session);
         awaitTask(categoriesPage->fetchData());
         awaitTask(categoriesPage->addNewCategory());
