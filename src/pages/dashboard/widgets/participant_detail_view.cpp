@@ -42,20 +42,15 @@ QCoro::Task<> reloadAfter(QCoro::Task<> handler, QPointer<QWidget> dialog,
         cubit->fetchData();
 }
 
-QCoro::Task<ChangeResult> reloadAfterUndo(QCoro::Task<ChangeResult> handler, QPointer<QWidget> dialog,
-                                          std::shared_ptr<ParticipantDetailCubit> cubit) {
-    const ChangeResult result = co_await std::move(handler);
+// The same for a handler with a result (an undo's outcome, a move's new
+// ranking), which it hands on.
+template <class Result>
+QCoro::Task<Result> reloadAfterResult(QCoro::Task<Result> handler, QPointer<QWidget> dialog,
+                                      std::shared_ptr<ParticipantDetailCubit> cubit) {
+    const Result result = co_await std::move(handler);
     if (dialog && dialog->isVisible())
         cubit->fetchData();
     co_return result;
-}
-
-QCoro::Task<QString> reloadAfterMove(QCoro::Task<QString> handler, QPointer<QWidget> dialog,
-                                     std::shared_ptr<ParticipantDetailCubit> cubit) {
-    const QString ranking = co_await std::move(handler);
-    if (dialog && dialog->isVisible())
-        cubit->fetchData();
-    co_return ranking;
 }
 
 } // namespace
@@ -205,7 +200,7 @@ void ParticipantDetailView::buildPanel() {
     ActionsWidget::ChangeCategory onChange = [change, dialog, cubit](QPointer<PopupLayer> list,
                                                                      Category category) -> QCoro::Task<QString> {
         QCoro::Task<QString> run = change(list, category);
-        return reloadAfterMove(std::move(run), dialog, cubit);
+        return reloadAfterResult(std::move(run), dialog, cubit);
     };
     ActionsWidget::Disqualify onDisqualify = [disqualify, cubit](QPointer<QWidget> shown, QString id) -> QCoro::Task<> {
         QCoro::Task<> run = disqualify(shown, id);
@@ -215,7 +210,7 @@ void ParticipantDetailView::buildPanel() {
     ActionsWidget::Reinstate onReinstate = [reinstate, cubit](QPointer<QWidget> shown,
                                                               QString id) -> QCoro::Task<ChangeResult> {
         QCoro::Task<ChangeResult> run = reinstate(shown, id);
-        return reloadAfterUndo(std::move(run), shown, cubit);
+        return reloadAfterResult(std::move(run), shown, cubit);
     };
     // The panel's actions reload the dialog when they have run.
     ParticipantDialogInputs shown = inputs_;
