@@ -401,7 +401,13 @@ private slots:
     // The card opens with the keyboard on its first route line, marked as
     // the line being typed: a key sets that route at once.
     void cardOpensOnItsFirstLine() {
-        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes()));
+        home->window->resize(800, 600);
+        const QJsonArray milestones{milestone("1", "Three tops", "3", "tops_disabled.png", "2"),
+                                    milestone("2", "First thousand", "1000", "points_disabled.png", "1"),
+                                    milestone("3", "Five flashes", "5", "flashes_disabled.png", "3")};
+        for (const char* picture : {"tops.png", "points_disabled.png", "flashes_disabled.png"})
+            backend->setReply(QString("/app/uploads/milestones/") + picture, {200, pngBytes(), "image/png"});
+        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes(), milestones));
         QVERIFY(dialog);
         auto* first = find<ScorecardChoice>("scorecardChoice0");
         QTRY_VERIFY(first->button("flashed")->hasFocus());
@@ -413,6 +419,15 @@ private slots:
         QCOMPARE(backend->requests("log_route").size(), 1);
         QCOMPARE(backend->requests("log_route")[0].field("route_id"), QString("7"));
         QCOMPARE(backend->requests("log_route")[0].field("status"), QString("completed"));
+        // The next line, typed without looking: a third top.
+        backend->setReply("log_route", savedReply("completed", "300", "3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+        QTRY_COMPARE(text("cardSaving1"), QString("\u2713"));
+        QVERIFY(find("scoreboardRow1")->property("typing").toBool());
+        QVERIFY(find<participant_detail::MilestoneTile>("milestoneTile0")->reached());
+        QTRY_COMPARE(find<NetworkImage>("milestoneImage0")->status(), NetworkImage::Status::loaded);
+        keepSnapshot(home->window.get(), "scorecard-keyboard");
         dialog->close();
     }
 
@@ -423,10 +438,9 @@ private slots:
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QList<int>>("rows"); // the focused row after each key; -1 a screen further
         QTest::newRow("down to the end and beyond")
-            << QList<int>(15, Qt::Key_Down)
-            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 13};
-        QTest::newRow("end, up, home, up") << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_Up}
-                                           << QList<int>{13, 12, 0, 0};
+            << QList<int>(15, Qt::Key_Down) << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 13};
+        QTest::newRow("end, up, home, up")
+            << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_Up} << QList<int>{13, 12, 0, 0};
         QTest::newRow("pages down and up")
             << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp}
             << QList<int>{-1, -1, 13, 13, -1};
@@ -439,15 +453,29 @@ private slots:
         for (int i = 0; i < 14; ++i)
             routes << route(QString::number(20 + i), QString("Boulder %1").arg(i + 1), "10,200,30",
                             i % 3 == 0 ? "completed" : "");
-        OverlayDialog* dialog = open(detailJson("4", "220", routes));
+        const QJsonArray milestones{milestone("1", "First thousand", "1000", "points_disabled.png", "1"),
+                                    milestone("2", "Five tops", "5", "tops.png", "2"),
+                                    milestone("3", "Three flashes", "3", "flashes_disabled.png", "3")};
+        for (const char* picture : {"points_disabled.png", "tops.png", "flashes_disabled.png"})
+            backend->setReply(QString("/app/uploads/milestones/") + picture, {200, pngBytes(), "image/png"});
+        OverlayDialog* dialog = open(detailJson("4", "220", routes, milestones));
         QVERIFY(dialog);
         auto* area = find<QScrollArea>("participantDetailScroll");
         QVERIFY(area);
         const auto line = [this](int row) { return find(QString("scoreboardRow%1").arg(row)); };
+        // From top to bottom in every area it scrolls in: its column's, the
+        // panel's.
         const auto inView = [&](int row) {
             QWidget* shown = line(row);
-            const QRect at(shown->mapTo(area->viewport(), QPoint(0, 0)), shown->size());
-            return area->viewport()->rect().contains(at);
+            for (QWidget* outer = shown->parentWidget(); outer; outer = outer->parentWidget()) {
+                auto* scrolling = qobject_cast<QScrollArea*>(outer);
+                if (!scrolling)
+                    continue;
+                const int top = shown->mapTo(scrolling->viewport(), QPoint(0, 0)).y();
+                if (top < 0 || top + shown->height() > scrolling->viewport()->height())
+                    return false;
+            }
+            return true;
         };
         const auto focusedRow = [&]() {
             for (int row = 0; row < 14; ++row)
@@ -480,7 +508,7 @@ private slots:
             backend->setReply("log_route", savedReply("flashed", "300", "2"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
             QTRY_COMPARE(text(QString("cardSaving%1").arg(focusedRow())), QString("\u2713"));
-            keepSnapshot(home->window.get(), "scorecard-keyboard");
+            keepSnapshot(home->window.get(), "scorecard-keyboard-long");
         }
         dialog->close();
     }
@@ -542,9 +570,9 @@ private slots:
         QTest::newRow("refused") << milestone("1", "Three tops", "3", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
                                  << rawReply(200, jsonBody({{"success", "false"}, {"msg", "Closed."}})) << true
                                  << false;
-        QTest::newRow("left out by the backend") << milestone("1", "One top", "1", "tops_disabled.png", "2") << 1
-                                                 << int(Qt::Key_T) << savedReply("completed", "320", "3") << false
-                                                 << false;
+        QTest::newRow("left out by the backend")
+            << milestone("1", "One top", "1", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
+            << savedReply("completed", "320", "3") << false << false;
     }
     void milestonesFollowTheCard() {
         QFETCH(QJsonObject, milestone);

@@ -10,6 +10,7 @@
 #include "pages/dashboard/widgets/participant_detail_style.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -47,16 +48,20 @@ MilestoneTile::MilestoneTile(const MilestoneParticipantDetail& milestone, int in
     image_->setFallbackColor(kBrokenImageSquare);
     image_->setFallbackIcon(AppIcon::BrokenImage, 40, Qt::gray);
     image_->setGeometry(rect());
-    QFont font = appFont(QStringLiteral("Antonio"), 20, QFont::Light);
+    QFont font = appFont(QStringLiteral("Antonio"), 18, QFont::Light);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     text_ = styledLabel(label, font, Qt::black, QStringLiteral("milestoneParameter") + QString::number(index));
     text_->setParent(this);
     text_->setContentsMargins(8, 4, 8, 4);
     text_->setAlignment(Qt::AlignCenter);
     // Inside the emblem's ring: the rule on one line, the threshold under
-    // it when both do not fit on one.
+    // it.
     text_->setWordWrap(true);
-    const int width = std::min(kTileSize - 24, text_->sizeHint().width());
+    const QFontMetrics metrics(font);
+    const QString rule = milestoneRuleName(milestoneRuleOf(milestone.milestoneTypeId)) + u':';
+    const int lineWidth =
+        std::max(metrics.horizontalAdvance(rule), metrics.horizontalAdvance(formatParameter(milestone.parameter)));
+    const int width = std::min(kTileSize - 16, lineWidth + 16 + 2);
     text_->setFixedSize(width, text_->heightForWidth(width));
     text_->move((kTileSize - width) / 2, (kTileSize - text_->height()) / 2);
     setReached(reachedByBackend(milestone));

@@ -227,6 +227,11 @@ void ParticipantDetailView::buildPanel() {
     shown.actions.disqualify = disqualify ? onDisqualify : nullptr;
     actions_ = new ActionsWidget(dialog_, shown);
     content_->addWidget(actions_);
+    // Over the body, so that the card's rows fit in it.
+    cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
+    cardNote_->setContentsMargins(kSide, 0, kSide, 12);
+    cardNote_->setWordWrap(true);
+    content_->addWidget(cardNote_);
     content_->addStretch(1);
     area->setWidget(content);
     content->setAutoFillBackground(false);
@@ -291,10 +296,6 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
     times_.clear();
     rejects_.clear();
     icons_.clear();
-    cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
-    cardNote_->setContentsMargins(kSide, 0, kSide, 0);
-    cardNote_->setWordWrap(true);
-    rowColumn->addWidget(cardNote_);
     const QString participantId = inputs_.participant.userId;
     const auto reject = inputs_.actions.reject;
     const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
@@ -378,7 +379,8 @@ void ParticipantDetailView::showCard() {
             said << unsaved;
         const bool quiet = said.isEmpty();
         cardNote_->setText(quiet ? QStringLiteral("Scorecard: T top, F flash, 0 not climbed, Space the next; Up and "
-                                                  "Down move between routes.")
+                                                  "Down move between routes, Page Up and Page Down by a screen, "
+                                                  "Home and End to the first and the last.")
                                  : said.join(u'\n'));
         cardNote_->setStyleSheet(
             QStringLiteral("color: %1; background: transparent;").arg((quiet ? AppColors::grey : kErrorRed).name()));
@@ -452,9 +454,11 @@ void ParticipantDetailView::followFocus(QWidget* focused) {
         mark->update();
     }
     typedLine_ = line;
-    // The whole line in sight, with the gap around it.
-    if (line && area_)
-        area_->ensureWidgetVisible(line, 0, 20);
+    // The whole line in sight, with the gap around it: in its column's
+    // area, in the panel's, and in the window's when the panel is taller.
+    for (QWidget* outer = line ? line->parentWidget() : nullptr; outer; outer = outer->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(outer))
+            area->ensureWidgetVisible(line, 0, 20);
 }
 
 } // namespace participant_detail

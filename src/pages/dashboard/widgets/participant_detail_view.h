@@ -73,8 +73,8 @@ private:
     QList<QPointer<QWidget>> cardLines_; // the scoreboard's rows, in the card's order
     QPointer<QWidget> typedLine_;        // the row marked as the one being typed
     QList<QPointer<MilestoneTile>> tiles_;
-    CardProgress loadedProgress_;   // the card as the shown detail has it
-    bool cardTotalNewer_ = false;   // a line was saved since the detail came
+    CardProgress loadedProgress_; // the card as the shown detail has it
+    bool cardTotalNewer_ = false; // a line was saved since the detail came
     QHash<QString, QPointer<ElidedLabel>> times_;
     QHash<QString, QPointer<RejectCell>> rejects_;
     QHash<QString, QPointer<QLabel>> icons_;
