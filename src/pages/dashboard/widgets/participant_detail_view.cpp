@@ -135,6 +135,8 @@ void ParticipantDetailView::showError(const QString& message) {
         panel_->hide();
         panel_->deleteLater();
         panel_ = nullptr;
+        // A panel made again shows its detail anew.
+        shown_.reset();
     }
     if (!error_) {
         error_ = new QLabel(this);

@@ -82,7 +82,7 @@ private:
     QPointer<QWidget> dialog_;
     QSize windowSize_;
     DialogBox* panel_ = nullptr;
-    QScrollArea* area_ = nullptr;
+    QPointer<QScrollArea> area_; // the panel's
     QVBoxLayout* content_ = nullptr;
     ActionsWidget* actions_ = nullptr;
     QWidget* body_ = nullptr;
