@@ -174,6 +174,7 @@ ORDER BY rt.id)SQL");
         const bool done = !hit.empty();
         milestones.push_back(json{{"milestone_id", str(m.id)},
                                   {"milestone_name", m.name},
+                                  {"milestone_type_id", str(m.type)},
                                   {"parameter", str(m.parameter)},
                                   {"timestamp", done ? minutes(hit.front().second) : ""},
                                   {"image", m.kind + (done ? ".png" : "_disabled.png")}});

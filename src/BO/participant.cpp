@@ -52,6 +52,7 @@ MilestoneParticipantDetail MilestoneParticipantDetail::fromJson(const QJsonObjec
     MilestoneParticipantDetail m;
     m.milestoneId = required(json, "milestone_id");
     m.milestoneName = required(json, "milestone_name");
+    m.milestoneTypeId = emptyIfAbsent(json, "milestone_type_id");
     m.parameter = required(json, "parameter");
     m.timestamp = emptyIfAbsent(json, "timestamp");
     m.image = required(json, "image");

@@ -46,10 +46,12 @@ struct RouteParticipantDetail {
 };
 
 // One milestone of the event seen from a participant; an `image` whose name
-// contains "disabled" is drawn greyed.
+// contains "disabled" is drawn greyed. `milestoneTypeId` is the rule kind
+// ("" when the backend does not say; the default kind stands in).
 struct MilestoneParticipantDetail {
     QString milestoneId;
     QString milestoneName;
+    QString milestoneTypeId;
     QString parameter;
     QString timestamp;
     QString image;

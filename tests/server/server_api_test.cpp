@@ -570,8 +570,10 @@ private slots:
         QCOMPARE(first["color"].toString(), "255,214,0");
         QCOMPARE(lines[2].toObject()["status"].toString(), "");
         const QJsonObject ms = d["milestones"].toArray()[0].toObject();
-        QVERIFY(allStrings(ms, {"milestone_id", "milestone_name", "parameter", "timestamp", "image"}));
+        QVERIFY(
+            allStrings(ms, {"milestone_id", "milestone_name", "milestone_type_id", "parameter", "timestamp", "image"}));
         QCOMPARE(ms["image"].toString(), "points.png");
+        QCOMPARE(ms["milestone_type_id"].toString(), "1"); // the rule kind the app names and counts by
         QCOMPARE(ms["timestamp"].toString(), "2030-01-01 10:10");
 
         // A route with ascents stays; rejecting Ann's ascent lowers her total and her milestone goes.

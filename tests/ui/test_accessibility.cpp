@@ -714,7 +714,7 @@ private slots:
         QTest::newRow("detail status") << "participant detail"
                                        << "statusIcon0" << int(Role::Graphic) << "Flashed";
         QTest::newRow("detail milestone") << "participant detail"
-                                          << "milestoneTile0" << int(Role::Graphic) << "Gold, 1.500";
+                                          << "milestoneTile0" << int(Role::Graphic) << "Gold, Points scored: 1,500";
         QTest::newRow("detail dialog") << "participant detail"
                                        << "participantDetailDialog" << int(Role::Dialog) << "Ana Pop";
         QTest::newRow("detail category box") << "participant detail picker"

@@ -15,6 +15,7 @@
 #include "pages/common_widgets/network_image.h"
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/rounded_panel.h"
+#include "pages/dashboard/widgets/milestone_tiles.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
 #include "pages/dashboard/widgets/scorecard_choice.h"
 #include "signed_in_home.h"
@@ -25,6 +26,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,8 +43,13 @@ QJsonObject route(const QString& id, const QString& name, const QString& color, 
             {"timestamp", "10:4" + id}};
 }
 
-QJsonObject milestone(const QString& id, const QString& name, const QString& parameter, const QString& image) {
-    return {{"milestone_id", id}, {"milestone_name", name}, {"parameter", parameter}, {"image", image}};
+// A milestone of the rule kind `typeId` (none when empty).
+QJsonObject milestone(const QString& id, const QString& name, const QString& parameter, const QString& image,
+                      const QString& typeId = {}) {
+    QJsonObject json{{"milestone_id", id}, {"milestone_name", name}, {"parameter", parameter}, {"image", image}};
+    if (!typeId.isEmpty())
+        json["milestone_type_id"] = typeId;
+    return json;
 }
 
 // A participant's details: `routes` and `milestones`, ranking and points
@@ -405,21 +412,249 @@ private slots:
         dialog->close();
     }
 
+    // The card opens with the keyboard on its first route line, marked as
+    // the line being typed: a key sets that route at once.
+    void cardOpensOnItsFirstLine() {
+        home->window->resize(800, 600);
+        const QJsonArray milestones{milestone("1", "Three tops", "3", "tops_disabled.png", "2"),
+                                    milestone("2", "First thousand", "1000", "points_disabled.png", "1"),
+                                    milestone("3", "Five flashes", "5", "flashes_disabled.png", "3")};
+        for (const char* picture : {"tops.png", "points_disabled.png", "flashes_disabled.png"})
+            backend->setReply(QString("/app/uploads/milestones/") + picture, {200, pngBytes(), "image/png"});
+        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes(), milestones));
+        QVERIFY(dialog);
+        auto* first = find<ScorecardChoice>("scorecardChoice0");
+        QTRY_VERIFY(first->button("flashed")->hasFocus());
+        QVERIFY(find("scoreboardRow0")->property("typing").toBool());
+        QVERIFY(!find("scoreboardRow1")->property("typing").toBool());
+        backend->setReply("log_route", savedReply("completed", "200", "5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+        QTRY_COMPARE(text("cardSaving0"), QString("\u2713"));
+        QCOMPARE(backend->requests("log_route").size(), 1);
+        QCOMPARE(backend->requests("log_route")[0].field("route_id"), QString("7"));
+        QCOMPARE(backend->requests("log_route")[0].field("status"), QString("completed"));
+        // The next line, typed without looking: a third top.
+        backend->setReply("log_route", savedReply("completed", "300", "3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+        QTRY_COMPARE(text("cardSaving1"), QString("\u2713"));
+        QVERIFY(find("scoreboardRow1")->property("typing").toBool());
+        QVERIFY(find<participant_detail::MilestoneTile>("milestoneTile0")->reached());
+        QTRY_COMPARE(find<NetworkImage>("milestoneImage0")->status(), NetworkImage::Status::loaded);
+        keepSnapshot(home->window.get(), "scorecard-keyboard");
+        dialog->close();
+    }
+
+    // A long card in an 800 x 600 window, typed with the keyboard alone: the
+    // keys move the focus along the card, the focused line is marked and
+    // always in view. Page Down and Page Up move by a screen of lines.
+    void longCardFollowsTheKeyboard_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("rows"); // the focused row after each key; -1 a screen further
+        QTest::newRow("down to the end and beyond")
+            << QList<int>(15, Qt::Key_Down) << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 13};
+        QTest::newRow("end, up, home, up")
+            << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_Up} << QList<int>{13, 12, 0, 0};
+        QTest::newRow("pages down and up")
+            << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp}
+            << QList<int>{-1, -1, 13, 13, -1};
+    }
+    void longCardFollowsTheKeyboard() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, rows);
+        home->window->resize(800, 600);
+        QJsonArray routes;
+        for (int i = 0; i < 14; ++i)
+            routes << route(QString::number(20 + i), QString("Boulder %1").arg(i + 1), "10,200,30",
+                            i % 3 == 0 ? "completed" : "");
+        const QJsonArray milestones{milestone("1", "First thousand", "1000", "points_disabled.png", "1"),
+                                    milestone("2", "Five tops", "5", "tops.png", "2"),
+                                    milestone("3", "Three flashes", "3", "flashes_disabled.png", "3")};
+        for (const char* picture : {"points_disabled.png", "tops.png", "flashes_disabled.png"})
+            backend->setReply(QString("/app/uploads/milestones/") + picture, {200, pngBytes(), "image/png"});
+        OverlayDialog* dialog = open(detailJson("4", "220", routes, milestones));
+        QVERIFY(dialog);
+        auto* area = find<QScrollArea>("participantDetailScroll");
+        QVERIFY(area);
+        const auto line = [this](int row) { return find(QString("scoreboardRow%1").arg(row)); };
+        // From top to bottom in every area it scrolls in: its column's, the
+        // panel's.
+        const auto inView = [&](int row) {
+            QWidget* shown = line(row);
+            for (QWidget* outer = shown->parentWidget(); outer; outer = outer->parentWidget()) {
+                auto* scrolling = qobject_cast<QScrollArea*>(outer);
+                if (!scrolling)
+                    continue;
+                const int top = shown->mapTo(scrolling->viewport(), QPoint(0, 0)).y();
+                if (top < 0 || top + shown->height() > scrolling->viewport()->height())
+                    return false;
+            }
+            return true;
+        };
+        const auto focusedRow = [&]() {
+            for (int row = 0; row < 14; ++row)
+                if (line(row)->isAncestorOf(QApplication::focusWidget()))
+                    return row;
+            return -2;
+        };
+        QTRY_COMPARE(focusedRow(), 0);
+        for (int i = 0; i < keys.size(); ++i) {
+            const int from = focusedRow();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(keys[i]));
+            const int at = focusedRow();
+            if (rows[i] >= 0) {
+                QCOMPARE(at, rows[i]);
+            } else {
+                // A screen on: more than one line, and no more lines than
+                // the card shows at once.
+                const int step = std::abs(at - from);
+                const int pitch = line(1)->y() - line(0)->y();
+                QVERIFY2(step > 1, qPrintable(QString("from %1 to %2").arg(from).arg(at)));
+                QVERIFY2(step * pitch <= area->viewport()->height(),
+                         qPrintable(QString("from %1 to %2").arg(from).arg(at)));
+            }
+            QVERIFY2(inView(at), qPrintable(QString("row %1 out of sight").arg(at)));
+            for (int row = 0; row < 14; ++row)
+                QCOMPARE(line(row)->property("typing").toBool(), row == at);
+        }
+        if (QTest::currentDataTag() == QByteArray("pages down and up")) {
+            // One more line typed, in sight, as the desk sees it.
+            backend->setReply("log_route", savedReply("flashed", "300", "2"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+            QTRY_COMPARE(text(QString("cardSaving%1").arg(focusedRow())), QString("\u2713"));
+            keepSnapshot(home->window.get(), "scorecard-keyboard-long");
+        }
+        dialog->close();
+    }
+
+    // Each milestone says its rule and threshold in the application's number
+    // format; a milestone without a rule kind has the default one.
+    void milestoneNamesItsRule_data() {
+        QTest::addColumn<QString>("typeId");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("points") << "1"
+                                << "1500"
+                                << "Points scored: 1,500";
+        QTest::newRow("tops") << "2"
+                              << "1000"
+                              << "Routes topped: 1,000";
+        QTest::newRow("flashes") << "3"
+                                 << "5"
+                                 << "Routes flashed: 5";
+        QTest::newRow("no kind") << ""
+                                 << "25"
+                                 << "Points scored: 25";
+    }
+    void milestoneNamesItsRule() {
+        QFETCH(QString, typeId);
+        QFETCH(QString, parameter);
+        QFETCH(QString, shown);
+        QVERIFY(open(detailJson("2", "480", twoRoutes(), {milestone("1", "Gold", parameter, "gold.png", typeId)})));
+        QCOMPARE(text("milestoneParameter0"), shown);
+        QCOMPARE(find("milestoneTile0")->accessibleName(), "Gold, " + shown);
+        auto* label = find<QLabel>("milestoneParameter0");
+        QVERIFY(QRect(0, 0, 140, 140).contains(label->geometry()));
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()) ||
+                label->height() >= 2 * label->fontMetrics().height()); // wrapped, not cut
+    }
+
+    // A typed line that makes a milestone reached lights its tile at once,
+    // before the backend has answered (tops and flashes from the card, points
+    // from the total the backend gives back); a line that undoes it greys
+    // it. Where the backend's answer already differs from what the card
+    // shows (a climber it leaves out), the backend's answer holds.
+    void milestonesFollowTheCard_data() {
+        QTest::addColumn<QJsonObject>("milestone");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<TestBackend::Reply>("reply");
+        QTest::addColumn<bool>("whileSending");
+        QTest::addColumn<bool>("afterwards");
+        // The card: Boulder 1 flashed, Boulder 3 not climbed, Boulder 5 topped; 220 points.
+        QTest::newRow("third top") << milestone("1", "Three tops", "3", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
+                                   << savedReply("completed", "320", "3") << true << true;
+        QTest::newRow("second flash") << milestone("1", "Two flashes", "2", "flashes_disabled.png", "3") << 2
+                                      << int(Qt::Key_F) << savedReply("flashed", "250", "3") << true << true;
+        QTest::newRow("a top taken back") << milestone("1", "Two tops", "2", "tops.png", "2") << 2 << int(Qt::Key_0)
+                                          << savedReply("", "120", "6") << false << false;
+        QTest::newRow("points, once the total is in")
+            << milestone("1", "Three hundred", "300", "points_disabled.png", "1") << 1 << int(Qt::Key_T)
+            << savedReply("completed", "320", "3") << false << true;
+        QTest::newRow("refused") << milestone("1", "Three tops", "3", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
+                                 << rawReply(200, jsonBody({{"success", "false"}, {"msg", "Closed."}})) << true
+                                 << false;
+        QTest::newRow("left out by the backend")
+            << milestone("1", "One top", "1", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
+            << savedReply("completed", "320", "3") << false << false;
+    }
+    void milestonesFollowTheCard() {
+        QFETCH(QJsonObject, milestone);
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(TestBackend::Reply, reply);
+        QFETCH(bool, whileSending);
+        QFETCH(bool, afterwards);
+        const QString image = milestone["image"].toString();
+        const bool before = !image.contains("disabled");
+        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes(), {milestone}));
+        QVERIFY(dialog);
+        auto* tile = find<participant_detail::MilestoneTile>("milestoneTile0");
+        QVERIFY(tile);
+        QCOMPARE(tile->reached(), before);
+        backend->setReply("log_route", reply);
+        auto* choice = find<ScorecardChoice>(QString("scorecardChoice%1").arg(row));
+        choice->takeFocus();
+        QTRY_VERIFY(choice->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(text(QString("cardSaving%1").arg(row)), QString("\u2026"));
+        QCOMPARE(tile->reached(), whileSending);
+        QTRY_VERIFY(text(QString("cardSaving%1").arg(row)) != QString("\u2026"));
+        QCOMPARE(tile->reached(), afterwards);
+        QCOMPARE(tile->accessibleDescription(), QString(afterwards ? "Reached" : "Not reached"));
+        // Shown otherwise than the backend said, with its other picture.
+        const QString picture = afterwards == before ? image
+                                : afterwards         ? QString(image).remove("_disabled")
+                                                     : QString(image).replace(".png", "_disabled.png");
+        QCOMPARE(find<NetworkImage>("milestoneImage0")->url().path(), "/app/uploads/milestones/" + picture);
+        const QColor text = afterwards ? QColor(Qt::black) : QColor(0x9E, 0x9E, 0x9E);
+        QCOMPARE(find<QLabel>("milestoneParameter0")->palette().color(QPalette::WindowText), text);
+        dialog->close();
+    }
+
+    // The dialog reloaded after a route was rejected shows the backend's
+    // new total, not the one a line typed before had brought.
+    void rejectAfterATypedLineShowsTheNewTotal() {
+        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes()));
+        QVERIFY(dialog);
+        backend->setReply("log_route", savedReply("completed", "320", "3"));
+        click(find<ScorecardChoice>("scorecardChoice1")->button("completed"));
+        QTRY_COMPARE(text("pointsValue"), QString("320"));
+        QJsonArray after = cardRoutes();
+        after[0] = route("7", "Boulder 1", "255,0,0", "");
+        after[1] = route("8", "Boulder 3", "0,0,255", "completed");
+        backend->setJson("participant_details", {{"success", "true"}, {"data", detailJson("4", "200", after)}});
+        click(find("rejectButton0"));
+        QTRY_COMPARE(backend->requests("participant_details").size(), 1);
+        QTRY_COMPARE(text("pointsValue"), QString("200"));
+        dialog->close();
+    }
+
     void formatsThresholds_data() {
         QTest::addColumn<QString>("parameter");
         QTest::addColumn<QString>("shown");
         QTest::newRow("four digits") << "1500"
-                                     << "1.500";
+                                     << "1,500";
         QTest::newRow("two digits") << "25"
                                     << "25";
         QTest::newRow("three digits") << "999"
                                       << "999";
         QTest::newRow("a million") << "1000000"
-                                   << "1.000.000";
-        QTest::newRow("four decimals") << "12.5000"
-                                       << "12.5.000";
-        QTest::newRow("runs apart") << "12345 in 2500"
-                                    << "12.345 in 2.500";
+                                   << "1,000,000";
+        QTest::newRow("not whole, as it is") << "12.5000"
+                                             << "12.5000";
+        QTest::newRow("words, as they are") << "12345 in 2500"
+                                            << "12345 in 2500";
         QTest::newRow("empty") << ""
                                << "";
     }
@@ -533,12 +768,14 @@ private slots:
 
         auto* goldText = find<QLabel>("milestoneParameter0");
         auto* silverText = find<QLabel>("milestoneParameter1");
-        QCOMPARE(goldText->text(), QString("1.500"));
-        QCOMPARE(silverText->text(), QString("25"));
+        QCOMPARE(goldText->text(), QString("Points scored: 1,500"));
+        QCOMPARE(silverText->text(), QString("Points scored: 25"));
         QCOMPARE(goldText->palette().color(QPalette::WindowText), QColor(Qt::black));
         QCOMPARE(silverText->palette().color(QPalette::WindowText), QColor(0x9E, 0x9E, 0x9E));
-        QCOMPARE(goldText->geometry().bottom() + 1, 140 - 45);
-        QCOMPARE(find("milestoneTile1")->accessibleName(), QString("Silver, 25"));
+        QVERIFY(QRect(0, 0, 140, 140).contains(goldText->geometry()));
+        QCOMPARE(find("milestoneTile1")->accessibleName(), QString("Silver, Points scored: 25"));
+        QCOMPARE(find("milestoneTile0")->accessibleDescription(), QString("Reached"));
+        QCOMPARE(find("milestoneTile1")->accessibleDescription(), QString("Not reached"));
         snapshot(home->window.get(), "participant_detail");
     }
 

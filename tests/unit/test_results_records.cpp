@@ -1,6 +1,7 @@
 // Reading the results replies strictly: which keys may be missing, which
 // must be text, and what the forms of the results operations send.
 #include "await_task.h"
+#include "cubits/dashboard/participant/milestone_progress.h"
 #include "network/service/categories_page_service.h"
 #include "network/service/milestones_reached_page_service.h"
 #include "network/service/participant_detail_service.h"
@@ -108,6 +109,77 @@ private slots:
         QVERIFY(!read.scoreboard.totalPoints);
         QCOMPARE(read.scoreboard.routes[0].status, QString());
         QCOMPARE(read.milestones[0].timestamp, QString());
+        QCOMPARE(read.milestones[0].milestoneTypeId, QString()); // the default kind stands in
+    }
+
+    // Whether a milestone shows reached once the card went from what the
+    // backend sent (`loaded`) to what is typed now.
+    void milestoneShownReached_data() {
+        using L = QStringList;
+        QTest::addColumn<QString>("typeId");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<QString>("loadedPoints");
+        QTest::addColumn<QStringList>("now");
+        QTest::addColumn<QString>("nowPoints");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("a third top") << "2"
+                                     << "3"
+                                     << "tops_disabled.png" << L{"flashed", "", "completed"} << "220"
+                                     << L{"flashed", "completed", "completed"} << "220" << true;
+        QTest::newRow("a flash is a top too")
+            << "2"
+            << "1"
+            << "tops_disabled.png" << L{"", ""} << "0" << L{"flashed", ""} << "0" << true;
+        QTest::newRow("a top is no flash")
+            << "3"
+            << "1"
+            << "flashes_disabled.png" << L{"", ""} << "0" << L{"completed", ""} << "0" << false;
+        QTest::newRow("points from the total")
+            << "1"
+            << "300"
+            << "points_disabled.png" << L{"completed"} << "220" << L{"completed"} << "320" << true;
+        QTest::newRow("no kind counts points")
+            << ""
+            << "100"
+            << "points_disabled.png" << L{""} << "0" << L{"completed"} << "150" << true;
+        QTest::newRow("a top taken back")
+            << "2"
+            << "2"
+            << "tops.png" << L{"completed", "completed"} << "0" << L{"completed", ""} << "0" << false;
+        QTest::newRow("a total that is no number: the backend's answer")
+            << "1"
+            << "300"
+            << "points_disabled.png" << L{""} << "220" << L{"completed"} << "320 points" << false;
+        QTest::newRow("a threshold that is no whole number: the backend's answer")
+            << "2"
+            << "2.5"
+            << "tops_disabled.png" << L{""} << "0" << L{"completed", "completed", "completed"} << "0" << false;
+        QTest::newRow("the backend counts otherwise: its answer holds")
+            << "2"
+            << "5"
+            << "tops.png" << L{"completed"} << "0" << L{"completed", ""} << "0" << true;
+        QTest::newRow("the backend leaves the climber out: its answer holds")
+            << "2"
+            << "1"
+            << "tops_disabled.png" << L{"completed"} << "0" << L{"completed", "flashed"} << "0" << false;
+    }
+    void milestoneShownReached() {
+        QFETCH(QString, typeId);
+        QFETCH(QString, parameter);
+        QFETCH(QString, image);
+        QFETCH(QStringList, loaded);
+        QFETCH(QString, loadedPoints);
+        QFETCH(QStringList, now);
+        QFETCH(QString, nowPoints);
+        QFETCH(bool, reached);
+        MilestoneParticipantDetail milestone;
+        milestone.milestoneTypeId = typeId;
+        milestone.parameter = parameter;
+        milestone.image = image;
+        QCOMPARE(shownReached(milestone, CardProgress::of(loaded, loadedPoints), CardProgress::of(now, nowPoints)),
+                 reached);
     }
 
     void participantDetail_data() {

@@ -1,5 +1,6 @@
 #include "milestone_tiles.h"
 
+#include "cubits/dashboard/participant/milestone_progress.h"
 #include "network/image_loader.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
@@ -9,34 +10,74 @@
 #include "pages/dashboard/widgets/participant_detail_style.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
 
 namespace participant_detail {
 
+namespace {
+
+// The picture of a milestone shown `reached` where the backend sent the
+// other one: the backend names a milestone's two pictures alike, the greyed
+// one with "_disabled" before its extension ("tops_disabled.png" beside
+// "tops.png").
+QString pictureShown(const MilestoneParticipantDetail& milestone, bool reached) {
+    if (reached == reachedByBackend(milestone))
+        return milestone.image;
+    QString other = milestone.image;
+    if (reached)
+        return other.remove(QLatin1String("_disabled"));
+    const qsizetype dot = other.lastIndexOf(u'.');
+    return other.insert(dot < 0 ? other.size() : dot, QLatin1String("_disabled"));
+}
+
+} // namespace
+
 MilestoneTile::MilestoneTile(const MilestoneParticipantDetail& milestone, int index, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), milestone_(milestone) {
     setObjectName(QStringLiteral("milestoneTile") + QString::number(index));
     setFixedSize(kTileSize, kTileSize);
-    const QString threshold = formatParameter(milestone.parameter);
-    setAccessibleName(milestone.milestoneName + QStringLiteral(", ") + threshold);
-    auto* image = new NetworkImage(this);
-    image->setObjectName(QStringLiteral("milestoneImage") + QString::number(index));
-    image->setFit(NetworkImage::Fit::contain);
-    image->setFallbackColor(kBrokenImageSquare);
-    image->setFallbackIcon(AppIcon::BrokenImage, 40, Qt::gray);
-    image->setGeometry(rect());
-    image->setUrl(uploadsUrl(QStringLiteral("milestones"), milestone.image));
-    const bool disabled = milestone.image.contains(QLatin1String("disabled"));
-    QFont font = appFont(QStringLiteral("Antonio"), 20, QFont::Light);
+    const QString label = milestoneLabel(milestone);
+    setAccessibleName(milestone.milestoneName + QStringLiteral(", ") + label);
+    setToolTip(milestone.milestoneName + u'\n' + label);
+    image_ = new NetworkImage(this);
+    image_->setObjectName(QStringLiteral("milestoneImage") + QString::number(index));
+    image_->setFit(NetworkImage::Fit::contain);
+    image_->setFallbackColor(kBrokenImageSquare);
+    image_->setFallbackIcon(AppIcon::BrokenImage, 40, Qt::gray);
+    image_->setGeometry(rect());
+    QFont font = appFont(QStringLiteral("Antonio"), 18, QFont::Light);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    auto* text = styledLabel(threshold, font, disabled ? kDisabledText : QColor(Qt::black),
-                             QStringLiteral("milestoneParameter") + QString::number(index));
-    text->setParent(this);
-    text->setContentsMargins(8, 4, 8, 4);
-    text->adjustSize();
-    text->move((kTileSize - text->width()) / 2, kTileSize - 45 - text->height());
+    text_ = styledLabel(label, font, Qt::black, QStringLiteral("milestoneParameter") + QString::number(index));
+    text_->setParent(this);
+    text_->setContentsMargins(8, 4, 8, 4);
+    text_->setAlignment(Qt::AlignCenter);
+    // Inside the emblem's ring: the rule on one line, the threshold under
+    // it.
+    text_->setWordWrap(true);
+    const QFontMetrics metrics(font);
+    const QString rule = milestoneRuleName(milestoneRuleOf(milestone.milestoneTypeId)) + u':';
+    const int lineWidth =
+        std::max(metrics.horizontalAdvance(rule), metrics.horizontalAdvance(formatParameter(milestone.parameter)));
+    const int width = std::min(kTileSize - 16, lineWidth + 16 + 2);
+    text_->setFixedSize(width, text_->heightForWidth(width));
+    text_->move((kTileSize - width) / 2, (kTileSize - text_->height()) / 2);
+    setReached(reachedByBackend(milestone));
+}
+
+void MilestoneTile::setReached(bool reached) {
+    if (shown_ && reached == reached_)
+        return;
+    shown_ = true;
+    reached_ = reached;
+    const QUrl url = uploadsUrl(QStringLiteral("milestones"), pictureShown(milestone_, reached));
+    if (image_->url() != url)
+        image_->setUrl(url);
+    text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg((reached ? QColor(Qt::black) : kDisabledText).name()));
+    setAccessibleDescription(reached ? QStringLiteral("Reached") : QStringLiteral("Not reached"));
 }
 
 QAccessibleInterface* milestoneTileAccessible(const QString& className, QObject* object) {

@@ -7,18 +7,36 @@
 #include <QString>
 #include <QWidget>
 
+class NetworkImage;
 class QAccessibleInterface;
+class QLabel;
 class QObject;
 
 namespace participant_detail {
 
-// One milestone: its picture with the threshold over it. Seen by assistive
-// technology as a picture named by the milestone and its threshold (see
-// milestoneTileAccessible).
+// One milestone: its picture with its rule and threshold over it ("Routes
+// topped: 1,000"), lit when reached, grey when not. Seen by assistive
+// technology as a picture named by the milestone, its rule and threshold,
+// and described as reached or not (see milestoneTileAccessible).
 class MilestoneTile : public QWidget {
     Q_OBJECT
 public:
+    // Shown reached as the backend says.
     MilestoneTile(const MilestoneParticipantDetail& milestone, int index, QWidget* parent = nullptr);
+
+    // Shows the milestone reached or not: where that is not what the
+    // backend said, with the backend's other picture of it ("tops.png"
+    // beside "tops_disabled.png").
+    void setReached(bool reached);
+    bool reached() const { return reached_; }
+    const MilestoneParticipantDetail& milestone() const { return milestone_; }
+
+private:
+    MilestoneParticipantDetail milestone_;
+    NetworkImage* image_ = nullptr;
+    QLabel* text_ = nullptr;
+    bool reached_ = false;
+    bool shown_ = false;
 };
 
 // The accessibility factory that gives MilestoneTile its role, a picture;

@@ -2,8 +2,10 @@
 
 #include "pages/dashboard/widgets/waiting_lines.h"
 
+#include "cubits/dashboard/participant/milestone_progress.h"
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
 #include "cubits/dashboard/participant/scorecard_cubit.h"
+#include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/color_swatch.h"
 #include "pages/common_widgets/overlay_dialog.h"
@@ -11,15 +13,18 @@
 #include "pages/dashboard/widgets/participant_detail_view.h"
 
 #include <QAccessible>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 QString formatParameter(const QString& parameter) {
-    static const QRegularExpression groups(QStringLiteral("(\\d{1,3})(?=(\\d{3})+(?!\\d))"));
-    QString formatted = parameter;
-    formatted.replace(groups, QStringLiteral("\\1."));
-    return formatted;
+    bool whole = false;
+    const qlonglong number = parameter.toLongLong(&whole);
+    return whole ? globalLocale().toString(number) : parameter;
+}
+
+QString milestoneLabel(const MilestoneParticipantDetail& milestone) {
+    return milestoneRuleName(milestoneRuleOf(milestone.milestoneTypeId)) + QStringLiteral(": ") +
+           formatParameter(milestone.parameter);
 }
 
 int participantDetailBodyHeight(int routes, int milestones) {
@@ -58,5 +63,9 @@ QCoro::Task<> participantDetailDialog(QWidget* context, ParticipantDialogInputs 
     });
     dialog->setAccessibleName(name);
     view->attach(dialog);
+    // The keyboard starts on the card's first route, so that the desk can
+    // type at once.
+    if (QWidget* first = view->firstCardControl())
+        dialog->setInitialFocus(first);
     co_await showOverlayDialog(dialog);
 }

@@ -37,10 +37,13 @@ class AuthenticationCubit;
 QCoro::Task<> participantDetailDialog(QWidget* context, ParticipantDialogInputs inputs,
                                       std::shared_ptr<AuthenticationCubit> auth);
 
-// A milestone's threshold as shown on its picture: a point between groups of
-// three digits, counted from the right of each run of digits ("1500" gives
-// "1.500", "999" stays "999").
+// A milestone's threshold as shown on its picture: a whole number in the
+// application's number format ("1500" gives "1,500", "999" stays "999"), any
+// other text as it is.
 QString formatParameter(const QString& parameter);
+// What a milestone's picture says: its rule and threshold, "Routes topped:
+// 1,000".
+QString milestoneLabel(const MilestoneParticipantDetail& milestone);
 
 // The height of the dialog's body: the larger of 75 per route and 160 per
 // milestone.

@@ -24,7 +24,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,10 +66,26 @@ ParticipantDetailView::ParticipantDetailView(ParticipantDialogInputs inputs,
     connect(cubit_.get(), &CubitBase::stateChanged, this, [this] { render(); });
     connect(card_.get(), &CubitBase::stateChanged, this, [this] { showCard(); });
     const auto changed = inputs_.actions.cardChanged;
-    connect(card_.get(), &ScorecardCubit::cardChanged, this, [changed] {
+    connect(card_.get(), &ScorecardCubit::cardChanged, this, [this, changed] {
+        // The card's total is now newer than the detail's.
+        cardTotalNewer_ = true;
+        showCard();
         if (changed)
             changed();
     });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+}
+
+ParticipantDetailView::~ParticipantDetailView() {
+    // The children go after this body, and a focused one hands the focus on
+    // as it goes: followFocus would run on what is left of this view.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+QWidget* ParticipantDetailView::firstCardControl() const {
+    if (cardRows_.isEmpty() || !cardRows_.first())
+        return nullptr;
+    return cardRows_.first()->button(cardRows_.first()->shownStatus());
 }
 
 void ParticipantDetailView::attach(QPointer<QWidget> dialog) {
@@ -120,6 +138,8 @@ void ParticipantDetailView::showError(const QString& message) {
         panel_->hide();
         panel_->deleteLater();
         panel_ = nullptr;
+        // A panel made again shows its detail anew.
+        shown_.reset();
     }
     if (!error_) {
         error_ = new QLabel(this);
@@ -155,6 +175,11 @@ void ParticipantDetailView::showPanel(const ParticipantDetail& detail) {
     // was made or undone: "DQ" and a rank are not the same participant's.
     const bool standingChanged = actions_->disqualified() != detail.disqualified;
     shown_ = detail;
+    QList<QString> statuses;
+    for (const RouteParticipantDetail& route : detail.scoreboard.routes)
+        statuses << route.status;
+    loadedProgress_ = CardProgress::of(statuses, detail.scoreboard.totalPoints.value_or(QStringLiteral("0")));
+    cardTotalNewer_ = false;
     actions_->setTotalPoints(detail.scoreboard.totalPoints.value_or(QStringLiteral("0")));
     actions_->setDisqualified(detail.disqualified);
     if (standingChanged)
@@ -186,6 +211,7 @@ void ParticipantDetailView::buildPanel() {
     auto* frame = new QVBoxLayout(panel_);
     frame->setContentsMargins(1, 1, 1, 1);
     auto* area = new QScrollArea;
+    area_ = area;
     setUpPageScrollArea(area, QStringLiteral("participantDetailScroll"), Qt::Vertical);
     area->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
@@ -219,6 +245,11 @@ void ParticipantDetailView::buildPanel() {
     shown.actions.reinstate = reinstate ? onReinstate : nullptr;
     actions_ = new ActionsWidget(dialog_, shown);
     content_->addWidget(actions_);
+    // Over the body, so that the card's rows fit in it.
+    cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
+    cardNote_->setContentsMargins(kSide, 0, kSide, 12);
+    cardNote_->setWordWrap(true);
+    content_->addWidget(cardNote_);
     content_->addStretch(1);
     area->setWidget(content);
     content->setAutoFillBackground(false);
@@ -278,13 +309,11 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
     rowColumn->setSpacing(20);
     choices_.clear();
     cardRows_.clear();
+    cardLines_.clear();
+    tiles_.clear();
     times_.clear();
     rejects_.clear();
     icons_.clear();
-    cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
-    cardNote_->setContentsMargins(kSide, 0, kSide, 0);
-    cardNote_->setWordWrap(true);
-    rowColumn->addWidget(cardNote_);
     const QString participantId = inputs_.participant.userId;
     const auto reject = inputs_.actions.reject;
     const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
@@ -304,10 +333,16 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
         const std::shared_ptr<ScorecardCubit> card = card_;
         connect(choice, &ScorecardChoice::chosen, choice,
                 [card, routeId, routeName](const QString& status) { card->setStatus(routeId, routeName, status); });
-        connect(choice, &ScorecardChoice::moveRequested, this, [this, row](int step) { focusCardRow(row + step); });
+        connect(choice, &ScorecardChoice::moveRequested, this,
+                [this, row](ScorecardChoice::Move move) { moveOnCard(row, move); });
         choices_.insert(routeId, choice);
         cardRows_.append(choice);
         QWidget* line = scoreboardRow(routes[row], row, widths, choice, onReject);
+        // The line being typed stands out: a band with a gold edge.
+        line->setAttribute(Qt::WA_StyledBackground);
+        line->setStyleSheet(QStringLiteral("#%1[typing=\"true\"] { background: %2; border-left: 3px solid %3; }")
+                                .arg(line->objectName(), AppColors::darkBlueGrey.name(), AppColors::accent.name()));
+        cardLines_.append(line);
         times_.insert(routeId, line->findChild<ElidedLabel*>(QStringLiteral("routeTime") + QString::number(row)));
         rejects_.insert(routeId, line->findChild<RejectCell*>(QStringLiteral("rejectButton") + QString::number(row)));
         icons_.insert(routeId, line->findChild<QLabel*>(QStringLiteral("statusIcon") + QString::number(row)));
@@ -322,8 +357,11 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
     tileColumn->setContentsMargins(kSide, 0, kSide, 0);
     auto* flow = new TileFlow;
     flow->setObjectName(QStringLiteral("milestoneTiles"));
-    for (int i = 0; i < detail.milestones.size(); ++i)
-        flow->add(new MilestoneTile(detail.milestones[i], i));
+    for (int i = 0; i < detail.milestones.size(); ++i) {
+        auto* tile = new MilestoneTile(detail.milestones[i], i);
+        tiles_.append(tile);
+        flow->add(tile);
+    }
     tileColumn->addWidget(flow);
     tileColumn->addStretch(1);
     columns->addLayout(sectionColumn(body, QStringLiteral("Milestones"), QStringLiteral("milestonesSection"), tiles),
@@ -359,20 +397,86 @@ void ParticipantDetailView::showCard() {
             said << unsaved;
         const bool quiet = said.isEmpty();
         cardNote_->setText(quiet ? QStringLiteral("Scorecard: T top, F flash, 0 not climbed, Space the next; Up and "
-                                                  "Down move between routes.")
+                                                  "Down move between routes, Page Up and Page Down by a screen, "
+                                                  "Home and End to the first and the last.")
                                  : said.join(u'\n'));
         cardNote_->setStyleSheet(
             QStringLiteral("color: %1; background: transparent;").arg((quiet ? AppColors::grey : kErrorRed).name()));
     }
-    if (actions_ && !card.totalPoints.isEmpty())
+    if (actions_ && cardTotalNewer_ && !card.totalPoints.isEmpty())
         actions_->setTotalPoints(card.totalPoints);
     if (actions_ && !card.ranking.isEmpty())
         actions_->setRanking(card.ranking);
+    if (shown_)
+        showMilestonesReached(*shown_);
 }
 
-void ParticipantDetailView::focusCardRow(int row) {
-    if (row >= 0 && row < cardRows_.size() && cardRows_[row])
-        cardRows_[row]->takeFocus();
+void ParticipantDetailView::showMilestonesReached(const ParticipantDetail& detail) {
+    const ScorecardState& card = card_->state();
+    // The card's choices as typed (lines on their way included), and the
+    // total of the last line the backend took since the detail came.
+    QList<QString> statuses;
+    for (const RouteParticipantDetail& route : detail.scoreboard.routes)
+        statuses << (card.entries.contains(route.id) ? card.entries.value(route.id).status : route.status);
+    const QString points = cardTotalNewer_ && !card.totalPoints.isEmpty()
+                               ? card.totalPoints
+                               : detail.scoreboard.totalPoints.value_or(QStringLiteral("0"));
+    const CardProgress now = CardProgress::of(statuses, points);
+    for (const QPointer<MilestoneTile>& tile : tiles_)
+        if (tile)
+            tile->setReached(shownReached(tile->milestone(), loadedProgress_, now));
+}
+
+void ParticipantDetailView::moveOnCard(int row, ScorecardChoice::Move move) {
+    const int last = int(cardRows_.size()) - 1;
+    // A screen: the rows that fit in the card's visible height.
+    const int page = area_ ? std::max(1, area_->viewport()->height() / (kRowHeight + 20)) : 1;
+    int to = row;
+    switch (move) {
+    case ScorecardChoice::Move::up:
+        to = row - 1;
+        break;
+    case ScorecardChoice::Move::down:
+        to = row + 1;
+        break;
+    case ScorecardChoice::Move::pageUp:
+        to = std::max(0, row - page);
+        break;
+    case ScorecardChoice::Move::pageDown:
+        to = std::min(last, row + page);
+        break;
+    case ScorecardChoice::Move::first:
+        to = 0;
+        break;
+    case ScorecardChoice::Move::last:
+        to = last;
+        break;
+    }
+    if (to >= 0 && to <= last && cardRows_[to])
+        cardRows_[to]->takeFocus();
+}
+
+void ParticipantDetailView::followFocus(QWidget* focused) {
+    QWidget* line = nullptr;
+    for (const QPointer<QWidget>& candidate : cardLines_)
+        if (candidate && focused && candidate->isAncestorOf(focused))
+            line = candidate;
+    if (line == typedLine_)
+        return;
+    for (QWidget* mark : {typedLine_.data(), line}) {
+        if (!mark)
+            continue;
+        mark->setProperty("typing", mark == line);
+        mark->style()->unpolish(mark);
+        mark->style()->polish(mark);
+        mark->update();
+    }
+    typedLine_ = line;
+    // The whole line in sight, with the gap around it: in its column's
+    // area, in the panel's, and in the window's when the panel is taller.
+    for (QWidget* outer = line ? line->parentWidget() : nullptr; outer; outer = outer->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(outer))
+            area->ensureWidgetVisible(line, 0, 20);
 }
 
 } // namespace participant_detail

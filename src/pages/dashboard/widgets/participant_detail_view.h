@@ -2,7 +2,9 @@
 
 #include "BO/category.h"
 #include "BO/participant.h"
+#include "cubits/dashboard/participant/milestone_progress.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
+#include "pages/dashboard/widgets/scorecard_choice.h"
 
 #include <QHash>
 #include <QList>
@@ -19,13 +21,14 @@ class ElidedLabel;
 class ParticipantDetailCubit;
 class QLabel;
 class QMouseEvent;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class ScorecardChoice;
 class ScorecardCubit;
 
 namespace participant_detail {
 
+class MilestoneTile;
 class RejectCell;
 
 // What the dialog holds: the panel, or the failure's text over the whole
@@ -34,9 +37,13 @@ class ParticipantDetailView : public QWidget {
 public:
     ParticipantDetailView(ParticipantDialogInputs inputs, std::shared_ptr<ParticipantDetailCubit> cubit,
                           std::shared_ptr<ScorecardCubit> card, QWidget* window);
+    ~ParticipantDetailView() override;
 
     // Call once the view is inside the dialog.
     void attach(QPointer<QWidget> dialog);
+    // Where the keyboard starts: the choice of the card's first route; null
+    // without routes.
+    QWidget* firstCardControl() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,13 +59,22 @@ private:
     // The card's entries as the scorecard holds them, on the rows shown;
     // the note over the rows says the keys, or the last entry not saved.
     void showCard();
-    void focusCardRow(int row);
+    // The milestones reached as the card now stands.
+    void showMilestonesReached(const ParticipantDetail& detail);
+    void moveOnCard(int row, ScorecardChoice::Move move);
+    // Marks the route line that holds `focused`, and scrolls it into view.
+    void followFocus(QWidget* focused);
 
     ParticipantDialogInputs inputs_; // everything the dialog was opened with
     std::shared_ptr<ParticipantDetailCubit> cubit_;
     std::shared_ptr<ScorecardCubit> card_;
     QHash<QString, QPointer<ScorecardChoice>> choices_;
     QList<QPointer<ScorecardChoice>> cardRows_;
+    QList<QPointer<QWidget>> cardLines_; // the scoreboard's rows, in the card's order
+    QPointer<QWidget> typedLine_;        // the row marked as the one being typed
+    QList<QPointer<MilestoneTile>> tiles_;
+    CardProgress loadedProgress_; // the card as the shown detail has it
+    bool cardTotalNewer_ = false; // a line was saved since the detail came
     QHash<QString, QPointer<ElidedLabel>> times_;
     QHash<QString, QPointer<RejectCell>> rejects_;
     QHash<QString, QPointer<QLabel>> icons_;
@@ -66,6 +82,7 @@ private:
     QPointer<QWidget> dialog_;
     QSize windowSize_;
     DialogBox* panel_ = nullptr;
+    QPointer<QScrollArea> area_; // the panel's
     QVBoxLayout* content_ = nullptr;
     ActionsWidget* actions_ = nullptr;
     QWidget* body_ = nullptr;

@@ -140,10 +140,22 @@ bool ScorecardChoice::eventFilter(QObject* watched, QEvent* event) {
         return false;
     switch (key->key()) {
     case Qt::Key_Up:
-        emit moveRequested(-1);
+        emit moveRequested(Move::up);
         return true;
     case Qt::Key_Down:
-        emit moveRequested(1);
+        emit moveRequested(Move::down);
+        return true;
+    case Qt::Key_PageUp:
+        emit moveRequested(Move::pageUp);
+        return true;
+    case Qt::Key_PageDown:
+        emit moveRequested(Move::pageDown);
+        return true;
+    case Qt::Key_Home:
+        emit moveRequested(Move::first);
+        return true;
+    case Qt::Key_End:
+        emit moveRequested(Move::last);
         return true;
     case Qt::Key_T:
         emit chosen(kStatuses[1]);

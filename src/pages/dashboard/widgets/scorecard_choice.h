@@ -13,10 +13,13 @@ class QRadioButton;
 // being saved, was saved or was not. For assistive technology a group named
 // by the route with three radio buttons ("Boulder 3: top").
 // Keys on a choice: T top, F flash, 0 not climbed, Space the next of the
-// three; Up and Down ask for the route above or below.
+// three; Up and Down ask for the route above or below, Page Up and Page
+// Down for the route a screen away, Home and End for the first and the last.
 class ScorecardChoice : public QGroupBox {
     Q_OBJECT
 public:
+    enum class Move { up, down, pageUp, pageDown, first, last };
+
     ScorecardChoice(const QString& routeName, int row, QWidget* parent = nullptr);
 
     // Shows `entry`: its status checked, its saving state beside.
@@ -32,7 +35,7 @@ public:
 
 signals:
     void chosen(const QString& status);
-    void moveRequested(int step);
+    void moveRequested(ScorecardChoice::Move move);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
