@@ -563,8 +563,10 @@ private slots:
     // before the backend has answered (tops and flashes from the card, points
     // from the total the backend gives back); a line that undoes it greys
     // it. Where the backend's answer already differs from what the card
-    // shows (a climber it leaves out), the backend's answer holds.
+    // shows (a climber it leaves out), the backend's answer holds; a
+    // disqualified climber reaches nothing.
     void milestonesFollowTheCard_data() {
+        QTest::addColumn<bool>("disqualified");
         QTest::addColumn<QJsonObject>("milestone");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("key");
@@ -572,23 +574,30 @@ private slots:
         QTest::addColumn<bool>("whileSending");
         QTest::addColumn<bool>("afterwards");
         // The card: Boulder 1 flashed, Boulder 3 not climbed, Boulder 5 topped; 220 points.
-        QTest::newRow("third top") << milestone("1", "Three tops", "3", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
-                                   << savedReply("completed", "320", "3") << true << true;
-        QTest::newRow("second flash") << milestone("1", "Two flashes", "2", "flashes_disabled.png", "3") << 2
+        QTest::newRow("third top") << false << milestone("1", "Three tops", "3", "tops_disabled.png", "2") << 1
+                                   << int(Qt::Key_T) << savedReply("completed", "320", "3") << true << true;
+        QTest::newRow("second flash") << false << milestone("1", "Two flashes", "2", "flashes_disabled.png", "3") << 2
                                       << int(Qt::Key_F) << savedReply("flashed", "250", "3") << true << true;
-        QTest::newRow("a top taken back") << milestone("1", "Two tops", "2", "tops.png", "2") << 2 << int(Qt::Key_0)
-                                          << savedReply("", "120", "6") << false << false;
+        QTest::newRow("a top taken back") << false << milestone("1", "Two tops", "2", "tops.png", "2") << 2
+                                          << int(Qt::Key_0) << savedReply("", "120", "6") << false << false;
         QTest::newRow("points, once the total is in")
-            << milestone("1", "Three hundred", "300", "points_disabled.png", "1") << 1 << int(Qt::Key_T)
+            << false << milestone("1", "Three hundred", "300", "points_disabled.png", "1") << 1 << int(Qt::Key_T)
             << savedReply("completed", "320", "3") << false << true;
-        QTest::newRow("refused") << milestone("1", "Three tops", "3", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
+        QTest::newRow("refused") << false << milestone("1", "Three tops", "3", "tops_disabled.png", "2") << 1
+                                 << int(Qt::Key_T)
                                  << rawReply(200, jsonBody({{"success", "false"}, {"msg", "Closed."}})) << true
                                  << false;
         QTest::newRow("left out by the backend")
-            << milestone("1", "One top", "1", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
+            << false << milestone("1", "One top", "1", "tops_disabled.png", "2") << 1 << int(Qt::Key_T)
             << savedReply("completed", "320", "3") << false << false;
+        QTest::newRow("disqualified") << true << milestone("1", "Three tops", "3", "tops_disabled.png", "2") << 1
+                                      << int(Qt::Key_T)
+                                      << rawReply(200,
+                                                  jsonBody({{"success", "false"}, {"msg", "Ana is disqualified."}}))
+                                      << false << false;
     }
     void milestonesFollowTheCard() {
+        QFETCH(bool, disqualified);
         QFETCH(QJsonObject, milestone);
         QFETCH(int, row);
         QFETCH(int, key);
@@ -597,7 +606,10 @@ private slots:
         QFETCH(bool, afterwards);
         const QString image = milestone["image"].toString();
         const bool before = !image.contains("disabled");
-        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes(), {milestone}));
+        QJsonObject detail = detailJson("4", "220", cardRoutes(), {milestone});
+        if (disqualified)
+            detail["disqualified"] = "1";
+        OverlayDialog* dialog = open(detail);
         QVERIFY(dialog);
         auto* tile = find<participant_detail::MilestoneTile>("milestoneTile0");
         QVERIFY(tile);

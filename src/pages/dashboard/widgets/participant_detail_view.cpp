@@ -421,7 +421,9 @@ void ParticipantDetailView::showMilestonesReached(const ParticipantDetail& detai
     const QString points = cardTotalNewer_ && !card.totalPoints.isEmpty()
                                ? card.totalPoints
                                : detail.scoreboard.totalPoints.value_or(QStringLiteral("0"));
-    const CardProgress now = CardProgress::of(statuses, points);
+    // A disqualified participant reaches nothing, whatever the card says:
+    // the backend's answer stands.
+    const CardProgress now = detail.disqualified ? loadedProgress_ : CardProgress::of(statuses, points);
     for (const QPointer<MilestoneTile>& tile : tiles_)
         if (tile)
             tile->setReached(shownReached(tile->milestone(), loadedProgress_, now));
