@@ -1,5 +1,7 @@
 #include "BO/participant_row.h"
 
+#include "global_variables.h"
+
 #include <QStringList>
 
 ParticipantRow ParticipantRow::of(const Participant& participant) {
@@ -16,7 +18,7 @@ ParticipantRow ParticipantRow::of(const Participant& participant) {
 
 ParticipantRow ParticipantRow::of(const MilestoneStanding& standing) {
     return {standing.ranking,          standing.userId,           standing.participantName,
-            standing.participantEmail, standing.participantPhone, standing.timestamp};
+            standing.participantEmail, standing.participantPhone, shownDate(standing.timestamp)};
 }
 
 QString ParticipantRow::spokenText() const {

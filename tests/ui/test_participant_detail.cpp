@@ -275,7 +275,7 @@ private slots:
         auto* points = find<QLabel>("pointsValue");
         QTRY_VERIFY(points->width() >= points->fontMetrics().horizontalAdvance(points->text())); // laid out anew
         // The route now has an ascent: its time shows and it can be rejected.
-        QCOMPARE(text("routeTime1"), QString("2026-12-14 21:05"));
+        QCOMPARE(text("routeTime1"), QString("14.12.2026 21:05")); // as dates read everywhere
         auto* time = find<QLabel>("routeTime1");
         QVERIFY(time->width() >= time->fontMetrics().horizontalAdvance(time->text())); // not cut
         QVERIFY(find("rejectButton1")->accessibleDescription().isEmpty());

@@ -625,6 +625,7 @@ private slots:
                                         lasts.last()};
             reachedBy << MilestoneStanding{QString::number(i), QString::number(70 + i), nameOf(i), email, phone, "1",
                                            lasts.last()};
+            lasts.last() = shownDate(lasts.last()); // a time reads as dates are read everywhere
         }
         Milestone milestone;
         milestone.name = "Five tops";

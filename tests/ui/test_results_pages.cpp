@@ -348,7 +348,7 @@ private slots:
         QTest::newRow("standings") << "standings"
                                    << "2, Climber 2, c2@example.com, 0740, 998 pts";
         QTest::newRow("milestones") << "milestones"
-                                    << "2, Climber 2, c2@example.com, 0740, 2026-05-01 10:00";
+                                    << "2, Climber 2, c2@example.com, 0740, 01.05.2026 10:00";
     }
     void rowsReadByAccessibility() {
         QFETCH(QString, which);

@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(milestones.records(),
                  (QList<QStringList>{{"Spring Cup", "Milestone: Five tops", "Final", "Made 01.05.2026 18:01"},
                                      {"Rank", "Name", "E-mail", "Phone", "Time"},
-                                     {"2", "Ion", "", "0741", "2026-05-01 10:00"}}));
+                                     {"2", "Ion", "", "0741", "01.05.2026 10:00"}}));
     }
 
     // Provisional while the event has not ended, final after.

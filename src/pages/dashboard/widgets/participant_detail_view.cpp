@@ -3,6 +3,7 @@
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
 #include "cubits/dashboard/participant/scorecard_cubit.h"
 #include "cubits/detached.h"
+#include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
@@ -380,7 +381,7 @@ void ParticipantDetailView::showCard() {
         // A saved entry's time, and whether there is an ascent to reject.
         if (entry.saving == ScorecardEntry::Saving::saved) {
             if (const QPointer<ElidedLabel> time = times_.value(at.key()))
-                time->setFullText(entry.timestamp);
+                time->setFullText(shownDate(entry.timestamp));
             if (const QPointer<RejectCell> reject = rejects_.value(at.key()))
                 reject->setLogged(!entry.savedStatus.isEmpty());
             if (const QPointer<QLabel> icon = icons_.value(at.key()))

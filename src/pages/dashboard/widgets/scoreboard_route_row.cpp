@@ -1,5 +1,6 @@
 #include "scoreboard_route_row.h"
 
+#include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/color_swatch.h"
@@ -61,10 +62,10 @@ ScoreboardWidths ScoreboardWidths::of(const QList<RouteParticipantDetail>& route
     ScoreboardWidths widths;
     // Room for a time to the minute, as a card entry writes one, also on a
     // card with no time yet.
-    widths.time = std::max(widths.time, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 2);
+    widths.time = std::max(widths.time, metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 2);
     for (const RouteParticipantDetail& route : routes) {
         widths.name = std::max(widths.name, std::min(140, metrics.horizontalAdvance(route.name) + 2));
-        widths.time = std::max(widths.time, metrics.horizontalAdvance(route.timestamp) + 2);
+        widths.time = std::max(widths.time, metrics.horizontalAdvance(shownDate(route.timestamp)) + 2);
     }
     return widths;
 }
@@ -113,8 +114,8 @@ QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardW
     name->setFixedWidth(widths.name);
     layout->addWidget(name);
     layout->addStretch(1);
-    auto* time =
-        elidedLabel(route.timestamp, roboto(14), Qt::white, QStringLiteral("routeTime") + QString::number(row));
+    auto* time = elidedLabel(shownDate(route.timestamp), roboto(14), Qt::white,
+                             QStringLiteral("routeTime") + QString::number(row));
     time->setFixedWidth(widths.time);
     layout->addWidget(time);
     layout->addStretch(1);
