@@ -65,8 +65,8 @@ public:
     QCoro::Task<ChangeResult> reinstateParticipant(QString participantId, QString eventId);
 
     // Whom a question about a participant names: the name the shown list
-    // (or, for one no longer in it, the details fetched before) gives, the category and a route's name as the participant's details
-    // last gave them (empty when not known).
+    // (or, for one no longer in it, the details fetched before) gives, the category and a route's name as the
+    // participant's details last gave them (empty when not known).
     QString participantName(const QString& participantId) const;
     QString participantCategory(const QString& participantId) const;
     QString routeName(const QString& routeId) const;
