@@ -5,6 +5,7 @@
 #include "activity/activity_log.h"
 #include "cubits/dashboard/participant/participant_changes.h"
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
+#include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "network/network_errors.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -221,7 +222,10 @@ private slots:
     }
     void init() {
         NetworkImage::clearCache();
-        // Lines that wait are kept in a log of each test's own.
+        // Lines that wait are kept in a log of each test's own, and go
+        // through an outbox of each test's own: a line of the test before,
+        // slow on a busy machine, never holds up the next test's lines.
+        ScorecardOutbox::resetForTesting();
         logDir = std::make_unique<QTemporaryDir>();
         ActivityLog::setInstance(std::make_shared<ActivityLog>(logDir->filePath("activity.sqlite")));
         home = std::make_unique<SignedInHome>(*backend);
