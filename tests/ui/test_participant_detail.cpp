@@ -101,14 +101,12 @@ struct Calls {
     bool failMove = false;    // as a move request without a reply does
     // The page's answer to its own question before a move (a full
     // category); unset: the page asks nothing.
-    std::optional<bool> moveAnswer;
+    std::optional<QString> moveQuestion; // the page's own question, as for a full category
 };
 
-QCoro::Task<bool> recordMoveQuestion(Calls* calls, Category category) {
-    if (!calls->moveAnswer)
-        co_return true;
+QCoro::Task<std::optional<QString>> recordMoveQuestion(Calls* calls, Category category) {
     calls->log << "ask " + category.name;
-    co_return *calls->moveAnswer;
+    co_return calls->moveQuestion;
 }
 
 QCoro::Task<QString> recordMove(Calls* calls, QPointer<PopupLayer> list, Category category) {
@@ -180,9 +178,7 @@ class TestParticipantDetail : public QObject {
         actions.changeCategory = [log](QPointer<PopupLayer> list, Category category) {
             return recordMove(log, list, category);
         };
-        actions.confirmMove = [log](QPointer<PopupLayer>, Category category) {
-            return recordMoveQuestion(log, category);
-        };
+        actions.moveQuestion = [log](Category category) { return recordMoveQuestion(log, category); };
         actions.disqualify = [log](QPointer<QWidget> dialog, QString id) { return recordDisqualify(log, dialog, id); };
         actions.reject = [log](QPointer<QWidget> dialog, QString routeId, QString id) {
             return recordReject(log, dialog, routeId, id);
@@ -981,20 +977,25 @@ private slots:
     // picker and reloads nothing. When the page asks once more (a full
     // category), a yes moves as before; a no moves nobody, and the panel
     // leaves the picker showing the category the participant is still in.
+    // One question before a move: the picker's own, or the page's in its
+    // place (a category without seats left); "No" moves nobody.
     void moveThenReload_data() {
         QTest::addColumn<bool>("fails");
-        QTest::addColumn<int>("pageAnswers"); // -1: the page asks nothing; 1 yes, 0 no
-        QTest::newRow("answered") << false << -1;
-        QTest::newRow("no reply") << true << -1;
-        QTest::newRow("asked again, yes") << false << 1;
-        QTest::newRow("asked again, no") << false << 0;
+        QTest::addColumn<QString>("pageQuestion"); // empty: the picker's own
+        QTest::addColumn<bool>("yes");
+        const QString full = "Masters has no seats left (2 of 2). Move Ana Pop there anyway?";
+        QTest::newRow("answered") << false << QString() << true;
+        QTest::newRow("no reply") << true << QString() << true;
+        QTest::newRow("full, yes") << false << full << true;
+        QTest::newRow("full, no") << false << full << false;
     }
     void moveThenReload() {
         QFETCH(bool, fails);
-        QFETCH(int, pageAnswers);
+        QFETCH(QString, pageQuestion);
+        QFETCH(bool, yes);
         calls->failMove = fails;
-        if (pageAnswers >= 0)
-            calls->moveAnswer = pageAnswers == 1;
+        if (!pageQuestion.isEmpty())
+            calls->moveQuestion = pageQuestion;
         QVERIFY(open(detailJson("2", "480", twoRoutes())));
         click(find("moveCategoryButton"));
         auto* picker = find<CategoryDropdownWidget>("categoryDropdown");
@@ -1007,9 +1008,15 @@ private slots:
                 masters = entry;
         click(masters);
         QTRY_VERIFY(home->dialog("confirmDialog"));
-        click(home->dialog("confirmDialog")->findChild<IconTextButton*>("yesButton"));
+        const QString asked = home->dialog("confirmDialog")->accessibleName();
+        QCOMPARE(asked, pageQuestion.isEmpty() ? QString("Do you really want to move Ana Pop to the category Masters?")
+                                               : pageQuestion);
+        click(home->dialog("confirmDialog")->findChild<IconTextButton*>(yes ? "yesButton" : "noButton"));
+        QTRY_VERIFY(!home->dialog("confirmDialog"));
+        QTest::qWait(50);
+        QVERIFY(!home->dialog("confirmDialog")); // asked once
         auto* actions = find<ActionsWidget>("actionsWidget");
-        if (pageAnswers == 0) {
+        if (!yes) {
             QTRY_VERIFY(!actions->changeCategoryActive());
             QCOMPARE(calls->log, QStringList{"ask Masters"});
             QVERIFY(!find<CategoryDropdownWidget>("categoryDropdown"));
@@ -1020,9 +1027,7 @@ private slots:
             QVERIFY(backend->requests("participant_details").isEmpty());
             return;
         }
-        const QStringList moved =
-            pageAnswers == 1 ? QStringList{"ask Masters", "move Masters"} : QStringList{"move Masters"};
-        QTRY_COMPARE(calls->log, moved);
+        QTRY_COMPARE(calls->log, QStringList({"ask Masters", "move Masters"}));
         QCOMPARE(calls->list, list);
         if (fails) {
             QTest::qWait(100);

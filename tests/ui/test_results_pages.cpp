@@ -636,23 +636,27 @@ private slots:
 
     // Before a move into a category without seats left, either page asks,
     // naming the participant; a category with room asks nothing.
+    // The question a move into a category asks in place of the picker's
+    // own: one without seats left (as the backend counts now) says so and
+    // names whom; one with room left asks nothing of its own. Nothing is
+    // moved by asking.
     void moveIntoAFullCategoryAsks_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("count");
-        QTest::addColumn<int>("reply"); // -1: no question; 1 yes, 0 no
-        QTest::newRow("standings, full, yes") << "standings"
-                                              << "5" << 1;
-        QTest::newRow("standings, full, no") << "standings"
-                                             << "6" << 0;
+        QTest::addColumn<bool>("full");
+        QTest::newRow("standings, full") << "standings"
+                                         << "5" << true;
+        QTest::newRow("standings, over full") << "standings"
+                                              << "6" << true;
         QTest::newRow("standings, room left") << "standings"
-                                              << "4" << -1;
-        QTest::newRow("milestones, full, no") << "milestones"
-                                              << "5" << 0;
+                                              << "4" << false;
+        QTest::newRow("milestones, full") << "milestones"
+                                          << "5" << true;
     }
     void moveIntoAFullCategoryAsks() {
         QFETCH(QString, which);
         QFETCH(QString, count);
-        QFETCH(int, reply);
+        QFETCH(bool, full);
         QJsonObject summary = eventSummary();
         QJsonObject data = summary["data"].toObject();
         data["categories"] = QJsonArray{QJsonObject{{"category_name", "Category 1"}, {"participant_count", "3"}},
@@ -671,30 +675,15 @@ private slots:
             QTRY_VERIFY(shownList());
             actions = participantActions(milestonesPage, "71", milestonesPage->state());
         }
-        auto* panel = new QWidget;
-        panel->setFixedSize(200, 100);
-        QPointer<PopupLayer> listLayer = new PopupLayer(home->screen, panel);
-        listLayer->placeOver(home->screen, {0, 0});
-        listLayer->open();
         const Category target{"2", "42", "Category 2", "", "", "5"};
-        bool finished = false;
-        bool go = false;
-        const auto asking = [&]() -> QCoro::Task<> {
-            go = co_await actions.confirmMove(listLayer, target);
-            finished = true;
-        };
-        QCoro::Task<> run = asking();
-        if (reply >= 0) {
-            QTRY_VERIFY(home->dialog("confirmDialog"));
-            QCOMPARE(home->dialog("confirmDialog")->accessibleName(),
-                     QString("Category 2 has no seats left (%1 of 5). Move Climber 1 there anyway?").arg(count));
-            answer(reply == 1);
-        }
-        QTRY_VERIFY(finished);
-        QCOMPARE(go, reply != 0);
+        const std::optional<QString> question = awaitTask(actions.moveQuestion(target));
+        if (full)
+            QCOMPARE(question,
+                     std::optional<QString>(
+                         QString("Category 2 has no seats left (%1 of 5). Move Climber 1 there anyway?").arg(count)));
+        else
+            QVERIFY(!question);
         QCOMPARE(backend->requests("update_participant_category").size(), 0);
-        if (listLayer)
-            listLayer->close();
     }
 
     // A click on a row fetches that participant; a failed fetch is said with

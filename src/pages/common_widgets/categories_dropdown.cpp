@@ -61,10 +61,12 @@ CategoryDropdownWidgetState CategoryDropdownWidgetState::of(const Category& sele
 }
 
 CategoryDropdownWidget::CategoryDropdownWidget(Category selected, QList<Category> categories, ChangeAction onChange,
-                                               CancelAction onCancel, QString participantName, QWidget* parent)
+                                               CancelAction onCancel, QString participantName, QWidget* parent,
+                                               QuestionFor questionFor)
     : QWidget(parent), categories_(std::move(categories)),
       state_(CategoryDropdownWidgetState::of(selected, categories_)), onChange_(std::move(onChange)),
-      onCancel_(std::move(onCancel)), participantName_(std::move(participantName)) {
+      onCancel_(std::move(onCancel)), questionFor_(std::move(questionFor)),
+      participantName_(std::move(participantName)) {
     setObjectName(QStringLiteral("categoryDropdown"));
     setFixedSize(kWidth, kHeight);
     onTap(this, [this] { openList(); });
@@ -113,8 +115,18 @@ QCoro::Task<> CategoryDropdownWidget::choose(Category category) {
     QPointer<CategoryDropdownWidget> self = this;
     QPointer<PopupLayer> list = list_;
     const CancelAction onCancel = onCancel_;
-    const QString question = QStringLiteral("Do you really want to move ") + participantName_ +
-                             QStringLiteral(" to the category ") + category.name + QStringLiteral("?");
+    QString question = QStringLiteral("Do you really want to move ") + participantName_ +
+                       QStringLiteral(" to the category ") + category.name + QStringLiteral("?");
+    // One question, also before a move into a full category: then the
+    // caller's words take the first line.
+    if (questionFor_) {
+        const QuestionFor questionFor = questionFor_;
+        const std::optional<QString> instead = co_await questionFor(category);
+        if (!self)
+            co_return;
+        if (instead)
+            question = *instead;
+    }
     const QString note = QStringLiteral("All the points will be preserved");
     const QString about = participantAbout(participantName_, state_.selectedCategory.name);
     const bool yes = co_await confirmDialogDoubleText(this, question, note, 300, 200, about);

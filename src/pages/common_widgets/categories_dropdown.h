@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class ElidedLabel;
 class PopupLayer;
@@ -26,8 +27,9 @@ struct CategoryDropdownWidgetState {
 // The box with which the administrator moves a participant to another
 // category of the event: a 260 x 32 black box with a grey border showing the
 // current category and a down arrow. A click, Enter or Space opens the list
-// of the other categories over the box. Choosing one asks for confirmation;
-// on "Yes" the box shows the new category at once and `onChange` gets the
+// of the other categories over the box. Choosing one asks for confirmation
+// once (in the words `questionFor` gives, when it gives any, as for a full
+// category); on "Yes" the box shows the new category at once and `onChange` gets the
 // open list (its pop-up layer, which the caller closes when done; hold it in
 // a QPointer, it also closes on Escape or a click outside) and the category.
 // The picker neither waits for `onChange` nor closes the list itself: the
@@ -41,6 +43,9 @@ class CategoryDropdownWidget : public QWidget {
 public:
     using ChangeAction = std::function<void(PopupLayer* list, Category category)>;
     using CancelAction = std::function<void(bool answer)>;
+    // The first line to ask instead of "Do you really want to move ...",
+    // or none for that one.
+    using QuestionFor = std::function<QCoro::Task<std::optional<QString>>(Category category)>;
 
     static constexpr int kWidth = 260;
     static constexpr int kHeight = 32;
@@ -50,7 +55,7 @@ public:
     static constexpr int kMaxListHeight = 400;
 
     CategoryDropdownWidget(Category selected, QList<Category> categories, ChangeAction onChange, CancelAction onCancel,
-                           QString participantName, QWidget* parent = nullptr);
+                           QString participantName, QWidget* parent = nullptr, QuestionFor questionFor = {});
 
     const CategoryDropdownWidgetState& state() const { return state_; }
 
@@ -71,6 +76,7 @@ private:
     CategoryDropdownWidgetState state_;
     ChangeAction onChange_;
     CancelAction onCancel_;
+    QuestionFor questionFor_;
     QString participantName_;
     ElidedLabel* name_ = nullptr;
     QPointer<PopupLayer> list_;

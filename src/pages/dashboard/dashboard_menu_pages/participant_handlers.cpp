@@ -75,19 +75,6 @@ QCoro::Task<> disqualifySteps(QPointer<QWidget> dialog, QString about, Disqualif
         dialog->close();
 }
 
-// Shared by both pages: before a move into a category without seats left,
-// asks whether to fill it over. A list closed meanwhile moves nobody.
-template <class Cubit>
-QCoro::Task<bool> confirmFullCategory(QPointer<PopupLayer> list, std::shared_ptr<Cubit> cubit, QString participantId,
-                                      Category category) {
-    const std::optional<QString> question = co_await cubit->fullCategoryQuestion(category, participantId);
-    if (!question)
-        co_return true;
-    if (!shown(list))
-        co_return false;
-    co_return co_await confirmDialog(list, *question);
-}
-
 // Shared by both pages: ask, undo the disqualification, say, reload. The
 // dialog stays open and shows the participant ranked again. A backend
 // without the operation is said as such.
@@ -196,8 +183,8 @@ ParticipantActions participantActions(std::shared_ptr<StandingsPageCubit> cubit,
     actions.changeCategory = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
         return changeCategory(list, cubit, participantId, category);
     };
-    actions.confirmMove = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
-        return confirmFullCategory(list, cubit, participantId, category);
+    actions.moveQuestion = [cubit, participantId](Category category) {
+        return cubit->fullCategoryQuestion(category, participantId);
     };
     actions.disqualify = [cubit](QPointer<QWidget> dialog, QString id) {
         return disqualifyParticipant(dialog, cubit, id);
@@ -292,8 +279,8 @@ ParticipantActions participantActions(std::shared_ptr<MilestonesReachedPageCubit
     actions.changeCategory = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
         return changeCategory(list, cubit, participantId, category);
     };
-    actions.confirmMove = [cubit, participantId](QPointer<PopupLayer> list, Category category) {
-        return confirmFullCategory(list, cubit, participantId, category);
+    actions.moveQuestion = [cubit, participantId](Category category) {
+        return cubit->fullCategoryQuestion(category, participantId);
     };
     actions.disqualify = [cubit, pageState](QPointer<QWidget> dialog, QString id) {
         return disqualifyParticipant(dialog, cubit, id, pageState);

@@ -47,7 +47,7 @@ Category ActionsWidget::initialCategory(const QList<Category>& categories, const
 ActionsWidget::ActionsWidget(QPointer<QWidget> dialog, const ParticipantDialogInputs& shown, QWidget* parent)
     : QWidget(parent), dialog_(std::move(dialog)), categories_(shown.categories),
       participantName_(shown.participant.participantName), participantId_(shown.participant.userId),
-      onChangeCategory_(shown.actions.changeCategory), onConfirmMove_(shown.actions.confirmMove),
+      onChangeCategory_(shown.actions.changeCategory), onMoveQuestion_(shown.actions.moveQuestion),
       onDisqualify_(shown.actions.disqualify), onReinstate_(shown.actions.reinstate),
       selectedCategory_(initialCategory(categories_, shown.detail.categoryName)),
       rankingToDisplay_(shown.detail.scoreboard.ranking.value_or(QStringLiteral("N/A"))) {
@@ -200,7 +200,8 @@ void ActionsWidget::showCategory() {
         self->changeCategoryActive_ = false;
         self->showCategory();
     };
-    picker_ = new CategoryDropdownWidget(selectedCategory_, categories_, change, cancel, participantName_, this);
+    picker_ = new CategoryDropdownWidget(selectedCategory_, categories_, change, cancel, participantName_, this,
+                                         onMoveQuestion_);
     categoryColumn_->insertWidget(categoryColumn_->indexOf(categoryName_) + 1, picker_);
     picker_->show();
 }
@@ -210,20 +211,6 @@ QCoro::Task<> ActionsWidget::moveTo(QPointer<PopupLayer> list, Category category
     if (!onChangeCategory_)
         co_return;
     const ChangeCategory handler = onChangeCategory_;
-    if (onConfirmMove_) {
-        const ConfirmMove confirm = onConfirmMove_;
-        const bool go = co_await confirm(list, category);
-        if (!self)
-            co_return;
-        if (!go) {
-            // Declined: the panel shows the category the participant is still in.
-            if (list)
-                list->close();
-            changeCategoryActive_ = false;
-            showCategory();
-            co_return;
-        }
-    }
     // A failed request ends here: the picker stays as it is.
     const QString ranking = co_await handler(list, category);
     if (!self)

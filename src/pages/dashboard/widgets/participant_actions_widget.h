@@ -28,7 +28,7 @@ class ActionsWidget : public QWidget {
     Q_OBJECT
 public:
     using ChangeCategory = decltype(ParticipantActions::changeCategory);
-    using ConfirmMove = decltype(ParticipantActions::confirmMove);
+    using MoveQuestion = decltype(ParticipantActions::moveQuestion);
     using Disqualify = decltype(ParticipantActions::disqualify);
     using Reinstate = decltype(ParticipantActions::reinstate);
 
@@ -70,7 +70,7 @@ private:
     QString participantName_;
     QString participantId_;
     ChangeCategory onChangeCategory_;
-    ConfirmMove onConfirmMove_;
+    MoveQuestion onMoveQuestion_;
     Disqualify onDisqualify_;
     Reinstate onReinstate_;
     bool disqualified_ = false;

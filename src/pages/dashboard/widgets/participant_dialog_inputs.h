@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class PopupLayer;
 
@@ -23,10 +24,11 @@ struct ParticipantActions {
     // category picker; `list` is the picker's open list, which the handler
     // closes after a done move. The participant's ranking afterwards.
     std::function<QCoro::Task<QString>(QPointer<PopupLayer> list, Category category)> changeCategory;
-    // Asks, after the picker's confirmation and before changeCategory, what
-    // the page must ask first (a category without seats left); false keeps
-    // the participant where they are. Unset: nothing more to ask.
-    std::function<QCoro::Task<bool>(QPointer<PopupLayer> list, Category category)> confirmMove;
+    // The question the picker asks instead of its usual one before a move
+    // into `category` (one without seats left: "Youth has no seats left (2
+    // of 2). Move Zoë there anyway?"); none when the usual one will do.
+    // Unset: always the usual one.
+    std::function<QCoro::Task<std::optional<QString>>(Category category)> moveQuestion;
     // Disqualifies the participant shown in `dialog` (which the handler
     // closes after a done disqualification).
     std::function<QCoro::Task<>(QPointer<QWidget> dialog, QString participantId)> disqualify;
