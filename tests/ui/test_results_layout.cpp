@@ -417,7 +417,8 @@ private slots:
         QVERIFY(inWindow.top() >= 0);
         auto* time = panel->findChild<QLabel*>("routeTime0");
         QVERIFY(time);
-        QVERIFY(time->width() >= time->fontMetrics().horizontalAdvance("2026-12-14 21:01"));
+        QCOMPARE(time->text(), QString("14.12.2026 21:01"));
+        QVERIFY(time->width() >= time->fontMetrics().horizontalAdvance(time->text())); // not cut
         snapshot(home->window.get(), QStringLiteral("participant_") + sizeName(size));
     }
 
