@@ -117,7 +117,7 @@ private slots:
     void renamedEventShowsInTheHeader() {
         openDashboard();
         QWidget* shownPage = dashboard->content()->screen()->page();
-        dashboard->eventRenamed("Autumn Cup");
+        dashboard->eventSaved("Autumn Cup");
         QCOMPARE(find<ElidedLabel>("dashboardEventName")->fullText(), QString("Autumn Cup"));
         QCOMPARE(dashboard->content()->screen()->page(), shownPage);
         click(entry(DashboardMenuItem::routes));

@@ -757,6 +757,22 @@ private slots:
         QVERIFY(!home->dialog("unsavedEditsAlert"));
     }
 
+    // A done save hands the name and the dates as sent to the dashboard, so
+    // that the pages built next (an export that says "Final" from the
+    // event's end) go by them, not by the event as first loaded.
+    void saveTellsTheDashboard() {
+        openInDashboard();
+        find<QLineEdit>("eventNameInput")->setText("Autumn Cup");
+        loaded().dateEndText->setText("2025-03-01 16:30");
+        backend->setJson("save_event", {{"success", "true"}});
+        QVERIFY(awaitTask(SaveButton::save(page.data(), cubit)).done());
+        const auto* state = dashboard->cubit()->as<DashboardHomePageLoadedState>();
+        QVERIFY(state);
+        QCOMPARE(state->eventDetails.name, QString("Autumn Cup"));
+        QCOMPARE(state->eventDetails.startDate, QDateTime(QDate(2025, 3, 1), QTime(10, 0)));
+        QCOMPARE(state->eventDetails.endDate, QDateTime(QDate(2025, 3, 1), QTime(16, 30)));
+    }
+
     // The page follows the window's width without ever making it grow.
     void widthFollowsTheWindow_data() {
         QTest::addColumn<int>("windowWidth");

@@ -435,8 +435,8 @@ Dashboard* Dashboard::of(const QWidget* widget) {
     return enclosingWidget<Dashboard>(widget);
 }
 
-void Dashboard::eventRenamed(const QString& name) {
-    cubit_->renameEvent(name);
+void Dashboard::eventSaved(const QString& name, const QDateTime& start, const QDateTime& end) {
+    cubit_->eventSaved(name, start, end);
 }
 
 void Dashboard::setPageBuilder(DashboardMenuItem item, DashboardPageBuilder build) {

@@ -150,9 +150,11 @@ public:
     // default; the entries whose pages are not built yet show the loading
     // view.
     void setPageBuilder(DashboardMenuItem item, DashboardPageBuilder build);
-    // The event was saved under a new name: the header shows it, and the
-    // pages built from now on get it.
-    void eventRenamed(const QString& name);
+    // The event was saved under a name and with a start and an end (each
+    // kept as it was when not valid): the header shows the name, and the
+    // pages built from now on get all three (an export says "Final" from
+    // the end as saved).
+    void eventSaved(const QString& name, const QDateTime& start = {}, const QDateTime& end = {});
     QWidget* buildPage(const DashboardHomePageLoadedState& state) const;
 
     // Closes the dashboard: emits closed() the first time.

@@ -43,12 +43,16 @@ void DashboardHomePageCubit::changeMenuStatus(bool isMenuOpen) {
         DashboardHomePageLoadedState{!isMenuOpen, loaded->selectedMenuItem, loaded->eventDetails, loaded->eventId});
 }
 
-void DashboardHomePageCubit::renameEvent(const QString& name) {
+void DashboardHomePageCubit::eventSaved(const QString& name, const QDateTime& start, const QDateTime& end) {
     const auto* loaded = as<DashboardHomePageLoadedState>();
     if (!loaded)
         return;
     DashboardHomePageLoadedState next = *loaded;
     next.eventDetails.name = name;
+    if (start.isValid())
+        next.eventDetails.startDate = start;
+    if (end.isValid())
+        next.eventDetails.endDate = end;
     emitState(std::move(next));
 }
 

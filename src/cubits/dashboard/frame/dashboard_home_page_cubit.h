@@ -23,9 +23,10 @@ public:
     // In the loaded state: the side menu open or closed, the rest kept.
     void changeMenuStatus(bool isMenuOpen);
     void changeSelectedMenuItem(DashboardMenuItem item, EventDetails eventDetails, QString eventId);
-    // In the loaded state: the event saved under a new name; the shown page
+    // In the loaded state: the event saved under `name`, from `start` to
+    // `end` (a date that is not valid leaves the one known); the shown page
     // stays.
-    void renameEvent(const QString& name);
+    void eventSaved(const QString& name, const QDateTime& start = {}, const QDateTime& end = {});
     // Sends "1" for a draft ("0") and "0" for anything else, then loads the
     // summary again whatever the answer.
     QCoro::Task<> changePublishedStatus();

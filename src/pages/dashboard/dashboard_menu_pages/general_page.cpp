@@ -112,9 +112,11 @@ QCoro::Task<ChangeResult> save(QPointer<QWidget> button, std::shared_ptr<General
     progress->showOverlay();
     QElapsedTimer clock;
     clock.start();
-    // The name as sent, for the dashboard's header after a done save.
+    // The name and dates as sent, for the dashboard after a done save.
     const auto* loaded = cubit->as<GeneralPageLoadedState>();
     const std::optional<QString> name = loaded ? std::optional<QString>(loaded->nameText->text()) : std::nullopt;
+    const QDateTime start = loaded ? readDate(loaded->dateStartText->text()) : QDateTime();
+    const QDateTime end = loaded ? readDate(loaded->dateEndText->text()) : QDateTime();
     ChangeResult outcome;
     try {
         outcome = co_await cubit->saveEventDetails();
@@ -132,7 +134,7 @@ QCoro::Task<ChangeResult> save(QPointer<QWidget> button, std::shared_ptr<General
         co_return outcome;
     if (outcome.done() && name) {
         if (Dashboard* dashboard = Dashboard::of(button))
-            dashboard->eventRenamed(*name);
+            dashboard->eventSaved(*name, start, end);
     }
     // Started in a statement of its own: GCC 12 destroys a record copied
     // into a coroutine call twice when the call sits in the awaited
