@@ -1,5 +1,7 @@
 #include "activity/activity_log.h"
 
+#include "network/network_errors.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -138,12 +140,17 @@ qint64 ActivityLog::begin(ActivityRecord record) {
     return query.lastInsertId().toLongLong();
 }
 
-void ActivityLog::finish(qint64 id, ActivityOutcome outcome) {
+void ActivityLog::finish(qint64 id, ActivityOutcome outcome, const QString& why) {
     if (id == 0 || !isOpen())
         return;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral("UPDATE activity SET outcome = ? WHERE id = ?"));
+    query.prepare(QStringLiteral("UPDATE activity SET outcome = ?, detail = CASE WHEN ? = '' THEN detail "
+                                 "WHEN detail = '' THEN ? ELSE detail || ' \u2014 ' || ? END WHERE id = ?"));
     query.addBindValue(activityOutcomeText(outcome));
+    const QString reason = text(why.trimmed());
+    query.addBindValue(reason);
+    query.addBindValue(reason);
+    query.addBindValue(reason);
     query.addBindValue(id);
     if (!query.exec())
         qWarning().noquote() << "the activity log did not take an outcome:" << query.lastError().text();
@@ -235,19 +242,25 @@ QList<WaitingCardLine> ActivityLog::waitingLines() const {
 }
 
 QCoro::Task<bool> recordedAttempt(std::shared_ptr<ActivityLog> log, ActivityRecord record,
-                                  std::function<QCoro::Task<bool>()> attempt) {
+                                  std::function<QCoro::Task<bool>()> attempt, std::function<QString()> refusal) {
     const qint64 id = log ? log->begin(std::move(record)) : 0;
     bool done = false;
     try {
         QCoro::Task<bool> running = attempt();
         done = co_await std::move(running);
+    } catch (const std::exception& error) {
+        if (log)
+            log->finish(id, ActivityOutcome::failed,
+                        isMissingOperation(error) ? QStringLiteral("not offered by this server") : errorText(error));
+        throw;
     } catch (...) {
         if (log)
             log->finish(id, ActivityOutcome::failed);
         throw;
     }
     if (log)
-        log->finish(id, done ? ActivityOutcome::done : ActivityOutcome::refused);
+        log->finish(id, done ? ActivityOutcome::done : ActivityOutcome::refused,
+                    !done && refusal ? refusal() : QString());
     co_return done;
 }
 

@@ -65,7 +65,9 @@ public:
     // Writes `record` with the outcome "unknown" and the time now; its id,
     // 0 when nothing could be written.
     qint64 begin(ActivityRecord record);
-    void finish(qint64 id, ActivityOutcome outcome);
+    // `why` (the backend's reason for a refusal, a failure's text) follows
+    // the record's detail, so that the log says why it was not done.
+    void finish(qint64 id, ActivityOutcome outcome, const QString& why = QString());
     // The records of one event, newest first.
     QList<ActivityRecord> records(const QString& eventId) const;
 
@@ -81,10 +83,11 @@ private:
 };
 
 // Records `record` as started, then runs `attempt` and records its outcome:
-// true is done, false refused, a failure failed (and raised on). `attempt`
-// is called after the record is written, so that the request starts after.
+// true is done, false refused (with what `refusal` says by then, when
+// given), a failure failed with its text (and raised on). `attempt` is
+// called after the record is written, so that the request starts after.
 QCoro::Task<bool> recordedAttempt(std::shared_ptr<ActivityLog> log, ActivityRecord record,
-                                  std::function<QCoro::Task<bool>()> attempt);
+                                  std::function<QCoro::Task<bool>()> attempt, std::function<QString()> refusal = {});
 
 // A record of `action` by `user` on `eventId`.
 ActivityRecord activityRecord(const User& user, QString eventId, QString action, QString participant = {},

@@ -298,12 +298,18 @@ private slots:
         QCOMPARE(asked.value_or(QString()), QString("Open has no seats left (2 of 1). Move Noah Pop there anyway?"));
         QVERIFY(!awaitTask(standings->fullCategoryQuestion(kids, shownKids[0].userId)));
 
-        // The log tells it by name: two questions, then each one taken.
+        // The log tells it by name and says why: two questions, then each
+        // one taken.
         QStringList story;
         for (const ActivityRecord& record : ActivityLog::instance()->records(eventId))
-            story.prepend(record.participant + " " + record.detail + " " + activityOutcomeText(record.outcome));
-        QCOMPARE(story, QStringList({"Mara Pop Open done", "Noah Pop Kids refused", "Noah Pop Kids done",
-                                     "Noah Pop Kids refused", "Ugo Ene Open refused", "Ugo Ene Open done"}));
+            story.prepend(record.participant + ", " + record.detail + ", " + activityOutcomeText(record.outcome));
+        QCOMPARE(
+            story,
+            QStringList({"Mara Pop, Open, done",
+                         "Noah Pop, Kids \u2014 POP@example.com is already registered for Mara Pop in Open., refused",
+                         "Noah Pop, Kids, done",
+                         "Noah Pop, Kids \u2014 POP@example.com is already registered in Kids., refused",
+                         "Ugo Ene, Open \u2014 Open has no seats left (1 of 1)., refused", "Ugo Ene, Open, done"}));
         ActivityLog::setInstance({});
     }
 

@@ -92,7 +92,8 @@ private slots:
         bool raised = false;
         bool done = false;
         try {
-            done = awaitTask(recordedAttempt(log, activityRecord(ana(), "42", "Recalculate"), attempt));
+            done = awaitTask(recordedAttempt(log, activityRecord(ana(), "42", "Recalculate"), attempt,
+                                             [] { return QString("Scores are locked."); }));
         } catch (const std::runtime_error&) {
             raised = true;
         }
@@ -106,6 +107,25 @@ private slots:
         QCOMPARE(recordsAtCall, 1);
         const QHash<QString, QString> outcomes{{"true", "done"}, {"false", "refused"}, {"raises", "failed"}};
         QCOMPARE(actions(log->records("42")), QStringList({"Recalculate: " + outcomes[answer]}));
+        // Why it was not done: the refusal's reason, the failure's text.
+        const QHash<QString, QString> why{{"true", ""}, {"false", "Scores are locked."}, {"raises", "no connection"}};
+        QCOMPARE(log->records("42")[0].detail, why[answer]);
+    }
+
+    // A reason follows the record's own detail; none leaves it as it was.
+    void finishSaysWhy() {
+        ActivityLog log(dir.filePath("why.sqlite"));
+        const qint64 moved = log.begin(activityRecord(ana(), "42", "Move to category", "Bo", "Youth \u2192 Open"));
+        const qint64 published = log.begin(activityRecord(ana(), "42", "Publish"));
+        const qint64 rejected = log.begin(activityRecord(ana(), "42", "Reject route", "Bo", "Boulder 9"));
+        log.finish(moved, ActivityOutcome::refused, "Open has no seats left (2 of 2).");
+        log.finish(published, ActivityOutcome::failed, "Exception: Server error");
+        log.finish(rejected, ActivityOutcome::done, QString());
+        const QList<ActivityRecord> records = log.records("42");
+        QCOMPARE(records[2].detail, QString("Youth \u2192 Open \u2014 Open has no seats left (2 of 2)."));
+        QCOMPARE(records[1].detail, QString("Exception: Server error"));
+        QCOMPARE(records[0].detail, QString("Boulder 9"));
+        QCOMPARE(actions(records), QStringList({"Reject route: done", "Publish: failed", "Move to category: refused"}));
     }
 };
 

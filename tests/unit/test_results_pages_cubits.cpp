@@ -369,7 +369,15 @@ private slots:
             {"reinstate_participant", {"Undo disqualification", ""}},
             {"reject_route", {"Reject route", "Boulder 9"}}};
         QCOMPARE(logged[0].action, actions[operation][0]);
-        QCOMPARE(logged[0].detail, actions[operation][1]);
+        // A refusal or a failure says why after the detail.
+        const QString detail = actions[operation][1];
+        const QHash<QString, QString> why{{"false, saying why", "The participant has left the event."},
+                                          {"failed", "Exception: Server error"},
+                                          {"not offered", "not offered by this server"}};
+        const QString expected = !why.contains(outcome) ? detail
+                                 : detail.isEmpty()     ? why[outcome]
+                                                        : detail + " \u2014 " + why[outcome];
+        QCOMPARE(logged[0].detail, expected);
         QCOMPARE(logged[0].participant, QString("Ana"));
         QCOMPARE(logged[0].userId, QString("17"));
         const QHash<QString, QString> outcomes{{"true", "done"},
@@ -520,16 +528,20 @@ private slots:
         QTest::addColumn<TestBackend::Reply>("reply");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("why"); // what the record says after its detail
         const auto json = [](const QJsonObject& body) { return rawReply(200, jsonBody(body)); };
         QTest::newRow("registered") << "register_participant" << json({{"success", "true"}, {"data", "120"}}) << "done"
-                                    << "done";
+                                    << "done"
+                                    << "";
         QTest::newRow("registration refused")
             << "register_participant" << json({{"success", "false"}, {"msg", "Youth has no seats left."}})
             << "refused: Youth has no seats left."
-            << "refused";
+            << "refused"
+            << "Youth has no seats left.";
         QTest::newRow("registration not offered") << "register_participant" << rawReply(404, "{}")
                                                   << "unsupported: This server does not offer desk registration"
-                                                  << "failed";
+                                                  << "failed"
+                                                  << "not offered by this server";
         QTest::newRow("route entered") << "log_route"
                                        << json({{"success", "true"},
                                                 {"data", QJsonObject{{"status", "completed"},
@@ -537,20 +549,24 @@ private slots:
                                                                      {"total_points", "100"},
                                                                      {"ranking", "1"}}}})
                                        << "saved"
-                                       << "done";
+                                       << "done"
+                                       << "";
         QTest::newRow("route refused") << "log_route"
                                        << json({{"success", "false"}, {"msg", "The participant is disqualified."}})
                                        << "failed: The participant is disqualified."
-                                       << "refused";
+                                       << "refused"
+                                       << "The participant is disqualified.";
         QTest::newRow("route entry not offered")
             << "log_route" << rawReply(404, "{}") << "failed: This server does not offer scorecard entry"
-            << "failed";
+            << "failed"
+            << "This server does not offer scorecard entry";
     }
     void deskEntriesAreLogged() {
         QFETCH(QString, operation);
         QFETCH(TestBackend::Reply, reply);
         QFETCH(QString, result);
         QFETCH(QString, logged);
+        QFETCH(QString, why);
         backend->setReply(operation, reply);
         QString answer;
         QString action, participant, detail;
@@ -584,7 +600,7 @@ private slots:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records[0].action, action);
         QCOMPARE(records[0].participant, participant);
-        QCOMPARE(records[0].detail, detail);
+        QCOMPARE(records[0].detail, why.isEmpty() ? detail : detail + " \u2014 " + why);
         QCOMPARE(activityOutcomeText(records[0].outcome), logged);
     }
 

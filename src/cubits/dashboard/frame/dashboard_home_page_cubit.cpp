@@ -110,7 +110,7 @@ QCoro::Task<ChangeResult> DashboardHomePageCubit::deleteEvent(QString eventId) {
             return acceptedSuccess(service->getEventdelete(user, eventId), said);
         };
         return recordedAttempt(ActivityLog::instance(), activityRecord(user, eventId, QStringLiteral("Delete event")),
-                               std::move(remove));
+                               std::move(remove), [said] { return *said; });
     };
     co_return co_await changeOutcome("deleting the event", ask, said);
 }

@@ -14,7 +14,7 @@ namespace {
 QCoro::Task<ChangeResult> recordedChange(ActivityRecord record, std::function<QCoro::Task<bool>()> attempt,
                                          std::shared_ptr<QString> said) {
     const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-    const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt));
+    const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt), [said] { return *said; });
     if (done)
         co_return ChangeResult{ChangeOutcome::done, QString()};
     co_return ChangeResult{ChangeOutcome::refused, *said};
@@ -121,7 +121,8 @@ QCoro::Task<ChangeResult> ParticipantChanges::reinstate(QString eventId, QString
         };
         ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Undo disqualification"), who);
         const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-        const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt));
+        const bool done =
+            co_await recordedAttempt(log, std::move(record), std::move(attempt), [said] { return *said; });
         co_return done ? ChangeResult{ChangeOutcome::done, QString()} : ChangeResult{ChangeOutcome::refused, *said};
     } catch (const std::exception& error) {
         qDebug().noquote() << "undoing a disqualification failed:" << errorText(error);

@@ -213,7 +213,7 @@ QCoro::Task<ScorecardOutbox::Outcome> ScorecardOutbox::send(WaitingCardLine line
         const ActivityOutcome logged = outcome == Outcome::saved     ? ActivityOutcome::done
                                        : outcome == Outcome::refused ? ActivityOutcome::refused
                                                                      : ActivityOutcome::failed;
-        log_->finish(line.activityId, logged);
+        log_->finish(line.activityId, logged, outcome == Outcome::saved ? QString() : reason);
     }
     drop(line.id);
     if (outcome == Outcome::saved)

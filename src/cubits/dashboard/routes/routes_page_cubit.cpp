@@ -164,9 +164,11 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRecord(RouteModel& route) {
     }
     const ChangeResult result = co_await std::move(saving);
     if (log)
-        log->finish(recorded, result.done()                              ? ActivityOutcome::done
-                              : result.outcome == ChangeOutcome::refused ? ActivityOutcome::refused
-                                                                         : ActivityOutcome::failed);
+        log->finish(recorded,
+                    result.done()                              ? ActivityOutcome::done
+                    : result.outcome == ChangeOutcome::refused ? ActivityOutcome::refused
+                                                               : ActivityOutcome::failed,
+                    result.done() ? QString() : result.failure);
     co_return result;
 }
 
