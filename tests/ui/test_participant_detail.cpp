@@ -554,7 +554,10 @@ private slots:
         QCOMPARE(text("milestoneParameter0"), shown);
         QCOMPARE(find("milestoneTile0")->accessibleName(), "Gold, " + shown);
         auto* label = find<QLabel>("milestoneParameter0");
-        QVERIFY(QRect(0, 0, 140, 140).contains(label->geometry()));
+        // Within the emblem's inner disc, off its ring.
+        const QRect innerDisc(21, 21, 98, 98);
+        QVERIFY2(innerDisc.contains(label->geometry()),
+                 qPrintable(QString("%1 x %2").arg(label->width()).arg(label->height())));
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()) ||
                 label->height() >= 2 * label->fontMetrics().height()); // wrapped, not cut
     }

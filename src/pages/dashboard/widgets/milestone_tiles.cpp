@@ -54,14 +54,16 @@ MilestoneTile::MilestoneTile(const MilestoneParticipantDetail& milestone, int in
     text_->setParent(this);
     text_->setContentsMargins(8, 4, 8, 4);
     text_->setAlignment(Qt::AlignCenter);
-    // Inside the emblem's ring: the rule on one line, the threshold under
-    // it.
+    // Inside the emblem's ring: the rule, the threshold under it.
     text_->setWordWrap(true);
     const QFontMetrics metrics(font);
     const QString rule = milestoneRuleName(milestoneRuleOf(milestone.milestoneTypeId)) + u':';
     const int lineWidth =
         std::max(metrics.horizontalAdvance(rule), metrics.horizontalAdvance(formatParameter(milestone.parameter)));
-    const int width = std::min(kTileSize - 16, lineWidth + 16 + 2);
+    // Within the emblem's inner disc (about 0.7 of the tile): a longer rule
+    // breaks between its words rather than running over the ring.
+    constexpr int kInnerDisc = kTileSize * 7 / 10;
+    const int width = std::min(kInnerDisc, lineWidth + 16 + 2);
     text_->setFixedSize(width, text_->heightForWidth(width));
     text_->move((kTileSize - width) / 2, (kTileSize - text_->height()) / 2);
     setReached(reachedByBackend(milestone));
