@@ -308,6 +308,30 @@ private slots:
         dialog->close();
     }
 
+    // The mouse does not take the keyboard away from the card: a click on a
+    // line's name, or on one of its choices, leaves the keyboard on that
+    // line, and the keys go on from there.
+    void aClickKeepsTheKeyboardOnTheCard() {
+        OverlayDialog* dialog = open(detailJson("4", "220", cardRoutes()));
+        QVERIFY(dialog);
+        backend->setReply("log_route", savedReply("completed", "320", "3"));
+        auto* second = find<ScorecardChoice>("scorecardChoice1");
+        click(find("routeName1"));
+        QTRY_VERIFY(second->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+        QTRY_COMPARE(backend->requests("log_route").size(), 1);
+        QCOMPARE(backend->requests("log_route")[0].field("route_id"), QString("8"));
+        QTRY_VERIFY(text("cardSaving1") != QString("\u2026"));
+
+        auto* third = find<ScorecardChoice>("scorecardChoice2");
+        click(third->button("flashed"));
+        QTRY_VERIFY(third->isAncestorOf(QApplication::focusWidget()));
+        QTRY_COMPARE(backend->requests("log_route").size(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTRY_VERIFY(second->isAncestorOf(QApplication::focusWidget()));
+        dialog->close();
+    }
+
     // An entry that was not saved goes back to what the backend holds and
     // says why over the card; a backend without scorecard entry says so.
     void scorecardEntryNotSaved_data() {

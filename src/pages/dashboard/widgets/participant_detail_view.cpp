@@ -22,9 +22,11 @@
 #include "pages/dashboard/widgets/waiting_lines.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -55,6 +57,23 @@ QCoro::Task<Result> reloadAfterResult(QCoro::Task<Result> handler, QPointer<QWid
         cubit->fetchData();
     co_return result;
 }
+
+// Gives a card line's keyboard to its choice when the line is pressed
+// anywhere its controls leave the press to it (its name, its time).
+class TakesFocusOnPress : public QObject {
+public:
+    TakesFocusOnPress(ScorecardChoice* choice, QObject* parent) : QObject(parent), choice_(choice) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && choice_)
+            choice_->takeFocus();
+        return false;
+    }
+
+private:
+    QPointer<ScorecardChoice> choice_;
+};
 
 } // namespace
 
@@ -343,6 +362,7 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
         line->setAttribute(Qt::WA_StyledBackground);
         line->setStyleSheet(QStringLiteral("#%1[typing=\"true\"] { background: %2; border-left: 3px solid %3; }")
                                 .arg(line->objectName(), AppColors::darkBlueGrey.name(), AppColors::accent.name()));
+        line->installEventFilter(new TakesFocusOnPress(choice, line));
         cardLines_.append(line);
         times_.insert(routeId, line->findChild<ElidedLabel*>(QStringLiteral("routeTime") + QString::number(row)));
         rejects_.insert(routeId, line->findChild<RejectCell*>(QStringLiteral("rejectButton") + QString::number(row)));

@@ -56,7 +56,9 @@ ScorecardChoice::ScorecardChoice(const QString& routeName, int row, QWidget* par
             QIcon(icon.isNull() ? icon : icon.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         button->setIconSize(QSize(18, 18));
         button->setFixedSize(28, 28);
-        button->setFocusPolicy(Qt::TabFocus);
+        // A click takes the keyboard to the line too, so that typing goes on
+        // from the line last clicked.
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->installEventFilter(this);
         const QString status = kStatuses[i];
