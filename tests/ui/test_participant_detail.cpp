@@ -1052,6 +1052,8 @@ private slots:
             QCOMPARE(text("rankingValue"), QString("2"));
             QTest::qWait(50);
             QVERIFY(backend->requests("participant_details").isEmpty());
+            // The keyboard is back on the card, to type on.
+            QTRY_VERIFY(find<ScorecardChoice>("scorecardChoice0")->isAncestorOf(QApplication::focusWidget()));
             return;
         }
         QTRY_COMPARE(calls->log, QStringList({"ask Masters", "move Masters"}));
@@ -1072,6 +1074,7 @@ private slots:
         QTRY_COMPARE(text("pointsValue"), QString("360"));
         // The reload does not take the ranking back.
         QCOMPARE(text("rankingValue"), QString("7"));
+        QTRY_VERIFY(find<ScorecardChoice>("scorecardChoice0")->isAncestorOf(QApplication::focusWidget()));
     }
 
     // A reload that fails shows the failure in red instead of the panel; a

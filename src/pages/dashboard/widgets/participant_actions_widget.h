@@ -61,6 +61,11 @@ public:
     // picker.
     void toggleChangeCategory();
 
+signals:
+    // The picker went away (a move done, declined or cancelled) while it
+    // held the keyboard, which is now for the dialog to place.
+    void pickerLeftFocus();
+
 private:
     QCoro::Task<> moveTo(QPointer<PopupLayer> list, Category category);
     void showCategory();

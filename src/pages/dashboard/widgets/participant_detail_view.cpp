@@ -264,6 +264,11 @@ void ParticipantDetailView::buildPanel() {
     shown.actions.disqualify = disqualify ? onDisqualify : nullptr;
     shown.actions.reinstate = reinstate ? onReinstate : nullptr;
     actions_ = new ActionsWidget(dialog_, shown);
+    // After a move the keyboard goes back to the card, to type on.
+    connect(actions_, &ActionsWidget::pickerLeftFocus, this, [this] {
+        if (QWidget* first = firstCardControl())
+            first->setFocus(Qt::OtherFocusReason);
+    });
     content_->addWidget(actions_);
     // Over the body, so that the card's rows fit in it.
     cardNote_ = styledLabel(QString(), roboto(12), AppColors::grey, QStringLiteral("scorecardNote"));
