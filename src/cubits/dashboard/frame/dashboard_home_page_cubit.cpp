@@ -109,8 +109,9 @@ QCoro::Task<ChangeResult> DashboardHomePageCubit::deleteEvent(QString eventId) {
         std::function<QCoro::Task<bool>()> remove = [service = service_, user, eventId, said] {
             return acceptedSuccess(service->getEventdelete(user, eventId), said);
         };
-        return recordedAttempt(ActivityLog::instance(), activityRecord(user, eventId, QStringLiteral("Delete event")),
-                               std::move(remove), [said] { return *said; });
+        ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Delete event"));
+        std::function<QString()> why = [said] { return *said; };
+        return recordedAttempt(ActivityLog::instance(), std::move(record), std::move(remove), std::move(why));
     };
     co_return co_await changeOutcome("deleting the event", ask, said);
 }

@@ -14,7 +14,8 @@ namespace {
 QCoro::Task<ChangeResult> recordedChange(ActivityRecord record, std::function<QCoro::Task<bool>()> attempt,
                                          std::shared_ptr<QString> said) {
     const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-    const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt), [said] { return *said; });
+    std::function<QString()> why = [said] { return *said; };
+    const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt), std::move(why));
     if (done)
         co_return ChangeResult{ChangeOutcome::done, QString()};
     co_return ChangeResult{ChangeOutcome::refused, *said};
@@ -121,8 +122,8 @@ QCoro::Task<ChangeResult> ParticipantChanges::reinstate(QString eventId, QString
         };
         ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Undo disqualification"), who);
         const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-        const bool done =
-            co_await recordedAttempt(log, std::move(record), std::move(attempt), [said] { return *said; });
+        std::function<QString()> why = [said] { return *said; };
+        const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt), std::move(why));
         co_return done ? ChangeResult{ChangeOutcome::done, QString()} : ChangeResult{ChangeOutcome::refused, *said};
     } catch (const std::exception& error) {
         qDebug().noquote() << "undoing a disqualification failed:" << errorText(error);

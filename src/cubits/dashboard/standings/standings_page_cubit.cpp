@@ -236,8 +236,8 @@ QCoro::Task<DeskResult> StandingsPageCubit::registerParticipant(Category categor
         ActivityRecord record =
             activityRecord(user, eventId_, QStringLiteral("Register participant"), registration.name, category.name);
         const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-        const bool done =
-            co_await recordedAttempt(log, std::move(record), std::move(signUp), [said] { return said->reply.message; });
+        std::function<QString()> why = [said] { return said->reply.message; };
+        const bool done = co_await recordedAttempt(log, std::move(record), std::move(signUp), std::move(why));
         static_cast<ChangeResult&>(result) = refusedOrDone(done, said->reply.message);
         if (!done)
             result.question = questionOf(said->confirmField);

@@ -44,7 +44,8 @@ QCoro::Task<> exportEveryCategory(QPointer<QWidget> context, std::shared_ptr<Sta
     if (!context)
         co_return;
     if (failure) {
-        co_await responseDialog(context, QStringLiteral("Export failed!\n") + *failure, 200);
+        const QString said = QStringLiteral("Export failed!\n") + *failure;
+        co_await responseDialog(context, said, 200);
         co_return;
     }
     const QDateTime now = QDateTime::currentDateTime();
