@@ -9,7 +9,6 @@
 #include "pages/dashboard/widgets/outline_button.h"
 #include "pages/dashboard/widgets/participant_detail_style.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -178,16 +177,11 @@ void ActionsWidget::showCategory() {
     categoryName_->setVisible(!changeCategoryActive_);
     if (!changeCategoryActive_) {
         if (picker_) {
-            const QWidget* focused = QApplication::focusWidget();
-            const QWidget* list = picker_->list();
-            const bool hadFocus = focused && (focused == picker_ || picker_->isAncestorOf(focused) ||
-                                              (list && list->isAncestorOf(focused)));
             // The picker may be the one calling back into this panel.
             picker_->hide();
             picker_->deleteLater();
             picker_ = nullptr;
-            if (hadFocus || !QApplication::focusWidget())
-                emit pickerLeftFocus();
+            emit pickerClosed();
         }
         return;
     }

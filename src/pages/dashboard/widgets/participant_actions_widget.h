@@ -62,9 +62,9 @@ public:
     void toggleChangeCategory();
 
 signals:
-    // The picker went away (a move done, declined or cancelled) while it
-    // held the keyboard, which is now for the dialog to place.
-    void pickerLeftFocus();
+    // The picker went away: a move done, declined or cancelled (the
+    // keyboard it may have held is for the dialog to place).
+    void pickerClosed();
 
 private:
     QCoro::Task<> moveTo(QPointer<PopupLayer> list, Category category);

@@ -264,8 +264,13 @@ void ParticipantDetailView::buildPanel() {
     shown.actions.disqualify = disqualify ? onDisqualify : nullptr;
     shown.actions.reinstate = reinstate ? onReinstate : nullptr;
     actions_ = new ActionsWidget(dialog_, shown);
-    // After a move the keyboard goes back to the card, to type on.
-    connect(actions_, &ActionsWidget::pickerLeftFocus, this, [this] {
+    // After a move the keyboard goes back to the card, to type on, unless
+    // it is on a line of the card already.
+    connect(actions_, &ActionsWidget::pickerClosed, this, [this] {
+        const QWidget* focused = QApplication::focusWidget();
+        for (const QPointer<ScorecardChoice>& line : cardRows_)
+            if (line && focused && line->isAncestorOf(focused))
+                return;
         if (QWidget* first = firstCardControl())
             first->setFocus(Qt::OtherFocusReason);
     });
