@@ -144,6 +144,20 @@ class TestResultsPages : public QObject {
         click(home->dialog("confirmDialog")->findChild<QWidget*>(yes ? "yesButton" : "noButton"));
     }
 
+    // The standings on their second category, and the desk dialog opened
+    // from them; null when it did not open.
+    OverlayDialog* openDeskOnTheSecondCategory() {
+        auto cubit = showStandings();
+        if (!QTest::qWaitFor([&] { return shownList() != nullptr; }))
+            return nullptr;
+        awaitTask(cubit->setSelectedCategory(cubit->as<StandingsPageLoadedState>()->categories[1]));
+        if (!QTest::qWaitFor([&] { return shownList() && cubit->is<StandingsPageLoadedState>(); }))
+            return nullptr;
+        click(find<QWidget>("addParticipantButton"));
+        QTest::qWaitFor([&] { return home->dialog("deskRegistrationDialog") != nullptr; });
+        return home->dialog("deskRegistrationDialog");
+    }
+
 private slots:
     void initTestCase() { backend = std::make_unique<TestBackend>(); }
 
@@ -510,14 +524,8 @@ private slots:
         QFETCH(QString, said);
         QFETCH(bool, done);
         backend->setReply("register_participant", reply);
-        auto cubit = showStandings();
-        QTRY_VERIFY(shownList());
-        // The second category shown.
-        awaitTask(cubit->setSelectedCategory(cubit->as<StandingsPageLoadedState>()->categories[1]));
-        QTRY_VERIFY(shownList() && cubit->is<StandingsPageLoadedState>());
-        click(find<QWidget>("addParticipantButton"));
-        QTRY_VERIFY(home->dialog("deskRegistrationDialog"));
-        OverlayDialog* dialog = home->dialog("deskRegistrationDialog");
+        OverlayDialog* dialog = openDeskOnTheSecondCategory();
+        QVERIFY(dialog);
         auto* name = dialog->findChild<QLineEdit*>("deskNameInput");
         QTRY_VERIFY(name->hasFocus());
         QCOMPARE(dialog->findChild<QComboBox*>("deskCategoryInput")->currentText(), QString("Category 2"));
@@ -585,13 +593,8 @@ private slots:
             refusal["confirm_field"] = confirmField;
         backend->queueReply("register_participant", rawReply(200, jsonBody(refusal)));
         backend->setReply("register_participant", rawReply(200, jsonBody({{"success", "true"}, {"data", "120"}})));
-        auto cubit = showStandings();
-        QTRY_VERIFY(shownList());
-        awaitTask(cubit->setSelectedCategory(cubit->as<StandingsPageLoadedState>()->categories[1]));
-        QTRY_VERIFY(shownList() && cubit->is<StandingsPageLoadedState>());
-        click(find<QWidget>("addParticipantButton"));
-        QTRY_VERIFY(home->dialog("deskRegistrationDialog"));
-        OverlayDialog* dialog = home->dialog("deskRegistrationDialog");
+        OverlayDialog* dialog = openDeskOnTheSecondCategory();
+        QVERIFY(dialog);
         auto* name = dialog->findChild<QLineEdit*>("deskNameInput");
         auto* email = dialog->findChild<QLineEdit*>("deskEmailInput");
         auto* status = dialog->findChild<QLabel*>("deskStatus");
@@ -634,8 +637,6 @@ private slots:
         QTRY_VERIFY(!home->dialog("deskRegistrationDialog"));
     }
 
-    // Before a move into a category without seats left, either page asks,
-    // naming the participant; a category with room asks nothing.
     // The question a move into a category asks in place of the picker's
     // own: one without seats left (as the backend counts now) says so and
     // names whom; one with room left asks nothing of its own. Nothing is
