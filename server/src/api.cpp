@@ -420,7 +420,7 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
             writing.lock();
         Ctx c{*this, db, request};
         Transaction tx(db, reads ? Transaction::Kind::Read : Transaction::Kind::Write);
-        if (op.authenticated) {
+        if (op.signedIn) {
             const auto* token = c.field("token");
             const auto* user = c.field("user_id");
             int64_t uid = 0;

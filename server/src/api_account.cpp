@@ -83,9 +83,11 @@ json changePassword(Ctx& c) {
 } // namespace
 
 void addAccountOperations(OperationTable& t) {
-    t.emplace("email_login", Operation{emailLogin, false, true, Changes::Nothing});
-    t.emplace("check_user_auth_token", Operation{checkToken, false, true, Changes::Nothing});
-    t.emplace("change_password", Operation{changePassword, true, true});
+    t.emplace("email_login",
+              Operation{.fn = emailLogin, .signedIn = false, .answersSuccess = true, .changes = Changes::Nothing});
+    t.emplace("check_user_auth_token",
+              Operation{.fn = checkToken, .signedIn = false, .answersSuccess = true, .changes = Changes::Nothing});
+    t.emplace("change_password", Operation{.fn = changePassword, .answersSuccess = true});
 }
 
 } // namespace topout::server

@@ -163,8 +163,8 @@ json logRoute(Ctx& c) {
 } // namespace
 
 void addDeskOperations(OperationTable& t) {
-    t.emplace("register_participant", Operation{registerParticipant, true, true});
-    t.emplace("log_route", Operation{logRoute, true, true});
+    t.emplace("register_participant", Operation{.fn = registerParticipant, .answersSuccess = true});
+    t.emplace("log_route", Operation{.fn = logRoute, .answersSuccess = true});
 }
 
 } // namespace topout::server

@@ -200,15 +200,15 @@ json uploadEventImage(Ctx& c) {
 } // namespace
 
 void addEventOperations(OperationTable& t) {
-    t.emplace("get_event_summary", Operation{eventSummary, true, false, Changes::Nothing});
-    t.emplace("publish_event", Operation{publishEvent, true, true});
-    t.emplace("recalculate_event", Operation{recalculateEvent, true, true});
-    t.emplace("delete_event", Operation{deleteEvent, true, true});
-    t.emplace("get_event_full", Operation{eventFull, true, false, Changes::Nothing});
-    t.emplace("save_event", Operation{saveEvent, true, true});
-    t.emplace("get_scoring_types", Operation{scoringTypes, true, false, Changes::Nothing});
-    t.emplace("get_gym_event_badges", Operation{badges, true, false, Changes::Nothing});
-    t.emplace("upload_event_image", Operation{uploadEventImage, true, false});
+    t.emplace("get_event_summary", Operation{.fn = eventSummary, .changes = Changes::Nothing});
+    t.emplace("publish_event", Operation{.fn = publishEvent, .answersSuccess = true});
+    t.emplace("recalculate_event", Operation{.fn = recalculateEvent, .answersSuccess = true});
+    t.emplace("delete_event", Operation{.fn = deleteEvent, .answersSuccess = true});
+    t.emplace("get_event_full", Operation{.fn = eventFull, .changes = Changes::Nothing});
+    t.emplace("save_event", Operation{.fn = saveEvent, .answersSuccess = true});
+    t.emplace("get_scoring_types", Operation{.fn = scoringTypes, .changes = Changes::Nothing});
+    t.emplace("get_gym_event_badges", Operation{.fn = badges, .changes = Changes::Nothing});
+    t.emplace("upload_event_image", Operation{.fn = uploadEventImage});
 }
 
 } // namespace topout::server

@@ -167,14 +167,14 @@ json duplicateLastEvent(Ctx& c) {
 } // namespace
 
 void addHomeOperations(OperationTable& t) {
-    t.emplace("my_gyms", Operation{myGyms, true, false, Changes::Nothing});
-    t.emplace("gym_events", Operation{gymEvents, true, false, Changes::Nothing});
-    t.emplace("get_gym", Operation{getGym, true, false, Changes::Nothing});
-    t.emplace("save_gym", Operation{saveGym, true, true});
-    t.emplace("add_new_gym", Operation{addNewGym, true, false});
-    t.emplace("delete_gym", Operation{deleteGym, true, true});
-    t.emplace("create_new_event", Operation{createNewEvent, true, false});
-    t.emplace("duplicate_last_event", Operation{duplicateLastEvent, true, false});
+    t.emplace("my_gyms", Operation{.fn = myGyms, .changes = Changes::Nothing});
+    t.emplace("gym_events", Operation{.fn = gymEvents, .changes = Changes::Nothing});
+    t.emplace("get_gym", Operation{.fn = getGym, .changes = Changes::Nothing});
+    t.emplace("save_gym", Operation{.fn = saveGym, .answersSuccess = true});
+    t.emplace("add_new_gym", Operation{.fn = addNewGym});
+    t.emplace("delete_gym", Operation{.fn = deleteGym, .answersSuccess = true});
+    t.emplace("create_new_event", Operation{.fn = createNewEvent});
+    t.emplace("duplicate_last_event", Operation{.fn = duplicateLastEvent});
 }
 
 } // namespace topout::server

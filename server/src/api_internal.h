@@ -82,10 +82,12 @@ std::string str(int64_t v);
 
 using Handler = json (*)(Ctx&);
 enum class Changes { Data, Nothing };
+// One entry of the operation table, written with the fields' names:
+// Operation{.fn = saveGym, .answersSuccess = true}.
 struct Operation {
-    Handler fn;
-    bool authenticated;  // checks "token" and "user_id"
-    bool answersSuccess; // the reply carries "success": refusals answer 200
+    Handler fn = nullptr;
+    bool signedIn = true;        // checks "token" and "user_id" first
+    bool answersSuccess = false; // the reply carries "success": refusals answer 200
     // Nothing: runs in a read transaction on a read-only connection, beside
     // other calls; any attempt to write fails.
     Changes changes = Changes::Data;

@@ -246,13 +246,13 @@ Standing standingOf(Db& db, int64_t registrationId) {
 }
 
 void addResultOperations(OperationTable& t) {
-    t.emplace("standings", Operation{standings, true, false, Changes::Nothing});
-    t.emplace("milestone_standings", Operation{milestoneStandings, true, false, Changes::Nothing});
-    t.emplace("participant_details", Operation{participantDetails, true, false, Changes::Nothing});
-    t.emplace("disqualify_participant", Operation{disqualify, true, true});
-    t.emplace("reinstate_participant", Operation{reinstate, true, true});
-    t.emplace("update_participant_category", Operation{updateCategory, true, true});
-    t.emplace("reject_route", Operation{rejectRoute, true, true});
+    t.emplace("standings", Operation{.fn = standings, .changes = Changes::Nothing});
+    t.emplace("milestone_standings", Operation{.fn = milestoneStandings, .changes = Changes::Nothing});
+    t.emplace("participant_details", Operation{.fn = participantDetails, .changes = Changes::Nothing});
+    t.emplace("disqualify_participant", Operation{.fn = disqualify, .answersSuccess = true});
+    t.emplace("reinstate_participant", Operation{.fn = reinstate, .answersSuccess = true});
+    t.emplace("update_participant_category", Operation{.fn = updateCategory, .answersSuccess = true});
+    t.emplace("reject_route", Operation{.fn = rejectRoute, .answersSuccess = true});
 }
 
 } // namespace topout::server

@@ -309,21 +309,21 @@ json deleteMilestone(Ctx& c) {
 } // namespace
 
 void addRouteOperations(OperationTable& t) {
-    t.emplace("get_colors", Operation{colors, true, false, Changes::Nothing});
-    t.emplace("get_routes", Operation{getRoutes, true, false, Changes::Nothing});
-    t.emplace("add_route", Operation{addRoute, true, false});
-    t.emplace("save_route", Operation{saveRoute, true, true});
-    t.emplace("delete_route", Operation{deleteRoute, true, true});
-    t.emplace("update_route_points_for_color", Operation{routePointsForColor, true, false});
-    t.emplace("get_categories", Operation{getCategories, true, false, Changes::Nothing});
-    t.emplace("add_category", Operation{addCategory, true, false});
-    t.emplace("save_category", Operation{saveCategory, true, true});
-    t.emplace("delete_category", Operation{deleteCategory, true, true});
-    t.emplace("get_milestone_types", Operation{milestoneTypes, true, false, Changes::Nothing});
-    t.emplace("get_milestones", Operation{getMilestones, true, false, Changes::Nothing});
-    t.emplace("add_milestone", Operation{addMilestone, true, false});
-    t.emplace("save_milestone", Operation{saveMilestone, true, true});
-    t.emplace("delete_milestone", Operation{deleteMilestone, true, true});
+    t.emplace("get_colors", Operation{.fn = colors, .changes = Changes::Nothing});
+    t.emplace("get_routes", Operation{.fn = getRoutes, .changes = Changes::Nothing});
+    t.emplace("add_route", Operation{.fn = addRoute});
+    t.emplace("save_route", Operation{.fn = saveRoute, .answersSuccess = true});
+    t.emplace("delete_route", Operation{.fn = deleteRoute, .answersSuccess = true});
+    t.emplace("update_route_points_for_color", Operation{.fn = routePointsForColor});
+    t.emplace("get_categories", Operation{.fn = getCategories, .changes = Changes::Nothing});
+    t.emplace("add_category", Operation{.fn = addCategory});
+    t.emplace("save_category", Operation{.fn = saveCategory, .answersSuccess = true});
+    t.emplace("delete_category", Operation{.fn = deleteCategory, .answersSuccess = true});
+    t.emplace("get_milestone_types", Operation{.fn = milestoneTypes, .changes = Changes::Nothing});
+    t.emplace("get_milestones", Operation{.fn = getMilestones, .changes = Changes::Nothing});
+    t.emplace("add_milestone", Operation{.fn = addMilestone});
+    t.emplace("save_milestone", Operation{.fn = saveMilestone, .answersSuccess = true});
+    t.emplace("delete_milestone", Operation{.fn = deleteMilestone, .answersSuccess = true});
 }
 
 } // namespace topout::server

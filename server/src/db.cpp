@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -181,6 +182,28 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     db_.exec("COMMIT");
     done_ = true;
+}
+
+namespace {
+std::string timeText(std::chrono::system_clock::time_point t, bool local) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
+    std::tm parts{};
+    if (local)
+        localtime_r(&seconds, &parts);
+    else
+        gmtime_r(&seconds, &parts);
+    char out[32];
+    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &parts);
+    return out;
+}
+} // namespace
+
+std::string utcText(std::chrono::system_clock::time_point t) {
+    return timeText(t, false);
+}
+
+std::string localText(std::chrono::system_clock::time_point t) {
+    return timeText(t, true);
 }
 
 void backupDatabase(Db& source, const std::string& file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -136,6 +137,13 @@ private:
 // online backup from one snapshot. The copy appears under its name only when
 // complete. Throws DbError on failure.
 void backupDatabase(Db& source, const std::string& file);
+
+// Times as the database keeps them, "yyyy-MM-dd HH:mm:ss": universal time for
+// sessions and bookkeeping, local time for what people read (ascents,
+// registrations, event dates). They go into SQL as values, never as the
+// database's own clock functions, so that every store writes the same text.
+std::string utcText(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
+std::string localText(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
 
 // Creates or upgrades the schema to the current version.
 void migrate(Db& db);
