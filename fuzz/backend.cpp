@@ -2,6 +2,7 @@
 
 #include "crypto.h"
 #include "db.h"
+#include "sqlite_db.h"
 #include "seed.h"
 #include "tls_material.h"
 
@@ -127,7 +128,7 @@ Backend::Backend(bool withHttp) : withHttp_(withHttp) {
     database_ = dir_ + "/topout.sqlite3";
     pristine_ = dir_ + "/seeded.sqlite3";
     {
-        Db db(database_);
+        SqliteDb db(database_);
         Api api(db, fs::path(dir_) / "uploads");
         api.ensureBuiltinPictures();
         seedDemo(api, std::string("demo password"));
@@ -152,7 +153,7 @@ Backend::Backend(bool withHttp) : withHttp_(withHttp) {
 }
 
 void Backend::open() {
-    db_ = std::make_unique<Db>(database_);
+    db_ = std::make_unique<SqliteDb>(database_);
     api_ = std::make_unique<Api>(*db_, fs::path(dir_) / "uploads");
     if (withHttp_)
         http_ = std::make_unique<HttpServer>(*api_, cert_, key_);

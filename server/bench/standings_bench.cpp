@@ -17,6 +17,7 @@
 //   topout-standings-bench DIR [RUNS]
 #include "api.h"
 #include "db.h"
+#include "sqlite_db.h"
 #include "figures.h"
 #include "http_server.h"
 #include "results_sql.h"
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
 
     const fs::path database = dir / "topout.sqlite3";
-    Db db(database.string());
+    SqliteDb db(database.string());
     Api api(db, dir / "uploads");
     const std::string email = "bench@example.com", password = "bench password 1";
     const Data data = fill(db, api.createUser(email, "Bench", password));

@@ -302,7 +302,8 @@ Api::Api(Db& db, std::filesystem::path uploadsDir) : db_(db), uploads_(std::move
     migrate(db_);
     std::filesystem::create_directories(uploads_ / "events");
     std::filesystem::create_directories(uploads_ / "milestones");
-    checkpointer_ = std::thread([this] { checkpointWhileRunning(); });
+    if (db_.kind() == Db::Kind::SQLite)
+        checkpointer_ = std::thread([this] { checkpointWhileRunning(); });
 }
 
 Api::~Api() {
@@ -311,7 +312,8 @@ Api::~Api() {
         stopping_ = true;
     }
     stop_.notify_all();
-    checkpointer_.join();
+    if (checkpointer_.joinable())
+        checkpointer_.join();
 }
 
 void Api::WriteQueue::lock() {
@@ -344,26 +346,72 @@ private:
 };
 
 std::unique_ptr<Db> Api::takeConnection(Db::Access access) {
+    const bool oneKind = db_.kind() == Db::Kind::PostgreSQL; // reads and writes share connections
+    const Db::Access pool = oneKind ? Db::Access::ReadWrite : access;
     {
-        std::lock_guard lock(idleMutex_);
-        auto& idle = access == Db::Access::ReadOnly ? idleReaders_ : idleWriters_;
+        // With a limit, a call waits for a connection another call gives back.
+        std::unique_lock lock(idleMutex_);
+        auto& idle = pool == Db::Access::ReadOnly ? idleReaders_ : idleWriters_;
+        const size_t limit = db_.connectionLimit();
+        connectionFreed_.wait(lock, [&] { return !idle.empty() || limit == 0 || openConnections_ < limit; });
         if (!idle.empty()) {
             auto db = std::move(idle.back());
             idle.pop_back();
             return db;
         }
+        ++openConnections_;
     }
-    auto db = std::make_unique<Db>(db_.path(), access);
-    if (access == Db::Access::ReadWrite)
-        db->exec("PRAGMA wal_autocheckpoint = 0"); // the checkpoint thread does it
-    return db;
+    try {
+        auto db = db_.openAnother(pool);
+        if (db->kind() == Db::Kind::SQLite && pool == Db::Access::ReadWrite)
+            db->exec("PRAGMA wal_autocheckpoint = 0"); // the checkpoint thread does it
+        return db;
+    } catch (...) {
+        forgetConnection();
+        throw;
+    }
+}
+
+void Api::forgetConnection() {
+    {
+        std::lock_guard lock(idleMutex_);
+        --openConnections_;
+    }
+    connectionFreed_.notify_one();
 }
 
 void Api::returnConnection(std::unique_ptr<Db> db, Db::Access access) {
-    if (db->inTransaction())
-        return; // a rollback that failed: this connection is not reused
-    std::lock_guard lock(idleMutex_);
-    (access == Db::Access::ReadOnly ? idleReaders_ : idleWriters_).push_back(std::move(db));
+    if (db->inTransaction() || !db->usable()) {
+        // A rollback that failed, or the database server went away: this
+        // connection is not used again, nor, when the server went away, the
+        // idle ones, which lost theirs too.
+        const bool lost = !db->usable();
+        db.reset();
+        if (lost)
+            dropIdleConnections();
+        forgetConnection();
+        return;
+    }
+    {
+        std::lock_guard lock(idleMutex_);
+        const bool oneKind = db->kind() == Db::Kind::PostgreSQL;
+        (access == Db::Access::ReadOnly && !oneKind ? idleReaders_ : idleWriters_).push_back(std::move(db));
+    }
+    connectionFreed_.notify_one();
+}
+
+void Api::dropIdleConnections() {
+    std::vector<std::unique_ptr<Db>> dropped;
+    {
+        std::lock_guard lock(idleMutex_);
+        for (auto* idle : {&idleReaders_, &idleWriters_}) {
+            openConnections_ -= idle->size();
+            for (auto& db : *idle)
+                dropped.push_back(std::move(db));
+            idle->clear();
+        }
+    }
+    connectionFreed_.notify_all();
 }
 
 // The calls' connections do not copy the write-ahead log into the database
@@ -409,17 +457,29 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
 
     const bool reads = op.changes == Changes::Nothing;
     try {
-        Connection connection(*this, reads ? Db::Access::ReadOnly : Db::Access::ReadWrite);
-        Db& db = connection.db();
         // Writers of this process queue here, first come first served, rather
         // than in SQLite's busy handler, which polls with growing sleeps and
-        // lets a newcomer overtake a writer that has waited long. SQLite's
-        // lock still guards against other processes.
+        // lets a newcomer overtake a writer that has waited long. The
+        // database's own lock still guards against other processes.
         std::unique_lock writing(writeQueue_, std::defer_lock);
         if (!reads)
             writing.lock();
+        std::optional<Connection> connection;
+        std::optional<Transaction> tx;
+        for (int attempt = 0; !tx; ++attempt) {
+            connection.emplace(*this, reads ? Db::Access::ReadOnly : Db::Access::ReadWrite);
+            try {
+                tx.emplace(connection->db(), reads ? Transaction::Kind::Read : Transaction::Kind::Write);
+            } catch (const DbError&) {
+                // A kept connection whose database server restarted fails at
+                // its first word; nothing was done yet, so a new one may try.
+                if (attempt > 0 || connection->db().usable())
+                    throw;
+                connection.reset();
+            }
+        }
+        Db& db = connection->db();
         Ctx c{*this, db, request};
-        Transaction tx(db, reads ? Transaction::Kind::Read : Transaction::Kind::Write);
         if (op.signedIn) {
             const auto* token = c.field("token");
             const auto* user = c.field("user_id");
@@ -434,7 +494,7 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
             c.userId = uid;
         }
         json out = op.fn(c);
-        tx.commit();
+        tx->commit();
         if (!reads)
             wrote_ = true;
         return ApiReply{200, body(out)};

@@ -79,6 +79,8 @@ private:
     void checkpointWhileRunning();
     std::unique_ptr<Db> takeConnection(Db::Access access);
     void returnConnection(std::unique_ptr<Db> db, Db::Access access);
+    void forgetConnection(); // one opened connection fewer
+    void dropIdleConnections();
 
     Db& db_;
     std::filesystem::path uploads_;
@@ -98,6 +100,8 @@ private:
     WriteQueue writeQueue_;
     std::mutex idleMutex_; // guards the idle connections
     std::vector<std::unique_ptr<Db>> idleReaders_, idleWriters_;
+    size_t openConnections_ = 0; // lent out or idle, counted against db.connectionLimit()
+    std::condition_variable connectionFreed_;
     // Copies committed writes from the write-ahead log into the database
     // file, off the calls' path (see checkpointWhileRunning).
     std::atomic<bool> wrote_{false};

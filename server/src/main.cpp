@@ -4,7 +4,9 @@
 #include "crypto.h"
 #include "db.h"
 #include "http_server.h"
+#include "pg_db.h"
 #include "seed.h"
+#include "sqlite_db.h"
 #include "tls_material.h"
 
 #include <csignal>
@@ -25,7 +27,8 @@ namespace {
 
 const char* const kUsage = R"(Usage: topout-server [options]
 
-The Topout backend over HTTPS, keeping its data in an SQLite database.
+The Topout backend over HTTPS, keeping its data in an SQLite database in its
+data dir, or in PostgreSQL (--database), where several instances can share it.
 
 Options:
   --data-dir DIR          where the database (topout.sqlite3), uploaded pictures
@@ -34,6 +37,14 @@ Options:
                           ~/.local/share/topout-server
   --listen HOST:PORT      address to serve on (default 127.0.0.1:8443); port 0
                           picks a free port. IPv6 as [::1]:8443
+  --database URL          keep the data in PostgreSQL: a libpq connection string
+                          ("host=db dbname=topout user=topout") or a
+                          postgresql:// URL; what it leaves out comes from the
+                          PG* environment variables ("" takes them all). The
+                          server creates and upgrades its schema itself.
+                          Without it: topout.sqlite3 in the data dir
+  --database-pool N       the most connections to PostgreSQL this instance
+                          keeps (default 16)
   --cert FILE --key FILE  use this PEM certificate (chain) and key instead of the
                           local CA that the server makes on first start
   --seed-demo             create the demo account with demo data if missing;
@@ -46,7 +57,7 @@ Options:
   --user-name NAME        display name for --add-user
   --no-serve              exit after preparing the data dir, seeding and adding
                           accounts
-  --backup FILE           write a consistent copy of the data dir's database to
+  --backup FILE           (SQLite) write a consistent copy of the data dir's database to
                           FILE (readable by you only) and exit; safe while a
                           server runs on the data dir. A data dir holding the
                           copy as topout.sqlite3 (with the uploads/ folder
@@ -88,6 +99,8 @@ struct Options {
     std::string addUser, userName;
     bool serve = true;
     std::string backupFile;
+    std::optional<std::string> database;
+    size_t databasePool = 16;
 };
 
 Options parse(int argc, char** argv) {
@@ -133,6 +146,19 @@ Options parse(int argc, char** argv) {
             o.addUser = value(i);
         } else if (a == "--user-name") {
             o.userName = value(i);
+        } else if (a == "--database") {
+            o.database = value(i);
+        } else if (a == "--database-pool") {
+            const std::string v = value(i);
+            try {
+                size_t used = 0;
+                const long n = std::stol(v, &used);
+                if (used != v.size() || n < 1 || n > 1000)
+                    throw std::out_of_range("pool");
+                o.databasePool = static_cast<size_t>(n);
+            } catch (const std::exception&) {
+                usageError("--database-pool needs a number from 1 to 1000");
+            }
         } else if (a == "--backup") {
             o.backupFile = value(i);
         } else if (a == "--no-serve") {
@@ -163,8 +189,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
+        if (!o.backupFile.empty() && o.database)
+            usageError("--backup copies the SQLite database; back PostgreSQL up with pg_dump (see the README)");
         if (!o.backupFile.empty()) {
-            Db source((fs::absolute(o.dataDir) / "topout.sqlite3").string(), Db::Access::ReadOnly);
+            SqliteDb source((fs::absolute(o.dataDir) / "topout.sqlite3").string(), Db::Access::ReadOnly);
             backupDatabase(source, o.backupFile);
             std::cout << "backup: " << fs::absolute(o.backupFile).string() << std::endl;
             return 0;
@@ -174,8 +202,12 @@ int main(int argc, char** argv) {
         fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace);
         std::cout << "data-dir: " << dataDir.string() << std::endl;
 
-        Db db((dataDir / "topout.sqlite3").string());
-        Api api(db, dataDir / "uploads");
+        std::unique_ptr<Db> db;
+        if (o.database)
+            db = std::make_unique<PgDb>(*o.database, o.databasePool);
+        else
+            db = std::make_unique<SqliteDb>((dataDir / "topout.sqlite3").string());
+        Api api(*db, dataDir / "uploads");
         api.ensureBuiltinPictures();
 
         std::string cert = o.certFile, key = o.keyFile;

@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "db.h"
+#include "sqlite_db.h"
 #include "http_server.h"
 #include "tls_material.h"
 
@@ -22,7 +23,7 @@ ServerFixture::ServerFixture() {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary dir");
     const std::filesystem::path root = dir_.path().toStdString();
-    db_ = std::make_unique<Db>((root / "topout.sqlite3").string());
+    db_ = std::make_unique<SqliteDb>((root / "topout.sqlite3").string());
     api_ = std::make_unique<Api>(*db_, root / "uploads");
     api_->ensureBuiltinPictures();
     const auto material = topout::tls::loadOrCreate(root / "tls");

@@ -5,6 +5,7 @@
 #ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of these headers
 #include "api.h"
 #include "db.h"
+#include "sqlite_db.h"
 #include "http_server.h"
 #include "tls_material.h"
 #endif
@@ -52,7 +53,7 @@ private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
         const std::string root = dir.path().toStdString();
-        db = std::make_unique<Db>(root + "/topout.sqlite3");
+        db = std::make_unique<SqliteDb>(root + "/topout.sqlite3");
         api = std::make_unique<Api>(*db, root + "/uploads");
         api->ensureBuiltinPictures();
         topout::tls::loadOrCreate(root + "/tls");

@@ -11,6 +11,7 @@
 #ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of these headers
 #include "api.h"
 #include "db.h"
+#include "sqlite_db.h"
 #include "results_sql.h"
 #endif
 
@@ -41,7 +42,7 @@ QString pointsText(int64_t n) {
 class Competition {
 public:
     explicit Competition(const QString& dir, uint32_t seed) : rng_(seed) {
-        db_ = std::make_unique<Db>((dir + "/topout.sqlite3").toStdString());
+        db_ = std::make_unique<SqliteDb>((dir + "/topout.sqlite3").toStdString());
         api_ = std::make_unique<Api>(*db_, (dir + "/uploads").toStdString());
         userId_ = api_->createUser("owner@example.com", "Owner", "correct horse 42");
         const QJsonObject login =
@@ -418,7 +419,7 @@ private slots:
         const std::string file = (dir.path() + "/copy/topout.sqlite3").toStdString();
         QVERIFY(QDir().mkpath(dir.path() + "/copy"));
         {
-            Db source((dir.path() + "/topout.sqlite3").toStdString(), Db::Access::ReadOnly);
+            SqliteDb source((dir.path() + "/topout.sqlite3").toStdString(), Db::Access::ReadOnly);
             backupDatabase(source, file);
         }
         done = true;
@@ -429,7 +430,7 @@ private slots:
         QCOMPARE(QFileInfo(QString::fromStdString(file)).permissions() &
                      (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
-        Db copy(file);
+        SqliteDb copy(file);
         QCOMPARE(copy.queryText("PRAGMA integrity_check").value_or(""), std::string("ok"));
         const int64_t copied = *copy.queryInt("SELECT COUNT(*) FROM categories");
         QVERIFY2(copied > before && copied <= after,
@@ -455,7 +456,7 @@ private slots:
                 db.exec("DROP TRIGGER \"" + name + "\"");
             db.exec("ALTER TABLE registrations DROP COLUMN total_points; UPDATE schema_info SET version = 1");
         }
-        Db db((dir.path() + "/topout.sqlite3").toStdString());
+        SqliteDb db((dir.path() + "/topout.sqlite3").toStdString());
         Api api(db, (dir.path() + "/uploads").toStdString()); // upgrades the schema
         QCOMPARE(db.queryInt("SELECT version FROM schema_info").value_or(0), int64_t(kSchemaVersion));
         QVERIFY(db.queryInt("SELECT COUNT(*) FROM registrations WHERE total_points > 0").value_or(0) > 0);
