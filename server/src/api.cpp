@@ -1,6 +1,8 @@
 #include "api_internal.h"
 
+#include "account_store.h"
 #include "crypto.h"
+#include "event_store.h"
 #include "images.h"
 #include "tls_material.h"
 
@@ -243,57 +245,38 @@ json refuse(std::string msg) {
 
 // ---- ownership -----------------------------------------------------------
 
+namespace {
+int64_t ownedOrForbidden(std::optional<int64_t> id) {
+    if (!id)
+        forbidden();
+    return *id;
+}
+} // namespace
+
 void ownGym(Ctx& c, int64_t gymId) {
-    if (!c.db.queryInt("SELECT 1 FROM gyms WHERE id = ? AND user_id = ?", gymId, c.userId))
+    if (!EventStore(c.db).ownsGym(c.userId, gymId))
         forbidden();
 }
 
 int64_t eventGym(Ctx& c, int64_t eventId) {
-    auto gym = c.db.queryInt("SELECT e.gym_id FROM events e JOIN gyms g ON g.id = e.gym_id "
-                             "WHERE e.id = ? AND g.user_id = ?",
-                             eventId, c.userId);
-    if (!gym)
-        forbidden();
-    return *gym;
+    return ownedOrForbidden(EventStore(c.db).eventGym(c.userId, eventId));
 }
-
-namespace {
-int64_t ownedEventOf(Ctx& c, const char* sql, int64_t id) {
-    auto ev = c.db.queryInt(sql, id, c.userId);
-    if (!ev)
-        forbidden();
-    return *ev;
-}
-} // namespace
 
 int64_t routeEvent(Ctx& c, int64_t routeId) {
-    return ownedEventOf(c,
-                        "SELECT r.event_id FROM routes r JOIN events e ON e.id = r.event_id "
-                        "JOIN gyms g ON g.id = e.gym_id WHERE r.id = ? AND g.user_id = ?",
-                        routeId);
+    return ownedOrForbidden(EventStore(c.db).routeEvent(c.userId, routeId));
 }
 
 int64_t categoryEvent(Ctx& c, int64_t categoryId) {
-    return ownedEventOf(c,
-                        "SELECT x.event_id FROM categories x JOIN events e ON e.id = x.event_id "
-                        "JOIN gyms g ON g.id = e.gym_id WHERE x.id = ? AND g.user_id = ?",
-                        categoryId);
+    return ownedOrForbidden(EventStore(c.db).categoryEvent(c.userId, categoryId));
 }
 
 int64_t milestoneEvent(Ctx& c, int64_t milestoneId) {
-    return ownedEventOf(c,
-                        "SELECT m.event_id FROM milestones m JOIN events e ON e.id = m.event_id "
-                        "JOIN gyms g ON g.id = e.gym_id WHERE m.id = ? AND g.user_id = ?",
-                        milestoneId);
+    return ownedOrForbidden(EventStore(c.db).milestoneEvent(c.userId, milestoneId));
 }
 
 int64_t registration(Ctx& c, int64_t eventId, int64_t participantId) {
     eventGym(c, eventId);
-    auto reg =
-        c.db.queryInt("SELECT id FROM registrations WHERE event_id = ? AND participant_id = ?", eventId, participantId);
-    if (!reg)
-        forbidden();
-    return *reg;
+    return ownedOrForbidden(EventStore(c.db).registration(eventId, participantId));
 }
 
 // ---- dispatch ------------------------------------------------------------
@@ -487,9 +470,7 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
             if (!token || !user || !isDigits(*user) || user->size() > 18 || token->size() > 200)
                 return errorReply(401, "Not authorized");
             std::from_chars(user->data(), user->data() + user->size(), uid);
-            if (!db.queryInt("SELECT 1 FROM auth_tokens WHERE token_hash = ? AND user_id = ? "
-                             "AND expires_at > strftime('%Y-%m-%d %H:%M:%S', 'now')",
-                             crypto::sha256Hex(*token), uid))
+            if (!AccountStore(db).sessionValid(crypto::sha256Hex(*token), uid))
                 return errorReply(401, "Not authorized");
             c.userId = uid;
         }
@@ -525,11 +506,10 @@ int64_t Api::createUser(const std::string& email, const std::string& name, const
     if (password.size() < kMinPasswordLength)
         throw std::invalid_argument("the password needs at least " + std::to_string(kMinPasswordLength) +
                                     " characters");
-    if (db_.queryInt("SELECT id FROM users WHERE email = ?", email))
+    AccountStore accounts(db_);
+    if (accounts.idByEmail(email))
         throw std::invalid_argument("an account with this e-mail exists: " + email);
-    db_.run("INSERT INTO users (email, name, password_hash) VALUES (?, ?, ?)", email, name,
-            crypto::hashPassword(password));
-    return db_.lastInsertId();
+    return accounts.create(email, name, crypto::hashPassword(password));
 }
 
 void Api::setPassword(int64_t userId, const std::string& password, bool endSessions) {
@@ -537,14 +517,15 @@ void Api::setPassword(int64_t userId, const std::string& password, bool endSessi
         throw std::invalid_argument("the password needs at least " + std::to_string(kMinPasswordLength) +
                                     " characters");
     std::lock_guard lock(mutex_);
-    db_.run("UPDATE users SET password_hash = ? WHERE id = ?", crypto::hashPassword(password), userId);
+    AccountStore accounts(db_);
+    accounts.setPasswordHash(userId, crypto::hashPassword(password));
     if (endSessions)
-        db_.run("DELETE FROM auth_tokens WHERE user_id = ?", userId);
+        accounts.endSessions(userId);
 }
 
 std::optional<int64_t> Api::findUser(const std::string& email) {
     std::lock_guard lock(mutex_);
-    return db_.queryInt("SELECT id FROM users WHERE email = ?", email);
+    return AccountStore(db_).idByEmail(email);
 }
 
 // ---- pictures ------------------------------------------------------------

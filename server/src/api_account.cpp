@@ -1,11 +1,14 @@
 #include "api_internal.h"
 
+#include "account_store.h"
 #include "crypto.h"
+
+#include <chrono>
 
 namespace topout::server {
 namespace {
 
-constexpr int kTokenDays = 30;
+constexpr std::chrono::days kTokenLifetime{30};
 
 json emailLogin(Ctx& c) {
     const std::string email = c.opt("email");
@@ -17,18 +20,15 @@ json emailLogin(Ctx& c) {
     if (throttle.refuses(email))
         throw ApiError{429, "Too many failed sign-ins for this e-mail. Try again later."};
 
-    Stmt s(c.db, "SELECT id, email, name, password_hash FROM users WHERE email = ?");
-    s.with(email);
-    if (!s.step()) {
+    const std::optional<Account> account = AccountStore(c.db).byEmail(email);
+    if (!account) {
         // Same work as for a known account, so the answer time does not tell which e-mails exist.
         static const std::string dummy = crypto::hashPassword("not a password of anyone");
         crypto::verifyPassword(password, dummy);
         throttle.failed(email);
         return refused;
     }
-    const int64_t userId = s.integer(0);
-    const std::string storedEmail = s.text(1), name = s.text(2), hash = s.text(3);
-    if (!crypto::verifyPassword(password, hash)) {
+    if (!crypto::verifyPassword(password, account->passwordHash)) {
         throttle.failed(email);
         return refused;
     }
@@ -38,15 +38,18 @@ json emailLogin(Ctx& c) {
     // The password check above is slow on purpose; it ran in a read
     // transaction, beside other calls. Only storing the token writes.
     c.api.writeApart([&](Db& db) {
-        db.run("DELETE FROM auth_tokens WHERE expires_at <= strftime('%Y-%m-%d %H:%M:%S', 'now')");
-        db.run("INSERT INTO auth_tokens (token_hash, user_id, expires_at) "
-               "VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%S', 'now', ?))",
-               crypto::sha256Hex(token), userId, "+" + std::to_string(kTokenDays) + " days");
+        AccountStore accounts(db);
+        const auto now = std::chrono::system_clock::now();
+        accounts.dropExpiredSessions(now);
+        accounts.addSession(crypto::sha256Hex(token), account->id, now + kTokenLifetime);
     });
-    return json{
-        {"success", "true"},
-        {"msg", "Signed in."},
-        {"data", {{"auth_token", token}, {"user_id", str(userId)}, {"user_name", name}, {"email", storedEmail}}}};
+    return json{{"success", "true"},
+                {"msg", "Signed in."},
+                {"data",
+                 {{"auth_token", token},
+                  {"user_id", str(account->id)},
+                  {"user_name", account->name},
+                  {"email", account->email}}}};
 }
 
 json checkToken(Ctx& c) {
@@ -55,10 +58,7 @@ json checkToken(Ctx& c) {
     bool valid = false;
     if (token && user && user->size() < 19 && !user->empty() &&
         user->find_first_not_of("0123456789") == std::string::npos) {
-        valid = c.db.queryInt("SELECT 1 FROM auth_tokens WHERE token_hash = ? AND user_id = ? "
-                              "AND expires_at > strftime('%Y-%m-%d %H:%M:%S', 'now')",
-                              crypto::sha256Hex(*token), std::stoll(*user))
-                    .has_value();
+        valid = AccountStore(c.db).sessionValid(crypto::sha256Hex(*token), std::stoll(*user));
     }
     return valid ? ok("Token valid.") : refuse("Token not valid.");
 }
@@ -66,17 +66,17 @@ json checkToken(Ctx& c) {
 json changePassword(Ctx& c) {
     const std::string oldPassword = c.need("old_password");
     const std::string newPassword = c.need("new_password");
-    auto hash = c.db.queryText("SELECT password_hash FROM users WHERE id = ?", c.userId);
+    AccountStore accounts(c.db);
+    auto hash = accounts.passwordHash(c.userId);
     if (!hash || oldPassword.size() > 1024 || !crypto::verifyPassword(oldPassword, *hash))
         return refuse("The current password is wrong.");
     if (newPassword.size() < Api::kMinPasswordLength)
         return refuse("The new password needs at least " + std::to_string(Api::kMinPasswordLength) + " characters.");
     if (newPassword.size() > 1024)
         return refuse("The new password is too long.");
-    c.db.run("UPDATE users SET password_hash = ? WHERE id = ?", crypto::hashPassword(newPassword), c.userId);
+    accounts.setPasswordHash(c.userId, crypto::hashPassword(newPassword));
     // Sessions elsewhere end; the one that asked stays signed in.
-    c.db.run("DELETE FROM auth_tokens WHERE user_id = ? AND token_hash <> ?", c.userId,
-             crypto::sha256Hex(c.need("token")));
+    accounts.endOtherSessions(c.userId, crypto::sha256Hex(c.need("token")));
     return ok("Password changed.");
 }
 
