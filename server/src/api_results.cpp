@@ -1,8 +1,8 @@
 #include "api_internal.h"
 
-#include "results_sql.h"
+#include "results_store.h"
 
-#include <map>
+#include <algorithm>
 
 namespace topout::server {
 namespace {
@@ -11,84 +11,42 @@ std::string pointsText(int64_t n) {
     return str(n) + (n == 1 ? " point" : " points");
 }
 
-struct MilestoneRule {
-    int64_t id;
-    int64_t type;
-    int64_t parameter;
-    std::string name;
-    std::string kind; // str_id of the rule, names its pictures
-};
-
-std::vector<MilestoneRule> milestonesOf(Db& db, int64_t eventId, std::optional<int64_t> only = std::nullopt) {
-    std::vector<MilestoneRule> out;
-    Stmt s(db, "SELECT m.id, COALESCE(m.milestone_type_id, 1), m.parameter, m.name, COALESCE(t.str_id, 'points') "
-               "FROM milestones m LEFT JOIN milestone_types t ON t.id = COALESCE(m.milestone_type_id, 1) "
-               "WHERE m.event_id = ? AND (? IS NULL OR m.id = ?) ORDER BY m.id");
-    s.bind(1, eventId);
-    if (only)
-        s.bind(2, *only).bind(3, *only);
-    else
-        s.bindNull(2).bindNull(3);
-    while (s.step())
-        out.push_back({s.integer(0), s.integer(1), s.integer(2), s.text(3), s.text(4)});
-    return out;
-}
-
-// Participant id → when the milestone was reached.
-std::vector<std::pair<int64_t, std::string>> reached(Db& db, int64_t eventId, const MilestoneRule& m,
-                                                     std::optional<int64_t> participant = std::nullopt) {
-    std::vector<std::pair<int64_t, std::string>> out;
-    Stmt s(db, sql::kMilestoneReached);
-    s.bind(1, eventId).bind(2, m.type).bind(3, m.parameter);
-    if (participant)
-        s.bind(4, *participant);
-    else
-        s.bindNull(4);
-    while (s.step())
-        out.emplace_back(s.integer(0), s.text(1));
-    return out;
-}
-
 json standings(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
     const int64_t categoryId = c.id("category_id");
     if (categoryEvent(c, categoryId) != eventId)
         throw Invalid{"The category is not one of this event."};
+    ResultsStore::Standings rows = ResultsStore(c.db).standings(eventId, categoryId);
     // Rows are built field by field: a category can hold thousands of
     // participants, and a braced list would copy every value once more.
     json out = json::object();
     out["success"] = "true";
     json& list = out["data"] = json::array();
-    Stmt s(c.db, sql::kStandings);
-    s.bind(1, eventId).bind(2, categoryId);
     int64_t rank = 0, position = 0, previous = -1;
-    while (s.step()) {
-        const int64_t points = s.integer(4);
+    for (auto& r : rows.ranked) {
         ++position;
-        if (points != previous)
+        if (r.points != previous)
             rank = position;
-        previous = points;
+        previous = r.points;
         json& row = list.emplace_back(json::object());
         row["ranking"] = str(rank);
-        row["user_id"] = str(s.integer(0));
-        row["participant_name"] = s.text(1);
-        row["participant_email"] = s.text(2);
-        row["participant_phone"] = s.text(3);
-        row["total_points_verbose"] = pointsText(points);
+        row["user_id"] = str(r.participantId);
+        row["participant_name"] = std::move(r.name);
+        row["participant_email"] = std::move(r.email);
+        row["participant_phone"] = std::move(r.phone);
+        row["total_points_verbose"] = pointsText(r.points);
     }
     // The disqualified stay in sight at the end, marked, so that the list
     // holds everyone the event's counts hold.
-    Stmt dq(c.db, sql::kDisqualifiedStandings);
-    dq.bind(1, eventId).bind(2, categoryId);
-    while (dq.step()) {
+    for (auto& r : rows.disqualified) {
         json& row = list.emplace_back(json::object());
         row["ranking"] = "DQ";
-        row["user_id"] = str(dq.integer(0));
-        row["participant_name"] = dq.text(1);
-        row["participant_email"] = dq.text(2);
-        row["participant_phone"] = dq.text(3);
-        row["total_points_verbose"] = pointsText(dq.integer(4));
+        row["user_id"] = str(r.participantId);
+        row["participant_name"] = std::move(r.name);
+        row["participant_email"] = std::move(r.email);
+        row["participant_phone"] = std::move(r.phone);
+        row["total_points_verbose"] = pointsText(r.points);
         row["disqualified"] = "1";
     }
     return out;
@@ -100,27 +58,29 @@ json milestoneStandings(Ctx& c) {
     const int64_t milestoneId = c.id("milestone_id");
     if (milestoneEvent(c, milestoneId) != eventId)
         throw Invalid{"The milestone is not one of this event."};
-    auto rules = milestonesOf(c.db, eventId, milestoneId);
-    auto list = reached(c.db, eventId, rules.at(0));
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    ResultsStore store(c.db);
+    auto rules = store.milestoneRules(eventId, milestoneId);
+    auto list = store.reached(eventId, rules.at(0));
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    std::vector<int64_t> ids;
+    ids.reserve(list.size());
+    for (const auto& r : list)
+        ids.push_back(r.participantId);
+    const auto people = store.people(ids);
 
     json out = json::array();
-    Stmt p(c.db, "SELECT name, email, phone FROM participants WHERE id = ?");
     for (size_t i = 0; i < list.size(); ++i) {
         // Participants who got there at the same minute share a rank.
         size_t rank = i + 1;
-        while (rank > 1 && minutes(list[rank - 2].second) == minutes(list[i].second))
+        while (rank > 1 && minutes(list[rank - 2].at) == minutes(list[i].at))
             --rank;
-        p.reset();
-        p.bind(1, list[i].first);
-        p.step();
         out.push_back(json{{"ranking", str(static_cast<int64_t>(rank))},
-                           {"user_id", str(list[i].first)},
-                           {"participant_name", p.text(0)},
-                           {"participant_email", p.text(1)},
-                           {"participant_phone", p.text(2)},
+                           {"user_id", str(list[i].participantId)},
+                           {"participant_name", people[i].name},
+                           {"participant_email", people[i].email},
+                           {"participant_phone", people[i].phone},
                            {"milestone_id", str(milestoneId)},
-                           {"timestamp", minutes(list[i].second)}});
+                           {"timestamp", minutes(list[i].at)}});
     }
     return json{{"success", "true"}, {"data", out}};
 }
@@ -130,60 +90,42 @@ json participantDetails(Ctx& c) {
     const int64_t participantId = c.id("participant_id");
     const int64_t reg = registration(c, eventId, participantId);
 
-    Stmt r(c.db, "SELECT x.id, x.name, r.disqualified FROM registrations r JOIN categories x ON x.id = r.category_id "
-                 "WHERE r.id = ?");
-    r.with(reg);
-    r.step();
-    const int64_t categoryId = r.integer(0);
-    const std::string categoryName = r.text(1);
-    const bool disqualified = r.integer(2) != 0;
-
+    ResultsStore store(c.db);
+    const auto category = store.registrationCategory(reg).value_or(ResultsStore::RegistrationCategory{});
     const Standing standing = standingOf(c.db, reg);
 
-    // The routes of the participant's category (routes without categories are open to all),
-    // and any other route of the event the participant logged.
     json routes = json::array();
-    Stmt s(c.db, R"SQL(
-SELECT rt.id, rt.name, h.red, h.green, h.blue, rt.color_name, a.status, rt.points, rt.points_when_flashed, a.logged_at
-FROM routes rt
-LEFT JOIN hold_colors h ON h.name = rt.color_name
-LEFT JOIN ascents a ON a.route_id = rt.id AND a.participant_id = ?2
-WHERE rt.event_id = ?1 AND (a.id IS NOT NULL
-       OR EXISTS (SELECT 1 FROM route_categories rc WHERE rc.route_id = rt.id AND rc.category_id = ?3)
-       OR NOT EXISTS (SELECT 1 FROM route_categories rc WHERE rc.route_id = rt.id))
-ORDER BY rt.id)SQL");
-    s.bind(1, eventId).bind(2, participantId).bind(3, categoryId);
-    while (s.step()) {
-        const std::string status = s.isNull(6) ? "" : s.text(6);
+    for (const auto& r : store.card(eventId, participantId, category.categoryId)) {
         const std::string color =
-            s.isNull(2) ? "128,128,128" : str(s.integer(2)) + "," + str(s.integer(3)) + "," + str(s.integer(4));
-        const int64_t scored = status == "flashed" ? s.integer(8) : status == "completed" ? s.integer(7) : 0;
-        routes.push_back(json{{"id", str(s.integer(0))},
-                              {"name", s.text(1)},
+            r.color ? str(r.color->red) + "," + str(r.color->green) + "," + str(r.color->blue) : "128,128,128";
+        const int64_t scored = r.status == "flashed" ? r.flashPoints : r.status == "completed" ? r.points : 0;
+        routes.push_back(json{{"id", str(r.id)},
+                              {"name", r.name},
                               {"color", color},
-                              {"color_name", s.text(5)},
-                              {"status", status},
-                              {"points_scored", status.empty() ? "" : str(scored)},
-                              {"points_scored_verbose", status.empty() ? "-" : pointsText(scored)},
-                              {"timestamp", s.isNull(9) ? "" : minutes(s.text(9))}});
+                              {"color_name", r.colorName},
+                              {"status", r.status},
+                              {"points_scored", r.status.empty() ? "" : str(scored)},
+                              {"points_scored_verbose", r.status.empty() ? "-" : pointsText(scored)},
+                              {"timestamp", r.loggedAt ? minutes(*r.loggedAt) : ""}});
     }
 
     json milestones = json::array();
-    for (const auto& m : milestonesOf(c.db, eventId)) {
-        auto hit = disqualified ? decltype(reached(c.db, eventId, m)){} : reached(c.db, eventId, m, participantId);
+    for (const auto& m : store.milestoneRules(eventId)) {
+        const auto hit =
+            category.disqualified ? std::vector<ResultsStore::Reached>{} : store.reached(eventId, m, participantId);
         const bool done = !hit.empty();
         milestones.push_back(json{{"milestone_id", str(m.id)},
                                   {"milestone_name", m.name},
                                   {"milestone_type_id", str(m.type)},
                                   {"parameter", str(m.parameter)},
-                                  {"timestamp", done ? minutes(hit.front().second) : ""},
+                                  {"timestamp", done ? minutes(hit.front().at) : ""},
                                   {"image", m.kind + (done ? ".png" : "_disabled.png")}});
     }
 
     json data = {
-        {"category_id", str(categoryId)},
-        {"category_name", categoryName},
-        {"disqualified", disqualified ? "1" : "0"},
+        {"category_id", str(category.categoryId)},
+        {"category_name", category.categoryName},
+        {"disqualified", category.disqualified ? "1" : "0"},
         {"scoreboard", {{"ranking", standing.ranking}, {"total_points", standing.totalPoints}, {"routes", routes}}},
         {"milestones", milestones}};
     return json{{"success", "true"}, {"data", data}};
@@ -192,7 +134,7 @@ ORDER BY rt.id)SQL");
 json disqualify(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     const int64_t reg = registration(c, eventId, c.id("participant_id"));
-    c.db.run("UPDATE registrations SET disqualified = 1 WHERE id = ?", reg);
+    ResultsStore(c.db).disqualify(reg);
     return ok("Participant disqualified.");
 }
 
@@ -201,7 +143,7 @@ json disqualify(Ctx& c) {
 json reinstate(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     const int64_t reg = registration(c, eventId, c.id("participant_id"));
-    if (c.db.run("UPDATE registrations SET disqualified = 0 WHERE id = ? AND disqualified <> 0", reg) == 0)
+    if (!ResultsStore(c.db).reinstate(reg))
         return refuse("The participant is not disqualified.");
     return ok("Disqualification undone.");
 }
@@ -212,8 +154,7 @@ json updateCategory(Ctx& c) {
     const int64_t categoryId = c.id("category_id");
     if (categoryEvent(c, categoryId) != eventId)
         return refuse("The category is not one of this event.");
-    // Ascents belong to the participant and the route, so they move along.
-    c.db.run("UPDATE registrations SET category_id = ? WHERE id = ?", categoryId, reg);
+    ResultsStore(c.db).moveToCategory(reg, categoryId);
     return ok("Category changed.");
 }
 
@@ -222,7 +163,7 @@ json rejectRoute(Ctx& c) {
     const int64_t eventId = routeEvent(c, routeId);
     const int64_t participantId = c.id("participant_id");
     registration(c, eventId, participantId);
-    if (c.db.run("DELETE FROM ascents WHERE participant_id = ? AND route_id = ?", participantId, routeId) == 0)
+    if (!ResultsStore(c.db).rejectRoute(participantId, routeId))
         return refuse("The participant has not logged this route.");
     return ok("Route rejected.");
 }
@@ -230,19 +171,10 @@ json rejectRoute(Ctx& c) {
 } // namespace
 
 Standing standingOf(Db& db, int64_t registrationId) {
-    Stmt r(db, "SELECT event_id, category_id, disqualified, total_points FROM registrations WHERE id = ?");
-    r.with(registrationId);
-    if (!r.step())
+    const auto place = ResultsStore(db).place(registrationId);
+    if (!place)
         return {};
-    const int64_t points = r.integer(3);
-    if (r.integer(2) != 0)
-        return {str(points), "DQ"};
-    // The rank the standings give: one more than those of the category ahead.
-    const int64_t ahead = db.queryInt("SELECT COUNT(*) FROM registrations WHERE event_id = ? AND category_id = ? "
-                                      "AND disqualified = 0 AND total_points > ?",
-                                      r.integer(0), r.integer(1), points)
-                              .value_or(0);
-    return {str(points), str(1 + ahead)};
+    return {str(place->points), place->disqualified ? "DQ" : str(place->rank)};
 }
 
 void addResultOperations(OperationTable& t) {

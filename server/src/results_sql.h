@@ -1,6 +1,8 @@
 #pragma once
 
-// SQL of the results, shared with the standings benchmark.
+// SQL of the results: ResultsStore runs it; the standings benchmark and the
+// tests hold the store's answers to it (kStandingsRecomputed is the
+// yardstick). Not for handlers.
 
 namespace topout::server::sql {
 
@@ -17,7 +19,7 @@ SELECT p.id, p.name, p.email, p.phone, r.total_points
 FROM registrations r
 JOIN participants p ON p.id = r.participant_id
 WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified = 0
-ORDER BY r.total_points DESC, p.name COLLATE NOCASE, p.id
+ORDER BY r.total_points DESC, lower(p.name), p.id
 )SQL";
 
 // The disqualified participants of one category, as kStandings writes them
@@ -27,7 +29,7 @@ SELECT p.id, p.name, p.email, p.phone, r.total_points
 FROM registrations r
 JOIN participants p ON p.id = r.participant_id
 WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified <> 0
-ORDER BY r.total_points DESC, p.name COLLATE NOCASE, p.id
+ORDER BY r.total_points DESC, lower(p.name), p.id
 )SQL";
 
 // The same standings added up from the ascents on every call, ranked by SQL:
@@ -47,7 +49,7 @@ FROM registrations r
 JOIN participants p ON p.id = r.participant_id
 LEFT JOIN scores s ON s.participant_id = r.participant_id
 WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified = 0
-ORDER BY total DESC, p.name COLLATE NOCASE, p.id
+ORDER BY total DESC, lower(p.name), p.id
 )SQL";
 
 // When each participant of an event reached a milestone: ?1 event id, ?2 rule
@@ -58,16 +60,16 @@ ORDER BY total DESC, p.name COLLATE NOCASE, p.id
 inline constexpr const char* kMilestoneReached = R"SQL(
 WITH steps AS (
   SELECT a.participant_id, a.logged_at,
-         SUM(CASE ?2
+         SUM(CASE CAST(?2 AS BIGINT)
                WHEN 2 THEN 1
-               WHEN 3 THEN a.status = 'flashed'
+               WHEN 3 THEN CASE WHEN a.status = 'flashed' THEN 1 ELSE 0 END
                ELSE CASE a.status WHEN 'flashed' THEN rt.points_when_flashed ELSE rt.points END
              END) OVER (PARTITION BY a.participant_id ORDER BY a.logged_at, a.id
                         ROWS UNBOUNDED PRECEDING) AS progress
   FROM routes rt
   JOIN ascents a ON a.route_id = rt.id
   JOIN registrations r ON r.participant_id = a.participant_id AND r.event_id = rt.event_id
-  WHERE rt.event_id = ?1 AND r.disqualified = 0 AND (?4 IS NULL OR a.participant_id = ?4)
+  WHERE rt.event_id = ?1 AND r.disqualified = 0 AND (CAST(?4 AS BIGINT) IS NULL OR a.participant_id = ?4)
 )
 SELECT participant_id, MIN(logged_at) AS reached_at
 FROM steps WHERE progress >= ?3

@@ -265,6 +265,8 @@ private slots:
         };
         row("e-mail registered, other case", "running", "men", "Ana", "ANA@example.com", "",
             "ANA@example.com is already registered in Women.");
+        row("same name and e-mail, other case and blanks", "running", "men", " aNA ", "Ana@Example.com", "",
+            "Ana@Example.com is already registered in Women.");
         row("no seats left", "running", "full", "Ana", "new@example.com", "", "Full has no seats left (1 of 1).");
         row("e-mail registered for another name", "running", "men", "Noah", "ana@example.com", "",
             "ana@example.com is already registered for Ana in Women.");

@@ -253,7 +253,7 @@ SELECT p.id, p.name, p.email, p.phone,
                  WHERE a.participant_id = p.id AND rt.event_id = ?1), 0) AS total
 FROM registrations r JOIN participants p ON p.id = r.participant_id
 WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified <> 0
-ORDER BY total DESC, p.name COLLATE NOCASE, p.id)SQL");
+ORDER BY total DESC, lower(p.name), p.id)SQL");
                 dq.bind(1, event).bind(2, category);
                 while (dq.step())
                     recomputed << QStringList{QString::number(category),          QStringLiteral("DQ"),
