@@ -2,7 +2,7 @@
 
 #include "api.h"
 #include "db.h"
-#include "sqlite_db.h"
+#include "test_store.h"
 #include "http_server.h"
 #include "tls_material.h"
 
@@ -23,7 +23,8 @@ ServerFixture::ServerFixture() {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary dir");
     const std::filesystem::path root = dir_.path().toStdString();
-    db_ = std::make_unique<SqliteDb>((root / "topout.sqlite3").string());
+    store_ = std::make_unique<TestStore>(root.string());
+    db_ = store_->open();
     api_ = std::make_unique<Api>(*db_, root / "uploads");
     api_->ensureBuiltinPictures();
     const auto material = topout::tls::loadOrCreate(root / "tls");
@@ -39,6 +40,9 @@ ServerFixture::~ServerFixture() {
     nam_.clearConnectionCache(); // open keep-alive connections would hold the stop up
     http_->stop();
     thread_.join();
+    http_.reset();
+    api_.reset();
+    db_.reset();
 }
 
 namespace {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+class TestStore;
+
 namespace topout::server {
 class Api;
 class Db;
@@ -71,6 +73,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<TestStore> store_;
     std::unique_ptr<topout::server::Db> db_;
     std::unique_ptr<topout::server::Api> api_;
     std::unique_ptr<topout::server::HttpServer> http_;

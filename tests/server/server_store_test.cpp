@@ -6,6 +6,7 @@
 #include "account_store.h"
 #include "db.h"
 #include "event_store.h"
+#include "test_store.h"
 #endif
 
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ class ServerStoreTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
+    std::unique_ptr<TestStore> store;
     std::unique_ptr<Db> db;
     const AccountStore::Clock::time_point noon = std::chrono::sys_days(std::chrono::year{2030} / 6 / 15) + 12h;
 
@@ -36,7 +38,8 @@ class ServerStoreTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        db = std::make_unique<Db>(dir.filePath("topout.sqlite3").toStdString());
+        store = std::make_unique<TestStore>(dir.path().toStdString());
+        db = store->open();
         migrate(*db);
     }
 
