@@ -12,16 +12,17 @@ struct World {
 };
 
 // A fingerprint of everything an operation could change.
-const char* kState =
-    "SELECT (SELECT group_concat(name||address||city||latitude) FROM gyms) || '|' || "
-    "(SELECT group_concat(name||start_date||end_date||published||badge||gym_id) FROM events) || '|' || "
-    "(SELECT group_concat(name||fee||seats) FROM categories) || '|' || "
-    "(SELECT group_concat(name||points||points_when_flashed||color_name) FROM routes) || '|' || "
-    "(SELECT group_concat(name||parameter||milestone_type_id) FROM milestones) || '|' || "
-    "(SELECT group_concat(category_id||disqualified) FROM registrations) || '|' || "
-    "(SELECT group_concat(participant_id||route_id||status||logged_at) FROM ascents) || '|' || "
-    "(SELECT group_concat(name||email) FROM participants) || (SELECT count(*) FROM route_categories) || "
-    "(SELECT count(*) FROM users) || (SELECT group_concat(password_hash) FROM users)";
+const QStringList kState = {
+    "SELECT name, address, city, latitude FROM gyms ORDER BY id",
+    "SELECT name, start_date, end_date, published, badge, gym_id FROM events ORDER BY id",
+    "SELECT name, fee, seats FROM categories ORDER BY id",
+    "SELECT name, points, points_when_flashed, color_name FROM routes ORDER BY id",
+    "SELECT name, parameter, milestone_type_id FROM milestones ORDER BY id",
+    "SELECT category_id, disqualified FROM registrations ORDER BY id",
+    "SELECT participant_id, route_id, status, logged_at FROM ascents ORDER BY id",
+    "SELECT name, email FROM participants ORDER BY id",
+    "SELECT route_id, category_id, position FROM route_categories ORDER BY route_id, category_id",
+    "SELECT id, password_hash FROM users ORDER BY id"};
 
 } // namespace
 
@@ -222,11 +223,11 @@ private slots:
     void otherAccountsIdentifiersRefused() {
         QFETCH(QString, operation);
         QFETCH(Fields, fields);
-        const QString before = f->scalar(kState);
+        const QString before = f->fingerprint(kState);
         Reply r = f->postAs(intruder, operation, resolve(fields));
         QCOMPARE(r.status, 403);
         QCOMPARE(r.text("success"), "false");
-        QCOMPARE(f->scalar(kState), before);
+        QCOMPARE(f->fingerprint(kState), before);
         // The owner may.
         if (!QTest::currentDataTag() || !QString(QTest::currentDataTag()).contains('('))
             QVERIFY(f->postAs(owner, operation, resolve(fields)).status == 200);
@@ -293,10 +294,10 @@ private slots:
             fields = Fields{{"token", owner.token.left(63) + "x"}, {"user_id", owner.userId}} + fields;
         else
             fields = Fields{{"token", intruder.token}, {"user_id", owner.userId}} + fields;
-        const QString before = f->scalar(kState);
+        const QString before = f->fingerprint(kState);
         Reply r = f->post(operation, fields);
         QCOMPARE(r.status, 401);
-        QCOMPARE(f->scalar(kState), before);
+        QCOMPARE(f->fingerprint(kState), before);
     }
 };
 

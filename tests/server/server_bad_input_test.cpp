@@ -23,11 +23,11 @@ class ServerBadInputTest : public QObject {
     QString gym, event, category, route, milestone;
 
     QString state() {
-        return f->scalar("SELECT (SELECT group_concat(name||address||city||country||latitude||longitude) FROM gyms) "
-                         "|| (SELECT group_concat(name||description||url||start_date||end_date) FROM events) "
-                         "|| (SELECT group_concat(name||description||fee||seats) FROM categories) "
-                         "|| (SELECT group_concat(name||points||points_when_flashed) FROM routes) "
-                         "|| (SELECT group_concat(name||parameter) FROM milestones)");
+        return f->fingerprint({"SELECT name, address, city, country, latitude, longitude FROM gyms ORDER BY id",
+                               "SELECT name, description, url, start_date, end_date FROM events ORDER BY id",
+                               "SELECT name, description, fee, seats FROM categories ORDER BY id",
+                               "SELECT name, points, points_when_flashed FROM routes ORDER BY id",
+                               "SELECT name, parameter FROM milestones ORDER BY id"});
     }
     Fields eventFields(const QString& key, const QString& value) {
         Fields fl = {{"id", event},

@@ -16,11 +16,10 @@
 
 namespace {
 
-const char* const kAscents = "SELECT (SELECT group_concat(participant_id||':'||route_id||':'||status||':'||logged_at) "
-                             "FROM (SELECT * FROM ascents ORDER BY id)) || '|' || "
-                             "(SELECT group_concat(total_points) FROM (SELECT * FROM registrations ORDER BY id))";
-const char* const kRegistrations = "SELECT (SELECT group_concat(name||email||phone) FROM participants) || '|' || "
-                                   "(SELECT group_concat(event_id||':'||category_id) FROM registrations)";
+const QStringList kAscents = {"SELECT participant_id, route_id, status, logged_at FROM ascents ORDER BY id",
+                               "SELECT total_points FROM registrations ORDER BY id"};
+const QStringList kRegistrations = {"SELECT name, email, phone FROM participants ORDER BY id",
+                                    "SELECT event_id, category_id FROM registrations ORDER BY id"};
 
 QString now() {
     return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
@@ -322,13 +321,13 @@ private slots:
             m["unknown"] = "987654";
             return m;
         }();
-        const QString before = f->scalar(kRegistrations);
+        const QString before = f->fingerprint(kRegistrations);
         const Reply r = signUp(owner, ids.at(eventKey), ids.at(categoryKey == "ended" ? "ended category" : categoryKey),
                                name, email, phone);
         QCOMPARE(r.status, 200);
         QCOMPARE(r.text("success"), "false");
         QCOMPARE(r.text("msg"), msg);
-        QCOMPARE(f->scalar(kRegistrations), before);
+        QCOMPARE(f->fingerprint(kRegistrations), before);
     }
 
     // What the desk may overrule (a full category, an e-mail of another
@@ -380,7 +379,7 @@ private slots:
                 const QStringList named = field.split('=');
                 said.append({named[0], named.value(1, "1")});
             }
-            const QString before = f->scalar(kRegistrations);
+            const QString before = f->fingerprint(kRegistrations);
             const Reply r = signUp(owner, ev, categories.at(step[0]), step[1], step[2], {}, said);
             const QString what = step.join(" / ");
             QVERIFY2(r.status == 200, qPrintable(what));
@@ -394,7 +393,7 @@ private slots:
                 QVERIFY2(r.text("success") == "false", qPrintable(what));
                 QCOMPARE(r.text("msg"), step[4]);
                 QCOMPARE(r.json.contains("confirm_field") ? r.text("confirm_field") : QString(), step[5]);
-                QCOMPARE(f->scalar(kRegistrations), before);
+                QCOMPARE(f->fingerprint(kRegistrations), before);
             }
         }
     }
@@ -671,12 +670,12 @@ private slots:
         }();
         const QString participant = ids.at(participantKey);
         const QString routeId = ids.at(routeKey == "theirs" ? "theirs route" : routeKey);
-        const QString before = f->scalar(kAscents);
+        const QString before = f->fingerprint(kAscents);
         const Reply r = log(owner, ev, participant, routeId, status);
         QCOMPARE(r.status, 200);
         QCOMPARE(r.text("success"), "false");
         QCOMPARE(r.text("msg"), msg);
-        QCOMPARE(f->scalar(kAscents), before);
+        QCOMPARE(f->fingerprint(kAscents), before);
     }
 };
 

@@ -142,3 +142,14 @@ QList<QStringList> ServerFixture::rows(const QString& sql, const QList<QVariant>
     }
     return out;
 }
+
+QString ServerFixture::fingerprint(const QStringList& queries) {
+    QStringList parts;
+    for (const QString& sql : queries) {
+        QStringList lines;
+        for (const QStringList& row : rows(sql))
+            lines << row.join(QChar(0x1f));
+        parts << lines.join(u'\n');
+    }
+    return parts.join(u'|');
+}

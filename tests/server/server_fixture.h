@@ -65,6 +65,9 @@ public:
     QString scalar(const QString& sql, const QList<QVariant>& args = {});
     // Every row of a query, each column as text (NULL as an empty text).
     QList<QStringList> rows(const QString& sql, const QList<QVariant>& args = {});
+    // Every row of each query in one text: equal before and after a call
+    // when the call changed nothing the queries read.
+    QString fingerprint(const QStringList& queries);
 
     topout::server::Api& api() { return *api_; }
     QString baseUrl() const { return base_; }
