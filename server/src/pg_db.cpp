@@ -64,7 +64,12 @@ public:
             v.reset();
         std::fill(binary_.begin(), binary_.end(), 0);
     }
-    int columnCount() const override { return result_ ? PQnfields(result_.get()) : 0; }
+    // Known once the statement ran, so asking runs it (with its bindings).
+    int columnCount() const override {
+        if (!result_)
+            execute();
+        return PQnfields(result_.get());
+    }
     bool isNull(int col) const override { return PQgetisnull(result_.get(), row_, col) != 0; }
     std::string text(int col) const override {
         return std::string(PQgetvalue(result_.get(), row_, col),
@@ -99,7 +104,7 @@ private:
         return values_[static_cast<size_t>(index - 1)];
     }
 
-    void execute() {
+    void execute() const {
         std::vector<const char*> values(values_.size());
         std::vector<int> lengths(values_.size());
         for (size_t i = 0; i < values_.size(); ++i) {
@@ -123,8 +128,8 @@ private:
     std::string sql_;  // as PostgreSQL reads it
     std::vector<std::optional<std::string>> values_;
     std::vector<int> binary_;
-    Result result_;
-    int row_ = -1;
+    mutable Result result_;
+    mutable int row_ = -1;
 };
 
 // The current schema as one script. Everything the SQLite schema has, in

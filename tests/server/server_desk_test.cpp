@@ -17,7 +17,7 @@
 namespace {
 
 const QStringList kAscents = {"SELECT participant_id, route_id, status, logged_at FROM ascents ORDER BY id",
-                               "SELECT total_points FROM registrations ORDER BY id"};
+                              "SELECT total_points FROM registrations ORDER BY id"};
 const QStringList kRegistrations = {"SELECT name, email, phone FROM participants ORDER BY id",
                                     "SELECT event_id, category_id FROM registrations ORDER BY id"};
 

@@ -2,8 +2,8 @@
 
 #include "api.h"
 #include "db.h"
-#include "test_store.h"
 #include "http_server.h"
+#include "test_store.h"
 #include "tls_material.h"
 
 #include <QEventLoop>

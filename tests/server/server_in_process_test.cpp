@@ -5,8 +5,8 @@
 #ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of these headers
 #include "api.h"
 #include "db.h"
-#include "sqlite_db.h"
 #include "http_server.h"
+#include "sqlite_db.h"
 #include "tls_material.h"
 #endif
 

@@ -11,8 +11,8 @@
 #ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of these headers
 #include "api.h"
 #include "db.h"
-#include "sqlite_db.h"
 #include "results_sql.h"
+#include "sqlite_db.h"
 #endif
 
 #include <QDir>

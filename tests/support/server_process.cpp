@@ -2,6 +2,10 @@
 
 #include "global_variables.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 
@@ -14,6 +18,7 @@ ServerProcess::ServerProcess(const QString& email, const QString& password, Data
     environment_ = QProcessEnvironment::systemEnvironment();
     QStringList arguments{QStringLiteral("--data-dir"), dataDir_.path(), QStringLiteral("--listen"),
                           QStringLiteral("127.0.0.1:0")};
+    arguments << storeArguments();
     if (data == Data::demo) {
         environment_.insert(QStringLiteral("TOPOUT_DEMO_PASSWORD"), password);
         arguments << QStringLiteral("--seed-demo");
@@ -22,6 +27,28 @@ ServerProcess::ServerProcess(const QString& email, const QString& password, Data
         arguments << QStringLiteral("--add-user") << email;
     }
     launch(arguments);
+}
+
+// With TOPOUT_TEST_STORE=postgresql the server keeps its data in a database
+// of its own on the PostgreSQL that the PG* variables name (scripts/test runs
+// one); without such a server the test is skipped.
+QStringList ServerProcess::storeArguments() {
+    if (qEnvironmentVariable("TOPOUT_TEST_STORE") != QLatin1String("postgresql"))
+        return {};
+    if (!qEnvironmentVariableIsSet("PGHOST") && !qEnvironmentVariableIsSet("PGPORT")) {
+        std::fprintf(stderr, "SKIP: no PostgreSQL in the environment (scripts/test runs one with pg_virtualenv)\n");
+        std::exit(77);
+    }
+    static int made = 0;
+    database_ = QStringLiteral("topout_e2e_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    QProcess create;
+    create.start(QStringLiteral("createdb"), {database_});
+    if (!create.waitForFinished(30000) || create.exitCode() != 0) {
+        output_ += QString::fromUtf8(create.readAllStandardError());
+        database_.clear();
+        return {QStringLiteral("--database"), QStringLiteral("dbname=no_database_made")};
+    }
+    return {QStringLiteral("--database"), QStringLiteral("dbname=") + database_};
 }
 
 bool ServerProcess::launch(const QStringList& arguments) {
@@ -67,9 +94,17 @@ void ServerProcess::stop() {
 bool ServerProcess::start() {
     if (host_.isEmpty() || process_.state() != QProcess::NotRunning)
         return false;
-    return launch({QStringLiteral("--data-dir"), dataDir_.path(), QStringLiteral("--listen"), host_});
+    QStringList arguments{QStringLiteral("--data-dir"), dataDir_.path(), QStringLiteral("--listen"), host_};
+    if (!database_.isEmpty())
+        arguments << QStringLiteral("--database") << QStringLiteral("dbname=") + database_;
+    return launch(arguments);
 }
 
 ServerProcess::~ServerProcess() {
     stop();
+    if (!database_.isEmpty()) {
+        QProcess drop;
+        drop.start(QStringLiteral("dropdb"), {QStringLiteral("--force"), database_});
+        drop.waitForFinished(30000);
+    }
 }

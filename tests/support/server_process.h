@@ -34,10 +34,12 @@ public:
 private:
     // Starts the server with `arguments` and waits until it listens.
     bool launch(const QStringList& arguments);
+    QStringList storeArguments();
 
     QTemporaryDir dataDir_;
     QProcess process_;
     QProcessEnvironment environment_;
+    QString database_; // the PostgreSQL database made for this server, if any
     QString host_;
     QString caFile_;
     QString demoEmail_;
