@@ -54,4 +54,21 @@ void AccountStore::dropExpiredSessions(Clock::time_point now) {
     db_.run("DELETE FROM auth_tokens WHERE expires_at <= ?", utcText(now));
 }
 
+int64_t AccountStore::failuresSince(const std::string& key, Clock::time_point since) {
+    return db_.queryInt("SELECT COUNT(*) FROM sign_in_failures WHERE key = ? AND failed_at > ?", key, utcText(since))
+        .value_or(0);
+}
+
+void AccountStore::addFailure(const std::string& key, Clock::time_point at) {
+    db_.run("INSERT INTO sign_in_failures (key, failed_at) VALUES (?, ?)", key, utcText(at));
+}
+
+void AccountStore::dropFailures(const std::string& key) {
+    db_.run("DELETE FROM sign_in_failures WHERE key = ?", key);
+}
+
+void AccountStore::dropFailuresBefore(Clock::time_point cutoff) {
+    db_.run("DELETE FROM sign_in_failures WHERE failed_at <= ?", utcText(cutoff));
+}
+
 } // namespace topout::server

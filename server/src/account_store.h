@@ -39,6 +39,12 @@ public:
     void endOtherSessions(int64_t userId, const std::string& keptTokenHash);
     void dropExpiredSessions(Clock::time_point now = Clock::now());
 
+    // Failed sign-ins by key (an e-mail, a client address; see SignInThrottle).
+    int64_t failuresSince(const std::string& key, Clock::time_point since);
+    void addFailure(const std::string& key, Clock::time_point at);
+    void dropFailures(const std::string& key);
+    void dropFailuresBefore(Clock::time_point cutoff);
+
 private:
     Db& db_;
 };

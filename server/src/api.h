@@ -29,7 +29,8 @@ struct UploadedFile {
 struct ApiRequest {
     std::vector<std::pair<std::string, std::string>> fields; // text fields in the order received
     std::vector<UploadedFile> files;
-    std::string publicBase; // "https://host:port" the client used, for absolute picture URLs
+    std::string publicBase;    // "https://host:port" the client used, for absolute picture URLs
+    std::string clientAddress; // the client's address as the HTTP front believes it; empty in-process
 };
 
 struct ApiReply {
@@ -67,7 +68,6 @@ public:
     void ensureBuiltinPictures();
 
     const std::filesystem::path& uploadsDir() const { return uploads_; }
-    SignInThrottle& signInThrottle() { return signInThrottle_; }
     Db& db() { return db_; }
     std::mutex& mutex() { return mutex_; } // held while using db()
 
@@ -84,7 +84,6 @@ private:
 
     Db& db_;
     std::filesystem::path uploads_;
-    SignInThrottle signInThrottle_;
     std::mutex mutex_;
     // One write transaction at a time, in the order they came.
     class WriteQueue {

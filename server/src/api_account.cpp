@@ -2,6 +2,7 @@
 
 #include "account_store.h"
 #include "crypto.h"
+#include "sign_in_throttle.h"
 
 #include <chrono>
 
@@ -16,23 +17,31 @@ json emailLogin(Ctx& c) {
     const json refused = {{"success", "false"}, {"msg", "Wrong e-mail or password."}, {"data", nullptr}};
     if (email.empty() || password.empty() || email.size() > 254 || password.size() > 1024)
         return refused;
-    SignInThrottle& throttle = c.api.signInThrottle();
-    if (throttle.refuses(email))
+    // The password check below is slow on purpose and runs in a read
+    // transaction, beside other calls: what it records writes apart.
+    const std::string& address = c.req.clientAddress;
+    switch (SignInThrottle(c.db).refuses(email, address)) {
+    case SignInThrottle::Refusal::Email:
         throw ApiError{429, "Too many failed sign-ins for this e-mail. Try again later."};
+    case SignInThrottle::Refusal::Address:
+        throw ApiError{429, "Too many failed sign-ins from this address. Try again later."};
+    case SignInThrottle::Refusal::None:
+        break;
+    }
+    const auto failed = [&] {
+        c.api.writeApart([&](Db& db) { SignInThrottle(db).failed(email, address); });
+        return refused;
+    };
 
     const std::optional<Account> account = AccountStore(c.db).byEmail(email);
     if (!account) {
         // Same work as for a known account, so the answer time does not tell which e-mails exist.
         static const std::string dummy = crypto::hashPassword("not a password of anyone");
         crypto::verifyPassword(password, dummy);
-        throttle.failed(email);
-        return refused;
+        return failed();
     }
-    if (!crypto::verifyPassword(password, account->passwordHash)) {
-        throttle.failed(email);
-        return refused;
-    }
-    throttle.succeeded(email);
+    if (!crypto::verifyPassword(password, account->passwordHash))
+        return failed();
 
     const std::string token = crypto::randomHex(32); // 256 bits
     // The password check above is slow on purpose; it ran in a read
@@ -40,6 +49,7 @@ json emailLogin(Ctx& c) {
     c.api.writeApart([&](Db& db) {
         AccountStore accounts(db);
         const auto now = std::chrono::system_clock::now();
+        SignInThrottle(db).succeeded(email);
         accounts.dropExpiredSessions(now);
         accounts.addSession(crypto::sha256Hex(token), account->id, now + kTokenLifetime);
     });

@@ -283,6 +283,7 @@ CREATE TABLE sign_in_failures (
   failed_at TEXT COLLATE "C" NOT NULL
 );
 CREATE INDEX sign_in_failures_key ON sign_in_failures(key, failed_at);
+CREATE INDEX sign_in_failures_time ON sign_in_failures(failed_at);
 
 INSERT INTO scoring_types (id, str_id, name, description) VALUES
   (1, 'points', 'Points',

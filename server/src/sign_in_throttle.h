@@ -2,35 +2,43 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 namespace topout::server {
 
-// Slows down password guessing: once an e-mail address has had `limit`
-// failed sign-ins within `window`, further sign-ins for it are refused until
-// the oldest of them is older than the window. A successful sign-in clears
-// the address's count; refused attempts do not add to it. Addresses compare
-// without regard to ASCII case, as the accounts' e-mails do.
+class Db;
+
+// Slows down password guessing: once an e-mail address has had `perEmail`
+// failed sign-ins within `window`, or a client address `perAddress`,
+// further sign-ins for it are refused until the oldest of them is older
+// than the window. A successful sign-in clears the e-mail's count; refused
+// attempts do not add to it. E-mails compare without regard to ASCII case,
+// as the accounts' e-mails do. The failures live in the database, so that
+// every instance on it counts them together and a restart forgets none.
+struct SignInLimits {
+    size_t perEmail = 10;
+    // Generous: a gym's desks and phones may share one address behind a router.
+    size_t perAddress = 100;
+    std::chrono::system_clock::duration window = std::chrono::minutes(15);
+};
+
 class SignInThrottle {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = std::chrono::system_clock;
+    using Limits = SignInLimits;
+    enum class Refusal { None, Email, Address };
 
-    explicit SignInThrottle(size_t limit = 10, Clock::duration window = std::chrono::minutes(15));
+    explicit SignInThrottle(Db& db, Limits limits = {}) : db_(db), limits_(limits) {}
 
-    bool refuses(const std::string& email, Clock::time_point now = Clock::now());
-    void failed(const std::string& email, Clock::time_point now = Clock::now());
+    // address: the client's, as the HTTP front believes it; empty for none.
+    Refusal refuses(const std::string& email, const std::string& address, Clock::time_point now = Clock::now());
+    // Writes: call in a write transaction.
+    void failed(const std::string& email, const std::string& address, Clock::time_point now = Clock::now());
     void succeeded(const std::string& email);
 
 private:
-    void forgetOld(std::deque<Clock::time_point>& times, Clock::time_point now) const;
-
-    const size_t limit_;
-    const Clock::duration window_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::deque<Clock::time_point>> failures_;
+    Db& db_;
+    Limits limits_;
 };
 
 } // namespace topout::server

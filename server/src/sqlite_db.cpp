@@ -431,6 +431,7 @@ CREATE TABLE sign_in_failures (
   failed_at TEXT NOT NULL
 );
 CREATE INDEX sign_in_failures_key ON sign_in_failures(key, failed_at);
+CREATE INDEX sign_in_failures_time ON sign_in_failures(failed_at);
 CREATE INDEX users_email_folded ON users(lower(email));
 )SQL";
 
