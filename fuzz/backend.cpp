@@ -2,8 +2,8 @@
 
 #include "crypto.h"
 #include "db.h"
-#include "sqlite_db.h"
 #include "seed.h"
+#include "sqlite_db.h"
 #include "tls_material.h"
 
 #include <openssl/evp.h>
@@ -41,8 +41,8 @@ constexpr int kCallsPerReset = 500;
 
 void signIn(Db& db, const char* token, int64_t userId) {
     db.run("INSERT INTO auth_tokens (token_hash, user_id, expires_at) "
-           "VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%S', 'now', '+30 days'))",
-           crypto::sha256Hex(token), userId);
+           "VALUES (?, ?, ?)",
+           crypto::sha256Hex(token), userId, utcText(std::chrono::system_clock::now() + std::chrono::days(30)));
 }
 
 ApiRequest form(std::vector<std::pair<std::string, std::string>> fields) {
@@ -172,11 +172,8 @@ void Backend::called() {
     close();
     for (const char* suffix : {"-wal", "-shm"})
         fs::remove(database_ + suffix);
+    // Pictures uploaded since go with it: they live in the database.
     fs::copy_file(pristine_, database_, fs::copy_options::overwrite_existing);
-    // Pictures uploaded since: stored under names of the server's own ("ev_...").
-    for (const auto& entry : fs::directory_iterator(fs::path(dir_) / "uploads" / "events"))
-        if (entry.path().filename().string().rfind("ev_", 0) == 0)
-            fs::remove(entry.path());
     open();
 }
 

@@ -4,6 +4,7 @@
 #include "crypto.h"
 #include "event_store.h"
 #include "images.h"
+#include "picture_store.h"
 #include "tls_material.h"
 
 #include <charconv>
@@ -283,8 +284,6 @@ int64_t registration(Ctx& c, int64_t eventId, int64_t participantId) {
 
 Api::Api(Db& db, std::filesystem::path uploadsDir) : db_(db), uploads_(std::move(uploadsDir)) {
     migrate(db_);
-    std::filesystem::create_directories(uploads_ / "events");
-    std::filesystem::create_directories(uploads_ / "milestones");
     if (db_.kind() == Db::Kind::SQLite)
         checkpointer_ = std::thread([this] { checkpointWhileRunning(); });
 }
@@ -530,24 +529,42 @@ std::optional<int64_t> Api::findUser(const std::string& email) {
 
 // ---- pictures ------------------------------------------------------------
 
-namespace {
-void writeIfMissing(const std::filesystem::path& path, const std::string& content) {
-    if (!std::filesystem::exists(path))
-        tls::writeFile(path, content);
-}
-} // namespace
-
 void Api::ensureBuiltinPictures() {
-    writeIfMissing(uploads_ / "events" / "default_badge.png", images::makeEmblemPng(256, 0xE7B401));
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    PictureStore pictures(db_);
+    // Pictures of a data dir from before they moved into the database.
+    for (const char* folder : {"events", "milestones"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(uploads_ / folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && !pictures.has(folder, name))
+                pictures.addIfMissing(folder, name, tls::readFile(entry.path()));
+        }
+    }
+    const auto builtIn = [&](const char* folder, const std::string& name, auto make) {
+        if (!pictures.has(folder, name))
+            pictures.addIfMissing(folder, name, make());
+    };
+    builtIn("events", "default_badge.png", [] { return images::makeEmblemPng(256, 0xE7B401); });
     struct Kind {
         const char* strId;
         uint32_t rgb;
     };
     for (Kind k : {Kind{"points", 0xE7B401}, Kind{"tops", 0x2EA043}, Kind{"flashes", 0x1E64DC}}) {
-        writeIfMissing(uploads_ / "milestones" / (std::string(k.strId) + ".png"), images::makeEmblemPng(96, k.rgb));
-        writeIfMissing(uploads_ / "milestones" / (std::string(k.strId) + "_disabled.png"),
-                       images::makeEmblemPng(96, k.rgb, true));
+        builtIn("milestones", std::string(k.strId) + ".png", [&] { return images::makeEmblemPng(96, k.rgb); });
+        builtIn("milestones", std::string(k.strId) + "_disabled.png",
+                [&] { return images::makeEmblemPng(96, k.rgb, true); });
     }
+    tx.commit();
+}
+
+std::optional<std::string> Api::picture(const std::string& folder, const std::string& name) {
+    Connection connection(*this, Db::Access::ReadOnly);
+    Transaction tx(connection.db(), Transaction::Kind::Read);
+    auto content = PictureStore(connection.db()).content(folder, name);
+    tx.commit();
+    return content;
 }
 
 } // namespace topout::server

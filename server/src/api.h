@@ -44,7 +44,8 @@ struct ApiReply {
 // they follow one another, each whole or not at all.
 class Api {
 public:
-    // uploadsDir holds "events" (badges, event pictures) and "milestones".
+    // uploadsDir: where pictures were kept as files ("events" for badges and
+    // event pictures, "milestones"); they are taken into the database.
     // db is the connection of the account administration below; calls open
     // further connections to the same file as they need them.
     Api(Db& db, std::filesystem::path uploadsDir);
@@ -64,8 +65,12 @@ public:
     void setPassword(int64_t userId, const std::string& password, bool endSessions = true);
     std::optional<int64_t> findUser(const std::string& email);
 
-    // Writes the built-in badge and milestone pictures that are missing.
+    // Stores the built-in badge and milestone pictures that are missing, and
+    // takes in the picture files of uploadsDir that are not stored yet (a
+    // data dir from before pictures moved into the database).
     void ensureBuiltinPictures();
+    // A stored picture (folder "events" or "milestones"), or nothing.
+    std::optional<std::string> picture(const std::string& folder, const std::string& name);
 
     const std::filesystem::path& uploadsDir() const { return uploads_; }
     Db& db() { return db_; }

@@ -3,6 +3,7 @@
 #include "crypto.h"
 #include "event_store.h"
 #include "images.h"
+#include "picture_store.h"
 #include "tls_material.h"
 
 namespace topout::server {
@@ -169,7 +170,7 @@ json uploadEventImage(Ctx& c) {
     // Stored under a name of our own; the client's file name is not used.
     const std::string name = "ev_" + crypto::randomHex(12) + "." + *type;
     events.addBadge(c.userId, name);
-    tls::writeFile(c.api.uploadsDir() / "events" / name, file->content);
+    PictureStore(c.db).addIfMissing("events", name, file->content);
     return json{{"success", true}, {"msg", "Picture uploaded."}, {"data", json::array({name})}};
 }
 

@@ -287,18 +287,18 @@ struct HttpServer::Impl {
 
     void handlePicture(const httplib::Request& req, httplib::Response& res) {
         const std::string folder = req.matches[1], name = req.matches[2];
-        const auto path = api.uploadsDir() / folder / name;
-        std::error_code ec;
-        if (!safeFileName(name) || !std::filesystem::is_regular_file(path, ec)) {
-            res.status = 404;
-            res.set_content(errorJson("No such picture"), kJson);
-            return;
-        }
         try {
-            res.set_content(tls::readFile(path), images::contentTypeFor(name).c_str());
+            const auto content = safeFileName(name) ? api.picture(folder, name) : std::nullopt;
+            if (!content) {
+                res.status = 404;
+                res.set_content(errorJson("No such picture"), kJson);
+                return;
+            }
+            res.set_content(*content, images::contentTypeFor(name).c_str());
             res.set_header("Cache-Control", "public, max-age=3600");
             res.set_header("X-Content-Type-Options", "nosniff");
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "error serving a picture: %s\n", e.what());
             res.status = 500;
             res.set_content(errorJson("Server error"), kJson);
         }

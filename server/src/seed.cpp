@@ -4,6 +4,7 @@
 #include "crypto.h"
 #include "event_store.h"
 #include "images.h"
+#include "picture_store.h"
 #include "tls_material.h"
 
 #include <array>
@@ -84,8 +85,9 @@ DemoAccount seedDemo(Api& api, std::optional<std::string> password) {
 
     // Two badges of our own for the demo account.
     std::array<std::string, 2> badges = {"demo_spring_cup.png", "demo_summer_open.png"};
-    tls::writeFile(api.uploadsDir() / "events" / badges[0], images::makeEmblemPng(256, 0x2EA043));
-    tls::writeFile(api.uploadsDir() / "events" / badges[1], images::makeEmblemPng(256, 0xF58220));
+    PictureStore pictures(db);
+    pictures.addIfMissing("events", badges[0], images::makeEmblemPng(256, 0x2EA043));
+    pictures.addIfMissing("events", badges[1], images::makeEmblemPng(256, 0xF58220));
     for (const auto& b : badges)
         demo.addBadgeUnlessKnown(user, b);
 

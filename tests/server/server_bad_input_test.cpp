@@ -341,13 +341,13 @@ private slots:
     void badUploads() {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, content);
-        const auto files = QDir(f->dataDir() + "/uploads/events").entryList(QDir::Files);
+        const QString kept = f->fingerprint({"SELECT folder, name FROM pictures ORDER BY folder, name"});
         Reply r = f->postAs(owner, "upload_event_image", {}, {{"eventImage", fileName, content}});
         QCOMPARE(r.status, 200);
         QCOMPARE(r.json["success"], QJsonValue(false));
         QVERIFY(!r.text("msg").isEmpty());
         QCOMPARE(r.json["data"].toArray().size(), 0);
-        QCOMPARE(QDir(f->dataDir() + "/uploads/events").entryList(QDir::Files), files);
+        QCOMPARE(f->fingerprint({"SELECT folder, name FROM pictures ORDER BY folder, name"}), kept);
     }
 
     // Clients that send a request head promising a body and then nothing
@@ -401,7 +401,7 @@ private slots:
             QCOMPARE(r.json["success"], QJsonValue(true));
             const QString stored = r.json["data"].toArray()[0].toString();
             QVERIFY2(QRegularExpression("^ev_[0-9a-f]{24}\\.gif$").match(stored).hasMatch(), qPrintable(stored));
-            QVERIFY(QFile::exists(f->dataDir() + "/uploads/events/" + stored));
+            QCOMPARE(f->get("/app/uploads/events/" + stored).raw, gif);
         }
         QVERIFY(!QFile::exists(f->dataDir() + "/evil.gif"));
         QVERIFY(!QFile::exists(f->dataDir() + "/uploads/evil.gif"));
