@@ -13,6 +13,7 @@
 #include "db.h"
 #include "results_sql.h"
 #include "sqlite_db.h"
+#include "test_store.h"
 #endif
 
 #include <QDir>
@@ -42,7 +43,8 @@ QString pointsText(int64_t n) {
 class Competition {
 public:
     explicit Competition(const QString& dir, uint32_t seed) : rng_(seed) {
-        db_ = std::make_unique<SqliteDb>((dir + "/topout.sqlite3").toStdString());
+        store_ = std::make_unique<TestStore>(dir.toStdString());
+        db_ = store_->open();
         api_ = std::make_unique<Api>(*db_, (dir + "/uploads").toStdString());
         userId_ = api_->createUser("owner@example.com", "Owner", "correct horse 42");
         const QJsonObject login =
@@ -68,15 +70,15 @@ public:
 
     // Two events of one gym, so that a participant's ascents in one never count in the other.
     void fill() {
-        db_->run("INSERT INTO gyms (user_id, name) VALUES (?, 'Crux')", userId_);
-        const int64_t gym = db_->lastInsertId();
+        const int64_t gym = *db_->queryInt("INSERT INTO gyms (user_id, name) VALUES (?, 'Crux') RETURNING id", userId_);
         static const char* const names[] = {"anna", "Anna", "Émile", "bob", "Bob", "Zoë", "chen", "Ólafur"};
         static const char* const colors[] = {"Red", "Blue", "Green"};
         for (int e = 0; e < 2; ++e) {
-            db_->run("INSERT INTO events (gym_id, name, start_date, end_date, scoring_type) "
-                     "VALUES (?, 'Cup', '2030-01-01 09:00', '2030-01-01 18:00', 'points')",
-                     gym);
-            const int64_t event = db_->lastInsertId();
+            const int64_t event =
+                *db_->queryInt("INSERT INTO events (gym_id, name, start_date, end_date, scoring_type) "
+                               "VALUES (?, 'Cup', '2030-01-01 09:00', '2030-01-01 18:00', 'points') "
+                               "RETURNING id",
+                               gym);
             events_.push_back(event);
             for (int k = 0; k < 3; ++k)
                 db_->run("INSERT INTO categories (event_id, name) VALUES (?, 'Category')", event);
@@ -86,9 +88,9 @@ public:
                          event, colors[r % 3], points(), points());
         }
         for (int p = 0; p < 60; ++p) {
-            db_->run("INSERT INTO participants (name, email, phone) VALUES (?, ?, ?)", names[pick(8)],
-                     "p" + std::to_string(p) + "@example.com", "+40 7" + std::to_string(p));
-            const int64_t participant = db_->lastInsertId();
+            const int64_t participant =
+                *db_->queryInt("INSERT INTO participants (name, email, phone) VALUES (?, ?, ?) RETURNING id",
+                               names[pick(8)], "p" + std::to_string(p) + "@example.com", "+40 7" + std::to_string(p));
             for (int64_t event : events_)
                 if (pick(4) != 0)
                     register_(participant, event);
@@ -110,8 +112,10 @@ public:
                      any("SELECT id FROM ascents"));
             return "ascent status changed";
         case 3:
-            db_->run("UPDATE OR IGNORE ascents SET route_id = ? WHERE id = ?", any("SELECT id FROM routes"),
-                     any("SELECT id FROM ascents"));
+            // Not onto a route the participant logged already.
+            db_->run("UPDATE ascents SET route_id = ?1 WHERE id = ?2 AND NOT EXISTS (SELECT 1 FROM ascents o "
+                     "WHERE o.route_id = ?1 AND o.participant_id = ascents.participant_id)",
+                     any("SELECT id FROM routes"), any("SELECT id FROM ascents"));
             return "ascent moved to another route";
         case 4: {
             Stmt s(*db_, "SELECT a.route_id, a.participant_id FROM ascents a JOIN routes rt ON rt.id = a.route_id "
@@ -182,7 +186,9 @@ public:
                      any("SELECT id FROM routes"));
             return "route moved to an event, with new points";
         case 11:
-            db_->run("UPDATE OR IGNORE registrations SET participant_id = ? WHERE id = ?",
+            // Not to a participant registered in the event already.
+            db_->run("UPDATE registrations SET participant_id = ?1 WHERE id = ?2 AND NOT EXISTS (SELECT 1 FROM "
+                     "registrations o WHERE o.participant_id = ?1 AND o.event_id = registrations.event_id)",
                      any("SELECT id FROM participants"), any("SELECT id FROM registrations"));
             return "registration given to another participant";
         case 14: {
@@ -303,7 +309,8 @@ private:
     // Few distinct values, so that totals tie often.
     int points() { return 10 * pick(6); }
     int64_t any(const char* sql) {
-        const auto rows = db_->queryInt((std::string("SELECT COUNT(*) FROM (") + sql + ")").c_str()).value_or(0);
+        const auto rows =
+            db_->queryInt((std::string("SELECT COUNT(*) FROM (") + sql + ") AS picked").c_str()).value_or(0);
         if (rows == 0)
             return 0;
         return db_->queryInt((std::string(sql) + " ORDER BY 1 LIMIT 1 OFFSET ?").c_str(), pick(int(rows))).value_or(0);
@@ -315,13 +322,14 @@ private:
     }
     void logAscent() {
         // Any participant on any route: some are not registered in the route's event (yet).
-        db_->run("INSERT OR IGNORE INTO ascents (participant_id, route_id, status, logged_at) "
-                 "VALUES (?, ?, ?, '2030-01-01 10:00:00')",
+        db_->run("INSERT INTO ascents (participant_id, route_id, status, logged_at) "
+                 "VALUES (?, ?, ?, '2030-01-01 10:00:00') ON CONFLICT DO NOTHING",
                  any("SELECT id FROM participants"), any("SELECT id FROM routes"),
                  pick(3) == 0 ? "flashed" : "completed");
     }
 
     std::mt19937 rng_;
+    std::unique_ptr<TestStore> store_;
     std::unique_ptr<Db> db_;
     std::unique_ptr<Api> api_;
     int64_t userId_ = 0;
@@ -403,6 +411,8 @@ private slots:
     // categories between the counts before and after, and an Api on a copy
     // of it starts and answers from it.
     void backupWhileWritesGoOn() {
+        if (TestStore::postgres())
+            QSKIP("an SQLite file's backup; PostgreSQL's is pg_dump's");
         QTemporaryDir dir;
         Competition competition(dir.path(), 5);
         competition.fill();
@@ -442,6 +452,8 @@ private slots:
     // A database of the first schema version gets its totals when it is
     // upgraded. Made by taking the kept totals out of a current one.
     void upgradeAddsUpExistingTotals() {
+        if (TestStore::postgres())
+            QSKIP("an SQLite database of the first schema version");
         QTemporaryDir dir;
         {
             Competition competition(dir.path(), 3);
