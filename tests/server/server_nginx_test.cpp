@@ -174,8 +174,8 @@ struct Client {
         return reply;
     }
     Reply signIn(const QString& email, const QString& password) {
-        Reply reply = post("email_login", {{"email", email.toStdString(), "", ""},
-                                           {"password", password.toStdString(), "", ""}});
+        Reply reply =
+            post("email_login", {{"email", email.toStdString(), "", ""}, {"password", password.toStdString(), "", ""}});
         const QJsonObject data = reply.data().toObject();
         if (reply.succeeded()) {
             token = data.value("auth_token").toString().toStdString();
@@ -266,7 +266,8 @@ class ServerNginxTest : public QObject {
         for (int i = 0; i < kInstances; ++i)
             ok &= replace(QStringLiteral("server 127.0.0.1:%1 ").arg(8441 + i),
                           QStringLiteral("server 127.0.0.1:%1 ").arg(instances_[i].port));
-        ok &= replace(QStringLiteral("listen 443 ssl http2;"), QStringLiteral("listen 127.0.0.1:%1 ssl;").arg(nginxPort_));
+        ok &= replace(QStringLiteral("listen 443 ssl http2;"),
+                      QStringLiteral("listen 127.0.0.1:%1 ssl;").arg(nginxPort_));
         ok &= replace(QStringLiteral("listen [::]:443 ssl http2;"), QString());
         ok &= replace(QStringLiteral("listen 80;"), QStringLiteral("listen 127.0.0.1:%1;").arg(freePort()));
         ok &= replace(QStringLiteral("listen [::]:80;"), QString());
@@ -335,7 +336,8 @@ private slots:
         for (int i = 0; i < kInstances; ++i) {
             Instance& instance = instances_[i];
             instance.logPath = dir_.path() + QStringLiteral("/instance%1.log").arg(i);
-            instance.arguments = serverArguments(dataDir_, {QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.1")});
+            instance.arguments =
+                serverArguments(dataDir_, {QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.1")});
             // The first one uses (or makes) the data dir's TLS material; the
             // others serve the same certificate.
             if (i > 0)
@@ -448,11 +450,14 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("client");
         // Straight to an instance that trusts 127.0.0.1, from 127.0.0.2.
-        QTest::newRow("direct") << "direct" << "127.0.0.2";
+        QTest::newRow("direct") << "direct"
+                                << "127.0.0.2";
         // Through nginx from 127.0.0.2: nginx appends the address it saw.
-        QTest::newRow("through nginx") << "nginx" << "127.0.0.2";
+        QTest::newRow("through nginx") << "nginx"
+                                       << "127.0.0.2";
         // Straight to an instance without --trusted-proxy, from 127.0.0.1.
-        QTest::newRow("no trusted proxy") << "untrusting" << "127.0.0.1";
+        QTest::newRow("no trusted proxy") << "untrusting"
+                                          << "127.0.0.1";
     }
     void forwardedForIsBelievedFromNginxOnly() {
         QFETCH(QString, way);
@@ -483,6 +488,30 @@ private slots:
         untrusting.stop();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().endsWith(" 404 client " + client), qPrintable(lines.first()));
+    }
+
+    // nginx opens all its connections to an instance from one address: a
+    // trusted proxy is not held to the limit of connections one address may
+    // have open (64), while any other address is.
+    void aTrustedProxyHasNoConnectionLimit_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("limited");
+        QTest::newRow("the trusted proxy") << "127.0.0.1" << false;
+        QTest::newRow("another address") << "127.0.0.2" << true;
+    }
+    void aTrustedProxyHasNoConnectionLimit() {
+        QFETCH(QString, from);
+        QFETCH(bool, limited);
+        // Kept-alive connections, each open after its first request.
+        std::vector<std::unique_ptr<Client>> open;
+        int refused = 0;
+        for (int i = 0; i < 70; ++i) {
+            open.push_back(std::make_unique<Client>(instances_[2].port, caFile_, from.toStdString()));
+            const int status = open.back()->post("check_user_auth_token", kNoSession).status;
+            QVERIFY(status == 200 || status == 503);
+            refused += status == 503;
+        }
+        QCOMPARE(refused, limited ? 70 - 64 : 0);
     }
 
     // The sign-in throttle counts the failures an account had on every
@@ -521,12 +550,12 @@ private slots:
         }
         std::vector<std::string> participants;
         for (int c = 0; c < kClients; ++c) {
-            const Reply registered = setup.post("register_participant",
-                                                {{"event_id", event, "", ""},
-                                                 {"category_id", category, "", ""},
-                                                 {"name", "Climber " + std::to_string(c), "", ""},
-                                                 {"email", "", "", ""},
-                                                 {"phone", "", "", ""}});
+            const Reply registered =
+                setup.post("register_participant", {{"event_id", event, "", ""},
+                                                    {"category_id", category, "", ""},
+                                                    {"name", "Climber " + std::to_string(c), "", ""},
+                                                    {"email", "", "", ""},
+                                                    {"phone", "", "", ""}});
             QVERIFY2(registered.succeeded(), QJsonDocument(registered.json).toJson().constData());
             participants.push_back(text(registered.data()));
         }
@@ -565,7 +594,8 @@ private slots:
                                                           {"status", "completed", "", ""}});
                         break;
                     default:
-                        reply = client.post("standings", {{"event_id", event, "", ""}, {"category_id", category, "", ""}});
+                        reply =
+                            client.post("standings", {{"event_id", event, "", ""}, {"category_id", category, "", ""}});
                         break;
                     }
                     if (!reply.succeeded()) {
@@ -618,6 +648,18 @@ private slots:
         // on a kept connection to it.
         QVERIFY(failed[Down] + failed[After] <= 2 * kClients);
         QVERIFY2(victim.logLines().size() > restartedAt, "the restarted instance got no request");
+        // nginx tried the dead instance until it had failed max_fails (3)
+        // times, then left it out for fail_timeout; at most once more if
+        // fail_timeout passed while it was down.
+        QFile errors(prefix_ + "/error.log");
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        const QString victimAddress = QStringLiteral("127.0.0.1:%1").arg(victim.port);
+        int refusedConnects = 0;
+        for (const QString& line : QString::fromUtf8(errors.readAll()).split('\n'))
+            refusedConnects += line.contains("connect() failed") && line.contains(victimAddress);
+        qInfo("nginx met the dead instance's port closed %d times", refusedConnects);
+        QVERIFY(refusedConnects >= 1);
+        QVERIFY(refusedConnects <= 4);
 
         // Every acknowledged write, read from every instance (the restarted
         // one included).
@@ -638,7 +680,8 @@ private slots:
                     "participant_details", {{"event_id", event, "", ""}, {"participant_id", participants[c], "", ""}});
                 QCOMPARE(details.status, 200);
                 std::set<std::string> completed;
-                for (const QJsonValue& r : details.data().toObject().value("scoreboard").toObject().value("routes").toArray())
+                for (const QJsonValue& r :
+                     details.data().toObject().value("scoreboard").toObject().value("routes").toArray())
                     if (r.toObject().value("status").toString() == QStringLiteral("completed"))
                         completed.insert(r.toObject().value("id").toString().toStdString());
                 for (const std::string& route : logged[c])
