@@ -7,19 +7,18 @@
 // it was serving fail, and nginx carries on with the others.
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,8 +32,10 @@
 namespace {
 
 const QString kNginx = QStringLiteral("/usr/sbin/nginx");
-const QString kEmail = QStringLiteral("front@example.com");
-const QString kThrottledEmail = QStringLiteral("guessed@example.com");
+// Unique per run: a database named by TOPOUT_TEST_DATABASE may outlive one.
+const QString kRun = QString::number(QCoreApplication::applicationPid());
+const QString kEmail = QStringLiteral("front-%1@example.com").arg(kRun);
+const QString kThrottledEmail = QStringLiteral("guessed-%1@example.com").arg(kRun);
 const QString kPassword = QStringLiteral("correct horse 42");
 constexpr int kInstances = 3;
 // A call any server answers (status 200, "success": "false").
