@@ -29,8 +29,10 @@ struct UploadedFile {
 struct ApiRequest {
     std::vector<std::pair<std::string, std::string>> fields; // text fields in the order received
     std::vector<UploadedFile> files;
-    std::string publicBase;    // "https://host:port" the client used, for absolute picture URLs
-    std::string clientAddress; // the client's address as the HTTP front believes it; empty in-process
+    std::string publicBase; // "https://host:port" the client used, for absolute picture URLs
+    // The client's IP address: the peer's, or behind a trusted proxy the one
+    // the proxy names in X-Forwarded-For (see TrustedProxies).
+    std::string clientAddress;
 };
 
 struct ApiReply {

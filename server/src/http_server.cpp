@@ -65,12 +65,23 @@ bool safeFileName(const std::string& n) {
     return true;
 }
 
-void logLine(const httplib::Request& req, const httplib::Response& res) {
+// Every X-Forwarded-For line of the request, joined in the order received.
+std::string forwardedFor(const httplib::Request& req) {
+    std::string joined;
+    const auto [begin, end] = req.headers.equal_range("X-Forwarded-For");
+    for (auto it = begin; it != end; ++it)
+        joined += (joined.empty() ? "" : ",") + it->second;
+    return joined;
+}
+
+void logLine(const httplib::Request& req, const httplib::Response& res, const std::string& client) {
     std::time_t now = std::time(nullptr);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-    // Only method, path and status: form fields carry passwords and tokens.
-    std::fprintf(stderr, "%s %s %s %d\n", when, req.method.c_str(), req.path.c_str(), res.status);
+    // Only method, path, status and the client's address: form fields carry
+    // passwords and tokens.
+    std::fprintf(stderr, "%s %s %s %d client %s\n", when, req.method.c_str(), req.path.c_str(), res.status,
+                 client.c_str());
 }
 
 // The connections each client address has in service, counted from the
@@ -216,8 +227,16 @@ struct HttpServer::Impl {
     TlsServer server;
     std::string boundBase;
     ClientCount clients;
+    const TrustedProxies trustedProxies;
 
-    Impl(Api& a, const std::string& cert, const std::string& key) : api(a), server(cert.c_str(), key.c_str()) {}
+    Impl(Api& a, const std::string& cert, const std::string& key, TrustedProxies proxies)
+        : api(a), server(cert.c_str(), key.c_str()), trustedProxies(std::move(proxies)) {}
+
+    std::string clientOf(const httplib::Request& req) const {
+        if (trustedProxies.empty())
+            return req.remote_addr;
+        return trustedProxies.clientAddress(req.remote_addr, forwardedFor(req));
+    }
 
     void handleApi(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         const std::string operation = req.matches[1];
@@ -280,6 +299,7 @@ struct HttpServer::Impl {
         }
         const std::string host = req.get_header_value("Host");
         call.publicBase = safeHost(host) ? "https://" + host : boundBase;
+        call.clientAddress = clientOf(req);
         ApiReply reply = api.handle(operation, call);
         res.status = reply.status;
         res.set_content(reply.body, kJson);
@@ -305,15 +325,17 @@ struct HttpServer::Impl {
     }
 };
 
-HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string& keyFile)
-    : d_(std::make_unique<Impl>(api, certFile, keyFile)) {
+HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string& keyFile, TrustedProxies trustedProxies)
+    : d_(std::make_unique<Impl>(api, certFile, keyFile, std::move(trustedProxies))) {
     if (!d_->server.is_valid())
         throw std::runtime_error("cannot use the certificate " + certFile + " with the key " + keyFile);
     auto& s = d_->server;
     s.new_task_queue = [this] { return new Workers(kWorkers, d_->clients); };
     s.set_read_timeout(kReadTimeoutSeconds, 0);
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (d_->clients.admit(req.remote_addr, kConnectionsPerAddress))
+        // A trusted proxy carries the connections of many clients (nginx
+        // opens all of its own from one address), so it has no limit.
+        if (d_->trustedProxies.trusts(req.remote_addr) || d_->clients.admit(req.remote_addr, kConnectionsPerAddress))
             return httplib::Server::HandlerResponse::Unhandled;
         res.status = 503;
         res.set_header("Connection", "close");
@@ -323,7 +345,8 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
     s.set_keep_alive_max_count(kRequestsPerConnection);
     s.set_payload_max_length(kMaxPayload);
     s.set_tcp_nodelay(true);
-    s.set_logger(logLine);
+    s.set_logger(
+        [this](const httplib::Request& req, const httplib::Response& res) { logLine(req, res, d_->clientOf(req)); });
     s.Post(R"(/app/index\.php/AdminApi/([^/]*))",
            [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
                d_->handleApi(req, res, reader);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client_address.h"
+
 #include <memory>
 #include <string>
 
@@ -12,7 +14,10 @@ class Api;
 class HttpServer {
 public:
     // certFile is the PEM certificate (chain), keyFile its private key. Throws when unusable.
-    HttpServer(Api& api, const std::string& certFile, const std::string& keyFile);
+    // Requests from trustedProxies (a reverse proxy such as nginx in front of
+    // several instances) name their client in X-Forwarded-For, and those
+    // proxies are not held to the connection limit of one address.
+    HttpServer(Api& api, const std::string& certFile, const std::string& keyFile, TrustedProxies trustedProxies = {});
     ~HttpServer();
 
     // Binds host:port (port 0 picks a free one); returns the bound port. Throws on failure.

@@ -1,6 +1,7 @@
 // topout-server: the reference backend of Topout.
 
 #include "api.h"
+#include "client_address.h"
 #include "crypto.h"
 #include "db.h"
 #include "http_server.h"
@@ -47,6 +48,12 @@ Options:
                           keeps (default 16)
   --cert FILE --key FILE  use this PEM certificate (chain) and key instead of the
                           local CA that the server makes on first start
+  --trusted-proxy ADDR    a reverse proxy in front of the server (nginx), as an
+                          IPv4 or IPv6 address or a range such as 10.0.0.0/8 or
+                          ::1/128; repeatable. A request from one names its
+                          client in X-Forwarded-For; from any other address that
+                          header is ignored. Trusted proxies have no limit of
+                          connections per address. Default: none
   --seed-demo             create the demo account with demo data if missing;
                           when it exists, only set its password (its sessions stay)
   --demo-password PW      the demo account's password; else the environment
@@ -73,7 +80,8 @@ Lines printed on standard output, one each, before serving:
   user-email: EMAIL         (with --add-user)
   user-password: PASSWORD   (with --add-user, when generated)
   listening on HOST:PORT    (the server now accepts connections)
-Log lines (method, path, status) go to standard error.
+Log lines (time, method, path, status, "client" and the client's address) go
+to standard error.
 )";
 
 [[noreturn]] void usageError(const std::string& msg) {
@@ -101,6 +109,7 @@ struct Options {
     std::string backupFile;
     std::optional<std::string> database;
     size_t databasePool = 16;
+    std::vector<AddressRange> trustedProxies;
 };
 
 Options parse(int argc, char** argv) {
@@ -138,6 +147,12 @@ Options parse(int argc, char** argv) {
             o.certFile = value(i);
         } else if (a == "--key") {
             o.keyFile = value(i);
+        } else if (a == "--trusted-proxy") {
+            const std::string v = value(i);
+            const auto range = AddressRange::parse(v);
+            if (!range)
+                usageError("--trusted-proxy needs an IP address or a range ADDR/BITS, not " + v);
+            o.trustedProxies.push_back(*range);
         } else if (a == "--seed-demo") {
             o.seedDemo = true;
         } else if (a == "--demo-password") {
@@ -242,7 +257,7 @@ int main(int argc, char** argv) {
         if (!o.serve)
             return 0;
 
-        HttpServer server(api, cert, key);
+        HttpServer server(api, cert, key, TrustedProxies(o.trustedProxies));
         const int port = server.bind(o.host, o.port);
         const bool v6 = o.host.find(':') != std::string::npos;
         std::cout << "listening on " << (v6 ? "[" + o.host + "]" : o.host) << ":" << port << std::endl;

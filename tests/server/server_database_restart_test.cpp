@@ -4,15 +4,15 @@
 // write it acknowledged kept. Restarts the suite's shared cluster, so CTest
 // runs it alone (RUN_SERIAL).
 
-#include "api.h"
-#include "db.h"
-#include "test_store.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "api.h"
+#include "db.h"
+#include "test_store.h"
 
 #include <atomic>
 #include <chrono>
@@ -55,21 +55,17 @@ private slots:
         login.fields = {{"email", "owner@example.com"}, {"password", "correct horse 42"}};
         const std::string signedIn = api.handle("email_login", login).body;
         const std::vector<std::pair<std::string, std::string>> auth = {{"token", field(signedIn, "auth_token")},
-                                                                        {"user_id", field(signedIn, "user_id")}};
-        const auto call = [&](const std::string& operation,
-                              std::vector<std::pair<std::string, std::string>> fields) {
+                                                                       {"user_id", field(signedIn, "user_id")}};
+        const auto call = [&](const std::string& operation, std::vector<std::pair<std::string, std::string>> fields) {
             ApiRequest r;
             r.fields = auth;
             r.fields.insert(r.fields.end(), fields.begin(), fields.end());
             return api.handle(operation, r);
         };
-        const std::string gym = field(call("add_new_gym", {{"name", "Crux"},
-                                                           {"address", ""},
-                                                           {"city", ""},
-                                                           {"country", ""},
-                                                           {"location", "1,2"}})
-                                          .body,
-                                      "gym_id");
+        const std::string gym = field(
+            call("add_new_gym", {{"name", "Crux"}, {"address", ""}, {"city", ""}, {"country", ""}, {"location", "1,2"}})
+                .body,
+            "gym_id");
         const std::string event = field(call("create_new_event", {{"gym_id", gym}}).body, "event_id");
         QVERIFY(!event.empty());
 
@@ -103,9 +99,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(succeeded > 50, 20000);
 
         QProcess restart;
-        restart.start(QStringLiteral("pg_ctlcluster"), {qEnvironmentVariable("PGVERSION", QStringLiteral("15")),
-                                                        QStringLiteral("regress"), QStringLiteral("restart"),
-                                                        QStringLiteral("-m"), QStringLiteral("fast")});
+        restart.start(QStringLiteral("pg_ctlcluster"),
+                      {qEnvironmentVariable("PGVERSION", QStringLiteral("15")), QStringLiteral("regress"),
+                       QStringLiteral("restart"), QStringLiteral("-m"), QStringLiteral("fast")});
         QVERIFY(restart.waitForFinished(60000));
         QCOMPARE(restart.exitCode(), 0);
         const int failedBefore = failed;
@@ -116,8 +112,8 @@ private slots:
         stop = true;
         for (auto& c : clients)
             c.join();
-        qInfo("%d calls answered, %d failed around the restart, the longest took %lld ms", int(succeeded),
-              int(failed), static_cast<long long>(longestMs));
+        qInfo("%d calls answered, %d failed around the restart, the longest took %lld ms", int(succeeded), int(failed),
+              static_cast<long long>(longestMs));
         // No call waited for ever: each ended well within the statement time-out.
         QVERIFY2(longestMs < 30000, qPrintable(QString::number(longestMs)));
 
