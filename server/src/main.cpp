@@ -32,9 +32,11 @@ The Topout backend over HTTPS, keeping its data in an SQLite database in its
 data dir, or in PostgreSQL (--database), where several instances can share it.
 
 Options:
-  --data-dir DIR          where the database (topout.sqlite3), uploaded pictures
-                          (uploads/) and TLS material (tls/) live; created when
-                          missing. Default: $XDG_DATA_HOME/topout-server, else
+  --data-dir DIR          where the SQLite database (topout.sqlite3, pictures
+                          included) and the TLS material (tls/) live; created
+                          when missing. Pictures of an older data dir's uploads/
+                          are taken into the database at start. Default:
+                          $XDG_DATA_HOME/topout-server, else
                           ~/.local/share/topout-server
   --listen HOST:PORT      address to serve on (default 127.0.0.1:8443); port 0
                           picks a free port. IPv6 as [::1]:8443
@@ -64,11 +66,11 @@ Options:
   --user-name NAME        display name for --add-user
   --no-serve              exit after preparing the data dir, seeding and adding
                           accounts
-  --backup FILE           (SQLite) write a consistent copy of the data dir's database to
-                          FILE (readable by you only) and exit; safe while a
-                          server runs on the data dir. A data dir holding the
-                          copy as topout.sqlite3 (with the uploads/ folder
-                          copied beside it) starts from it
+  --backup FILE           (SQLite) write a consistent copy of the data dir's
+                          database, pictures included, to FILE (readable by you
+                          only) and exit; safe while a server runs on the data
+                          dir. A data dir holding the copy as topout.sqlite3
+                          starts from it. PostgreSQL: pg_dump (see the README)
   --help                  show this text
 
 Lines printed on standard output, one each, before serving:
