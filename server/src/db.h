@@ -208,6 +208,9 @@ inline void migrate(Db& db) {
     db.migrate();
 }
 inline constexpr int kSchemaVersion = 3;
+// The rows every new database starts with (scoring types, milestone rules,
+// hold colours, the default badge), in SQL both stores understand.
+extern const char* const kBuiltInRows;
 
 // Times as the database keeps them, "yyyy-MM-dd HH:mm:ss": universal time for
 // sessions and bookkeeping, local time for what people read (ascents,

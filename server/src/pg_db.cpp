@@ -285,18 +285,6 @@ CREATE TABLE sign_in_failures (
 CREATE INDEX sign_in_failures_key ON sign_in_failures(key, failed_at);
 CREATE INDEX sign_in_failures_time ON sign_in_failures(failed_at);
 
-INSERT INTO scoring_types (id, str_id, name, description) VALUES
-  (1, 'points', 'Points',
-   'Each topped route earns its points, a flashed route its flash points. Participants are ranked by their total.');
-INSERT INTO milestone_types (id, str_id, name) VALUES
-  (1, 'points', 'POINTS SCORED'), (2, 'tops', 'ROUTES TOPPED'), (3, 'flashes', 'ROUTES FLASHED');
-INSERT INTO hold_colors (name, red, green, blue, color_order) VALUES
-  ('Yellow', 255, 214, 0, 1), ('Green', 46, 160, 67, 2), ('Blue', 30, 100, 220, 3),
-  ('Red', 210, 35, 42, 4), ('Black', 20, 20, 20, 5), ('White', 245, 245, 245, 6),
-  ('Orange', 245, 130, 32, 7), ('Purple', 128, 60, 170, 8), ('Pink', 240, 110, 170, 9),
-  ('Grey', 140, 140, 140, 10);
-INSERT INTO badges (user_id, file_name) VALUES (NULL, 'default_badge.png');
-
 -- What an ascent of a route earns: the flash points when flashed, else the points.
 CREATE FUNCTION ascent_points(the_status TEXT, the_route BIGINT) RETURNS INTEGER LANGUAGE sql STABLE AS $$
   SELECT COALESCE((SELECT CASE the_status WHEN 'flashed' THEN points_when_flashed ELSE points END
@@ -530,6 +518,7 @@ void PgDb::migrate() {
     Transaction tx(*this);
     if (!version) {
         exec(kSchema);
+        exec(kBuiltInRows);
         run("INSERT INTO schema_info (version) VALUES (?)", kBaseVersion);
         version = kBaseVersion;
     }

@@ -320,17 +320,6 @@ CREATE TABLE badges (
 );
 CREATE INDEX badges_user ON badges(user_id);
 
-INSERT INTO scoring_types (id, str_id, name, description) VALUES
-  (1, 'points', 'Points',
-   'Each topped route earns its points, a flashed route its flash points. Participants are ranked by their total.');
-INSERT INTO milestone_types (id, str_id, name) VALUES
-  (1, 'points', 'POINTS SCORED'), (2, 'tops', 'ROUTES TOPPED'), (3, 'flashes', 'ROUTES FLASHED');
-INSERT INTO hold_colors (name, red, green, blue, color_order) VALUES
-  ('Yellow', 255, 214, 0, 1), ('Green', 46, 160, 67, 2), ('Blue', 30, 100, 220, 3),
-  ('Red', 210, 35, 42, 4), ('Black', 20, 20, 20, 5), ('White', 245, 245, 245, 6),
-  ('Orange', 245, 130, 32, 7), ('Purple', 128, 60, 170, 8), ('Pink', 240, 110, 170, 9),
-  ('Grey', 140, 140, 140, 10);
-INSERT INTO badges (user_id, file_name) VALUES (NULL, 'default_badge.png');
 )SQL";
 
 // Version 2 keeps each registration's total up to date, so that the standings
@@ -448,6 +437,7 @@ void SqliteDb::migrate() {
     Transaction tx(*this);
     if (!version) {
         exec(kSchemaV1);
+        exec(kBuiltInRows);
         run("INSERT INTO schema_info (version) VALUES (1)");
         version = 1;
     }
