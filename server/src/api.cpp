@@ -313,9 +313,13 @@ void Api::WriteQueue::unlock() {
 }
 
 // A connection lent to one call, given back for the next when the call ends.
+// A second connection of a call that holds one already (its write apart)
+// never waits for the pool's limit: all calls holding one and waiting for a
+// second would wait for ever.
 class Api::Connection {
 public:
-    Connection(Api& api, Db::Access access) : api_(api), access_(access), db_(api.takeConnection(access)) {}
+    Connection(Api& api, Db::Access access, bool second = false)
+        : api_(api), access_(access), db_(api.takeConnection(access, second)) {}
     ~Connection() { api_.returnConnection(std::move(db_), access_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -327,7 +331,40 @@ private:
     std::unique_ptr<Db> db_;
 };
 
-std::unique_ptr<Db> Api::takeConnection(Db::Access access) {
+// A call's connection with its transaction begun. A write transaction
+// begins in its turn of the write queue; the turn is taken only with a
+// connection in hand, so that no one holds it while waiting for the pool.
+class Api::Session {
+public:
+    Session(Api& api, Transaction::Kind kind, bool second = false) : writing_(api.writeQueue_, std::defer_lock) {
+        const bool writes = kind == Transaction::Kind::Write;
+        for (int attempt = 0; !tx_; ++attempt) {
+            connection_.emplace(api, writes ? Db::Access::ReadWrite : Db::Access::ReadOnly, second);
+            if (writes)
+                writing_.lock();
+            try {
+                tx_.emplace(connection_->db(), kind);
+            } catch (const DbError&) {
+                // A kept connection whose database server restarted fails at
+                // its first word; nothing was done yet, so a new one may try.
+                if (writes)
+                    writing_.unlock();
+                if (attempt > 0 || connection_->db().usable())
+                    throw;
+                connection_.reset();
+            }
+        }
+    }
+    Db& db() { return connection_->db(); }
+    void commit() { tx_->commit(); }
+
+private:
+    std::optional<Connection> connection_;
+    std::unique_lock<WriteQueue> writing_;
+    std::optional<Transaction> tx_; // ends (rolled back unless committed) before the turn and the connection
+};
+
+std::unique_ptr<Db> Api::takeConnection(Db::Access access, bool beyondLimit) {
     const bool oneKind = db_.kind() == Db::Kind::PostgreSQL; // reads and writes share connections
     const Db::Access pool = oneKind ? Db::Access::ReadWrite : access;
     {
@@ -335,7 +372,8 @@ std::unique_ptr<Db> Api::takeConnection(Db::Access access) {
         std::unique_lock lock(idleMutex_);
         auto& idle = pool == Db::Access::ReadOnly ? idleReaders_ : idleWriters_;
         const size_t limit = db_.connectionLimit();
-        connectionFreed_.wait(lock, [&] { return !idle.empty() || limit == 0 || openConnections_ < limit; });
+        connectionFreed_.wait(lock,
+                              [&] { return !idle.empty() || limit == 0 || beyondLimit || openConnections_ < limit; });
         if (!idle.empty()) {
             auto db = std::move(idle.back());
             idle.pop_back();
@@ -376,8 +414,13 @@ void Api::returnConnection(std::unique_ptr<Db> db, Db::Access access) {
     }
     {
         std::lock_guard lock(idleMutex_);
-        const bool oneKind = db->kind() == Db::Kind::PostgreSQL;
-        (access == Db::Access::ReadOnly && !oneKind ? idleReaders_ : idleWriters_).push_back(std::move(db));
+        const size_t limit = db->connectionLimit();
+        if (limit != 0 && openConnections_ > limit) {
+            --openConnections_; // a second connection opened beyond the limit
+        } else {
+            const bool oneKind = db->kind() == Db::Kind::PostgreSQL;
+            (access == Db::Access::ReadOnly && !oneKind ? idleReaders_ : idleWriters_).push_back(std::move(db));
+        }
     }
     connectionFreed_.notify_one();
 }
@@ -419,11 +462,9 @@ void Api::checkpointWhileRunning() {
 }
 
 void Api::writeApart(const std::function<void(Db&)>& fn) {
-    Connection connection(*this, Db::Access::ReadWrite);
-    std::lock_guard writing(writeQueue_);
-    Transaction tx(connection.db());
-    fn(connection.db());
-    tx.commit();
+    Session session(*this, Transaction::Kind::Write, /*second=*/true);
+    fn(session.db());
+    session.commit();
     wrote_ = true;
 }
 
@@ -439,28 +480,8 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
 
     const bool reads = op.changes == Changes::Nothing;
     try {
-        // Writers of this process queue here, first come first served, rather
-        // than in SQLite's busy handler, which polls with growing sleeps and
-        // lets a newcomer overtake a writer that has waited long. The
-        // database's own lock still guards against other processes.
-        std::unique_lock writing(writeQueue_, std::defer_lock);
-        if (!reads)
-            writing.lock();
-        std::optional<Connection> connection;
-        std::optional<Transaction> tx;
-        for (int attempt = 0; !tx; ++attempt) {
-            connection.emplace(*this, reads ? Db::Access::ReadOnly : Db::Access::ReadWrite);
-            try {
-                tx.emplace(connection->db(), reads ? Transaction::Kind::Read : Transaction::Kind::Write);
-            } catch (const DbError&) {
-                // A kept connection whose database server restarted fails at
-                // its first word; nothing was done yet, so a new one may try.
-                if (attempt > 0 || connection->db().usable())
-                    throw;
-                connection.reset();
-            }
-        }
-        Db& db = connection->db();
+        Session session(*this, reads ? Transaction::Kind::Read : Transaction::Kind::Write);
+        Db& db = session.db();
         Ctx c{*this, db, request};
         if (op.signedIn) {
             const auto* token = c.field("token");
@@ -474,7 +495,7 @@ ApiReply Api::handle(const std::string& operation, const ApiRequest& request) {
             c.userId = uid;
         }
         json out = op.fn(c);
-        tx->commit();
+        session.commit();
         if (!reads)
             wrote_ = true;
         return ApiReply{200, body(out)};
@@ -560,10 +581,9 @@ void Api::ensureBuiltinPictures() {
 }
 
 std::optional<std::string> Api::picture(const std::string& folder, const std::string& name) {
-    Connection connection(*this, Db::Access::ReadOnly);
-    Transaction tx(connection.db(), Transaction::Kind::Read);
-    auto content = PictureStore(connection.db()).content(folder, name);
-    tx.commit();
+    Session session(*this, Transaction::Kind::Read);
+    auto content = PictureStore(session.db()).content(folder, name);
+    session.commit();
     return content;
 }
 

@@ -83,8 +83,9 @@ public:
 
 private:
     class Connection;
+    class Session;
     void checkpointWhileRunning();
-    std::unique_ptr<Db> takeConnection(Db::Access access);
+    std::unique_ptr<Db> takeConnection(Db::Access access, bool beyondLimit);
     void returnConnection(std::unique_ptr<Db> db, Db::Access access);
     void forgetConnection(); // one opened connection fewer
     void dropIdleConnections();
@@ -92,7 +93,11 @@ private:
     Db& db_;
     std::filesystem::path uploads_;
     std::mutex mutex_;
-    // One write transaction at a time, in the order they came.
+    // One write transaction at a time, in the order they came: writers of
+    // this process queue here, first come first served, rather than in
+    // SQLite's busy handler, which polls with growing sleeps and lets a
+    // newcomer overtake a writer that has waited long. The database's own
+    // lock still guards against other processes.
     class WriteQueue {
     public:
         void lock();
