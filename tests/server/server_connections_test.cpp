@@ -1,8 +1,9 @@
-// PostgreSQL restarted under a steady load of calls: the calls in flight and
-// those while it is down fail with a server error, none hangs, and once it is
-// back the instance answers again by itself, on new connections, with every
-// write it acknowledged kept. Restarts the suite's shared cluster, so CTest
-// runs it alone (RUN_SERIAL).
+// An instance's connections to PostgreSQL: a pool of a few connections
+// serves many calls at once, and when PostgreSQL restarts under a steady
+// load the calls in flight and those while it is down fail with a server
+// error, none hangs, and once it is back the instance answers again by
+// itself, on new connections, with every write it acknowledged kept.
+// Restarts the suite's shared cluster, so CTest runs it alone (RUN_SERIAL).
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 
 #include "api.h"
 #include "db.h"
+#include "pg_db.h"
 #include "test_store.h"
 
 #include <atomic>
@@ -38,10 +40,36 @@ std::string field(const std::string& body, const std::string& name) {
 
 } // namespace
 
-class ServerDatabaseRestartTest : public QObject {
+class ServerConnectionsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A sign-in reads in one transaction and stores its session in another,
+    // on a second connection: with every connection of the pool taken by
+    // sign-ins, none may wait for ever for its second.
+    void signInsFillingThePool() {
+        if (!TestStore::postgres())
+            QSKIP("runs on PostgreSQL only");
+        TestStore::skipWithoutServer();
+        QTemporaryDir dir;
+        TestStore store(dir.path().toStdString());
+        std::unique_ptr<Db> db = std::make_unique<PgDb>(store.location(), 2);
+        Api api(*db, (dir.path() + "/uploads").toStdString());
+        api.createUser("owner@example.com", "Owner", "correct horse 42");
+        std::atomic<int> signedIn = 0;
+        std::vector<std::thread> clients;
+        for (int t = 0; t < 6; ++t)
+            clients.emplace_back([&] {
+                ApiRequest login;
+                login.fields = {{"email", "owner@example.com"}, {"password", "correct horse 42"}};
+                if (api.handle("email_login", login).body.find("auth_token") != std::string::npos)
+                    ++signedIn;
+            });
+        for (auto& c : clients)
+            c.join();
+        QCOMPARE(int(signedIn), 6);
+    }
+
     void answersAgainAfterARestart() {
         if (!TestStore::postgres())
             QSKIP("runs on PostgreSQL only");
@@ -124,5 +152,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ServerDatabaseRestartTest)
-#include "server_database_restart_test.moc"
+QTEST_GUILESS_MAIN(ServerConnectionsTest)
+#include "server_connections_test.moc"
