@@ -1,5 +1,7 @@
 #include "setup_store.h"
 
+#include <unordered_map>
+
 namespace topout::server {
 
 namespace {
@@ -81,6 +83,7 @@ std::optional<SetupStore::Route> SetupStore::route(int64_t routeId) {
 
 std::vector<SetupStore::Route> SetupStore::routes(int64_t eventId, const std::optional<std::string>& colorName) {
     std::vector<Route> out;
+    std::unordered_map<int64_t, size_t> byId;
     {
         Stmt s(db_, std::string(kRouteColumns) +
                         (colorName ? "WHERE event_id = ? AND lower(color_name) = lower(?) ORDER BY id"
@@ -88,11 +91,32 @@ std::vector<SetupStore::Route> SetupStore::routes(int64_t eventId, const std::op
         s.bind(1, eventId);
         if (colorName)
             s.bind(2, *colorName);
-        while (s.step())
+        while (s.step()) {
+            byId.emplace(s.integer(0), out.size());
             out.push_back(routeRow(s));
+        }
     }
-    for (Route& r : out)
-        fillRoute(r);
+    // The event's categories of routes and counts of ascents, each in one
+    // statement rather than one a route: an event has dozens of routes.
+    const auto of = [&](int64_t routeId) -> Route* {
+        auto it = byId.find(routeId);
+        return it == byId.end() ? nullptr : &out[it->second];
+    };
+    Stmt rc(db_, "SELECT rc.route_id, x.id, x.name FROM route_categories rc "
+                 "JOIN categories x ON x.id = rc.category_id JOIN routes rt ON rt.id = rc.route_id "
+                 "WHERE rt.event_id = ? ORDER BY rc.route_id, rc.position");
+    rc.with(eventId);
+    while (rc.step())
+        if (Route* r = of(rc.integer(0)))
+            r->categories.push_back({rc.integer(1), rc.text(2)});
+    Stmt logged(db_, "SELECT a.route_id, COUNT(*), SUM(CASE WHEN a.status = 'flashed' THEN 1 ELSE 0 END) "
+                     "FROM routes rt JOIN ascents a ON a.route_id = rt.id WHERE rt.event_id = ? GROUP BY a.route_id");
+    logged.with(eventId);
+    while (logged.step())
+        if (Route* r = of(logged.integer(0))) {
+            r->loggedBy = logged.integer(1);
+            r->flashedBy = logged.integer(2);
+        }
     return out;
 }
 

@@ -422,6 +422,9 @@ CREATE TABLE sign_in_failures (
 CREATE INDEX sign_in_failures_key ON sign_in_failures(key, failed_at);
 CREATE INDEX sign_in_failures_time ON sign_in_failures(failed_at);
 CREATE INDEX users_email_folded ON users(lower(email));
+-- Who logged and who flashed each route, counted from the index alone.
+CREATE INDEX ascents_route_status ON ascents(route_id, status);
+DROP INDEX ascents_route;
 )SQL";
 
 } // namespace

@@ -103,9 +103,18 @@ private slots:
         std::atomic<int64_t> longestMs = 0;
         std::mutex keptMutex;
         std::vector<std::string> acknowledged;
-        std::vector<std::thread> clients;
+        // Stopped and joined however the test ends.
+        struct Clients {
+            std::atomic<bool>& stop;
+            std::vector<std::thread> threads;
+            ~Clients() {
+                stop = true;
+                for (auto& t : threads)
+                    t.join();
+            }
+        } clients{stop, {}};
         for (int t = 0; t < 4; ++t)
-            clients.emplace_back([&, t] {
+            clients.threads.emplace_back([&, t] {
                 while (!stop) {
                     QElapsedTimer took;
                     took.start();
@@ -131,15 +140,18 @@ private slots:
                       {qEnvironmentVariable("PGVERSION", QStringLiteral("15")), QStringLiteral("regress"),
                        QStringLiteral("restart"), QStringLiteral("-m"), QStringLiteral("fast")});
         QVERIFY(restart.waitForFinished(60000));
-        QCOMPARE(restart.exitCode(), 0);
+        QVERIFY2(restart.exitCode() == 0, restart.readAllStandardError().constData());
         const int failedBefore = failed;
         QVERIFY2(failedBefore > 0 || succeeded > 0, "the load ran through the restart");
         // Back by itself: calls succeed again within seconds.
         const int succeededAtRestart = succeeded;
-        QTRY_VERIFY_WITH_TIMEOUT(succeeded > succeededAtRestart + 50, 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            succeeded > succeededAtRestart + 50,
+            qPrintable(QStringLiteral("%1 answered, %2 failed").arg(int(succeeded)).arg(int(failed))), 15000);
         stop = true;
-        for (auto& c : clients)
+        for (auto& c : clients.threads)
             c.join();
+        clients.threads.clear();
         qInfo("%d calls answered, %d failed around the restart, the longest took %lld ms", int(succeeded), int(failed),
               static_cast<long long>(longestMs));
         // No call waited for ever: each ended well within the statement time-out.
