@@ -162,9 +162,6 @@ public:
         return changes();
     }
 
-    // The id of the row the last INSERT made. Prefer INSERT ... RETURNING id.
-    virtual int64_t lastInsertId() = 0;
-
 protected:
     Db() = default;
     enum class Begin { Write, Read };

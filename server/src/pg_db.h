@@ -30,7 +30,6 @@ public:
     std::unique_ptr<Db> openAnother(Access access) const override;
     size_t connectionLimit() const override { return poolSize_; }
     void migrate() override;
-    int64_t lastInsertId() override { return queryInt("SELECT lastval()").value_or(0); }
 
     pg_conn* handle() const { return conn_.get(); }
     // Throws DbError with the result's message unless it is a success.

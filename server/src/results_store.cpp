@@ -4,9 +4,7 @@
 
 namespace topout::server {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 ResultsStore::Standings ResultsStore::standings(int64_t eventId, int64_t categoryId) {
     Standings out;

@@ -131,10 +131,6 @@ void SqliteDb::exec(std::string_view sql) {
     }
 }
 
-int64_t SqliteDb::lastInsertId() {
-    return sqlite3_last_insert_rowid(db_);
-}
-
 int SqliteDb::changes() const {
     return sqlite3_changes(db_);
 }

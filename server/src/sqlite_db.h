@@ -24,7 +24,6 @@ public:
     bool inTransaction() const override;
     std::unique_ptr<Db> openAnother(Access access) const override;
     void migrate() override;
-    int64_t lastInsertId() override;
 
     sqlite3* handle() const { return db_; }
     std::string path() const; // the database file
