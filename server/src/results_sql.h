@@ -7,19 +7,29 @@
 namespace topout::server::sql {
 
 // Standings of one category: ?1 event id, ?2 category id. Columns: participant
-// id, name, e-mail, phone, total points, disqualified (1 or 0), in standings
-// order: the ranked ones, then the disqualified in the same order, who close
-// the list without a rank. Totals count every route of the event the
-// participant logged: a flash earns the route's flash points, a top its
-// points. Ties share a rank (the caller numbers the rows: one more than the
-// rows with a higher total). The database keeps each registration's total up
-// to date (see the schema's triggers), so this reads one row per participant.
+// id, name, e-mail, phone, total points, in standings order. Totals count every
+// route of the event the participant logged: a flash earns the route's flash
+// points, a top its points. Disqualified participants are left out (they
+// follow the ranked ones, kDisqualifiedStandings). Ties share
+// a rank (the caller numbers the rows: one more than the rows with a higher
+// total). The database keeps each registration's total up to date (see the
+// schema's triggers), so this reads one row per participant.
 inline constexpr const char* kStandings = R"SQL(
-SELECT p.id, p.name, p.email, p.phone, r.total_points, CASE WHEN r.disqualified <> 0 THEN 1 ELSE 0 END AS dq
+SELECT p.id, p.name, p.email, p.phone, r.total_points
 FROM registrations r
 JOIN participants p ON p.id = r.participant_id
-WHERE r.event_id = ?1 AND r.category_id = ?2
-ORDER BY dq, r.total_points DESC, lower(p.name), p.id
+WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified = 0
+ORDER BY r.total_points DESC, lower(p.name), p.id
+)SQL";
+
+// The disqualified participants of one category, as kStandings writes them
+// and in the same order: they close the list, without a rank.
+inline constexpr const char* kDisqualifiedStandings = R"SQL(
+SELECT p.id, p.name, p.email, p.phone, r.total_points
+FROM registrations r
+JOIN participants p ON p.id = r.participant_id
+WHERE r.event_id = ?1 AND r.category_id = ?2 AND r.disqualified <> 0
+ORDER BY r.total_points DESC, lower(p.name), p.id
 )SQL";
 
 // The same standings added up from the ascents on every call, ranked by SQL:

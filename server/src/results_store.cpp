@@ -4,15 +4,25 @@
 
 namespace topout::server {
 
-namespace {} // namespace
+namespace {
+
+void readStandings(Stmt& s, std::vector<ResultsStore::StandingRow>& out) {
+    while (s.step())
+        out.push_back({s.integer(0), s.text(1), s.text(2), s.text(3), s.integer(4)});
+}
+
+} // namespace
 
 ResultsStore::Standings ResultsStore::standings(int64_t eventId, int64_t categoryId) {
     Standings out;
-    Stmt s(db_, sql::kStandings);
-    s.bind(1, eventId).bind(2, categoryId);
-    while (s.step())
-        (s.integer(5) != 0 ? out.disqualified : out.ranked)
-            .push_back({s.integer(0), s.text(1), s.text(2), s.text(3), s.integer(4)});
+    {
+        Stmt s(db_, sql::kStandings);
+        s.bind(1, eventId).bind(2, categoryId);
+        readStandings(s, out.ranked);
+    }
+    Stmt dq(db_, sql::kDisqualifiedStandings);
+    dq.bind(1, eventId).bind(2, categoryId);
+    readStandings(dq, out.disqualified);
     return out;
 }
 

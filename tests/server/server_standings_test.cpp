@@ -480,7 +480,7 @@ private slots:
             Stmt kept(db, sql::kStandings), again(db, sql::kStandingsRecomputed);
             kept.bind(1, c.integer(0)).bind(2, c.integer(1));
             again.bind(1, c.integer(0)).bind(2, c.integer(1));
-            while (kept.step() && kept.integer(5) == 0) { // the ranked ones; the recomputation has no others
+            while (kept.step()) {
                 QVERIFY(again.step());
                 if (kept.integer(0) != again.integer(1) || kept.integer(4) != again.integer(5))
                     differences << QString::number(kept.integer(0));
