@@ -46,6 +46,15 @@ INSERT INTO hold_colors (name, red, green, blue, color_order) VALUES
 INSERT INTO badges (user_id, file_name) VALUES (NULL, 'default_badge.png');
 )SQL";
 
+std::optional<int64_t> Db::storedSchemaVersion() {
+    exec("CREATE TABLE IF NOT EXISTS schema_info (version INTEGER NOT NULL)");
+    const auto version = queryInt("SELECT version FROM schema_info");
+    if (version && *version > kSchemaVersion)
+        throw DbError("database schema version " + std::to_string(*version) + " is newer than this server (" +
+                      std::to_string(kSchemaVersion) + ")");
+    return version;
+}
+
 bool isPostgresLocation(const std::string& location) {
     // A URL, or a connection string's first keyword=value pair.
     if (location.starts_with("postgresql://") || location.starts_with("postgres://"))

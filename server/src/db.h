@@ -165,6 +165,9 @@ public:
 protected:
     Db() = default;
     enum class Begin { Write, Read };
+    // The schema's version as the database records it, nothing for a new
+    // database. Throws DbError for a version newer than this server's.
+    std::optional<int64_t> storedSchemaVersion();
 
 private:
     friend class Stmt;

@@ -508,13 +508,9 @@ void PgDb::migrate() {
             }
         }
     } unlock{*this};
-    exec("CREATE TABLE IF NOT EXISTS schema_info (version INTEGER NOT NULL)");
-    auto version = queryInt("SELECT version FROM schema_info");
-    if (version && *version == kSchemaVersion)
+    auto version = storedSchemaVersion();
+    if (version == kSchemaVersion)
         return;
-    if (version && *version > kSchemaVersion)
-        throw DbError("database schema version " + std::to_string(*version) + " is newer than this server (" +
-                      std::to_string(kSchemaVersion) + ")");
     Transaction tx(*this);
     if (!version) {
         exec(kSchema);

@@ -426,13 +426,9 @@ DROP INDEX ascents_route;
 } // namespace
 
 void SqliteDb::migrate() {
-    exec("CREATE TABLE IF NOT EXISTS schema_info (version INTEGER NOT NULL)");
-    auto version = queryInt("SELECT version FROM schema_info");
-    if (version && *version == kSchemaVersion)
+    auto version = storedSchemaVersion();
+    if (version == kSchemaVersion)
         return;
-    if (version && *version > kSchemaVersion)
-        throw DbError("database schema version " + std::to_string(*version) + " is newer than this server (" +
-                      std::to_string(kSchemaVersion) + ")");
     Transaction tx(*this);
     if (!version) {
         exec(kSchemaV1);
