@@ -1,0 +1,52 @@
+// The participant API (docs/climbers_app.md): JSON both ways, the session in
+// an HttpOnly cookie the browser sends by itself.
+
+import { t } from './catalogue.js';
+
+// A reply that is not a success: `status` 0 when the phone reached no server.
+export class ApiError extends Error {
+  constructor(status, msg) {
+    super(msg);
+    this.status = status;
+  }
+  get offline() {
+    return this.status === 0;
+  }
+}
+
+// Statuses that say the server judged the request and will judge it the
+// same way again: a choice refused with one of these is not sent again.
+export function isRefusal(status) {
+  return status >= 400 && status < 500 && status !== 401 && status !== 408 && status !== 429;
+}
+
+export async function api(path, { method = 'GET', body } = {}) {
+  const init = {
+    method,
+    credentials: 'same-origin',
+    // Revalidates with the ETag the HTTP cache keeps: unchanged is a 304.
+    cache: 'no-cache',
+    headers: { Accept: 'application/json' },
+  };
+  if (body !== undefined) {
+    init.headers['Content-Type'] = 'application/json';
+    init.body = JSON.stringify(body);
+  }
+  let reply;
+  try {
+    reply = await fetch(`/api/${path}`, init);
+  } catch {
+    throw new ApiError(0, t.offline);
+  }
+  let data = null;
+  try {
+    data = await reply.json();
+  } catch {
+    data = null;
+  }
+  if (!reply.ok) {
+    const msg = data && typeof data.msg === 'string' && data.msg ? data.msg : t.serverError;
+    throw new ApiError(reply.status, msg);
+  }
+  return data ?? {};
+}
