@@ -147,19 +147,6 @@ export function EventPage({ eventId, session }) {
     <${Dates} start=${e.start} end=${e.end} />
     ${e.ended && html`<p class="notice">${t.eventEnded}</p>`}
     <p class="notice">${e.requiresCheckIn ? t.checkInRequired : t.checkInNotRequired}</p>
-    ${e.description && html`<div class="description">${e.description.split('\n').map((p) => html`<p>${p}</p>`)}</div>`}
-    <section aria-labelledby="categories-title">
-      <h2 id="categories-title">${t.categoriesTitle}</h2>
-      <ul class="categories">
-        ${e.categories.map(
-          (c) => html`<li class="card category">
-            <h3>${c.name}</h3>
-            ${c.description && html`<p>${c.description}</p>`}
-            <p class="muted">${c.fee ? t.fee(c.fee) : t.noFee} · ${seatsText(c)}</p>
-          </li>`,
-        )}
-      </ul>
-    </section>
     ${message && html`<p class="notice notice-ok" role="status">${message}</p>`}
     ${!signedIn &&
     !e.ended &&
@@ -178,6 +165,19 @@ export function EventPage({ eventId, session }) {
         <a class="button" href=${`${here}/standings`}>${t.standingsTab}</a>
       </p>
     </div>`}
+    ${e.description && html`<div class="description">${e.description.split('\n').map((p) => html`<p>${p}</p>`)}</div>`}
+    <section aria-labelledby="categories-title">
+      <h2 id="categories-title">${t.categoriesTitle}</h2>
+      <ul class="categories">
+        ${e.categories.map(
+          (c) => html`<li class="card category">
+            <h3>${c.name}</h3>
+            ${c.description && html`<p>${c.description}</p>`}
+            <p class="muted">${c.fee ? t.fee(c.fee) : t.noFee} · ${seatsText(c)}</p>
+          </li>`,
+        )}
+      </ul>
+    </section>
     ${m &&
     !m.registered &&
     !e.ended &&
