@@ -14,6 +14,7 @@ import {
   checkInPayload,
   inPage,
   openPhone,
+  pageFaults,
   probe,
   publicGet,
   qrFiles,
@@ -139,7 +140,7 @@ describe('the climbers web app', () => {
     await a.getByRole('heading', { level: 1, name: 'Spring Bouldering Cup' }).waitFor();
     const youth = a.locator('li.category').filter({ hasText: 'Youth' });
     await youth.getByText('Full').waitFor();
-    await a.getByText('Check-in at the gym is required').waitFor();
+    await a.getByRole('main').getByText('Check-in at the gym is required').waitFor();
 
     await signUp(a, A);
     await a.goto(`${server.url}/events/${eventId}`);
@@ -170,7 +171,7 @@ describe('the climbers web app', () => {
   test('check-in: by the camera, a code two minutes old refused, then by a photo of the code', async () => {
     const a = phoneA.page;
     await a.goto(`${server.url}/events/${eventId}/card`);
-    await a.getByText('Check in before you log routes.').waitFor();
+    await a.getByRole('main').getByText('Check in before you log routes.').waitFor();
     assert.equal(await choice(a, 'Boulder 1', 'Top').isDisabled(), true, 'lines are locked before check-in');
     await a.getByRole('link', { name: 'Check in now' }).click();
     await a.getByRole('heading', { level: 1, name: 'Check in' }).waitFor();
@@ -185,7 +186,7 @@ describe('the climbers web app', () => {
     const b = phoneB.page;
     await b.goto(`${server.url}/events/${eventId}/checkin`);
     await b.getByRole('button', { name: 'Scan the code' }).click();
-    await b.getByText('This code has expired. Scan the code on the screen now.').waitFor();
+    await b.getByRole('main').getByText('This code has expired. Scan the code on the screen now.').waitFor();
     await shot(b, 'checkin_refused');
     assert.equal((await card(b)).checkedIn, false);
     const photo = await qrFiles(work, 'photo', checkInPayload(eventId, 0));
@@ -232,7 +233,7 @@ describe('the climbers web app', () => {
     await choice(a, 'Boulder 4', 'Flash').check();
     await line(a, 'Boulder 3').getByText('Waiting to send').waitFor();
     await line(a, 'Boulder 4').getByText('Waiting to send').waitFor();
-    await a.getByText('2 choices are waiting to be sent.').waitFor();
+    await a.getByRole('main').getByText('2 choices are waiting to be sent.').waitFor();
     await shot(a, 'card_offline');
     await phoneA.context.setOffline(false);
     await line(a, 'Boulder 3').getByText('Saved').waitFor();
@@ -343,6 +344,39 @@ describe('the climbers web app', () => {
     assert.equal(again.body.msg, 'Rejected by the organisers');
     const seen = await probe(server, eventId, 'lines', A.name);
     assert.equal(seen.lines.filter((l) => l.route === 'Boulder 1' && /top|flash/i.test(String(l.status))).length, 0);
+  });
+
+  test('every screen names its controls, leaves room for a finger and fits 320 px', async () => {
+    const a = phoneA.page;
+    await a.setViewportSize({ width: 320, height: 640 });
+    try {
+      const screensToVisit = [
+        ['/', 'heading'],
+        [`/events/${eventId}`, 'heading'],
+        [`/events/${eventId}/card`, 'radiogroup'],
+        [`/events/${eventId}/standings`, 'table'],
+        [`/events/${eventId}/checkin`, 'heading'],
+      ];
+      for (const [address, ready] of screensToVisit) {
+        await a.goto(`${server.url}${address}`);
+        await a.getByRole('main').getByRole(ready).first().waitFor();
+        assert.deepEqual(await pageFaults(a), [], address);
+      }
+      const b = phoneB.page;
+      await b.goto(`${server.url}/events/${eventId}/checkin`);
+      await b.getByRole('main').getByRole('heading').first().waitFor();
+      for (const address of ['/signin', '/signup']) {
+        const fresh = await phone({});
+        await fresh.page.setViewportSize({ width: 320, height: 640 });
+        await fresh.page.goto(`${server.url}${address}`);
+        await fresh.page.getByLabel('E-mail').waitFor();
+        assert.deepEqual(await pageFaults(fresh.page), [], address);
+        await fresh.context.close();
+        phones.splice(phones.indexOf(fresh), 1);
+      }
+    } finally {
+      await a.setViewportSize({ width: 390, height: 844 });
+    }
   });
 
   test('the app shell is kept by the service worker and breaks no rule of the page’s policy', async () => {

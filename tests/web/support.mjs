@@ -238,3 +238,33 @@ export function inPage(page, method, apiPath, body) {
     [method, apiPath, body ?? null],
   );
 }
+
+// Controls a screen reader could not name, controls smaller than a finger
+// (44 px; links inside running text aside) and a page wider than the screen.
+export function pageFaults(page) {
+  return page.evaluate(() => {
+    const faults = [];
+    const text = (id) => (document.getElementById(id) || {}).textContent || '';
+    const controls = document.querySelectorAll('a[href], button, input, select, textarea, [role="radiogroup"]');
+    for (const el of controls) {
+      if (!el.getClientRects().length && el.type !== 'radio') continue;
+      let name = el.getAttribute('aria-label') || '';
+      const by = el.getAttribute('aria-labelledby');
+      if (by) name += by.split(/\s+/).map(text).join(' ');
+      if (el.labels) for (const l of el.labels) name += l.textContent;
+      if (el.tagName === 'A' || el.tagName === 'BUTTON') name += el.textContent;
+      if (!name.trim()) faults.push(`no name: ${el.outerHTML.slice(0, 100)}`);
+      const inline = el.tagName === 'A' && !el.matches('.button, .tab, .brand, .card-link, .top-links a, .skip');
+      // A radio's or checkbox's target is its whole label.
+      const target = el.type === 'radio' || el.type === 'checkbox' ? el.closest('label') : el;
+      if (!inline && target && target.getClientRects().length && !el.matches('.skip')) {
+        const r = target.getBoundingClientRect();
+        if (r.height < 44 || r.width < 44) faults.push(`small (${Math.round(r.width)}×${Math.round(r.height)}): ${el.outerHTML.slice(0, 100)}`);
+      }
+    }
+    if (document.documentElement.scrollWidth > window.innerWidth)
+      faults.push(`wider than the screen: ${document.documentElement.scrollWidth} > ${window.innerWidth}`);
+    if (!document.querySelector('main h1')) faults.push('no main heading');
+    return faults;
+  });
+}

@@ -1,7 +1,8 @@
 // The climbers' app's service worker: keeps the app shell of this version
-// for the next start (with or without a signal). The server fills in
-// __VERSION__ and __FILES__ (the shell's static addresses). Nothing under
-// /api/ is ever kept here.
+// for the next start (with or without a signal). The server fills in the
+// version and the list of the shell's static addresses below (their
+// placeholders appear nowhere else in this file). Nothing under /api/ is
+// ever kept here.
 
 const VERSION = '__VERSION__';
 const FILES = __FILES__;

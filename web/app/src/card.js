@@ -170,7 +170,7 @@ export function Card({ eventId, session }) {
       ${card.requiresCheckIn &&
       !card.checkedIn &&
       html`<p class="notice">
-        ${t.checkInFirst} <a href=${`/events/${eventId}/checkin`} class="button primary">${t.goCheckIn}</a>
+        ${t.checkInFirst}<br /><a href=${`/events/${eventId}/checkin`} class="button primary">${t.goCheckIn}</a>
       </p>`}
       ${signInNeeded &&
       html`<p class="notice notice-error" role="alert">

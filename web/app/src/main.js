@@ -48,7 +48,6 @@ function Header({ session, onSignOut }) {
     <a href="/" class="brand">${t.appName}</a>
     <nav aria-label=${t.mainNav}>
       <ul class="top-links">
-        <li><a href="/">${t.home}</a></li>
         ${c
           ? html`<li class="who"><span class="visually-hidden">${t.signedInAs(c.name)}</span><span aria-hidden="true">${c.name}</span></li>
               <li><button type="button" class="linkish" onClick=${onSignOut}>${t.signOut}</button></li>`
