@@ -211,14 +211,13 @@ WebReply me(Api& api, const WebRequest& req) {
 // "events/12/card" as its parts.
 std::vector<std::string_view> segments(std::string_view path) {
     std::vector<std::string_view> out;
-    while (!path.empty()) {
-        const size_t slash = path.find('/');
-        out.push_back(path.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        path.remove_prefix(slash + 1);
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        out.push_back(path.substr(start, slash == std::string_view::npos ? slash : slash - start));
+        if (slash == std::string_view::npos || out.size() > 4)
+            return out;
+        start = slash + 1;
     }
-    return out;
 }
 
 std::optional<int64_t> idOf(std::string_view text) {
@@ -254,11 +253,14 @@ WebReply route(Api& api, const WebRequest& req) {
                 return wrongMethod();
             return what == "me" ? me(api, req) : events(api, req);
         }
-    } else if (parts.size() >= 2 && parts.size() <= 3 && parts[0] == "events") {
+    } else if ((parts.size() == 2 || parts.size() == 3) && parts[0] == "events") {
         const auto eventId = idOf(parts[1]);
         if (!eventId)
             return refusalReply(404, "No such event.");
+        // "events/ID" is the event's page; "events/ID/" is no address.
         const std::string_view what = parts.size() == 3 ? parts[2] : std::string_view();
+        if (parts.size() == 3 && what.empty())
+            return refusalReply(404, "No such address.");
         using Handler = WebReply (*)(Api&, const WebRequest&, int64_t);
         struct Page {
             std::string_view name;
