@@ -166,7 +166,8 @@ void Backend::open() {
     db_ = std::make_unique<SqliteDb>(database_);
     api_ = std::make_unique<Api>(*db_, fs::path(dir_) / "uploads");
     web_ = std::make_unique<ParticipantApi>(*api_);
-    climberParticipant_ = db_->queryInt("SELECT participant_id FROM climbers WHERE email = 'climber@topout.test'").value_or(0);
+    climberParticipant_ =
+        db_->queryInt("SELECT participant_id FROM climbers WHERE email = 'climber@topout.test'").value_or(0);
     if (withHttp_)
         http_ = std::make_unique<HttpServer>(*api_, cert_, key_);
 }

@@ -112,9 +112,8 @@ WebReply signedInReply(Api& api, const Climber& climber, const std::string& emai
 }
 
 std::string throttleText(SignInThrottle::Refusal refusal) {
-    return refusal == SignInThrottle::Refusal::Email
-               ? "Too many failed sign-ins for this e-mail. Try again later."
-               : "Too many failed sign-ins from this address. Try again later.";
+    return refusal == SignInThrottle::Refusal::Email ? "Too many failed sign-ins for this e-mail. Try again later."
+                                                     : "Too many failed sign-ins from this address. Try again later.";
 }
 
 WebReply signUp(Api& api, const WebRequest& req) {
@@ -144,7 +143,8 @@ WebReply signUp(Api& api, const WebRequest& req) {
     bool wasTaken = false;
     api.inTransaction(false, [&](Db& db) { wasTaken = taken(db); });
     if (wasTaken) {
-        api.inTransaction(true, [&](Db& db) { SignInThrottle(db, {}, kThrottleScope).failed(email, req.clientAddress); });
+        api.inTransaction(true,
+                          [&](Db& db) { SignInThrottle(db, {}, kThrottleScope).failed(email, req.clientAddress); });
         return exists;
     }
     // Slow on purpose: hashed before the write, which others wait for.
@@ -187,7 +187,8 @@ WebReply signIn(Api& api, const WebRequest& req) {
         right = false;
     }
     if (!right) {
-        api.inTransaction(true, [&](Db& db) { SignInThrottle(db, {}, kThrottleScope).failed(email, req.clientAddress); });
+        api.inTransaction(true,
+                          [&](Db& db) { SignInThrottle(db, {}, kThrottleScope).failed(email, req.clientAddress); });
         return refusalReply(401, kWrongPassword);
     }
     return signedInReply(api, account->climber, email);
@@ -299,7 +300,12 @@ WebReply ParticipantApi::handle(const WebRequest& request) {
     } catch (const Invalid& e) {
         return web::refusalReply(400, e.msg);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error in /api/%s: %s\n", request.path.c_str(), e.what());
+        // The path as the log can hold it: printable, and short.
+        std::string path = request.path.substr(0, 100);
+        for (char& ch : path)
+            if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f)
+                ch = '?';
+        std::fprintf(stderr, "error in /api/%s: %s\n", path.c_str(), e.what());
         return web::refusalReply(500, "Server error");
     }
 }

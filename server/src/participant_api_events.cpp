@@ -82,13 +82,13 @@ WebReply event(Api& api, const WebRequest& req, int64_t eventId) {
         const ClimberStore::Event e = publishedEvent(db, eventId);
         json categories = json::array();
         for (const auto& x : ClimberStore(db).categories(eventId))
-            categories.push_back(json{{"id", x.id},
-                                      {"name", x.name},
-                                      {"description", x.description},
-                                      {"fee", x.fee},
-                                      {"seats", x.seats},
-                                      {"seatsLeft", x.seats > 0 ? json(std::max<int64_t>(0, x.seats - x.taken))
-                                                                : json(nullptr)}});
+            categories.push_back(
+                json{{"id", x.id},
+                     {"name", x.name},
+                     {"description", x.description},
+                     {"fee", x.fee},
+                     {"seats", x.seats},
+                     {"seatsLeft", x.seats > 0 ? json(std::max<int64_t>(0, x.seats - x.taken)) : json(nullptr)}});
         out = json{{"id", e.id},
                    {"name", e.name},
                    {"description", e.description},
@@ -227,10 +227,11 @@ WebReply card(Api& api, const WebRequest& req, int64_t eventId) {
             const auto hit = registration->disqualified ? std::vector<ResultsStore::Reached>{}
                                                         : results.reached(eventId, m, climber.participantId);
             const bool done = !hit.empty();
-            milestones.push_back(json{{"id", m.id},
-                                      {"name", m.name},
-                                      {"picture", picture(req, "milestones", m.kind + (done ? ".png" : "_disabled.png"))},
-                                      {"reachedAt", done ? json(minutes(hit.front().at)) : json(nullptr)}});
+            milestones.push_back(
+                json{{"id", m.id},
+                     {"name", m.name},
+                     {"picture", picture(req, "milestones", m.kind + (done ? ".png" : "_disabled.png"))},
+                     {"reachedAt", done ? json(minutes(hit.front().at)) : json(nullptr)}});
         }
         out["milestones"] = milestones;
     });
@@ -281,8 +282,8 @@ ClimberStore::Entry takeEntry(Db& db, const Climber& climber, int64_t eventId, i
         desk.removeAscent(climber.participantId, routeId);
     else
         desk.logAscent(climber.participantId, routeId, status == "flash" ? "flashed" : "completed");
-    json out = json{{"route", lineJson(*climbers.line(eventId, routeId, climber.participantId,
-                                                      registration->categoryId))}};
+    json out =
+        json{{"route", lineJson(*climbers.line(eventId, routeId, climber.participantId, registration->categoryId))}};
     addPlace(db, registration->id, out);
     return ClimberStore::Entry{200, body(out)};
 }

@@ -112,15 +112,13 @@ class ParticipantApiTest : public QObject {
 
     // ---- the event's setup, through the administrators' operations
     QString event(const QString& start, const QString& end, bool requiresCheckIn = false, bool published = true) {
-        const QString gym = f->postAs(owner, "add_new_gym",
-                                      {{"name", "Crux"},
-                                       {"address", "1 Wall St"},
-                                       {"city", "Cluj"},
-                                       {"country", "RO"},
-                                       {"location", "1,2"}})
-                                .json["data"]
-                                .toObject()["gym_id"]
-                                .toString();
+        const QString gym =
+            f->postAs(
+                 owner, "add_new_gym",
+                 {{"name", "Crux"}, {"address", "1 Wall St"}, {"city", "Cluj"}, {"country", "RO"}, {"location", "1,2"}})
+                .json["data"]
+                .toObject()["gym_id"]
+                .toString();
         const QString id = QString::number(
             f->postAs(owner, "create_new_event", {{"gym_id", gym}}).json["data"].toObject()["event_id"].toInteger());
         f->scalar("UPDATE events SET start_date = ?, end_date = ?, requires_checkin = ? WHERE id = ?",
@@ -131,13 +129,17 @@ class ParticipantApiTest : public QObject {
     }
     QString running(bool requiresCheckIn = false) { return event(minute(-3600), minute(3600), requiresCheckIn); }
     QString category(const QString& event, const QString& name, const QString& seats = "0") {
-        const QString id = f->postAs(owner, "add_category", {{"event_id", event}}).json["data"].toObject()["id"].toString();
-        f->postAs(owner, "save_category",
-                  {{"id", id}, {"name", name}, {"description", ""}, {"fee", "10"}, {"seats", seats}, {"event_id", event}});
+        const QString id =
+            f->postAs(owner, "add_category", {{"event_id", event}}).json["data"].toObject()["id"].toString();
+        f->postAs(
+            owner, "save_category",
+            {{"id", id}, {"name", name}, {"description", ""}, {"fee", "10"}, {"seats", seats}, {"event_id", event}});
         return id;
     }
-    QString route(const QString& event, const QString& name, int points, int flash, const QStringList& categories = {}) {
-        const QString id = f->postAs(owner, "add_route", {{"event_id", event}}).json["data"].toObject()["id"].toString();
+    QString route(const QString& event, const QString& name, int points, int flash,
+                  const QStringList& categories = {}) {
+        const QString id =
+            f->postAs(owner, "add_route", {{"event_id", event}}).json["data"].toObject()["id"].toString();
         f->postAs(owner, "save_route",
                   {{"id", id},
                    {"event_id", event},
@@ -153,8 +155,9 @@ class ParticipantApiTest : public QObject {
         return id;
     }
     Reply deskLog(const QString& event, const QString& participant, const QString& route, const QString& status) {
-        return f->postAs(owner, "log_route",
-                         {{"event_id", event}, {"participant_id", participant}, {"route_id", route}, {"status", status}});
+        return f->postAs(
+            owner, "log_route",
+            {{"event_id", event}, {"participant_id", participant}, {"route_id", route}, {"status", status}});
     }
 
     // The climber registered (and checked in) in the category; their participant id.
@@ -194,8 +197,9 @@ private slots:
     void accountLifecycle() {
         const QString ev = running();
         const QString open = category(ev, "Open");
-        f->postAs(owner, "register_participant",
-                  {{"event_id", ev}, {"category_id", open}, {"name", "Bea"}, {"email", "bea@example.com"}, {"phone", ""}});
+        f->postAs(
+            owner, "register_participant",
+            {{"event_id", ev}, {"category_id", open}, {"name", "Bea"}, {"email", "bea@example.com"}, {"phone", ""}});
         const QString deskParticipant = f->scalar("SELECT MAX(id) FROM participants");
 
         const Answer up = post("signup", {{"name", "Bea"}, {"email", "Bea@Example.com"}, {"password", kPassword}});
@@ -327,10 +331,10 @@ private slots:
         const QString open = category(ev, "Open");
         const auto from = origin == "-" ? std::optional<std::string>() : origin.toStdString();
         const QString climbersBefore = f->scalar("SELECT COUNT(*) FROM climbers");
-        for (const auto& [path, body] :
-             QList<QPair<QString, QJsonObject>>{{"events/" + ev + "/register", {{"categoryId", open.toLongLong()}}},
-                                                {"signup", {{"name", "X"}, {"email", "x@example.com"}, {"password", kPassword}}},
-                                                {"signout", {}}}) {
+        for (const auto& [path, body] : QList<QPair<QString, QJsonObject>>{
+                 {"events/" + ev + "/register", {{"categoryId", open.toLongLong()}}},
+                 {"signup", {{"name", "X"}, {"email", "x@example.com"}, {"password", kPassword}}},
+                 {"signout", {}}}) {
             const Answer r = call("POST", path, body, token, from);
             QCOMPARE(r.status, 403);
             QCOMPARE(r.msg(), "Refused: the request did not come from this site.");
@@ -406,10 +410,11 @@ private slots:
         QJsonObject me = r.json;
         me.remove("msg");
         QCOMPARE(get("events/" + ev + "/me", token).json, me);
-        const QJsonObject details = f->postAs(owner, "participant_details",
-                                              {{"event_id", ev}, {"participant_id", QString::number(me["participantId"].toInteger())}})
-                                        .json["data"]
-                                        .toObject();
+        const QJsonObject details =
+            f->postAs(owner, "participant_details",
+                      {{"event_id", ev}, {"participant_id", QString::number(me["participantId"].toInteger())}})
+                .json["data"]
+                .toObject();
         QCOMPARE(details["category_name"].toString(), "Roomy");
         const QJsonArray categories = get("events/" + ev).json["categories"].toArray();
         QCOMPARE(categories[0].toObject()["seatsLeft"].toInt(), 4);
@@ -424,8 +429,8 @@ private slots:
         QTest::newRow("the minute before") << "TOPOUT-CI$BEFORE%$ID&" << true << 200 << "Checked in";
         QTest::newRow("two minutes old") << "TOPOUT-CI$OLD%$ID&" << true << 409
                                          << "This code has expired. Scan the code on the screen now.";
-        QTest::newRow("another event's code") << "TOPOUT-CI$NOW%$OTHER&" << true << 409
-                                              << "This code is not from this event.";
+        QTest::newRow("another event's code")
+            << "TOPOUT-CI$NOW%$OTHER&" << true << 409 << "This code is not from this event.";
         QTest::newRow("not registered") << "TOPOUT-CI$NOW%$ID&" << false << 409 << "Register before you check in.";
         for (const char* garbage : {"hello", "TOPOUT-CI", "TOPOUT-CI$NOW%$ID", "TOPOUT-CI$NOW%&", "TOPOUT-CI$NOW%x1&",
                                     "TOPOUT-CI2030-13-01 10:00%$ID&", "TOPOUT-CI$NOW:00%$ID&", "topout-ci$NOW%$ID&"})
@@ -480,7 +485,7 @@ private slots:
         QFETCH(QString, msg);
         const std::string token = climber();
         const bool checkIn = setup == "not checked in";
-        QString ev = setup == "future" ? event(minute(3600), minute(7200), checkIn)
+        QString ev = setup == "future"  ? event(minute(3600), minute(7200), checkIn)
                      : setup == "ended" ? event(minute(-7200), minute(-3600), checkIn)
                                         : running(checkIn);
         const QString open = category(ev, "Open"), other = category(ev, "Other");
@@ -530,12 +535,12 @@ private slots:
         QTest::newRow("empty entry id") << QJsonObject{{"entryId", ""}, {"routeId", 1}, {"status", "top"}} << entry;
         QTest::newRow("long entry id") << QJsonObject{{"entryId", QString(65, 'a')}, {"routeId", 1}, {"status", "top"}}
                                        << entry;
-        QTest::newRow("entry id with a space") << QJsonObject{{"entryId", "a b"}, {"routeId", 1}, {"status", "top"}}
-                                               << entry;
-        QTest::newRow("route id negative") << QJsonObject{{"entryId", "a"}, {"routeId", -1}, {"status", "top"}}
-                                           << "routeId must be an id.";
-        QTest::newRow("route id fraction") << QJsonObject{{"entryId", "a"}, {"routeId", 1.5}, {"status", "top"}}
-                                           << "routeId must be an id.";
+        QTest::newRow("entry id with a space")
+            << QJsonObject{{"entryId", "a b"}, {"routeId", 1}, {"status", "top"}} << entry;
+        QTest::newRow("route id negative")
+            << QJsonObject{{"entryId", "a"}, {"routeId", -1}, {"status", "top"}} << "routeId must be an id.";
+        QTest::newRow("route id fraction")
+            << QJsonObject{{"entryId", "a"}, {"routeId", 1.5}, {"status", "top"}} << "routeId must be an id.";
         QTest::newRow("unknown status") << QJsonObject{{"entryId", "a"}, {"routeId", 1}, {"status", "completed"}}
                                         << "status must be \"none\", \"top\" or \"flash\".";
     }
@@ -593,7 +598,9 @@ private slots:
                  "100");
         // A request naming a participant does not make it theirs: no member names one.
         QCOMPARE(post("events/" + ev + "/log",
-                      {{"entryId", "b-9"}, {"routeId", r2.toLongLong()}, {"status", "none"},
+                      {{"entryId", "b-9"},
+                       {"routeId", r2.toLongLong()},
+                       {"status", "none"},
                        {"participantId", anaId.toLongLong()}},
                       bo)
                      .status,
@@ -614,14 +621,16 @@ private slots:
         const QString forAll = route(ev, "For all", 100, 120);
         const QString othersOnly = route(ev, "Others", 300, 360, {other});
         const QString mine = route(ev, "Mine", 200, 240, {open});
-        const QString milestone = f->postAs(owner, "add_milestone", {{"event_id", ev}}).json["data"].toObject()["id"].toString();
+        const QString milestone =
+            f->postAs(owner, "add_milestone", {{"event_id", ev}}).json["data"].toObject()["id"].toString();
         f->postAs(owner, "save_milestone",
                   {{"milestone_id", milestone}, {"milestone_type_id", "1"}, {"name", "Goal"}, {"parameter", "300"}});
         const std::string token = climber();
         const QString participant = joined(token, ev, open);
         QCOMPARE(deskLog(ev, participant, othersOnly, "completed").text("success"), "false"); // not open to Open
         f->scalar("INSERT INTO ascents (participant_id, route_id, status, logged_at) VALUES (?, ?, 'completed', ?)",
-                  {participant.toLongLong(), othersOnly.toLongLong(), QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
+                  {participant.toLongLong(), othersOnly.toLongLong(),
+                   QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
         QCOMPARE(log(token, ev, "m-1", mine, "top").status, 200);
 
         const Answer card = get("events/" + ev + "/card", token);
@@ -639,7 +648,8 @@ private slots:
         const QJsonObject reached = card.json["milestones"][0].toObject();
         QCOMPARE(reached["name"].toString(), "Goal");
         QVERIFY(!reached["reachedAt"].isNull());
-        QCOMPARE(reached["picture"].toString(), QStringLiteral("https://%1/app/uploads/milestones/points.png").arg(kHost));
+        QCOMPARE(reached["picture"].toString(),
+                 QStringLiteral("https://%1/app/uploads/milestones/points.png").arg(kHost));
 
         f->postAs(owner, "disqualify_participant", {{"event_id", ev}, {"participant_id", participant}});
         const QJsonObject dq = get("events/" + ev + "/card", token).json;
@@ -665,10 +675,12 @@ private slots:
         const Reply rejected = f->postAs(owner, "reject_route", {{"route_id", r1}, {"participant_id", participant}});
         QCOMPARE(rejected.json, (QJsonObject{{"success", "true"}, {"msg", "Route rejected."}}));
         const Reply twice = f->postAs(owner, "reject_route", {{"route_id", r1}, {"participant_id", participant}});
-        QCOMPARE(twice.json, (QJsonObject{{"success", "false"}, {"msg", "The participant has not logged this route."}}));
-        const QJsonObject details = f->postAs(owner, "participant_details", {{"event_id", ev}, {"participant_id", participant}})
-                                        .json["data"]
-                                        .toObject();
+        QCOMPARE(twice.json,
+                 (QJsonObject{{"success", "false"}, {"msg", "The participant has not logged this route."}}));
+        const QJsonObject details =
+            f->postAs(owner, "participant_details", {{"event_id", ev}, {"participant_id", participant}})
+                .json["data"]
+                .toObject();
         QCOMPARE(details["scoreboard"].toObject()["total_points"].toString(), "50");
         for (const QJsonValue& v : details["scoreboard"].toObject()["routes"].toArray())
             if (v.toObject()["id"].toString() == r1)
@@ -700,13 +712,18 @@ private slots:
         const QString ev = running();
         const QString open = category(ev, "Open");
         f->postAs(owner, "register_participant",
-                  {{"event_id", ev}, {"category_id", open}, {"name", "Desk"}, {"email", "desk@example.com"},
+                  {{"event_id", ev},
+                   {"category_id", open},
+                   {"name", "Desk"},
+                   {"email", "desk@example.com"},
                    {"phone", "+40 700 000 111"}});
         const std::string token = climber("Phone");
         joined(token, ev, open);
         const QString email = f->scalar("SELECT email FROM climbers ORDER BY id DESC LIMIT 1");
         f->postAs(owner, "disqualify_participant",
-                  {{"event_id", ev}, {"participant_id", f->scalar("SELECT MIN(participant_id) FROM registrations WHERE event_id = ?", {ev.toLongLong()})}});
+                  {{"event_id", ev},
+                   {"participant_id",
+                    f->scalar("SELECT MIN(participant_id) FROM registrations WHERE event_id = ?", {ev.toLongLong()})}});
 
         for (const QString& path : {QString("events"), "events/" + ev, "events/" + ev + "/standings"}) {
             const Answer r = get(path);
@@ -743,15 +760,24 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
-        QTest::newRow("nothing") << "GET" << "" << 404;
-        QTest::newRow("unknown") << "GET" << "admin" << 404;
-        QTest::newRow("event id not a number") << "GET" << "events/abc" << 404;
-        QTest::newRow("event id zero") << "GET" << "events/0" << 404;
-        QTest::newRow("too deep") << "GET" << "events/1/card/2" << 404;
-        QTest::newRow("trailing slash") << "GET" << "events/1/" << 404;
-        QTest::newRow("GET of a write") << "GET" << "signin" << 405;
-        QTest::newRow("POST of a read") << "POST" << "events/1/card" << 405;
-        QTest::newRow("DELETE") << "DELETE" << "me" << 405;
+        QTest::newRow("nothing") << "GET"
+                                 << "" << 404;
+        QTest::newRow("unknown") << "GET"
+                                 << "admin" << 404;
+        QTest::newRow("event id not a number") << "GET"
+                                               << "events/abc" << 404;
+        QTest::newRow("event id zero") << "GET"
+                                       << "events/0" << 404;
+        QTest::newRow("too deep") << "GET"
+                                  << "events/1/card/2" << 404;
+        QTest::newRow("trailing slash") << "GET"
+                                        << "events/1/" << 404;
+        QTest::newRow("GET of a write") << "GET"
+                                        << "signin" << 405;
+        QTest::newRow("POST of a read") << "POST"
+                                        << "events/1/card" << 405;
+        QTest::newRow("DELETE") << "DELETE"
+                                << "me" << 405;
     }
     void unknownAddresses() {
         QFETCH(QString, method);
@@ -789,8 +815,9 @@ private slots:
             auto db = store.open();
             Api api(*db, (dir.path() + "/uploads").toStdString());
             db->run("INSERT INTO participants (name, email, phone) VALUES ('Kept', '', '')");
-            db->exec("DROP TABLE phone_entries; DROP TABLE rejections; DROP TABLE climber_sessions; DROP TABLE climbers; "
-                     "UPDATE schema_info SET version = 3");
+            db->exec(
+                "DROP TABLE phone_entries; DROP TABLE rejections; DROP TABLE climber_sessions; DROP TABLE climbers; "
+                "UPDATE schema_info SET version = 3");
             if (db->kind() == Db::Kind::SQLite)
                 db->exec("DROP INDEX registrations_participant");
         }
@@ -799,8 +826,9 @@ private slots:
         QCOMPARE(db->queryInt("SELECT version FROM schema_info").value_or(0), int64_t(kSchemaVersion));
         QCOMPARE(db->queryText("SELECT name FROM participants").value_or(""), std::string("Kept"));
         ParticipantApi climbersApi(api);
-        WebRequest req{"POST", "signup", R"({"name":"N","email":"n@example.com","password":"long enough"})", "",
-                       "https://h", "h", "https://h", ""};
+        WebRequest req{"POST",      "signup",    R"({"name":"N","email":"n@example.com","password":"long enough"})",
+                       "",          "https://h", "h",
+                       "https://h", ""};
         QCOMPARE(climbersApi.handle(req).status, 200);
     }
 };
