@@ -535,9 +535,7 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
            });
     s.Get(R"(/app/uploads/(events|milestones)/([^/]+))",
           [this](const httplib::Request& req, httplib::Response& res) { d_->handlePicture(req, res); });
-    auto participant = [this](const httplib::Request& req, httplib::Response& res) {
-        d_->handleParticipant(req, res);
-    };
+    auto participant = [this](const httplib::Request& req, httplib::Response& res) { d_->handleParticipant(req, res); };
     s.Get(R"(/api/([^?]*))", participant);
     s.Post(R"(/api/([^?]*))", participant);
     s.Get(R"(/static/([0-9a-f]+)/([^?]+))",
@@ -545,8 +543,9 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
     // The app's own addresses, each answered with the shell that draws it.
     s.Get(R"(/|/events(/[^?]*)?|/signin|/signup)",
           [this](const httplib::Request& req, httplib::Response& res) { d_->handleShell(req, res); });
-    s.Get(R"(/(sw\.js|manifest\.webmanifest|favicon\.ico|robots\.txt))",
-          [this](const httplib::Request& req, httplib::Response& res) { d_->handleRootFile(req, res, req.matches[1]); });
+    s.Get(
+        R"(/(sw\.js|manifest\.webmanifest|favicon\.ico|robots\.txt))",
+        [this](const httplib::Request& req, httplib::Response& res) { d_->handleRootFile(req, res, req.matches[1]); });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             res.set_content(errorJson(res.status == 404 ? "Not found" : "Request refused"), kJson);

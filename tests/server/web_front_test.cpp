@@ -61,7 +61,13 @@ class WebFrontTest : public QObject {
     std::string script; // a module large enough to be sent gzipped
 
     Answer get(const std::string& path, const std::string& extraHead = {}) {
-        return parse(http->answerInProcess("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:8443\r\n" + extraHead + "\r\n"));
+        return parse(
+            http->answerInProcess("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:8443\r\n" + extraHead + "\r\n"));
+    }
+    Answer post(const std::string& path, const std::string& body, const std::string& extraHead) {
+        return parse(http->answerInProcess(
+            "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:8443\r\n" + extraHead +
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
     }
     std::string staticPath(const std::string& file) const { return "/static/" + app->version() + "/" + file; }
 
@@ -83,8 +89,7 @@ private slots:
         topout::tls::loadOrCreate(root / "tls");
         app = std::make_shared<const WebApp>(root / "web");
         http = std::make_unique<HttpServer>(*api, (root / "tls" / topout::tls::kCertFileName).string(),
-                                            (root / "tls" / topout::tls::kKeyFileName).string(), TrustedProxies{},
-                                            app);
+                                            (root / "tls" / topout::tls::kKeyFileName).string(), TrustedProxies{}, app);
     }
 
     // Every address of the app answers with the shell, which names the
@@ -128,9 +133,9 @@ private slots:
     // Only the files read at start, at the current version's address.
     void nothingElseIsServed() {
         const std::string other = "/static/0123456789ab/src/main.js";
-        for (const std::string& path : {other, staticPath("../index.html"), staticPath("src/../../web/index.html"),
-                                        staticPath(".notes.swp"), staticPath("src/missing.js"),
-                                        std::string("/static/") + app->version() + "/"}) {
+        for (const std::string& path :
+             {other, staticPath("../index.html"), staticPath("src/../../web/index.html"), staticPath(".notes.swp"),
+              staticPath("src/missing.js"), std::string("/static/") + app->version() + "/"}) {
             QVERIFY2(get(path).status == "404", path.c_str());
         }
     }
@@ -149,6 +154,46 @@ private slots:
         QVERIFY(a.body.find("jsQR") == std::string::npos);
         QVERIFY(a.body.find("LICENSE") == std::string::npos);
         QVERIFY(a.body.find("__") == std::string::npos);
+    }
+
+    // The climbers' session travels in a cookie the page's scripts cannot
+    // read, sent to this site only; writes from another site's page are
+    // refused before anything else; reads carry an ETag.
+    void climbersCallsThroughTheFront() {
+        const std::string origin = "Origin: https://127.0.0.1:8443\r\n";
+        const Answer signUp =
+            post("/api/signup", R"({"name":"Ann","email":"ann@example.com","password":"password 1"})", origin);
+        QCOMPARE(signUp.status, std::string("200"));
+        QCOMPARE(signUp.header("Cache-Control"), std::string("no-store"));
+        const std::string cookie = signUp.header("Set-Cookie");
+        QVERIFY2(cookie.rfind("topout_session=", 0) == 0, cookie.c_str());
+        QVERIFY(cookie.find("; HttpOnly; Secure; SameSite=Strict; Path=/; Max-Age=2592000") != std::string::npos);
+        const std::string session = cookie.substr(0, cookie.find(';'));
+
+        // The cookie among others, as browsers send them.
+        const Answer me = get("/api/me", "Cookie: theme=dark; " + session + "; other=1\r\n");
+        QCOMPARE(me.status, std::string("200"));
+        QCOMPARE(me.header("Cache-Control"), std::string("private, no-cache"));
+        QVERIFY(me.body.find("ann@example.com") != std::string::npos);
+        QCOMPARE(get("/api/me").status, std::string("401"));
+        QCOMPARE(get("/api/me", "Cookie: topout_session=forged\r\n").status, std::string("401"));
+
+        QCOMPARE(post("/api/signout", "{}", "Cookie: " + session + "\r\nOrigin: https://evil.example\r\n").status,
+                 std::string("403"));
+        QCOMPARE(post("/api/signout", "{}", "Cookie: " + session + "\r\n").status, std::string("403"));
+        QCOMPARE(get("/api/me", "Cookie: " + session + "\r\n").status, std::string("200"));
+        const Answer out = post("/api/signout", "{}", "Cookie: " + session + "\r\n" + origin);
+        QCOMPARE(out.status, std::string("200"));
+        QVERIFY(out.header("Set-Cookie").find("topout_session=; ") == 0);
+        QVERIFY(out.header("Set-Cookie").find("Max-Age=0") != std::string::npos);
+        QCOMPARE(get("/api/me", "Cookie: " + session + "\r\n").status, std::string("401"));
+
+        const Answer events = get("/api/events");
+        QCOMPARE(events.status, std::string("200"));
+        QCOMPARE(events.header("Cache-Control"), std::string("no-cache"));
+        QVERIFY(events.header("Content-Security-Policy").find("default-src 'self'") != std::string::npos);
+        QCOMPARE(get("/api/events", "If-None-Match: " + events.header("ETag") + "\r\n").status, std::string("304"));
+        QCOMPARE(post("/api/signup", std::string(70 * 1024, ' '), origin).status, std::string("413"));
     }
 
     // A file changed is a new version; the same files read elsewhere are the same.
