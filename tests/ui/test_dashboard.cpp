@@ -610,6 +610,13 @@ private slots:
         }
         QVERIFY(find("routes")->mapTo(screen, QPoint(0, 0)).y() < placed.top());
         QVERIFY(placed.bottom() < find("deleteEventButton")->mapTo(screen, QPoint(0, 0)).y());
+        // Reached with Tab, so the address can be selected with the keyboard.
+        QVERIFY(text->focusPolicy() & Qt::TabFocus);
+        text->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(text->hasFocus());
+        auto* scrolled = find<QScrollArea>("dashboardContentScreen")->verticalScrollBar();
+        scrolled->setValue(scrolled->maximum());
+        QTest::qWait(50);
         snapshot(home->window.get(), QString("overview_climbers_link_") + QTest::currentDataTag());
 
         QGuiApplication::clipboard()->setText("something else");

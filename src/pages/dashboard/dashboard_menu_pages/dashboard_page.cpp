@@ -333,14 +333,14 @@ ClimbersLink::ClimbersLink(const QString& link, QWidget* parent) : QWidget(paren
     address->setObjectName(QStringLiteral("climbersLinkText"));
     address->setAccessibleName(QStringLiteral("Climbers' link"));
     address->setReadOnly(true);
-    address->setFrame(false);
     address->setFont(roboto(16));
     address->setCursorPosition(0);
     address->setFixedWidth(340);
-    QPalette palette = address->palette();
-    palette.setColor(QPalette::Base, Qt::black);
-    palette.setColor(QPalette::Text, AppColors::lightGrey);
-    address->setPalette(palette);
+    // Borderless, but with the white ring of a focused control.
+    address->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: black; border: 1px solid black;"
+                                          " border-radius: 4px; padding: 2px 1px; }"
+                                          " QLineEdit:focus { border-color: white; }")
+                               .arg(AppColors::lightGrey.name()));
     rightColumn->addWidget(address);
 
     auto* copy = new IconTextButton(QStringLiteral("Copy link"), 140, kButtonHeight, AppColors::grey,
