@@ -26,9 +26,9 @@
 #include "network/network_errors.h"
 #include "network/service/secure_storage_service.h"
 
-#include <QCoroSignal>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
@@ -182,14 +182,13 @@ int main(int argc, char** argv) {
                                       QStringLiteral("file"));
     const QCommandLineOption emailOption(QStringLiteral("email"), QStringLiteral("The administrator's e-mail."),
                                          QStringLiteral("email"));
-    const QCommandLineOption passwordOption(
-        QStringLiteral("password"), QStringLiteral("The password; else TOPOUT_ADMIN_PASSWORD."),
-        QStringLiteral("password"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"),
+                                            QStringLiteral("The password; else TOPOUT_ADMIN_PASSWORD."),
+                                            QStringLiteral("password"));
     const QCommandLineOption eventOption(QStringLiteral("event"), QStringLiteral("The event's id."),
                                          QStringLiteral("id"));
     parser.addOptions({urlOption, caOption, emailOption, passwordOption, eventOption});
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("lines NAME | reject NAME ROUTE"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("lines NAME | reject NAME ROUTE"));
     parser.process(app);
 
     QTextStream err(stderr);

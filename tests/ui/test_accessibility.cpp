@@ -605,9 +605,9 @@ private slots:
                                         << "climbersLinkText" << text << "Climbers' link";
         QTest::newRow("copy climbers' link") << "dashboard"
                                              << "copyClimbersLinkButton" << button << "Copy link";
-        QTest::newRow("climbers' link code") << "dashboard"
-                                             << "climbersLinkQrCode" << int(Role::Graphic)
-                                             << "QR code of the climbers' link";
+        QTest::newRow("climbers' link code")
+            << "dashboard"
+            << "climbersLinkQrCode" << int(Role::Graphic) << "QR code of the climbers' link";
         QTest::newRow("delete yes") << "delete event"
                                     << "deleteEventYesButton" << button << "Yes";
         QTest::newRow("check-in close") << "check-in window"

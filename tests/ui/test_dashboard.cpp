@@ -4,6 +4,7 @@
 // a check-in window that does not start is said), and the way in from an
 // event card and back to a reloaded home screen.
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/elided_label.h"
@@ -11,7 +12,6 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/activity_page.h"
-#include "global_variables.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"

@@ -21,15 +21,15 @@
 #include <QAccessibleWidget>
 #include <QClipboard>
 #include <QCoroTask>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QTimer>
 #include <QDebug>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -556,29 +556,29 @@ DashboardContentWidget::DashboardContentWidget(std::shared_ptr<DashboardPageCubi
 }
 
 void DashboardContentWidget::redraw() {
-    std::visit(overloaded{
-                   [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
-                   [&](const DashboardPageErrorState& error) {
-                       std::weak_ptr<DashboardPageCubit> weak = cubit_;
-                       scaffold_->showError(error.errorMessage, [weak] {
-                           if (auto holder = weak.lock())
-                               holder->reloadPage();
-                       });
-                   },
-                   [&](const DashboardPageLoadedState& loaded) {
-                       auto* area = new QScrollArea;
-                       setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
-                       auto* screen = new DashboardContentScreen(loaded.eventId, loaded.eventDetails, loaded.colors,
-                                                                 loaded.climbersLink);
-                       area->setWidget(screen);
-                       followWindowSize(area, [screen](const QSize& window) {
-                           screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth
-                                                                                : window.width() - kWideMargin);
-                       });
-                       scaffold_->showContent(area);
-                   },
-               },
-               cubit_->state());
+    std::visit(
+        overloaded{
+            [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
+            [&](const DashboardPageErrorState& error) {
+                std::weak_ptr<DashboardPageCubit> weak = cubit_;
+                scaffold_->showError(error.errorMessage, [weak] {
+                    if (auto holder = weak.lock())
+                        holder->reloadPage();
+                });
+            },
+            [&](const DashboardPageLoadedState& loaded) {
+                auto* area = new QScrollArea;
+                setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
+                auto* screen =
+                    new DashboardContentScreen(loaded.eventId, loaded.eventDetails, loaded.colors, loaded.climbersLink);
+                area->setWidget(screen);
+                followWindowSize(area, [screen](const QSize& window) {
+                    screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth : window.width() - kWideMargin);
+                });
+                scaffold_->showContent(area);
+            },
+        },
+        cubit_->state());
 }
 
 DashboardContent::DashboardContent(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)
