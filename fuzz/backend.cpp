@@ -1,5 +1,6 @@
 #include "backend.h"
 
+#include "climber_store.h"
 #include "crypto.h"
 #include "db.h"
 #include "seed.h"
@@ -141,6 +142,15 @@ Backend::Backend(bool withHttp) : withHttp_(withHttp) {
         // Every call of the other account's setup must have landed.
         if (db.queryInt("SELECT COUNT(*) FROM events WHERE gym_id = 3").value_or(0) != 1)
             throw std::runtime_error("seeding the second account failed");
+        // A climber of the web app, in the demo's first event.
+        Transaction tx(db);
+        ClimberStore climbers(db);
+        const Climber climber =
+            climbers.create("Fuzz Climber", "climber@topout.test", crypto::hashPassword("climber password"));
+        climbers.addSession(crypto::sha256Hex(kClimberToken), climber.id,
+                            std::chrono::system_clock::now() + std::chrono::days(30));
+        climbers.addRegistration(1, climber.participantId, 1, true);
+        tx.commit();
     }
     // The last connection closed has folded the write-ahead log in.
     fs::copy_file(database_, pristine_, fs::copy_options::overwrite_existing);
@@ -155,12 +165,16 @@ Backend::Backend(bool withHttp) : withHttp_(withHttp) {
 void Backend::open() {
     db_ = std::make_unique<SqliteDb>(database_);
     api_ = std::make_unique<Api>(*db_, fs::path(dir_) / "uploads");
+    web_ = std::make_unique<ParticipantApi>(*api_);
+    climberParticipant_ =
+        db_->queryInt("SELECT participant_id FROM climbers WHERE email = 'climber@topout.test'").value_or(0);
     if (withHttp_)
         http_ = std::make_unique<HttpServer>(*api_, cert_, key_);
 }
 
 void Backend::close() {
     http_.reset();
+    web_.reset();
     api_.reset();
     db_.reset();
 }

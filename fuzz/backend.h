@@ -10,9 +10,13 @@
 //   user_id 1, token "fuzz-token"  -- the demo account (gyms 1-2, events 1-2,
 //       categories 1-3, routes 1-40, milestones 1-4, participants 1-60)
 //   user_id 2, token "other-token" -- another account with gym 3 and event 3
+// and for the climbers' API (ParticipantApi), the session cookie
+//   "climber-token" -- a climber registered and checked in in event 1,
+//       category 1
 
 #include "api.h"
 #include "http_server.h"
+#include "participant_api.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +26,7 @@ namespace fuzz {
 
 inline constexpr const char* kToken = "fuzz-token";
 inline constexpr const char* kOtherToken = "other-token";
+inline constexpr const char* kClimberToken = "climber-token";
 
 // Every operation of the backend.
 const std::vector<std::string>& operations();
@@ -32,6 +37,8 @@ public:
     static Backend& instance(bool withHttp);
 
     topout::server::Api& api() { return *api_; }
+    topout::server::ParticipantApi& web() { return *web_; }
+    int64_t climberParticipant() const { return climberParticipant_; }
     topout::server::HttpServer& http() { return *http_; }
     // Counts a call; every so often puts the database back as seeded.
     void called();
@@ -45,6 +52,8 @@ private:
     std::string dir_, database_, pristine_, cert_, key_;
     std::unique_ptr<topout::server::Db> db_;
     std::unique_ptr<topout::server::Api> api_;
+    std::unique_ptr<topout::server::ParticipantApi> web_;
+    int64_t climberParticipant_ = 0;
     std::unique_ptr<topout::server::HttpServer> http_;
     int calls_ = 0;
 };

@@ -7,6 +7,12 @@
 //   file:<field>:<file name>=<bytes> an uploaded file
 // Values may hold \n, \r, \t, \\ and \xHH. "fuzz-token" with user_id 1 is a
 // valid sign-in.
+//
+// The climbers' API (ParticipantApi) instead, when the first line is
+//   /api <METHOD> <path>             such as "/api POST events/1/log"
+//   token=<value>                    the session cookie ("climber-token" is valid)
+//   origin=<value>                   the Origin header (else this site's)
+//   <anything else>                  the body, lines joined with \n, escapes read as above
 
 #include "backend.h"
 
@@ -115,6 +121,107 @@ const std::string& operationNamed(const std::string& name) {
     return all[std::hash<std::string>{}(name) % all.size()];
 }
 
+// What a climber's call may change of others: every registration, ascent,
+// rejection and phone entry of participants other than the climber's.
+constexpr const char* kOthersData = R"SQL(
+SELECT json_array(
+  (SELECT json_group_array(json_array(id, event_id, participant_id, category_id, disqualified, checked_in,
+                                      total_points))
+     FROM (SELECT * FROM registrations WHERE participant_id <> ?1 ORDER BY id)),
+  (SELECT json_group_array(json_array(id, participant_id, route_id, status, logged_at))
+     FROM (SELECT * FROM ascents WHERE participant_id <> ?1 ORDER BY id)),
+  (SELECT json_group_array(json_array(participant_id, route_id))
+     FROM (SELECT * FROM rejections WHERE participant_id <> ?1 ORDER BY participant_id, route_id)),
+  (SELECT json_group_array(json_array(participant_id, entry_id, status, reply))
+     FROM (SELECT * FROM phone_entries WHERE participant_id <> ?1 ORDER BY participant_id, entry_id))))SQL";
+
+// A key named "email" or "phone" anywhere in the value.
+bool carriesContact(const nlohmann::json& value) {
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items())
+            if (key == "email" || key == "phone" || carriesContact(item))
+                return true;
+    } else if (value.is_array()) {
+        for (const auto& item : value)
+            if (carriesContact(item))
+                return true;
+    }
+    return false;
+}
+
+[[noreturn]] void finding(const char* what, const topout::server::WebRequest& request,
+                          const topout::server::WebReply& reply) {
+    std::fprintf(stderr, "fuzz finding: /api %s %s %s: %d %s\n", request.method.c_str(), request.path.c_str(), what,
+                 reply.status, reply.body.c_str());
+    std::abort();
+}
+
+// One call of the climbers' API; input as the file's head describes.
+void climberCall(std::string_view head, std::string_view rest) {
+    topout::server::WebRequest request;
+    head.remove_prefix(5); // "/api "
+    const size_t space = head.find(' ');
+    request.method = std::string(head.substr(0, space));
+    request.path = space == std::string_view::npos ? std::string() : unescape(head.substr(space + 1));
+    request.host = "127.0.0.1:8443";
+    request.origin = "https://127.0.0.1:8443";
+    request.publicBase = "https://127.0.0.1:8443";
+    request.clientAddress = "192.0.2.1";
+    bool firstBodyLine = true;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (line.starts_with("token=")) {
+            request.sessionToken = unescape(line.substr(6));
+        } else if (line.starts_with("origin=")) {
+            request.origin = unescape(line.substr(7));
+        } else {
+            if (!firstBodyLine)
+                request.body += '\n';
+            request.body += unescape(line);
+            firstBodyLine = false;
+        }
+    }
+
+    fuzz::Backend& backend = fuzz::Backend::instance(false);
+    topout::server::Db& db = backend.api().db();
+    const int64_t own = backend.climberParticipant();
+    // Only the climber's own participant moves; the climber is known only by
+    // the session, so a call without it must change no one's lines.
+    const bool signedIn = request.sessionToken == fuzz::kClimberToken;
+    const auto before = db.queryText(kOthersData, signedIn ? own : int64_t(0));
+    const topout::server::WebReply reply = backend.web().handle(request);
+    if (db.queryText(kOthersData, signedIn ? own : int64_t(0)) != before)
+        finding("changed another participant's data", request, reply);
+    backend.called();
+    if (std::getenv("TOPOUT_FUZZ_SHOW"))
+        std::fprintf(stderr, "/api %s %s %d %.300s\n", request.method.c_str(), request.path.c_str(), reply.status,
+                     reply.body.c_str());
+
+    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        finding("answered with a body that is not a JSON object", request, reply);
+    if (request.method == "POST" && request.origin != "https://" + request.host && reply.status != 403)
+        finding("took a write from another site", request, reply);
+    // Public replies never carry a contact; /api/me carries the climber's own e-mail.
+    if (!reply.personal && carriesContact(json))
+        finding("answered a public reply with an e-mail or phone", request, reply);
+    switch (reply.status) {
+    case 200:
+    case 400:
+    case 401:
+    case 403:
+    case 404:
+    case 405:
+    case 409:
+    case 429:
+        break;
+    default:
+        finding("answered a status the web app does not expect", request, reply);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -125,6 +232,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     size_t end = input.find('\n');
+    if (input.starts_with("/api ")) {
+        climberCall(input.substr(0, end), end == std::string_view::npos ? std::string_view() : input.substr(end + 1));
+        return 0;
+    }
     const std::string& operation = operationNamed(std::string(input.substr(0, end)));
 
     topout::server::ApiRequest request;

@@ -160,8 +160,9 @@ def stop_server(proc):
         proc.wait()
 
 
-def set_up(client, run):
-    """The event, through the server's own operations. Returns the ids and the cards."""
+def set_up_event(client, requires_checkin="0"):
+    """The event with its categories, routes and milestones, through the server's own operations.
+    Returns the event's id, the categories' ids and each route's points for a top and a flash."""
     gym = client.call("add_new_gym", [("name", "Bench gym"), ("address", ""), ("city", ""), ("country", ""),
                                       ("location", "46.77,23.62")])["data"]["gym_id"]
     event = str(client.call("create_new_event", [("gym_id", gym)])["data"]["event_id"])
@@ -171,7 +172,7 @@ def set_up(client, run):
     client.call("save_event", [("id", event), ("name", "Bench Cup"), ("gym_id", gym), ("gym", ""), ("address", ""),
                                ("city", ""), ("country", ""), ("location", ""), ("start_date", start),
                                ("end_date", end), ("url", ""), ("description", ""), ("terms_and_conditions", ""),
-                               ("badge", ""), ("scoring_type", ""), ("requires_checkin", "0")])
+                               ("badge", ""), ("scoring_type", ""), ("requires_checkin", requires_checkin)])
     client.call("publish_event", [("id", event), ("published_status", "1")])
     categories = []
     for name in CATEGORIES:
@@ -193,6 +194,13 @@ def set_up(client, run):
         milestone = client.call("add_milestone", [("event_id", event)])["data"]["id"]
         client.call("save_milestone", [("milestone_id", milestone), ("milestone_type_id", str(kind)),
                                        ("name", name), ("parameter", str(parameter))])
+    return event, categories, routes
+
+
+def set_up(client, run):
+    """The event, through the server's own operations, with its participants registered at the desk.
+    Returns the ids and the cards."""
+    event, categories, routes = set_up_event(client)
     rng = random.Random(20240601 + run)
     participants = []
     for i in range(PARTICIPANTS):

@@ -468,6 +468,14 @@ void Api::writeApart(const std::function<void(Db&)>& fn) {
     wrote_ = true;
 }
 
+void Api::inTransaction(bool write, const std::function<void(Db&)>& fn) {
+    Session session(*this, write ? Transaction::Kind::Write : Transaction::Kind::Read);
+    fn(session.db());
+    session.commit();
+    if (write)
+        wrote_ = true;
+}
+
 bool Api::knows(const std::string& operation) {
     return operations().count(operation) != 0;
 }

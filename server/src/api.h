@@ -59,6 +59,10 @@ public:
     // part does not hold up other writers.
     void writeApart(const std::function<void(Db&)>& fn);
     static bool knows(const std::string& operation);
+    // Runs fn in a transaction of a connection of the pool (a write one
+    // follows the other writes), committing when fn returns and rolling back
+    // when it throws. For callers beside the operations (the climbers' API).
+    void inTransaction(bool write, const std::function<void(Db&)>& fn);
 
     // Account administration (command line and tests). createUser throws
     // std::invalid_argument for an invalid or taken e-mail or a short password.

@@ -105,6 +105,7 @@ json logRoute(Ctx& c) {
     // The database's triggers move the registration's total with the ascent;
     // milestones are read from the ascents in the order of their times, so
     // all of it holds once this call's transaction commits.
+    store.liftRejection(participantId, routeId);
     if (status.empty())
         store.removeAscent(participantId, routeId);
     else

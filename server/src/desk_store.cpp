@@ -5,11 +5,6 @@
 
 namespace topout::server {
 
-namespace {
-
-// Seats as a category keeps them: the number its text starts with (blanks
-// before it aside); "", "0", or anything else that is not a positive number,
-// is no limit.
 int64_t seatsOf(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -24,8 +19,6 @@ int64_t seatsOf(std::string_view text) {
     }
     return n;
 }
-
-} // namespace
 
 bool DeskStore::eventEnded(int64_t eventId) {
     // Event dates are kept to the minute.
@@ -111,6 +104,10 @@ void DeskStore::logAscent(int64_t participantId, int64_t routeId, const std::str
             "ON CONFLICT (participant_id, route_id) DO UPDATE SET status = excluded.status, "
             "logged_at = excluded.logged_at WHERE ascents.status <> excluded.status",
             participantId, routeId, status, localText());
+}
+
+void DeskStore::liftRejection(int64_t participantId, int64_t routeId) {
+    db_.run("DELETE FROM rejections WHERE participant_id = ? AND route_id = ?", participantId, routeId);
 }
 
 void DeskStore::removeAscent(int64_t participantId, int64_t routeId) {

@@ -8,8 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace topout::server {
+
+// Seats as a category keeps them: the number its text starts with (blanks
+// before it aside); "", "0", or anything else that is not a positive number,
+// is no limit.
+int64_t seatsOf(std::string_view text);
 
 class DeskStore {
 public:
@@ -58,6 +64,9 @@ public:
     // already keeps the ascent's time.
     void logAscent(int64_t participantId, int64_t routeId, const std::string& status);
     void removeAscent(int64_t participantId, int64_t routeId);
+    // The organisers' rejection of the route for the participant ends (the
+    // desk set the line).
+    void liftRejection(int64_t participantId, int64_t routeId);
     std::optional<std::string> ascentTime(int64_t participantId, int64_t routeId);
 
 private:

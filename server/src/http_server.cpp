@@ -1,8 +1,11 @@
 #include "http_server.h"
 
 #include "api.h"
+#include "crypto.h"
 #include "images.h"
+#include "participant_api.h"
 #include "tls_material.h"
+#include "web_app.h"
 
 #include <httplib.h>
 
@@ -42,6 +45,17 @@ constexpr time_t kReadTimeoutSeconds = 5;
 // clients rarely pay for a new TLS handshake.
 constexpr size_t kRequestsPerConnection = 10000;
 
+// The climbers' calls are small JSON objects.
+constexpr size_t kMaxWebBody = 64 * 1024;
+// Replies smaller than this go out as they are: gzip would save too little.
+constexpr size_t kGzipFrom = 1024;
+// What pages of the web app may load and run: their own files only. No
+// inline script or style; pictures and camera frames may be data: or blob:.
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; connect-src 'self'; "
+    "media-src 'self' blob:; worker-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
+    "form-action 'self'";
+
 std::string errorJson(const std::string& msg) {
     return "{\"success\":\"false\",\"msg\":\"" + msg + "\"}";
 }
@@ -63,6 +77,54 @@ bool safeFileName(const std::string& n) {
         if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '_' || ch == '-'))
             return false;
     return true;
+}
+
+// The value of the cookie `name` in a Cookie header, or "".
+std::string cookieValue(const std::string& header, const std::string& name) {
+    size_t at = 0;
+    while (at < header.size()) {
+        const size_t end = std::min(header.find(';', at), header.size());
+        std::string_view pair(header.data() + at, end - at);
+        while (!pair.empty() && pair.front() == ' ')
+            pair.remove_prefix(1);
+        if (pair.size() > name.size() && pair.compare(0, name.size(), name) == 0 && pair[name.size()] == '=')
+            return std::string(pair.substr(name.size() + 1));
+        at = end + 1;
+    }
+    return {};
+}
+
+// If-None-Match names etag (or is "*").
+bool etagMatches(const std::string& ifNoneMatch, const std::string& etag) {
+    if (ifNoneMatch.empty())
+        return false;
+    if (ifNoneMatch == "*")
+        return true;
+    size_t at = 0;
+    while (at < ifNoneMatch.size()) {
+        const size_t end = std::min(ifNoneMatch.find(',', at), ifNoneMatch.size());
+        std::string_view tag(ifNoneMatch.data() + at, end - at);
+        while (!tag.empty() && tag.front() == ' ')
+            tag.remove_prefix(1);
+        while (!tag.empty() && tag.back() == ' ')
+            tag.remove_suffix(1);
+        if (tag.rfind("W/", 0) == 0)
+            tag.remove_prefix(2); // a weak comparison, as If-None-Match asks for
+        if (tag == etag)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool acceptsGzip(const httplib::Request& req) {
+    return req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+}
+
+void setSecurityHeaders(httplib::Response& res) {
+    res.set_header("Content-Security-Policy", kContentSecurityPolicy);
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Referrer-Policy", "same-origin");
 }
 
 // Every X-Forwarded-For line of the request, joined in the order received.
@@ -224,13 +286,22 @@ private:
 
 struct HttpServer::Impl {
     Api& api;
+    ParticipantApi participants;
     TlsServer server;
     std::string boundBase;
     ClientCount clients;
     const TrustedProxies trustedProxies;
+    const std::shared_ptr<const WebApp> webApp;
 
-    Impl(Api& a, const std::string& cert, const std::string& key, TrustedProxies proxies)
-        : api(a), server(cert.c_str(), key.c_str()), trustedProxies(std::move(proxies)) {}
+    Impl(Api& a, const std::string& cert, const std::string& key, TrustedProxies proxies,
+         std::shared_ptr<const WebApp> app)
+        : api(a), participants(a), server(cert.c_str(), key.c_str()), trustedProxies(std::move(proxies)),
+          webApp(std::move(app)) {}
+
+    std::string publicBaseOf(const httplib::Request& req) const {
+        const std::string host = req.get_header_value("Host");
+        return safeHost(host) ? "https://" + host : boundBase;
+    }
 
     std::string clientOf(const httplib::Request& req) const {
         if (trustedProxies.empty())
@@ -297,12 +368,122 @@ struct HttpServer::Impl {
                 return;
             }
         }
-        const std::string host = req.get_header_value("Host");
-        call.publicBase = safeHost(host) ? "https://" + host : boundBase;
+        call.publicBase = publicBaseOf(req);
         call.clientAddress = clientOf(req);
         ApiReply reply = api.handle(operation, call);
         res.status = reply.status;
         res.set_content(reply.body, kJson);
+    }
+
+    // A climbers' call: JSON in, JSON out, the session in a cookie. A GET's
+    // reply carries an ETag, so that polling an unchanged list costs a 304.
+    void handleParticipant(const httplib::Request& req, httplib::Response& res) {
+        setSecurityHeaders(res);
+        const bool get = req.method == "GET" || req.method == "HEAD";
+        if (req.body.size() > kMaxWebBody) {
+            res.status = 413;
+            res.set_content(R"({"msg":"Request too large"})", kJson);
+            return;
+        }
+        WebRequest call;
+        call.method = get ? "GET" : req.method;
+        call.path = req.matches[1];
+        call.body = req.body;
+        call.sessionToken = cookieValue(req.get_header_value("Cookie"), ParticipantApi::kSessionCookie);
+        call.origin = req.get_header_value("Origin");
+        call.host = req.get_header_value("Host");
+        call.publicBase = publicBaseOf(req);
+        call.clientAddress = clientOf(req);
+        WebReply reply = participants.handle(call);
+
+        res.status = reply.status;
+        if (reply.sessionToken) {
+            const bool ending = reply.sessionToken->empty();
+            res.set_header("Set-Cookie", std::string(ParticipantApi::kSessionCookie) + "=" + *reply.sessionToken +
+                                             "; HttpOnly; Secure; SameSite=Strict; Path=/; Max-Age=" +
+                                             (ending ? "0" : std::to_string(ParticipantApi::kSessionDays * 86400)));
+        }
+        if (!get) {
+            res.set_header("Cache-Control", "no-store");
+        } else {
+            res.set_header("Cache-Control", reply.personal ? "private, no-cache" : "no-cache");
+            if (reply.personal)
+                res.set_header("Vary", "Cookie");
+            if (reply.status == 200) {
+                const std::string etag = "\"" + crypto::sha256Hex(reply.body).substr(0, 20) + "\"";
+                res.set_header("ETag", etag);
+                if (etagMatches(req.get_header_value("If-None-Match"), etag)) {
+                    res.status = 304;
+                    return;
+                }
+            }
+        }
+        if (reply.body.size() >= kGzipFrom && acceptsGzip(req)) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_header("Vary", reply.personal ? "Cookie, Accept-Encoding" : "Accept-Encoding");
+            sendEncoded(req, res, gzip(reply.body), kJson);
+        } else {
+            res.set_content(reply.body, kJson);
+        }
+    }
+
+    // One file of the web app; cacheFor: seconds a browser may keep it
+    // without asking (0: ask every time, with the file's ETag).
+    void sendFile(const httplib::Request& req, httplib::Response& res, const WebApp::File& file, int cacheFor) {
+        setSecurityHeaders(res);
+        res.set_header("Cache-Control", cacheFor > 0 ? "public, max-age=" + std::to_string(cacheFor) + ", immutable"
+                                                     : std::string("no-cache"));
+        res.set_header("ETag", file.etag);
+        res.set_header("Vary", "Accept-Encoding");
+        if (etagMatches(req.get_header_value("If-None-Match"), file.etag)) {
+            res.status = 304;
+            return;
+        }
+        if (!file.gzipped.empty() && acceptsGzip(req)) {
+            res.set_header("Content-Encoding", "gzip");
+            sendEncoded(req, res, file.gzipped, file.contentType);
+        } else {
+            res.set_content(file.content, file.contentType.c_str());
+        }
+    }
+
+    // Sends bytes compressed already. httplib compresses a text reply on the
+    // way out when the client accepts it (with brotli, at a cost of many
+    // milliseconds a file); it must not compress these again, so the
+    // request no longer offers it any encoding. (httplib made the request
+    // and hands it to the handler as const; the object itself is not.)
+    static void sendEncoded(const httplib::Request& req, httplib::Response& res, const std::string& bytes,
+                            const std::string& contentType) {
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+        res.set_content(bytes, contentType.c_str());
+    }
+
+    void notFound(httplib::Response& res) {
+        res.status = 404;
+        res.set_content(errorJson("Not found"), kJson);
+    }
+
+    void handleStatic(const httplib::Request& req, httplib::Response& res) {
+        // Only the files read at start, by their exact path: nothing of the
+        // request reaches the file system.
+        const WebApp::File* file =
+            webApp && req.matches[1] == webApp->version() ? webApp->file(req.matches[2]) : nullptr;
+        if (!file)
+            return notFound(res);
+        sendFile(req, res, *file, 365 * 86400);
+    }
+
+    void handleShell(const httplib::Request& req, httplib::Response& res) {
+        if (!webApp)
+            return notFound(res);
+        sendFile(req, res, webApp->shell(), 0);
+    }
+
+    void handleRootFile(const httplib::Request& req, httplib::Response& res, const std::string& name) {
+        const WebApp::File* file = !webApp ? nullptr : name == "sw.js" ? &webApp->serviceWorker() : webApp->file(name);
+        if (!file || file->content.empty())
+            return notFound(res);
+        sendFile(req, res, *file, 0);
     }
 
     void handlePicture(const httplib::Request& req, httplib::Response& res) {
@@ -325,8 +506,9 @@ struct HttpServer::Impl {
     }
 };
 
-HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string& keyFile, TrustedProxies trustedProxies)
-    : d_(std::make_unique<Impl>(api, certFile, keyFile, std::move(trustedProxies))) {
+HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string& keyFile, TrustedProxies trustedProxies,
+                       std::shared_ptr<const WebApp> webApp)
+    : d_(std::make_unique<Impl>(api, certFile, keyFile, std::move(trustedProxies), std::move(webApp))) {
     if (!d_->server.is_valid())
         throw std::runtime_error("cannot use the certificate " + certFile + " with the key " + keyFile);
     auto& s = d_->server;
@@ -353,6 +535,17 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
            });
     s.Get(R"(/app/uploads/(events|milestones)/([^/]+))",
           [this](const httplib::Request& req, httplib::Response& res) { d_->handlePicture(req, res); });
+    auto participant = [this](const httplib::Request& req, httplib::Response& res) { d_->handleParticipant(req, res); };
+    s.Get(R"(/api/([^?]*))", participant);
+    s.Post(R"(/api/([^?]*))", participant);
+    s.Get(R"(/static/([0-9a-f]+)/([^?]+))",
+          [this](const httplib::Request& req, httplib::Response& res) { d_->handleStatic(req, res); });
+    // The app's own addresses, each answered with the shell that draws it.
+    s.Get(R"(/|/events(/[^?]*)?|/signin|/signup)",
+          [this](const httplib::Request& req, httplib::Response& res) { d_->handleShell(req, res); });
+    s.Get(
+        R"(/(sw\.js|manifest\.webmanifest|favicon\.ico|robots\.txt))",
+        [this](const httplib::Request& req, httplib::Response& res) { d_->handleRootFile(req, res, req.matches[1]); });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             res.set_content(errorJson(res.status == 404 ? "Not found" : "Request refused"), kJson);

@@ -8,16 +8,21 @@
 namespace topout::server {
 
 class Api;
+class WebApp;
 
 // HTTPS front of the backend: POST /app/index.php/AdminApi/<operation> with a
-// multipart form, and GET /app/uploads/{events,milestones}/<name> for pictures.
+// multipart form, GET /app/uploads/{events,milestones}/<name> for pictures,
+// the climbers' JSON calls under /api/, and the climbers' web app itself
+// (docs/climbers_app.md).
 class HttpServer {
 public:
     // certFile is the PEM certificate (chain), keyFile its private key. Throws when unusable.
     // Requests from trustedProxies (a reverse proxy such as nginx in front of
     // several instances) name their client in X-Forwarded-For, and those
     // proxies are not held to the connection limit of one address.
-    HttpServer(Api& api, const std::string& certFile, const std::string& keyFile, TrustedProxies trustedProxies = {});
+    // webApp: the climbers' web app to serve; without one its addresses answer 404.
+    HttpServer(Api& api, const std::string& certFile, const std::string& keyFile, TrustedProxies trustedProxies = {},
+               std::shared_ptr<const WebApp> webApp = nullptr);
     ~HttpServer();
 
     // Binds host:port (port 0 picks a free one); returns the bound port. Throws on failure.

@@ -9,6 +9,7 @@
 #include "seed.h"
 #include "sqlite_db.h"
 #include "tls_material.h"
+#include "web_app.h"
 
 #include <csignal>
 #include <cstdio>
@@ -56,6 +57,11 @@ Options:
                           client in X-Forwarded-For; from any other address that
                           header is ignored. Trusted proxies have no limit of
                           connections per address. Default: none
+  --web-root DIR          serve the climbers' web app from DIR (index.html and
+                          the rest). Default: ../share/topout/web beside the
+                          program, else the source tree's web/app; without
+                          either only its API is served
+  --no-web-app            serve no web app (its API stays)
   --seed-demo             create the demo account with demo data if missing;
                           when it exists, only set its password (its sessions stay)
   --demo-password PW      the demo account's password; else the environment
@@ -81,6 +87,7 @@ Lines printed on standard output, one each, before serving:
   demo-password: PASSWORD   (with --seed-demo)
   user-email: EMAIL         (with --add-user)
   user-password: PASSWORD   (with --add-user, when generated)
+  web-app: URL              (the climbers' web app, when one is served)
   listening on HOST:PORT    (the server now accepts connections)
 Log lines (time, method, path, status, "client" and the client's address) go
 to standard error.
@@ -112,6 +119,8 @@ struct Options {
     std::optional<std::string> database;
     size_t databasePool = 16;
     std::vector<AddressRange> trustedProxies;
+    std::optional<fs::path> webRoot;
+    bool webApp = true;
 };
 
 Options parse(int argc, char** argv) {
@@ -155,6 +164,10 @@ Options parse(int argc, char** argv) {
             if (!range)
                 usageError("--trusted-proxy needs an IP address or a range ADDR/BITS, not " + v);
             o.trustedProxies.push_back(*range);
+        } else if (a == "--web-root") {
+            o.webRoot = fs::path(value(i));
+        } else if (a == "--no-web-app") {
+            o.webApp = false;
         } else if (a == "--seed-demo") {
             o.seedDemo = true;
         } else if (a == "--demo-password") {
@@ -259,9 +272,20 @@ int main(int argc, char** argv) {
         if (!o.serve)
             return 0;
 
-        HttpServer server(api, cert, key, TrustedProxies(o.trustedProxies));
+        std::shared_ptr<const WebApp> webApp;
+        if (o.webApp) {
+            std::error_code ec;
+            const auto dir = o.webRoot ? o.webRoot : WebApp::defaultDirectory(fs::read_symlink("/proc/self/exe", ec));
+            if (dir)
+                webApp = std::make_shared<const WebApp>(*dir);
+            else
+                std::cerr << "no web app found; serving its API only (see --web-root)\n";
+        }
+        HttpServer server(api, cert, key, TrustedProxies(o.trustedProxies), webApp);
         const int port = server.bind(o.host, o.port);
         const bool v6 = o.host.find(':') != std::string::npos;
+        if (webApp)
+            std::cout << "web-app: https://" << (v6 ? "[" + o.host + "]" : o.host) << ":" << port << "/" << std::endl;
         std::cout << "listening on " << (v6 ? "[" + o.host + "]" : o.host) << ":" << port << std::endl;
 
         std::thread waiter([&] {

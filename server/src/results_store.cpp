@@ -137,7 +137,13 @@ void ResultsStore::moveToCategory(int64_t registrationId, int64_t categoryId) {
 }
 
 bool ResultsStore::rejectRoute(int64_t participantId, int64_t routeId) {
-    return db_.run("DELETE FROM ascents WHERE participant_id = ? AND route_id = ?", participantId, routeId) != 0;
+    if (db_.run("DELETE FROM ascents WHERE participant_id = ? AND route_id = ?", participantId, routeId) == 0)
+        return false;
+    // Kept, so that the participant's phone cannot log the route again.
+    db_.run("INSERT INTO rejections (participant_id, route_id, rejected_at) VALUES (?, ?, ?) "
+            "ON CONFLICT (participant_id, route_id) DO UPDATE SET rejected_at = excluded.rejected_at",
+            participantId, routeId, localText());
+    return true;
 }
 
 } // namespace topout::server

@@ -83,7 +83,8 @@ public:
     void disqualify(int64_t registrationId);
     bool reinstate(int64_t registrationId); // false: was not disqualified
     void moveToCategory(int64_t registrationId, int64_t categoryId);
-    bool rejectRoute(int64_t participantId, int64_t routeId); // false: had not logged it
+    // Removes the ascent and keeps the rejection; false: had not logged it.
+    bool rejectRoute(int64_t participantId, int64_t routeId);
 
 private:
     Db& db_;

@@ -6,20 +6,16 @@
 
 namespace topout::server {
 
-namespace {
-
-std::string emailKey(const std::string& email) {
+std::string SignInThrottle::emailKey(const std::string& email) const {
     std::string out = email;
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : char(ch); });
-    return "email " + out;
+    return scope_ + "email " + out;
 }
 
-std::string addressKey(const std::string& address) {
-    return "address " + address;
+std::string SignInThrottle::addressKey(const std::string& address) const {
+    return scope_ + "address " + address;
 }
-
-} // namespace
 
 SignInThrottle::Refusal SignInThrottle::refuses(const std::string& email, const std::string& address,
                                                 Clock::time_point now) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace topout::server {
 
@@ -28,7 +29,10 @@ public:
     using Limits = SignInLimits;
     enum class Refusal { None, Email, Address };
 
-    explicit SignInThrottle(Db& db, Limits limits = {}) : db_(db), limits_(limits) {}
+    // scope: counts kept apart from other scopes' (the climbers' sign-ins
+    // from the administrators'), "" for the administrators'.
+    explicit SignInThrottle(Db& db, Limits limits = {}, std::string scope = {})
+        : db_(db), limits_(limits), scope_(std::move(scope)) {}
 
     // address: the client's, as the HTTP front believes it; empty for none.
     Refusal refuses(const std::string& email, const std::string& address, Clock::time_point now = Clock::now());
@@ -37,8 +41,12 @@ public:
     void succeeded(const std::string& email);
 
 private:
+    std::string emailKey(const std::string& email) const;
+    std::string addressKey(const std::string& address) const;
+
     Db& db_;
     Limits limits_;
+    std::string scope_;
 };
 
 } // namespace topout::server

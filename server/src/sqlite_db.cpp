@@ -423,6 +423,47 @@ CREATE INDEX ascents_route_status ON ascents(route_id, status);
 DROP INDEX ascents_route;
 )SQL";
 
+// Version 4 adds the climbers who use the web app on their phones: their
+// accounts (each with a participant of its own, which their registrations
+// point to) and sessions, the rejections the organisers made (a rejected
+// route stays rejected for the climber), and the entries taken from phones,
+// by the phone's id, with the reply given, so that a repeat is answered the
+// same and changes nothing.
+const char* const kSchemaV4 = R"SQL(
+CREATE TABLE climbers (
+  id             INTEGER PRIMARY KEY,
+  email          TEXT NOT NULL,
+  name           TEXT NOT NULL,
+  password_hash  TEXT NOT NULL,
+  participant_id INTEGER NOT NULL UNIQUE REFERENCES participants(id) ON DELETE CASCADE,
+  created_at     TEXT NOT NULL
+);
+CREATE UNIQUE INDEX climbers_email_folded ON climbers(lower(email));
+CREATE TABLE climber_sessions (
+  token_hash TEXT PRIMARY KEY,
+  climber_id INTEGER NOT NULL REFERENCES climbers(id) ON DELETE CASCADE,
+  expires_at TEXT NOT NULL
+);
+CREATE INDEX climber_sessions_climber ON climber_sessions(climber_id);
+CREATE INDEX climber_sessions_expiry ON climber_sessions(expires_at);
+CREATE TABLE rejections (
+  participant_id INTEGER NOT NULL REFERENCES participants(id) ON DELETE CASCADE,
+  route_id       INTEGER NOT NULL REFERENCES routes(id) ON DELETE CASCADE,
+  rejected_at    TEXT NOT NULL,
+  PRIMARY KEY (participant_id, route_id)
+);
+CREATE INDEX rejections_route ON rejections(route_id);
+CREATE TABLE phone_entries (
+  participant_id INTEGER NOT NULL REFERENCES participants(id) ON DELETE CASCADE,
+  entry_id       TEXT NOT NULL,
+  status         INTEGER NOT NULL,
+  reply          TEXT NOT NULL,
+  taken_at       TEXT NOT NULL,
+  PRIMARY KEY (participant_id, entry_id)
+);
+CREATE INDEX registrations_participant ON registrations(participant_id);
+)SQL";
+
 } // namespace
 
 void SqliteDb::migrate() {
@@ -437,7 +478,7 @@ void SqliteDb::migrate() {
         version = 1;
     }
     // Each step raises the version by one; later versions add theirs here.
-    const char* const upgrades[] = {kSchemaV2, kSchemaV3};
+    const char* const upgrades[] = {kSchemaV2, kSchemaV3, kSchemaV4};
     static_assert(std::size(upgrades) == kSchemaVersion - 1);
     for (int64_t v = *version; v < kSchemaVersion; ++v) {
         exec(upgrades[v - 1]);

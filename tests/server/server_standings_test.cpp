@@ -466,9 +466,12 @@ private slots:
             QVERIFY(names.size() >= 5);
             for (const auto& name : names)
                 db.exec("DROP TRIGGER \"" + name + "\"");
-            db.exec("ALTER TABLE registrations DROP COLUMN total_points; DROP TABLE pictures; "
-                    "DROP TABLE sign_in_failures; DROP INDEX users_email_folded; DROP INDEX ascents_route_status; "
-                    "CREATE INDEX ascents_route ON ascents(route_id); UPDATE schema_info SET version = 1");
+            db.exec(
+                "DROP TABLE climber_sessions; DROP TABLE climbers; DROP TABLE rejections; DROP TABLE phone_entries; "
+                "DROP INDEX registrations_participant; "
+                "ALTER TABLE registrations DROP COLUMN total_points; DROP TABLE pictures; "
+                "DROP TABLE sign_in_failures; DROP INDEX users_email_folded; DROP INDEX ascents_route_status; "
+                "CREATE INDEX ascents_route ON ascents(route_id); UPDATE schema_info SET version = 1");
         }
         SqliteDb db((dir.path() + "/topout.sqlite3").toStdString());
         Api api(db, (dir.path() + "/uploads").toStdString()); // upgrades the schema

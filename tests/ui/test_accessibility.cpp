@@ -601,6 +601,13 @@ private slots:
                                  << "publishEventButton" << button << "Publish event";
         QTest::newRow("check-in code") << "dashboard"
                                        << "displayQrCodeButton" << button << "Display check-in QR code";
+        QTest::newRow("climbers' link") << "dashboard"
+                                        << "climbersLinkText" << text << "Climbers' link";
+        QTest::newRow("copy climbers' link") << "dashboard"
+                                             << "copyClimbersLinkButton" << button << "Copy link";
+        QTest::newRow("climbers' link code")
+            << "dashboard"
+            << "climbersLinkQrCode" << int(Role::Graphic) << "QR code of the climbers' link";
         QTest::newRow("delete yes") << "delete event"
                                     << "deleteEventYesButton" << button << "Yes";
         QTest::newRow("check-in close") << "check-in window"

@@ -4,6 +4,7 @@
 // a check-in window that does not start is said), and the way in from an
 // event card and back to a reloaded home screen.
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/elided_label.h"
@@ -12,11 +13,14 @@
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/activity_page.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/homepage/home_page.h"
 #include "signed_in_home.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -568,6 +572,63 @@ private slots:
         QTRY_VERIFY(home->dialog("responseDialog"));
         snapshot(home->window.get(), "check_in_window_not_started");
         QCOMPARE(home->takeMessage(), QString("The check-in window could not be started."));
+    }
+
+    // The event's address for climbers shows as text and as a QR code, and
+    // "Copy link" puts it on the clipboard, says "Copied" and goes back. In a
+    // narrow window (the overview then 600 wide) the block fits the column.
+    void climbersLinkShowsAndCopies_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("800 x 600") << QSize(800, 600);
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+    }
+    void climbersLinkShowsAndCopies() {
+        QFETCH(QSize, window);
+        openDashboard();
+        home->window->resize(window);
+        dashboard->setGeometry(home->window->rect());
+        waitForOverview();
+        const QString link = "https://" + backendHost() + "/events/7";
+
+        auto* text = find<QLineEdit>("climbersLinkText");
+        QVERIFY(text);
+        QCOMPARE(text->text(), link);
+        QVERIFY(text->isReadOnly());
+        QCOMPARE(find<QrCodeWidget>("climbersLinkQrCode")->payload(), link);
+        QVERIFY(find<QrCodeWidget>("climbersLinkQrCode")->moduleCount() > 0);
+        QCOMPARE(find<QLabel>("climbersLinkCaption")->text(), QString("Climbers' link"));
+
+        // Inside the overview's column, below the routes and above "Delete event".
+        auto* block = find("climbersLink");
+        auto* screen = find("dashboardContentScreen");
+        QTRY_VERIFY(block->width() > 0);
+        const QRect placed(block->mapTo(screen, QPoint(0, 0)), block->size());
+        QVERIFY2(placed.right() < screen->width(), qPrintable(QString::number(placed.right())));
+        for (const char* name : {"copyClimbersLinkButton", "climbersLinkText", "climbersLinkQrCode"}) {
+            QWidget* part = find(name);
+            QVERIFY(QRect(QPoint(0, 0), block->size()).contains(QRect(part->mapTo(block, QPoint(0, 0)), part->size())));
+        }
+        QVERIFY(find("routes")->mapTo(screen, QPoint(0, 0)).y() < placed.top());
+        QVERIFY(placed.bottom() < find("deleteEventButton")->mapTo(screen, QPoint(0, 0)).y());
+        // Reached with Tab, so the address can be selected with the keyboard.
+        QVERIFY(text->focusPolicy() & Qt::TabFocus);
+        text->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(text->hasFocus());
+        auto* scrolled = find<QScrollArea>("dashboardContentScreen")->verticalScrollBar();
+        scrolled->setValue(scrolled->maximum());
+        QTest::qWait(50);
+        snapshot(home->window.get(), QString("overview_climbers_link_") + QTest::currentDataTag());
+
+        QGuiApplication::clipboard()->setText("something else");
+        auto* copy = find<IconTextButton>("copyClimbersLinkButton");
+        QCOMPARE(copy->text(), QString("Copy link"));
+        click(copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), link);
+        QCOMPARE(copy->text(), QString("Copied"));
+        QCOMPARE(copy->accessibleName(), QString("Copied"));
+        QTRY_COMPARE_WITH_TIMEOUT(copy->text(), QString("Copy link"), 10000);
+        QCOMPARE(copy->accessibleName(), QString("Copy link"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), link);
     }
 
     void dateRow_data() {

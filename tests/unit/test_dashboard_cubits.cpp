@@ -5,6 +5,7 @@
 #include "await_task.h"
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
+#include "global_variables.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 
@@ -219,6 +220,8 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->eventId, QString("42"));
         QCOMPARE(shown->eventDetails.categories[0].participantCount, QString("12"));
+        // The climbers reach the event on the backend the app talks to.
+        QCOMPARE(shown->climbersLink, "https://" + backendHost() + "/events/42");
 
         auto failing = DashboardPageCubit::create("43", auth);
         backend->setReply("get_event_summary", rawReply(401, "{}"));
@@ -227,6 +230,32 @@ private slots:
         backend->setJson("get_event_summary", summary("0"));
         failing->reloadPage();
         QTRY_VERIFY(failing->is<DashboardPageLoadedState>());
+    }
+
+    // The event's address in the climbers' web app: the backend's host and
+    // the id as one path segment, whatever the id holds.
+    void climbersEventLink_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("eventId");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("host and port") << "127.0.0.1:8443"
+                                       << "42"
+                                       << "https://127.0.0.1:8443/events/42";
+        QTest::newRow("host alone") << "comp.example.org"
+                                    << "7"
+                                    << "https://comp.example.org/events/7";
+        QTest::newRow("slash and query in the id") << "h:1"
+                                                   << "4/../x?y#z"
+                                                   << "https://h:1/events/4%2F..%2Fx%3Fy%23z";
+        QTest::newRow("space and non-ASCII") << "h:1"
+                                             << "a b\u00e9"
+                                             << "https://h:1/events/a%20b%C3%A9";
+    }
+    void climbersEventLink() {
+        QFETCH(QString, host);
+        QFETCH(QString, eventId);
+        QFETCH(QString, link);
+        QCOMPARE(::climbersEventLink(host, eventId), link);
     }
 };
 

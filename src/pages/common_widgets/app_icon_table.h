@@ -33,3 +33,4 @@ APP_ICON(CheckCircle, Filled, "check_circle", 0xe86c)
 APP_ICON(CircleOutline, Outlined, "circle", 0xef4a) // a ring
 APP_ICON(Download, Filled, "file_download", 0xe2c4) // arrow down onto a tray
 APP_ICON(Print, Filled, "print", 0xe8ad)
+APP_ICON(ContentCopy, Filled, "content_copy", 0xe14d) // two sheets, the copy action

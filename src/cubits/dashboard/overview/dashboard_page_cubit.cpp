@@ -1,6 +1,15 @@
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
 
+#include "global_variables.h"
+
 #include <QDebug>
+#include <QUrl>
+
+QString climbersEventLink(const QString& backendHost, const QString& eventId) {
+    // The id comes from the backend: encoded, it stays one segment of the path.
+    return QStringLiteral("https://") + backendHost + QStringLiteral("/events/") +
+           QString::fromLatin1(QUrl::toPercentEncoding(eventId));
+}
 
 DashboardPageCubit::DashboardPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                        std::shared_ptr<DashboardHomePageService> service,
@@ -40,7 +49,8 @@ QCoro::Task<> DashboardPageCubit::fetchData() {
                 qDebug().noquote() << "loading the hold colours for the overview failed:" << errorText(error);
             }
         }
-        emitState(DashboardPageLoadedState{eventId, std::move(details), std::move(colors)});
+        QString link = climbersEventLink(backendHost(), eventId);
+        emitState(DashboardPageLoadedState{eventId, std::move(details), std::move(colors), std::move(link)});
     });
 }
 

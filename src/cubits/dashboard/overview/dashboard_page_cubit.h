@@ -5,6 +5,11 @@
 #include "network/service/dashboard_home_page_service.h"
 #include "network/service/routes_page_service.h"
 
+// The event's page in the climbers' web app, which the backend serves:
+// "https://" + host + "/events/" + the event id as one path segment, e.g.
+// "https://127.0.0.1:8443/events/42".
+QString climbersEventLink(const QString& backendHost, const QString& eventId);
+
 // The overview page's state holder: loads the event summary for the page,
 // and the hold colours its routes are drawn in.
 class DashboardPageCubit : public PageCubit<DashboardPageState> {

@@ -15,6 +15,8 @@ struct DashboardPageLoadedState {
     // The hold colours, for drawing the routes' colours as the routes page
     // does; empty when the event has no routes or the list did not load.
     QList<ColorModel> colors;
+    // The event's address in the climbers' web app (climbersEventLink).
+    QString climbersLink;
     bool operator==(const DashboardPageLoadedState&) const = default;
 };
 // The summary could not be loaded: the failure's text, shown with "Refresh".

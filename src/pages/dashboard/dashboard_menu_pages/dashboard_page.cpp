@@ -18,13 +18,18 @@
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
 
+#include <QAccessibleWidget>
+#include <QClipboard>
 #include <QCoroTask>
 #include <QDebug>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -290,6 +295,75 @@ DisplayQrCode::DisplayQrCode(const QString& eventId, const EventDetails& details
     layout->addWidget(button);
 }
 
+namespace {
+
+QAccessibleInterface* climbersLinkQrCodeAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(ClimbersLinkQrCode::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
+ClimbersLinkQrCode::ClimbersLinkQrCode(const QString& link, QWidget* parent) : QrCodeWidget(parent) {
+    static const bool factory = (QAccessible::installFactory(climbersLinkQrCodeAccessible), true);
+    Q_UNUSED(factory);
+    setObjectName(QStringLiteral("climbersLinkQrCode"));
+    setAccessibleName(QStringLiteral("QR code of the climbers' link"));
+    setAccessibleDescription(link);
+    setPayload(link);
+}
+
+ClimbersLink::ClimbersLink(const QString& link, QWidget* parent) : QWidget(parent) {
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+
+    auto* code = new ClimbersLinkQrCode(link, body);
+    code->setFixedSize(kQrSide, kQrSide);
+    row->addWidget(code, 0, Qt::AlignTop);
+
+    auto* right = new QWidget(body);
+    auto* rightColumn = column(right, 12);
+    // A read-only field: the address can be selected and copied by hand,
+    // with the mouse or the keyboard, and a screen reader reads it.
+    auto* address = new QLineEdit(link, right);
+    address->setObjectName(QStringLiteral("climbersLinkText"));
+    address->setAccessibleName(QStringLiteral("Climbers' link"));
+    address->setReadOnly(true);
+    address->setFont(roboto(16));
+    address->setCursorPosition(0);
+    address->setFixedWidth(340);
+    // Borderless, but with the white ring of a focused control.
+    address->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: black; border: 1px solid black;"
+                                          " border-radius: 4px; padding: 2px 1px; }"
+                                          " QLineEdit:focus { border-color: white; }")
+                               .arg(AppColors::lightGrey.name()));
+    rightColumn->addWidget(address);
+
+    auto* copy = new IconTextButton(QStringLiteral("Copy link"), 140, kButtonHeight, AppColors::grey,
+                                    AppIcon::ContentCopy, {}, right);
+    copy->setObjectName(QStringLiteral("copyClimbersLinkButton"));
+    auto* restore = new QTimer(copy);
+    restore->setSingleShot(true);
+    restore->setInterval(kCopiedMs);
+    connect(restore, &QTimer::timeout, copy, [copy] { copy->setText(QStringLiteral("Copy link")); });
+    copy->setOnTap([copy, restore, link] {
+        QGuiApplication::clipboard()->setText(link);
+        copy->setText(QStringLiteral("Copied"));
+        restore->start();
+    });
+    rightColumn->addWidget(copy, 0, Qt::AlignLeft);
+    rightColumn->addStretch(1);
+    row->addWidget(right, 0, Qt::AlignTop);
+    row->addStretch(1);
+
+    auto* layout = column(this);
+    layout->addWidget(captioned(QStringLiteral("Climbers' link"), body, QStringLiteral("climbersLink"), this));
+}
+
 ScoringTypeInfo::ScoringTypeInfo(const EventDetails& details, QWidget* parent) : QWidget(parent) {
     auto* layout = column(this);
     auto* name = elidedValue(details.scoringTypeName, QStringLiteral("scoringTypeValue"), nullptr);
@@ -427,7 +501,7 @@ NewEventContent::NewEventContent(const QString& eventId, QWidget* parent) : QWid
 }
 
 EventContent::EventContent(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
-                           QWidget* parent)
+                           const QString& climbersLink, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("eventContent"));
     auto* layout = column(this);
@@ -446,6 +520,7 @@ EventContent::EventContent(const QString& eventId, const EventDetails& details, 
     contentColumn->addWidget(new RecalculateEventButton(details, content), 0, Qt::AlignLeft);
     contentColumn->addWidget(new Categories(details, content));
     contentColumn->addWidget(new Routes(details, colors, content));
+    contentColumn->addWidget(new ClimbersLink(climbersLink, content));
     layout->addWidget(content);
 
     layout->addSpacing(30);
@@ -454,7 +529,8 @@ EventContent::EventContent(const QString& eventId, const EventDetails& details, 
 }
 
 DashboardContentScreen::DashboardContentScreen(const QString& eventId, const EventDetails& details,
-                                               const QList<ColorModel>& colors, QWidget* parent)
+                                               const QList<ColorModel>& colors, const QString& climbersLink,
+                                               QWidget* parent)
     : QScrollArea(parent) {
     setUpPageScrollArea(this, QStringLiteral("dashboardContentScreen"), Qt::Vertical);
     auto* holder = new QWidget;
@@ -465,7 +541,7 @@ DashboardContentScreen::DashboardContentScreen(const QString& eventId, const Eve
     if (details.name.contains(QLatin1String("NewEvent")))
         layout->addWidget(new NewEventContent(eventId, holder));
     else
-        layout->addWidget(new EventContent(eventId, details, colors, holder));
+        layout->addWidget(new EventContent(eventId, details, colors, climbersLink, holder));
     setWidget(holder);
 }
 
@@ -480,28 +556,29 @@ DashboardContentWidget::DashboardContentWidget(std::shared_ptr<DashboardPageCubi
 }
 
 void DashboardContentWidget::redraw() {
-    std::visit(overloaded{
-                   [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
-                   [&](const DashboardPageErrorState& error) {
-                       std::weak_ptr<DashboardPageCubit> weak = cubit_;
-                       scaffold_->showError(error.errorMessage, [weak] {
-                           if (auto holder = weak.lock())
-                               holder->reloadPage();
-                       });
-                   },
-                   [&](const DashboardPageLoadedState& loaded) {
-                       auto* area = new QScrollArea;
-                       setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
-                       auto* screen = new DashboardContentScreen(loaded.eventId, loaded.eventDetails, loaded.colors);
-                       area->setWidget(screen);
-                       followWindowSize(area, [screen](const QSize& window) {
-                           screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth
-                                                                                : window.width() - kWideMargin);
-                       });
-                       scaffold_->showContent(area);
-                   },
-               },
-               cubit_->state());
+    std::visit(
+        overloaded{
+            [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
+            [&](const DashboardPageErrorState& error) {
+                std::weak_ptr<DashboardPageCubit> weak = cubit_;
+                scaffold_->showError(error.errorMessage, [weak] {
+                    if (auto holder = weak.lock())
+                        holder->reloadPage();
+                });
+            },
+            [&](const DashboardPageLoadedState& loaded) {
+                auto* area = new QScrollArea;
+                setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
+                auto* screen =
+                    new DashboardContentScreen(loaded.eventId, loaded.eventDetails, loaded.colors, loaded.climbersLink);
+                area->setWidget(screen);
+                followWindowSize(area, [screen](const QSize& window) {
+                    screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth : window.width() - kWideMargin);
+                });
+                scaffold_->showContent(area);
+            },
+        },
+        cubit_->state());
 }
 
 DashboardContent::DashboardContent(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)

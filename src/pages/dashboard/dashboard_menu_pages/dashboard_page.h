@@ -3,6 +3,7 @@
 #include "BO/event_details.h"
 #include "BO/route.h"
 #include "pages/common_widgets/color_swatch.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 
 #include <QColor>
 #include <QPointer>
@@ -55,6 +56,28 @@ class DisplayQrCode : public QWidget {
     Q_OBJECT
 public:
     DisplayQrCode(const QString& eventId, const EventDetails& details, QWidget* parent = nullptr);
+};
+
+// The climbers' link as a QR code: the check-in window's code, named for
+// what it holds and a graphic for assistive technology.
+class ClimbersLinkQrCode : public QrCodeWidget {
+    Q_OBJECT
+public:
+    explicit ClimbersLinkQrCode(const QString& link, QWidget* parent = nullptr);
+};
+
+// "Climbers' link": the event's address in the climbers' web app as a
+// QR code (140 x 140) beside the address (read-only, selectable) over
+// "Copy link", which puts the address on the clipboard and reads "Copied"
+// for a moment (its accessible name changes with it, so a screen reader
+// hears it).
+class ClimbersLink : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kQrSide = 140;
+    static constexpr int kCopiedMs = 2000;
+
+    explicit ClimbersLink(const QString& link, QWidget* parent = nullptr);
 };
 
 // "Scoring type": the scoring type's display name, 400 wide.
@@ -128,7 +151,7 @@ class EventContent : public QWidget {
     Q_OBJECT
 public:
     EventContent(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
-                 QWidget* parent = nullptr);
+                 const QString& climbersLink, QWidget* parent = nullptr);
 };
 
 // A vertically scrolling column: the new-event guide when the event's name
@@ -137,7 +160,7 @@ class DashboardContentScreen : public QScrollArea {
     Q_OBJECT
 public:
     DashboardContentScreen(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
-                           QWidget* parent = nullptr);
+                           const QString& climbersLink, QWidget* parent = nullptr);
 };
 
 // Chooses the overview's view by state through a PageScaffold: the loading

@@ -1,0 +1,46 @@
+#pragma once
+
+// Shared by the files of the climbers' API (participant_api*.cpp).
+
+#include "api_internal.h"
+#include "climber_store.h"
+#include "participant_api.h"
+
+#include <cstdint>
+#include <string>
+
+namespace topout::server::web {
+
+// Ends a call with a status and {"msg": ...}; nothing of the call's
+// transaction is kept.
+struct Refusal {
+    int status;
+    std::string msg;
+};
+
+std::string body(const json& j);
+WebReply replyOf(int status, const json& j, bool personal = false);
+WebReply refusalReply(int status, const std::string& msg);
+
+// The request's JSON object; 400 when it is not one.
+json requestBody(const WebRequest& req);
+// A text member; 400 when missing or not a text.
+std::string textMember(const json& body, const char* key);
+// An id member: a positive whole number (or its decimal digits as a text); 400 otherwise.
+int64_t idMember(const json& body, const char* key);
+
+// The climber whose session the request carries; 401 when none or expired.
+Climber signedIn(Db& db, const WebRequest& req);
+json climberJson(const Climber& c);
+
+// The event pages and the climber's part in one (participant_api_events.cpp).
+WebReply events(Api& api, const WebRequest& req);
+WebReply event(Api& api, const WebRequest& req, int64_t eventId);
+WebReply myRegistration(Api& api, const WebRequest& req, int64_t eventId);
+WebReply registerIn(Api& api, const WebRequest& req, int64_t eventId);
+WebReply checkIn(Api& api, const WebRequest& req, int64_t eventId);
+WebReply card(Api& api, const WebRequest& req, int64_t eventId);
+WebReply logEntry(Api& api, const WebRequest& req, int64_t eventId);
+WebReply standings(Api& api, const WebRequest& req, int64_t eventId);
+
+} // namespace topout::server::web
