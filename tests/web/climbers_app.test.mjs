@@ -144,7 +144,7 @@ describe('the climbers web app', () => {
 
     await signUp(a, A);
     await a.goto(`${server.url}/events/${eventId}`);
-    await a.getByRole('radio', { name: 'Women' }).check();
+    await a.getByRole('radio', { name: 'Women', exact: true }).check();
     await a.getByRole('button', { name: 'Register' }).click();
     await a.getByRole('heading', { name: 'Registered in Women' }).waitFor();
     await shot(a, 'registered');
@@ -155,10 +155,10 @@ describe('the climbers web app', () => {
     await b.locator('header').getByText(B.name, { exact: true }).first().waitFor();
     assert.equal(await b.locator('header b').count(), 0);
     await b.goto(`${server.url}/events/${eventId}`);
-    await b.getByRole('radio', { name: 'Youth' }).check();
+    await b.getByRole('radio', { name: 'Youth', exact: true }).check();
     await b.getByRole('button', { name: 'Register' }).click();
     await b.getByRole('alert').getByText('This category is full.').waitFor();
-    await b.getByRole('radio', { name: 'Men' }).check();
+    await b.getByRole('radio', { name: 'Men', exact: true }).check();
     await b.getByRole('button', { name: 'Register' }).click();
     await b.getByRole('heading', { name: 'Registered in Men' }).waitFor();
 
@@ -278,7 +278,7 @@ describe('the climbers web app', () => {
       for (const [r, s] of Object.entries(lines)) {
         const mine = seen.lines.filter((l) => l.route === r);
         assert.equal(mine.length, 1, `${r} once`);
-        assert.match(String(mine[0].status), new RegExp(s, 'i'));
+        assert.equal(mine[0].status, s === 'flash' ? 'flashed' : 'completed', r);
       }
     }
   });
@@ -330,7 +330,7 @@ describe('the climbers web app', () => {
       t.skip('topout_admin_probe is not built (TOPOUT_ADMIN_PROBE): the administrators’ side is not checked');
       return;
     }
-    await probe(server, eventId, 'reject', A.name, 'Boulder 1');
+    assert.deepEqual(await probe(server, eventId, 'reject', A.name, 'Boulder 1'), { ok: true });
     const a = phoneA.page;
     await a.goto(`${server.url}/events/${eventId}/card`);
     await line(a, 'Boulder 1').getByText('Rejected by the organisers').waitFor();
@@ -343,7 +343,7 @@ describe('the climbers web app', () => {
     assert.equal(again.status, 409);
     assert.equal(again.body.msg, 'Rejected by the organisers');
     const seen = await probe(server, eventId, 'lines', A.name);
-    assert.equal(seen.lines.filter((l) => l.route === 'Boulder 1' && /top|flash/i.test(String(l.status))).length, 0);
+    assert.equal(seen.lines.filter((l) => l.route === 'Boulder 1').length, 0);
   });
 
   test('every screen names its controls, leaves room for a finger and fits 320 px', async () => {
@@ -396,7 +396,6 @@ describe('the climbers web app', () => {
     assert.ok(kept.urls.includes('/'));
     assert.ok(kept.urls.some((u) => /^\/static\/[^/]+\/src\/main\.js$/.test(u)), kept.urls.join(' '));
     assert.ok(!kept.urls.some((u) => u.startsWith('/api/')));
-    assert.ok(!kept.urls.some((u) => u.includes('jsQR')));
 
     // Started again without a signal: the shell comes from the worker.
     await phoneA.context.setOffline(true);

@@ -197,12 +197,13 @@ export function adminProbe() {
 }
 
 export async function probe(server, eventId, ...args) {
-  const { stdout } = await run(adminProbe(), [
-    '--url', server.url, '--ca-file', server.caFile,
-    '--email', server.demoEmail, '--password', server.demoPassword,
-    '--event', String(eventId), ...args,
-  ]);
-  return stdout.trim() ? JSON.parse(stdout) : null;
+  // The password goes through the environment, never on a command line.
+  const { stdout } = await run(
+    adminProbe(),
+    ['--url', server.url, '--ca-file', server.caFile, '--email', server.demoEmail, '--event', String(eventId), ...args],
+    { env: { ...process.env, TOPOUT_ADMIN_PASSWORD: server.demoPassword, QT_QPA_PLATFORM: 'offscreen' } },
+  );
+  return JSON.parse(stdout);
 }
 
 // A public GET of the participant API, from outside any browser.

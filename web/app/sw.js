@@ -13,7 +13,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll([SHELL, ...FILES]))
+      .then((cache) => cache.addAll([...new Set([SHELL, ...FILES])]))
       .then(() => self.skipWaiting()),
   );
 });
