@@ -291,9 +291,20 @@ describe('the climbers web app', () => {
     assert.match(await own.innerText(), /Ana Climber/);
     assert.match(await own.innerText(), /You/);
     assert.equal(await a.getByLabel('Category').inputValue(), String((await inPage(a, 'GET', `events/${eventId}/me`)).body.category.id));
+    // Refreshed while shown, an unchanged list asked for with its ETag.
+    const refreshed = a.waitForResponse((r) => r.url().endsWith(`/api/events/${eventId}/standings`), { timeout: 25000 });
     await a.getByRole('button', { name: 'Find me' }).click();
     assert.equal(await a.evaluate(() => document.activeElement && document.activeElement.id), 'my-row');
+    await a.waitForTimeout(600); // the smooth scroll, for the picture
     await shot(a, 'standings');
+    const again = await refreshed;
+    // The browser revalidates the list it keeps (chromium reports the
+    // server's 304 as the kept 200, with the 304's headers).
+    const sent = await again.request().allHeaders();
+    const got = await again.allHeaders();
+    assert.ok(sent['if-none-match'], 'If-None-Match sent');
+    assert.equal(sent['if-none-match'], got.etag);
+    await own.waitFor();
     const rowA = await standingsRow(A.name);
     assert.equal(rowA.category, 'Women');
     assert.equal(typeof rowA.rank, 'number');
