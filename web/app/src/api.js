@@ -16,7 +16,10 @@ export class ApiError extends Error {
 
 // Statuses that say the server judged the request and will judge it the
 // same way again: a choice refused with one of these is not sent again.
-export function isRefusal(status) {
+// An event that is not published (or not yet again) answers 404 "No such
+// event." without keeping the entry: that one is sent again later.
+export function isRefusal(status, msg) {
+  if (status === 404 && msg === 'No such event.') return false;
   return status >= 400 && status < 500 && status !== 401 && status !== 408 && status !== 429;
 }
 

@@ -84,6 +84,7 @@ export function Card({ eventId, session }) {
   useEffect(() => {
     if (!climber) return undefined;
     let live = true;
+    const announcedWaiting = new Set();
     setCard(null);
     setError(null);
     outbox.pending(eventId).then((list) => {
@@ -137,6 +138,11 @@ export function Card({ eventId, session }) {
         loadCard();
       } else if (ev.type === 'waiting') {
         if (ev.signIn) setSignInNeeded(true);
+        // Said once per choice: the outbox tries again now and then.
+        if (current && !announcedWaiting.has(entry.entryId)) {
+          announcedWaiting.add(entry.entryId);
+          announce(t.lineAnnounce(name, t.waiting));
+        }
       }
     });
     return () => {
@@ -160,7 +166,11 @@ export function Card({ eventId, session }) {
   return html`<${PageTitle}>${t.cardTitle}<//>
     <${EventNav} eventId=${eventId} current="card" me=${me} />
     ${!card && !error && html`<${Loading} />`}
-    ${error && html`<${ErrorView} error=${error} onRetry=${loadCard} />`}
+    ${error &&
+    (error.status === 409
+      ? html`<p class="notice">${error.message}</p>
+          <p><a class="button primary" href=${`/events/${eventId}`}>${t.registerTitle}</a></p>`
+      : html`<${ErrorView} error=${error} onRetry=${loadCard} />`)}
     ${card &&
     html`<dl class="score" aria-label=${t.cardTitle}>
         <div><dt>${t.total}</dt><dd id="card-total">${card.total}</dd></div>

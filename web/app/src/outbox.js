@@ -95,7 +95,7 @@ async function sendOnce(key) {
     await removeIfSame(key, entry.entryId);
     emit({ type: 'saved', entry, reply });
   } catch (e) {
-    if (e instanceof ApiError && isRefusal(e.status)) {
+    if (e instanceof ApiError && isRefusal(e.status, e.message)) {
       await removeIfSame(key, entry.entryId);
       emit({ type: 'refused', entry, msg: e.message });
     } else {

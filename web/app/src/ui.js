@@ -38,10 +38,16 @@ export function Loading() {
   return html`<p class="muted" role="status">${t.loading}</p>`;
 }
 
+// A failed load: its reason, and the way on (sign in again when the
+// session ended, else try again).
 export function ErrorView({ error, onRetry }) {
+  const signIn = error && error.status === 401;
+  const here = window.location.pathname + window.location.search;
   return html`<div class="notice notice-error" role="alert">
     <p>${error?.message || t.serverError}</p>
-    ${onRetry && html`<button type="button" class="button" onClick=${onRetry}>${t.retry}</button>`}
+    ${signIn
+      ? html`<a class="button primary" href=${`/signin?next=${encodeURIComponent(here)}`}>${t.signIn}</a>`
+      : onRetry && html`<button type="button" class="button" onClick=${onRetry}>${t.retry}</button>`}
   </div>`;
 }
 
