@@ -82,6 +82,16 @@ function pointsOf(c, lines) {
   return sum;
 }
 
+// What `check` gives once it gives something, polled for up to 10 s; else false.
+async function until(check) {
+  for (let i = 0; i < 100; i++) {
+    const v = await check();
+    if (v) return v;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return false;
+}
+
 async function standingsRow(name) {
   const s = await publicGet(server, `events/${eventId}/standings`);
   assert.equal(s.status, 200);
@@ -202,6 +212,7 @@ describe('the climbers web app', () => {
     await line(a, 'Boulder 1').getByText('Saved').waitFor();
     await choice(a, 'Boulder 2', 'Flash').check();
     await line(a, 'Boulder 2').getByText('Saved').waitFor();
+    await a.waitForFunction(() => document.getElementById('announcer').textContent === 'Boulder 2: Saved');
     const c = await card(a);
     const expected = pointsOf(c, { 'Boulder 1': 'top', 'Boulder 2': 'flash' });
     assert.equal(c.total, expected);
@@ -214,6 +225,18 @@ describe('the climbers web app', () => {
       assert.equal(hex, rgb.toLowerCase());
     }
     await shot(a, 'card');
+
+    // Quick changes of one line reach the server in the order made: the last one stands.
+    await choice(a, 'Boulder 7', 'Top').check();
+    await choice(a, 'Boulder 7', 'Flash').check();
+    await choice(a, 'Boulder 7', 'Not climbed').check();
+    const settled = await until(async () => {
+      const c = await card(a);
+      return statusOf(c, 'Boulder 7') === 'none' && c;
+    });
+    assert.ok(settled, 'Boulder 7 ends as the last choice');
+    await line(a, 'Boulder 7').getByText('Saved').waitFor();
+    assert.equal(await choice(a, 'Boulder 7', 'Not climbed').isChecked(), true);
 
     await a.reload();
     await a.getByRole('radiogroup', { name: 'Boulder 1', exact: true }).waitFor();
@@ -261,12 +284,11 @@ describe('the climbers web app', () => {
       'Boulder 5': 'flash',
       'Boulder 6': 'top',
     };
-    let after;
-    for (let i = 0; i < 100; i++) {
-      after = await card(a2);
-      if (Object.entries(lines).every(([r, s]) => statusOf(after, r) === s)) break;
-      await a2.waitForTimeout(100);
-    }
+    const after =
+      (await until(async () => {
+        const c = await card(a2);
+        return Object.entries(lines).every(([r, s]) => statusOf(c, r) === s) && c;
+      })) || (await card(a2));
     for (const [r, s] of Object.entries(lines)) assert.equal(statusOf(after, r), s, r);
     assert.equal(after.total, pointsOf(before, lines));
     assert.equal(await choice(a2, 'Boulder 5', 'Flash').isChecked(), true);
@@ -341,10 +363,17 @@ describe('the climbers web app', () => {
       t.skip('topout_admin_probe is not built (TOPOUT_ADMIN_PROBE): the administrators’ side is not checked');
       return;
     }
-    assert.deepEqual(await probe(server, eventId, 'reject', A.name, 'Boulder 1'), { ok: true });
     const a = phoneA.page;
     await a.goto(`${server.url}/events/${eventId}/card`);
+    await a.getByRole('radiogroup', { name: 'Boulder 1', exact: true }).waitFor();
+    assert.deepEqual(await probe(server, eventId, 'reject', A.name, 'Boulder 1'), { ok: true });
+    // The card on the phone does not know yet: the choice is refused on its line, with the reason, out loud.
+    await choice(a, 'Boulder 1', 'Flash').check();
     await line(a, 'Boulder 1').getByText('Rejected by the organisers').waitFor();
+    await a.waitForFunction(() => document.getElementById('announcer').textContent === 'Boulder 1: Rejected by the organisers');
+    await a.reload();
+    await line(a, 'Boulder 1').getByText('Rejected by the organisers').waitFor();
+    assert.equal(await choice(a, 'Boulder 1', 'Not climbed').isChecked(), true);
     assert.equal(await choice(a, 'Boulder 1', 'Top').isDisabled(), true);
     assert.equal(await choice(a, 'Boulder 1', 'Flash').isDisabled(), true);
     await shot(a, 'card_rejected');
