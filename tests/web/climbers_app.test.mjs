@@ -172,6 +172,19 @@ describe('the climbers web app', () => {
     await b.getByRole('button', { name: 'Register' }).click();
     await b.getByRole('heading', { name: 'Registered in Men' }).waitFor();
 
+    // Signed out, and in again: a wrong password is refused with its reason.
+    await b.getByRole('button', { name: 'Sign out' }).click();
+    await b.getByRole('banner').getByRole('link', { name: 'Sign in' }).click();
+    await b.getByLabel('E-mail').fill(B.email);
+    await b.getByLabel('Password', { exact: true }).fill('not-the-password');
+    await b.getByRole('main').getByRole('button', { name: 'Sign in' }).click();
+    await b.getByRole('alert').getByText('E-mail or password is wrong.').waitFor();
+    await b.getByLabel('Password', { exact: true }).fill(B.password);
+    await b.getByRole('main').getByRole('button', { name: 'Sign in' }).click();
+    await b.getByRole('button', { name: 'Sign out' }).waitFor();
+    await b.goto(`${server.url}/events/${eventId}`);
+    await b.getByRole('heading', { name: 'Registered in Men' }).waitFor();
+
     // A second account on the same e-mail is refused, whatever its case.
     const again = await inPage(b, 'POST', 'signup', { name: 'Copy', email: A.email.toUpperCase(), password: 'whatever-1' });
     assert.equal(again.status, 409);
