@@ -151,6 +151,8 @@ describe('the climbers web app', () => {
     const youth = a.locator('li.category').filter({ hasText: 'Youth' });
     await youth.getByText('Full').waitFor();
     await a.getByRole('main').getByText('Check-in at the gym is required').waitFor();
+    await a.locator('img.hero').evaluate((img) => img.decode().catch(() => {}));
+    await shot(a, 'event');
 
     await signUp(a, A);
     await a.goto(`${server.url}/events/${eventId}`);
