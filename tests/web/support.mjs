@@ -23,11 +23,12 @@ export function tempDir(prefix) {
 }
 
 // topout-server with demo data; resolves once it listens.
-export async function startServer() {
+// `dataDir` and `listen` let a test start the same server again; `args` adds
+// options (such as --web-root).
+export async function startServer({ dataDir = tempDir('data'), listen = '127.0.0.1:0', args = [] } = {}) {
   const binary = process.env.TOPOUT_SERVER;
   if (!binary) throw new Error('TOPOUT_SERVER is not set');
-  const dataDir = tempDir('data');
-  const child = spawn(binary, ['--data-dir', dataDir, '--listen', '127.0.0.1:0', '--seed-demo'], {
+  const child = spawn(binary, ['--data-dir', dataDir, '--listen', listen, '--seed-demo', ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   const info = {};
@@ -64,13 +65,14 @@ export async function startServer() {
     dataDir,
     ca: fs.readFileSync(info.caFile),
     stderr: () => err,
-    async stop() {
+    // Ends the server; its data dir goes too unless `keepData`.
+    async stop({ keepData = false } = {}) {
       if (child.exitCode === null) {
         const gone = new Promise((resolve) => child.on('exit', resolve));
         child.kill('SIGTERM');
         await gone;
       }
-      fs.rmSync(dataDir, { recursive: true, force: true });
+      if (!keepData) fs.rmSync(dataDir, { recursive: true, force: true });
     },
   };
 }
