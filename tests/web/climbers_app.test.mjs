@@ -214,6 +214,23 @@ describe('the climbers web app', () => {
     await b.getByRole('main').getByText('This code has expired. Scan the code on the screen now.').waitFor();
     await shot(b, 'checkin_refused');
     assert.equal((await card(b)).checkedIn, false);
+    // A climber who says no to the camera is told so, and offered a photo instead.
+    const c = await phone({ cameraAllowed: false });
+    await signUp(c.page, { name: 'Clara Nocam', email: 'clara.web@example.com', password: 'no-camera-please' });
+    await c.page.goto(`${server.url}/events/${eventId}`);
+    await c.page.getByRole('radio', { name: 'Women', exact: true }).check();
+    await c.page.getByRole('button', { name: 'Register' }).click();
+    await c.page.getByRole('heading', { name: 'Registered in Women' }).waitFor();
+    await c.page.goto(`${server.url}/events/${eventId}/checkin`);
+    await c.page.getByRole('button', { name: 'Scan the code' }).click();
+    await c.page
+      .getByRole('main')
+      .getByText('The camera was not allowed. Take a photo of the code and choose it below.')
+      .waitFor();
+    await c.page.getByLabel('Choose a photo of the code').waitFor();
+    await c.context.close();
+    phones.splice(phones.indexOf(c), 1);
+
     const photo = await qrFiles(work, 'photo', checkInPayload(eventId, 0));
     await b.getByLabel('Choose a photo of the code').setInputFiles(photo.png);
     await b.waitForURL(`**/events/${eventId}/card`);

@@ -98,8 +98,10 @@ export function chromiumPath() {
 // A phone: chromium with its own profile (kept across `close` and a new
 // `openPhone` with the same profile), 390 × 844, touch, and a fake camera
 // showing `video` when given.
-export async function openPhone({ home, profile, video } = {}) {
-  const args = ['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream', '--no-first-run'];
+// `cameraAllowed: false` answers the camera's permission prompt with no.
+export async function openPhone({ home, profile, video, cameraAllowed = true } = {}) {
+  const args = ['--use-fake-device-for-media-stream', '--no-first-run'];
+  if (cameraAllowed) args.push('--use-fake-ui-for-media-stream');
   if (video) args.push(`--use-file-for-fake-video-capture=${video}`);
   const userDataDir = profile || tempDir('profile');
   const context = await chromium.launchPersistentContext(userDataDir, {
