@@ -95,9 +95,10 @@ export function Card({ eventId, session }) {
         map[entry.routeId] = entry;
         waiting[entry.routeId] = { kind: 'waiting', text: t.waiting };
       }
-      pendingRef.current = map;
-      setPending(map);
-      setNotes(waiting);
+      // Choices made while the outbox was being read are newer than what it held.
+      pendingRef.current = { ...map, ...pendingRef.current };
+      setPending(pendingRef.current);
+      setNotes((n) => ({ ...waiting, ...n }));
       outbox.flush();
     });
     loadCard();

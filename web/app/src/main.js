@@ -61,11 +61,9 @@ function Header({ session, onSignOut }) {
 function App() {
   const [location, setLocation] = useState({ path: window.location.pathname, search: window.location.search });
   const [climber, setClimber] = useState(rememberedClimber);
-  const [checked, setChecked] = useState(false);
 
   const session = {
     climber,
-    checked,
     signedIn(c) {
       remember(c);
       setClimber(c);
@@ -86,8 +84,7 @@ function App() {
           setClimber(null);
           outbox.setClimber(null);
         }
-      })
-      .finally(() => setChecked(true));
+      });
   }, []);
 
   useEffect(() => {

@@ -118,12 +118,6 @@ export async function flush() {
   );
 }
 
-export async function unsentCount() {
-  if (climberId === null) return 0;
-  const all = await entries(store);
-  return all.filter(([, v]) => v && v.climberId === climberId).length;
-}
-
 let started = false;
 // Sends again on the occasions the phone may have a signal back.
 export function startOutbox() {
