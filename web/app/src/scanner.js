@@ -80,10 +80,26 @@ export async function decode(source, width, height) {
 
 // The code in a picture file the climber chose.
 export async function decodeFile(file) {
-  const bitmap = await createImageBitmap(file);
+  let bitmap = null;
   try {
-    return await decode(bitmap, bitmap.width, bitmap.height);
+    bitmap = await createImageBitmap(file);
+  } catch {
+    bitmap = null; // a browser that cannot read this picture so: an image element below
+  }
+  if (bitmap) {
+    try {
+      return await decode(bitmap, bitmap.width, bitmap.height);
+    } finally {
+      bitmap.close();
+    }
+  }
+  const url = URL.createObjectURL(file);
+  try {
+    const img = new Image();
+    img.src = url;
+    await img.decode();
+    return await decode(img, img.naturalWidth, img.naturalHeight);
   } finally {
-    bitmap.close();
+    URL.revokeObjectURL(url);
   }
 }
