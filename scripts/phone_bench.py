@@ -158,8 +158,10 @@ def phone_day(port, ca_file, event, phone_plan, go, t0, seconds, results):
                 elif status != 304 or last_totals is None:
                     raise desk_bench.Refused(f"standings: HTTP {status}")
                 loads.append((None, sent, received, last_totals, status == 304))
-        except (desk_bench.Refused, OSError, http.client.HTTPException, ValueError, KeyError):
+        except (desk_bench.Refused, OSError, http.client.HTTPException, ValueError, KeyError) as e:
             errors += 1
+            if errors == 1:
+                print(f"phone_bench: phone {phone_plan['participant']}: {e!r}", file=sys.stderr)
             phone.close()
     phone.close()
     results.put(("phone", calls, loads, replies, errors))

@@ -30,15 +30,17 @@ namespace {
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr size_t kMaxPayload = 16 * 1024 * 1024;
 // A worker serves one connection for as long as it stays open, so there are
-// far more workers than the admin desks, scoreboards and check-in devices of
-// a competition keep connected at once, and than one client address may tie
-// up; idle ones cost little.
-constexpr size_t kWorkers = 256;
+// far more workers than the admin desks, scoreboards and climbers' phones of
+// a competition keep connected at once (a phone's browser keeps its
+// connection between a line and the next), and than one client address may
+// tie up; idle ones cost little.
+constexpr size_t kWorkers = 1024;
 // Connections one client address may have in service at once. Beyond it a
 // request is refused at once (503, connection closed), so that a client that
 // opens connections and stalls them cannot hold every worker. Generous: a
-// gym's devices may share one address behind a router.
-constexpr int kConnectionsPerAddress = 64;
+// gym's devices, the climbers' phones on its Wi-Fi among them, may share one
+// address behind a router.
+constexpr int kConnectionsPerAddress = 512;
 // How long a read may wait for the next bytes of a request, head or body.
 constexpr time_t kReadTimeoutSeconds = 5;
 // Requests served on one kept connection before it closes: high, so that
