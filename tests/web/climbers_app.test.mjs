@@ -184,6 +184,17 @@ describe('the climbers web app', () => {
     await b.getByLabel('Password', { exact: true }).fill(B.password);
     await b.getByRole('main').getByRole('button', { name: 'Sign in' }).click();
     await b.getByRole('button', { name: 'Sign out' }).waitFor();
+    // After signing in, the app goes only to its own pages.
+    for (const next of ['//example.com/x', 'https://example.com/', '/\\example.com']) {
+      await b.getByRole('button', { name: 'Sign out' }).click();
+      await b.getByRole('banner').getByRole('link', { name: 'Sign in' }).waitFor();
+      await b.goto(`${server.url}/signin?next=${encodeURIComponent(next)}`);
+      await b.getByLabel('E-mail').fill(B.email);
+      await b.getByLabel('Password', { exact: true }).fill(B.password);
+      await b.getByRole('main').getByRole('button', { name: 'Sign in' }).click();
+      await b.getByRole('button', { name: 'Sign out' }).waitFor();
+      assert.equal(b.url(), `${server.url}/`, next);
+    }
     await b.goto(`${server.url}/events/${eventId}`);
     await b.getByRole('heading', { name: 'Registered in Men' }).waitFor();
 
