@@ -4,12 +4,12 @@
 // so that the test sees what an administrator sees of a climber's lines and
 // rejects one as the participant dialog does.
 //
-//   topout_admin_probe --url https://HOST:PORT --ca-file FILE --email E
-//                      [--password P] --event ID lines "<participant name>"
+//   TOPOUT_ADMIN_PASSWORD=P topout_admin_probe --url https://HOST:PORT
+//       --ca-file FILE --email E --event ID lines "<participant name>"
 //   ... reject "<participant name>" "<route name>"
 //
-// Without --password the password is read from TOPOUT_ADMIN_PASSWORD, which
-// keeps it off the command line. `lines` prints
+// The password comes from the environment, never the command line, where
+// every user of the machine could read it. `lines` prints
 // {"lines":[{"route":NAME,"status":"flashed"|"completed"},...]}: the routes
 // the participant logged, in the dialog's order. `reject` prints {"ok":true}
 // or {"ok":false,"msg":TEXT}. Any other failure (sign-in, no such
@@ -182,12 +182,9 @@ int main(int argc, char** argv) {
                                       QStringLiteral("file"));
     const QCommandLineOption emailOption(QStringLiteral("email"), QStringLiteral("The administrator's e-mail."),
                                          QStringLiteral("email"));
-    const QCommandLineOption passwordOption(QStringLiteral("password"),
-                                            QStringLiteral("The password; else TOPOUT_ADMIN_PASSWORD."),
-                                            QStringLiteral("password"));
     const QCommandLineOption eventOption(QStringLiteral("event"), QStringLiteral("The event's id."),
                                          QStringLiteral("id"));
-    parser.addOptions({urlOption, caOption, emailOption, passwordOption, eventOption});
+    parser.addOptions({urlOption, caOption, emailOption, eventOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("lines NAME | reject NAME ROUTE"));
     parser.process(app);
 
@@ -201,8 +198,7 @@ int main(int argc, char** argv) {
         err << parser.helpText();
         return 2;
     }
-    const QString password =
-        parser.isSet(passwordOption) ? parser.value(passwordOption) : qEnvironmentVariable("TOPOUT_ADMIN_PASSWORD");
+    const QString password = qEnvironmentVariable("TOPOUT_ADMIN_PASSWORD");
     if (parser.isSet(caOption) && !addTrustedCaFile(parser.value(caOption))) {
         err << "topout_admin_probe: no certificate could be read from " << parser.value(caOption) << "\n";
         return 2;
