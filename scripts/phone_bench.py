@@ -48,6 +48,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desk_bench  # noqa: E402  (the event's set-up, the administrators' client and the watchers)
+import load_bench  # noqa: E402  (PostgreSQL pinned to the server's cores)
 
 PHONES = 300
 PROCESSES = 10
@@ -242,6 +243,9 @@ def run_once(args, work, store, database):
     data_dir = os.path.join(work, store)
     os.makedirs(data_dir, mode=0o700)
     proc, port, ca_file, email, password = start_server(args.server, data_dir, database)
+    if database is not None:
+        # PostgreSQL's processes on the server's two cores too, so that both stores get the same machine.
+        load_bench.pin_postgresql(database, "0,1")
     try:
         login = desk_bench.Client(port, ca_file).call("email_login", [("email", email),
                                                                       ("password", password)])["data"]
@@ -369,7 +373,8 @@ def main():
     print(f"\nA competition scored on phones: {PHONES} phones, each with a session of its own, log "
           f"{first['lines']:,} lines over {args.seconds:g} s (one in {round(1 / REPEATED)} sent twice) and poll "
           f"the standings every {POLL_SECONDS:g} s with their ETag, beside {desk_bench.BOARDS} scoreboards and "
-          f"the administrator; then every phone sends its outbox again; topout-server on 2 cores\n")
+          f"the administrator; then every phone sends its outbox again; topout-server on 2 cores (with PostgreSQL's "
+          f"processes on the same two)\n")
     print("| figure | " + " | ".join(name for name, _ in stores) + " |\n|---|" + "---|" * len(stores))
     rows = [("(h) log p99, ms (goal ≤ 50)", lambda r: f"{r['log_p99']:.1f}"),
             ("log p50, ms", lambda r: f"{r['log_p50']:.1f}"),

@@ -504,7 +504,7 @@ private slots:
 
     // nginx opens all its connections to an instance from one address: a
     // trusted proxy is not held to the limit of connections one address may
-    // have open (64), while any other address is.
+    // have open (512), while any other address is.
     void aTrustedProxyHasNoConnectionLimit_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("limited");
@@ -517,13 +517,13 @@ private slots:
         // Kept-alive connections, each open after its first request.
         std::vector<std::unique_ptr<Client>> open;
         int refused = 0;
-        for (int i = 0; i < 70; ++i) {
+        for (int i = 0; i < 520; ++i) {
             open.push_back(std::make_unique<Client>(instances_[2].port, caFile_, from.toStdString()));
             const int status = open.back()->post("check_user_auth_token", kNoSession).status;
             QVERIFY(status == 200 || status == 503);
             refused += status == 503;
         }
-        QCOMPARE(refused, limited ? 70 - 64 : 0);
+        QCOMPARE(refused, limited ? 520 - 512 : 0);
     }
 
     // The sign-in throttle counts the failures an account had on every
