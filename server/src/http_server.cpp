@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -35,12 +36,12 @@ constexpr size_t kMaxPayload = 16 * 1024 * 1024;
 // connection between a line and the next), and than one client address may
 // tie up; idle ones cost little.
 constexpr size_t kWorkers = 1024;
-// Connections one client address may have in service at once. Beyond it a
-// request is refused at once (503, connection closed), so that a client that
-// opens connections and stalls them cannot hold every worker. Generous: a
-// gym's devices, the climbers' phones on its Wi-Fi among them, may share one
+// Connections one client address may have in service at once
+// (HttpServer::setConnectionsPerAddress). Beyond it a request is refused at
+// once (503, connection closed), so that a client that opens connections and
+// stalls them cannot hold every worker. Generous by default: a gym's
+// devices, the climbers' phones on its Wi-Fi among them, may share one
 // address behind a router.
-constexpr int kConnectionsPerAddress = 512;
 // How long a read may wait for the next bytes of a request, head or body.
 constexpr time_t kReadTimeoutSeconds = 5;
 // Requests served on one kept connection before it closes: high, so that
@@ -294,6 +295,7 @@ struct HttpServer::Impl {
     ClientCount clients;
     const TrustedProxies trustedProxies;
     const std::shared_ptr<const WebApp> webApp;
+    std::atomic<int> connectionsPerAddress = HttpServer::kDefaultConnectionsPerAddress;
 
     Impl(Api& a, const std::string& cert, const std::string& key, TrustedProxies proxies,
          std::shared_ptr<const WebApp> app)
@@ -519,7 +521,7 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         // A trusted proxy carries the connections of many clients (nginx
         // opens all of its own from one address), so it has no limit.
-        if (d_->trustedProxies.trusts(req.remote_addr) || d_->clients.admit(req.remote_addr, kConnectionsPerAddress))
+        if (d_->trustedProxies.trusts(req.remote_addr) || d_->clients.admit(req.remote_addr, d_->connectionsPerAddress))
             return httplib::Server::HandlerResponse::Unhandled;
         res.status = 503;
         res.set_header("Connection", "close");
@@ -559,6 +561,10 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
 }
 
 HttpServer::~HttpServer() = default;
+
+void HttpServer::setConnectionsPerAddress(int limit) {
+    d_->connectionsPerAddress = std::clamp(limit, 1, kMaxConnectionsPerAddress);
+}
 
 int HttpServer::bind(const std::string& host, int port) {
     // The address may be taken again at once after a restart (SO_REUSEADDR),

@@ -25,6 +25,12 @@ public:
                std::shared_ptr<const WebApp> webApp = nullptr);
     ~HttpServer();
 
+    // Connections one client address may have in service at once (default
+    // 512); beyond it a new connection is refused with 503.
+    void setConnectionsPerAddress(int limit);
+    static constexpr int kDefaultConnectionsPerAddress = 512;
+    static constexpr int kMaxConnectionsPerAddress = 1000; // below the workers
+
     // Binds host:port (port 0 picks a free one); returns the bound port. Throws on failure.
     int bind(const std::string& host, int port);
     void run();  // serves until stop()

@@ -57,6 +57,11 @@ Options:
                           client in X-Forwarded-For; from any other address that
                           header is ignored. Trusted proxies have no limit of
                           connections per address. Default: none
+  --connections-per-address N
+                          connections one client address may have open at
+                          once, 1 to 1000 (default 512; a trusted proxy has
+                          no limit); more are refused with 503. The climbers'
+                          phones on a gym's Wi-Fi share its one address
   --web-root DIR          serve the climbers' web app from DIR (index.html and
                           the rest). Default: ../share/topout/web beside the
                           program, else the source tree's web/app; without
@@ -120,6 +125,7 @@ struct Options {
     size_t databasePool = 16;
     std::vector<AddressRange> trustedProxies;
     std::optional<fs::path> webRoot;
+    int connectionsPerAddress = HttpServer::kDefaultConnectionsPerAddress;
     bool webApp = true;
 };
 
@@ -164,6 +170,17 @@ Options parse(int argc, char** argv) {
             if (!range)
                 usageError("--trusted-proxy needs an IP address or a range ADDR/BITS, not " + v);
             o.trustedProxies.push_back(*range);
+        } else if (a == "--connections-per-address") {
+            const std::string v = value(i);
+            try {
+                size_t used = 0;
+                const int n = std::stoi(v, &used);
+                if (used != v.size() || n < 1 || n > HttpServer::kMaxConnectionsPerAddress)
+                    throw std::out_of_range("limit");
+                o.connectionsPerAddress = n;
+            } catch (const std::exception&) {
+                usageError("--connections-per-address needs a number from 1 to 1000");
+            }
         } else if (a == "--web-root") {
             o.webRoot = fs::path(value(i));
         } else if (a == "--no-web-app") {
@@ -282,6 +299,7 @@ int main(int argc, char** argv) {
                 std::cerr << "no web app found; serving its API only (see --web-root)\n";
         }
         HttpServer server(api, cert, key, TrustedProxies(o.trustedProxies), webApp);
+        server.setConnectionsPerAddress(o.connectionsPerAddress);
         const int port = server.bind(o.host, o.port);
         const bool v6 = o.host.find(':') != std::string::npos;
         if (webApp)

@@ -6,11 +6,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTest>
 #include <QUrl>
+
+#ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of the server's headers
+#include "http_server.h"
+#endif
 
 #include <memory>
 #include <vector>
@@ -352,15 +357,17 @@ private slots:
 
     // Clients that send a request head promising a body and then nothing
     // (a flaky network, a broken script) must not lock others out. From one
-    // address, 530 such connections: 512 are taken in and wait for their
-    // body, the rest are refused at once. A valid request from another
-    // address is answered while the 512 still wait (before the read time-out
-    // drops them).
+    // address, 80 such connections with a limit of 64 an address: 64 are
+    // taken in and wait for their body, the rest are refused at once. A valid
+    // request from another address is answered while the 64 still wait
+    // (before the read time-out drops them).
     void stalledClientsDoNotLockOthersOut() {
+        f->http().setConnectionsPerAddress(64);
+        const auto restore = qScopeGuard([&] { f->http().setConnectionsPerAddress(512); });
         const int port = QUrl(f->baseUrl()).port();
         const QList<QSslCertificate> ca = QSslCertificate::fromData(f->caPem());
         std::vector<std::unique_ptr<QSslSocket>> stalled;
-        for (int i = 0; i < 530; ++i) {
+        for (int i = 0; i < 80; ++i) {
             auto socket = std::make_unique<QSslSocket>();
             QSslConfiguration conf = socket->sslConfiguration();
             conf.setCaCertificates(ca);
@@ -382,17 +389,17 @@ private slots:
                 n += socket->peek(64).contains(" 503 ") ? 1 : 0;
             return n;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(refused(), 18, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(refused(), 16, 4000);
 
         QElapsedTimer timer;
         timer.start();
         const Reply valid = f->postAs(owner, "get_scoring_types");
-        qInfo("a valid request with 512 stalled connections open took %lld ms", timer.elapsed());
+        qInfo("a valid request with 64 stalled connections open took %lld ms", timer.elapsed());
         QCOMPARE(valid.status, 200);
         int waiting = 0;
         for (auto& socket : stalled)
             waiting += socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0 ? 1 : 0;
-        QCOMPARE(waiting, 512);
+        QCOMPARE(waiting, 64);
     }
 
     void uploadNamesAreOurs() {

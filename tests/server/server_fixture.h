@@ -71,6 +71,7 @@ public:
 
     topout::server::Api& api() { return *api_; }
     QString baseUrl() const { return base_; }
+    topout::server::HttpServer& http() { return *http_; }
     QByteArray caPem() const { return caPem_; }
     QString dataDir() const { return dir_.path(); }
 

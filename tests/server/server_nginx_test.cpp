@@ -70,7 +70,10 @@ int freePort() {
 // topout-server with the options the instances share (the database when
 // the environment names one).
 QStringList serverArguments(const QString& dataDir, QStringList more) {
-    QStringList arguments{QStringLiteral("--data-dir"), dataDir};
+    // A small limit of connections an address may have, so that the test of
+    // it opens few.
+    QStringList arguments{QStringLiteral("--data-dir"), dataDir, QStringLiteral("--connections-per-address"),
+                          QStringLiteral("64")};
     if (!testDatabase().isEmpty())
         arguments << QStringLiteral("--database") << testDatabase();
     return arguments + more;
@@ -504,7 +507,7 @@ private slots:
 
     // nginx opens all its connections to an instance from one address: a
     // trusted proxy is not held to the limit of connections one address may
-    // have open (512), while any other address is.
+    // have open (64 here), while any other address is.
     void aTrustedProxyHasNoConnectionLimit_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("limited");
@@ -517,13 +520,13 @@ private slots:
         // Kept-alive connections, each open after its first request.
         std::vector<std::unique_ptr<Client>> open;
         int refused = 0;
-        for (int i = 0; i < 520; ++i) {
+        for (int i = 0; i < 70; ++i) {
             open.push_back(std::make_unique<Client>(instances_[2].port, caFile_, from.toStdString()));
             const int status = open.back()->post("check_user_auth_token", kNoSession).status;
             QVERIFY(status == 200 || status == 503);
             refused += status == 503;
         }
-        QCOMPARE(refused, limited ? 520 - 512 : 0);
+        QCOMPARE(refused, limited ? 70 - 64 : 0);
     }
 
     // The sign-in throttle counts the failures an account had on every
