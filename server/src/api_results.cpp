@@ -23,14 +23,9 @@ json standings(Ctx& c) {
     json out = json::object();
     out["success"] = "true";
     json& list = out["data"] = json::array();
-    int64_t rank = 0, position = 0, previous = -1;
     for (auto& r : rows.ranked) {
-        ++position;
-        if (r.points != previous)
-            rank = position;
-        previous = r.points;
         json& row = list.emplace_back(json::object());
-        row["ranking"] = str(rank);
+        row["ranking"] = str(r.rank);
         row["user_id"] = str(r.participantId);
         row["participant_name"] = std::move(r.name);
         row["participant_email"] = std::move(r.email);

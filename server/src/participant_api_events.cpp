@@ -328,16 +328,10 @@ WebReply standings(Api& api, const WebRequest&, int64_t eventId) {
         for (const auto& x : ClimberStore(db).categories(eventId)) {
             ResultsStore::Standings rows = results.standings(eventId, x.id);
             json list = json::array();
-            // Ties share a rank: one more than the rows with more points.
-            int64_t rank = 0, position = 0, previous = -1;
             for (auto& r : rows.ranked) {
-                ++position;
-                if (r.points != previous)
-                    rank = position;
-                previous = r.points;
                 json& row = list.emplace_back(json::object());
                 row["participantId"] = r.participantId;
-                row["rank"] = rank;
+                row["rank"] = r.rank;
                 row["name"] = std::move(r.name);
                 row["points"] = r.points;
                 row["disqualified"] = false;

@@ -20,6 +20,11 @@ ResultsStore::Standings ResultsStore::standings(int64_t eventId, int64_t categor
         s.bind(1, eventId).bind(2, categoryId);
         readStandings(s, out.ranked);
     }
+    // Ties share a rank: one more than the rows with more points.
+    for (size_t i = 0; i < out.ranked.size(); ++i) {
+        auto& r = out.ranked[i];
+        r.rank = i > 0 && out.ranked[i - 1].points == r.points ? out.ranked[i - 1].rank : static_cast<int64_t>(i) + 1;
+    }
     Stmt dq(db_, sql::kDisqualifiedStandings);
     dq.bind(1, eventId).bind(2, categoryId);
     readStandings(dq, out.disqualified);

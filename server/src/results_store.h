@@ -22,6 +22,7 @@ public:
         int64_t participantId = 0;
         std::string name, email, phone;
         int64_t points = 0;
+        int64_t rank = 0; // ties share a rank: one more than the rows with more points; 0 when disqualified
     };
     struct Standings {
         std::vector<StandingRow> ranked;       // most points first; ties by name (whatever its case), then id
