@@ -129,12 +129,13 @@ def percentile(values, p):
 
 # ---- the server ------------------------------------------------------------
 
-def start_server(binary, data_dir, email, password):
+def start_server(binary, data_dir, email, password, extra=()):
+    """topout-server pinned to cores 0 and 1 with the account email; returns the process, its port and CA file."""
     out = open(os.path.join(data_dir, "server.out"), "w+")
     err = open(os.path.join(data_dir, "server.log"), "w")
     env = dict(os.environ, TOPOUT_USER_PASSWORD=password)  # the password stays off the command line
     proc = subprocess.Popen(["taskset", "-c", "0,1", binary, "--data-dir", data_dir, "--listen", "127.0.0.1:0",
-                             "--add-user", email], stdout=out, stderr=err, env=env)
+                             "--add-user", email, *extra], stdout=out, stderr=err, env=env)
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
         out.seek(0)

@@ -36,11 +36,9 @@ import json
 import multiprocessing as mp
 import os
 import random
-import re
 import secrets
 import shutil
 import ssl
-import subprocess
 import sys
 import tempfile
 import threading
@@ -215,34 +213,12 @@ def missed_polls(loads, calls):
     return missed
 
 
-def start_server(binary, data_dir, database):
-    extra = ["--database", database] if database is not None else []
-    out = open(os.path.join(data_dir, "server.out"), "w+")
-    err = open(os.path.join(data_dir, "server.log"), "w")
-    email, password = "phone-bench@example.com", secrets.token_hex(16)
-    env = dict(os.environ, TOPOUT_USER_PASSWORD=password)
-    proc = subprocess.Popen(["taskset", "-c", "0,1", binary, "--data-dir", data_dir, "--listen", "127.0.0.1:0",
-                             "--add-user", email, *extra], stdout=out, stderr=err, env=env)
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        out.seek(0)
-        text = out.read()
-        listening = re.search(r"^listening on 127\.0\.0\.1:(\d+)$", text, re.M)
-        ca = re.search(r"^ca-file: (.+)$", text, re.M)
-        if listening and ca:
-            return proc, int(listening.group(1)), ca.group(1), email, password
-        if proc.poll() is not None:
-            break
-        time.sleep(0.05)
-    proc.kill()
-    proc.wait()
-    sys.exit("phone_bench: topout-server did not start:\n" + open(os.path.join(data_dir, "server.log")).read())
-
-
 def run_once(args, work, store, database):
     data_dir = os.path.join(work, store)
     os.makedirs(data_dir, mode=0o700)
-    proc, port, ca_file, email, password = start_server(args.server, data_dir, database)
+    email, password = "phone-bench@example.com", secrets.token_hex(16)
+    proc, port, ca_file = desk_bench.start_server(args.server, data_dir, email, password,
+                                                  ["--database", database] if database is not None else [])
     if database is not None:
         # PostgreSQL's processes on the server's two cores too, so that both stores get the same machine.
         load_bench.pin_postgresql(database, "0,1")
