@@ -592,7 +592,6 @@ private slots:
                 client.signedInAs(setup);
                 const std::string& own = routes[c];
                 for (int n = 0; !done; ++n) {
-                    const int at = phase;
                     Reply reply;
                     std::string route;
                     switch (n % 3) {
@@ -612,6 +611,9 @@ private slots:
                             client.post("standings", {{"event_id", event, "", ""}, {"category_id", category, "", ""}});
                         break;
                     }
+                    // The phase when the reply came: a request that was on
+                    // its way to the victim when it died belongs to Down.
+                    const int at = phase;
                     if (!reply.succeeded()) {
                         ++failed[at];
                         std::lock_guard lock(mutex);
@@ -635,8 +637,8 @@ private slots:
         };
         waitFor(Before, 60);
         Instance& victim = instances_[1];
-        victim.kill();
         phase = Down;
+        victim.kill();
         waitFor(Down, 150); // the others carry the load meanwhile
         const int downSucceeded = succeeded[Down];
         QVERIFY(victim.start()); // on its port again
@@ -655,6 +657,11 @@ private slots:
               int(succeeded[After]), int(failed[After]));
         for (const std::string& failure : failures)
             qInfo("failed: %s", failure.c_str());
+        if (failed[Before] > 0) { // what nginx saw, for the log of a failed run
+            QFile log(prefix_ + "/error.log");
+            if (log.open(QIODevice::ReadOnly))
+                qInfo("nginx's error log:\n%s", log.readAll().constData());
+        }
         QCOMPARE(int(failed[Before]), 0);
         QVERIFY2(downSucceeded >= 30, "requests stopped while one instance was down");
         // Only the requests the killed instance was serving when it died
