@@ -166,6 +166,26 @@ def phone_day(port, ca_file, event, phone_plan, go, t0, seconds, results):
     results.put(("phone", calls, loads, replies, errors))
 
 
+def plan_day(accounts, routes, seconds):
+    """Each phone's lines (every route topped, flashed or left "none", in a random order, at random times
+    over seconds, each with an entry id of its own) and each climber's total at the end."""
+    rng = random.Random(20250301)
+    plans, expected = [], {}
+    for cookie, participant in accounts:
+        order = list(routes.items())
+        rng.shuffle(order)
+        times = sorted(rng.uniform(0, seconds) for _ in order)
+        lines, total = [], 0
+        for (route, (top, flash)), at in zip(order, times):
+            u = rng.random()
+            status = "flash" if u < 0.30 else "top" if u < 0.90 else "none"
+            total += flash if status == "flash" else top if status == "top" else 0
+            lines.append({"route": route, "status": status, "at": at, "entry": secrets.token_hex(12)})
+        plans.append({"cookie": cookie, "participant": participant, "lines": lines})
+        expected[participant] = total
+    return plans, expected
+
+
 def phones_process(port, ca_file, event, plans, go, t0, seconds, results):
     threads = [threading.Thread(target=phone_day, args=(port, ca_file, event, plan, go, t0, seconds, results))
                for plan in plans]
@@ -234,20 +254,7 @@ def run_once(args, work, store, database):
         with mp.Pool(8) as pool:
             accounts = pool.starmap(sign_up, [(port, ca_file, event, categories[i % len(categories)], i)
                                               for i in range(PHONES)])
-        rng = random.Random(20250301)
-        plans, expected = [], {}
-        for cookie, participant in accounts:
-            order = list(routes.items())
-            rng.shuffle(order)
-            times = sorted(rng.uniform(0, args.seconds) for _ in order)
-            lines, total = [], 0
-            for (route, (top, flash)), at in zip(order, times):
-                u = rng.random()
-                status = "flash" if u < 0.30 else "top" if u < 0.90 else "none"
-                total += flash if status == "flash" else top if status == "top" else 0
-                lines.append({"route": route, "status": status, "at": at, "entry": secrets.token_hex(12)})
-            plans.append({"cookie": cookie, "participant": participant, "lines": lines})
-            expected[participant] = total
+        plans, expected = plan_day(accounts, routes, args.seconds)
 
         results = mp.Queue()
         go, stop = mp.Event(), mp.Event()
