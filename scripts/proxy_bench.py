@@ -8,8 +8,8 @@ topout-standings-bench filled, LOCATION), each pinned to 2 cores of its own
 3 instances in turn (round robin, kept upstream connections). wrk (core 14)
 sends the mixed load of server/bench/load_mix.lua with 32 keep-alive
 clients: straight to the first instance, and through each nginx. Then a
-public GET, a picture (/app/uploads/events/default_badge.png; the public
-standings page does not exist yet), through nginx's 2-second micro-cache
+public GET, the event's live results (/api/live/ID, every category ranked;
+the event is published for it), through nginx's 2-second micro-cache
 against the same GET straight to an instance; and card lines only
 (server/bench/log_route.lua, every call a write transaction, which follow
 one another across all instances) through nginx to 3 instances against
@@ -40,7 +40,6 @@ WRK_CORES = "14"
 # core that neither that instance nor nginx uses.
 SPARE_CORES = "2-11,14"
 LOG_SCRIPT = os.path.join(lb.ROOT, "server", "bench", "log_route.lua")
-PICTURE = "/app/uploads/events/default_badge.png"
 
 NGINX_CONF = """\
 {user}worker_processes 2;
@@ -77,9 +76,8 @@ http {{
       proxy_pass https://topout;
     }}
     # Public GETs: every reply held 2 s, one request at a time going to an
-    # instance for a missing entry (the instance's own Cache-Control, an hour
-    # for pictures, would hold it longer).
-    location /app/uploads/ {{
+    # instance for a missing entry.
+    location /api/live/ {{
       proxy_pass https://topout;
       proxy_cache micro;
       proxy_cache_valid 200 2s;
@@ -142,6 +140,10 @@ def main():
     helptext = subprocess.run([args.server, "--help"], capture_output=True, text=True, check=False).stdout
     proxy_option = ("--trusted-proxy", "127.0.0.1") if "--trusted-proxy" in helptext else ()
 
+    with open(fields) as f:
+        given = dict(line.split(" ", 1) for line in f.read().splitlines())
+    live = f"/api/live/{given['event_id']}"
+
     procs, listens = [], []
     direct, behind, get_direct, get_cached = [], {1: [], 2: [], 3: []}, [], []
     writes_direct, writes_behind = [], []
@@ -165,14 +167,19 @@ def main():
             proc, url = start_nginx(args.nginx, os.path.join(base, f"nginx{n}"), listens[:n], tls)
             procs.append(proc)
             nginx[n] = url
+        # The live results are public once the event is published.
+        subprocess.run(["curl", "-sf", "--cacert", tls["ca"], "-F", f"token={given['token']}", "-F",
+                        f"user_id={given['user_id']}", "-F", f"id={given['event_id']}", "-F", "published_status=1",
+                        f"https://{listens[0]}/app/index.php/AdminApi/publish_event"],
+                       check=True, stdout=subprocess.DEVNULL)
         for n in (1, 2, 3):  # warm-up: connections, statements, caches of every instance
             lb.run_wrk(nginx[n], 32, 2, fields, cores=WRK_CORES, threads=1)
         for _ in range(args.runs):
             direct.append(load(f"https://{listens[0]}", fields=fields))
             for n in (1, 2, 3):
                 behind[n].append(load(nginx[n], fields=fields))
-            get_direct.append(load(f"https://{listens[0]}{PICTURE}", short, SPARE_CORES, 8))
-            get_cached.append(load(f"{nginx[1]}{PICTURE}", short, SPARE_CORES, 8))
+            get_direct.append(load(f"https://{listens[0]}{live}", short, SPARE_CORES, 8))
+            get_cached.append(load(f"{nginx[1]}{live}", short, SPARE_CORES, 8))
             writes_direct.append(load(f"https://{listens[0]}", short, fields=fields, script=LOG_SCRIPT))
             writes_behind.append(load(nginx[3], short, fields=fields, script=LOG_SCRIPT))
     finally:
@@ -190,8 +197,8 @@ def main():
     print(lb.row("3 instances, requests per second, vs 1 instance behind nginx", behind[3], behind[1], "rps", 0))
     print(lb.row("1 instance, p99 latency, ms, vs the same instance without nginx", behind[1], direct, "p99", 1))
     print(lb.row("3 instances, p99 latency, ms, vs 1 instance behind nginx", behind[3], behind[1], "p99", 1))
-    print(lb.row(f"a public GET ({PICTURE}) through nginx's 2 s micro-cache vs straight to an instance, "
-                 f"requests per second (goal ≥ 10×)", get_cached, get_direct, "rps", 0))
+    print(lb.row("a public GET (the event's live results) through nginx's 2 s micro-cache vs straight to an "
+                 "instance, requests per second (goal ≥ 10×)", get_cached, get_direct, "rps", 0))
     print(lb.row("log_route only (a write transaction each), 3 instances behind nginx vs 1 instance without it, "
                  "writes per second", writes_behind, writes_direct, "rps", 0))
     print(lb.row("log_route only, p99 latency, ms, 3 instances behind nginx vs 1 instance without it",
