@@ -39,9 +39,9 @@ public:
 
     // ---- sessions, kept by the hash of their token
     void addSession(const std::string& tokenHash, int64_t climberId, Clock::time_point expiresAt);
-    std::optional<Climber> session(const std::string& tokenHash, Clock::time_point now = Clock::now());
+    std::optional<Climber> session(const std::string& tokenHash, Clock::time_point now = serverNow());
     void endSession(const std::string& tokenHash);
-    void dropExpiredSessions(Clock::time_point now = Clock::now());
+    void dropExpiredSessions(Clock::time_point now = serverNow());
 
     // ---- events as the public sees them (published ones only)
     struct Gym {

@@ -108,7 +108,7 @@ public:
     void setPublished(int64_t eventId, bool published);
     // Drops the ascents of participants no longer registered, adds every
     // registration's total up anew from its ascents and stamps the event.
-    void recalculate(int64_t eventId, Clock::time_point at = Clock::now());
+    void recalculate(int64_t eventId, Clock::time_point at = serverNow());
     bool hasParticipants(int64_t eventId);
     void deleteEvent(int64_t eventId);
     // A copy of the event (unpublished, under newName) with its categories,

@@ -99,7 +99,7 @@ namespace {
 WebReply signedInReply(Api& api, const Climber& climber, const std::string& email) {
     const std::string token = crypto::randomHex(32); // 256 bits
     api.inTransaction(true, [&](Db& db) {
-        const auto now = std::chrono::system_clock::now();
+        const auto now = serverNow();
         SignInThrottle(db, {}, kThrottleScope).succeeded(email);
         ClimberStore climbers(db);
         climbers.dropExpiredSessions(now);

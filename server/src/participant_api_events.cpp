@@ -181,7 +181,7 @@ WebReply checkIn(Api& api, const WebRequest& req, int64_t eventId) {
         throw Refusal{400, "This is not a Topout check-in code."};
     // The screen shows a new code every minute; the one before still counts,
     // for a scan at the turn of the minute.
-    const auto now = std::chrono::system_clock::now();
+    const auto now = serverNow();
     const bool current = code->minute == localText(now).substr(0, 16) ||
                          code->minute == localText(now - std::chrono::minutes(1)).substr(0, 16);
     json out;
