@@ -53,6 +53,10 @@ public:
         std::string name, description, start, end, badge; // dates "yyyy-MM-dd HH:mm"
         bool requiresCheckIn = false, ended = false, started = false;
         Gym gym;
+        // The results as the organisers show them: hidden now when 'hidden',
+        // or 'hidden_until' a time still to come.
+        std::string resultsVisibility = "shown", resultsHiddenUntil; // "" when none
+        bool resultsHidden = false;
     };
     struct Category {
         int64_t id = 0;
@@ -84,7 +88,8 @@ public:
         int64_t points = 0, flashPoints = 0;
         std::string status; // "flashed", "completed", or empty
         bool rejected = false;
-        bool open = false; // open to the climber's category
+        bool open = false;   // open to the climber's category
+        bool judged = false; // a judge logs it, not the climber
     };
     // Routes open to the category by id, then the event's other routes the
     // participant has a line on (an ascent or a rejection).

@@ -254,6 +254,13 @@ WebReply route(Api& api, const WebRequest& req) {
                 return wrongMethod();
             return what == "me" ? me(api, req) : events(api, req);
         }
+    } else if (parts.size() == 2 && parts[0] == "live") {
+        const auto eventId = idOf(parts[1]);
+        if (!eventId)
+            return refusalReply(404, "No such event.");
+        if (post)
+            return wrongMethod();
+        return live(api, req, *eventId);
     } else if ((parts.size() == 2 || parts.size() == 3) && parts[0] == "events") {
         const auto eventId = idOf(parts[1]);
         if (!eventId)
