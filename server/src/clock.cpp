@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -61,7 +62,11 @@ void refresh() {
         now.modified = st.st_mtim;
         now.size = st.st_size;
     }
-    if (seenAtAll && now == seen)
+    // The file's times are as coarse as the kernel's clock tick: two writes
+    // within one tick can leave the same time (and size). A file changed in
+    // the last seconds is read each time, until its time tells again.
+    const bool recent = now.exists && std::time(nullptr) - now.modified.tv_sec < 3;
+    if (seenAtAll && now == seen && !recent)
         return;
     seen = now;
     seenAtAll = true;

@@ -874,6 +874,38 @@ private slots:
         QCOMPARE(rows[0].toObject()["ranking"].toString(), "1");
     }
 
+    // topout-server --clock-offset-file: the seconds the file holds move the
+    // clock, read again each time the file changes; missing, empty or not
+    // a number is no move.
+    void clockOffsetFile() {
+        const QString ev = running();
+        f->postAs(owner, "set_results_visibility",
+                  {{"event_id", ev}, {"visibility", "hidden_until"}, {"hidden_until", minute(1800)}});
+        const auto hidden = [&] { return get("events/" + ev + "/standings").json["hidden"].isObject(); };
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/offset";
+        const auto write = [&](const QByteArray& text) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        };
+        struct Dropped {
+            ~Dropped() { useClockOffsetFile(""); }
+        } dropped;
+        useClockOffsetFile(path.toStdString()); // missing
+        QVERIFY(hidden());
+        write("3600\n");
+        QVERIFY(!hidden());
+        write("-7200");
+        QVERIFY(hidden());
+        write("+3600");
+        QVERIFY(!hidden());
+        write("");
+        QVERIFY(hidden());
+        write("an hour");
+        QVERIFY(hidden());
+    }
+
     void resultsVisibilityRefused_data() {
         QTest::addColumn<Fields>("fields");
         QTest::addColumn<QString>("msg");
@@ -930,7 +962,9 @@ private slots:
         keysOf(live.json, keys);
         QVERIFY(!keys.contains("participantId") && !keys.contains("email") && !keys.contains("phone"));
         QVERIFY(!live.raw.contains("desk.live@example.com") && !live.raw.contains("700 000"));
-        QVERIFY(!live.raw.contains(("\"id\":" + participant).toUtf8()));
+        for (const QJsonValue& row : rows) // no row says who it is but by name
+            QCOMPARE(row.toObject().keys(), (QStringList{"disqualified", "name", "points", "rank"}));
+        (void)participant;
 
         const QString unpublished = event(minute(-3600), minute(3600), false, false);
         for (const QString& path : {"live/" + unpublished, QString("live/999999"), QString("live/x")}) {
