@@ -3,6 +3,7 @@
 #include "climber_store.h"
 #include "crypto.h"
 #include "db.h"
+#include "judge_store.h"
 #include "seed.h"
 #include "sqlite_db.h"
 #include "tls_material.h"
@@ -100,7 +101,11 @@ const std::vector<std::string>& operations() {
                                                  "update_participant_category",
                                                  "reject_route",
                                                  "register_participant",
-                                                 "log_route"};
+                                                 "log_route",
+                                                 "set_results_visibility",
+                                                 "create_judge_code",
+                                                 "get_judge_codes",
+                                                 "revoke_judge_code"};
     return all;
 }
 
@@ -150,6 +155,8 @@ Backend::Backend(bool withHttp) : withHttp_(withHttp) {
         climbers.addSession(crypto::sha256Hex(kClimberToken), climber.id,
                             std::chrono::system_clock::now() + std::chrono::days(30));
         climbers.addRegistration(1, climber.participantId, 1, true);
+        db.run("UPDATE routes SET judged = 1 WHERE event_id = 1 AND id IN (1, 2)");
+        JudgeStore(db).add(1, "Fuzz Judge", crypto::sha256Hex(kJudgeCode));
         tx.commit();
     }
     // The last connection closed has folded the write-ahead log in.

@@ -13,6 +13,8 @@
 // and for the climbers' API (ParticipantApi), the session cookie
 //   "climber-token" -- a climber registered and checked in in event 1,
 //       category 1
+// and for the judges' API, "Authorization: Bearer judge-code" -- a judge
+// code of event 1, whose routes 1 and 2 are judged
 
 #include "api.h"
 #include "http_server.h"
@@ -27,6 +29,7 @@ namespace fuzz {
 inline constexpr const char* kToken = "fuzz-token";
 inline constexpr const char* kOtherToken = "other-token";
 inline constexpr const char* kClimberToken = "climber-token";
+inline constexpr const char* kJudgeCode = "judge-code";
 
 // Every operation of the backend.
 const std::vector<std::string>& operations();

@@ -12,6 +12,7 @@
 //   /api <METHOD> <path>             such as "/api POST events/1/log"
 //   token=<value>                    the session cookie ("climber-token" is valid)
 //   origin=<value>                   the Origin header (else this site's)
+//   authorization=<value>            the Authorization header ("Bearer judge-code" is a judge's)
 //   <anything else>                  the body, lines joined with \n, escapes read as above
 
 #include "backend.h"
@@ -135,6 +136,36 @@ SELECT json_array(
   (SELECT json_group_array(json_array(participant_id, entry_id, status, reply))
      FROM (SELECT * FROM phone_entries WHERE participant_id <> ?1 ORDER BY participant_id, entry_id))))SQL";
 
+// What a judge's call may not change: registrations (all but their totals),
+// the lines of every route that is not a judged route of the code's event
+// (event 1), and the climbers' phone entries.
+constexpr const char* kNotTheJudgesData = R"SQL(
+SELECT json_array(
+  (SELECT json_group_array(json_array(id, event_id, participant_id, category_id, disqualified, checked_in))
+     FROM (SELECT * FROM registrations ORDER BY id)),
+  (SELECT json_group_array(json_array(id, participant_id, route_id, status, logged_at))
+     FROM (SELECT * FROM ascents WHERE route_id NOT IN (SELECT id FROM routes WHERE event_id = 1 AND judged <> 0)
+           ORDER BY id)),
+  (SELECT json_group_array(json_array(participant_id, route_id))
+     FROM (SELECT * FROM rejections WHERE route_id NOT IN (SELECT id FROM routes WHERE event_id = 1 AND judged <> 0)
+           ORDER BY participant_id, route_id)),
+  (SELECT json_group_array(json_array(participant_id, entry_id, status, reply))
+     FROM (SELECT * FROM phone_entries ORDER BY participant_id, entry_id))))SQL";
+
+// A key of this name anywhere in the value.
+bool carriesKey(const nlohmann::json& value, const char* name) {
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items())
+            if (key == name || carriesKey(item, name))
+                return true;
+    } else if (value.is_array()) {
+        for (const auto& item : value)
+            if (carriesKey(item, name))
+                return true;
+    }
+    return false;
+}
+
 // A key named "email" or "phone" anywhere in the value.
 bool carriesContact(const nlohmann::json& value) {
     if (value.is_object()) {
@@ -176,6 +207,8 @@ void climberCall(std::string_view head, std::string_view rest) {
             request.sessionToken = unescape(line.substr(6));
         } else if (line.starts_with("origin=")) {
             request.origin = unescape(line.substr(7));
+        } else if (line.starts_with("authorization=")) {
+            request.authorization = unescape(line.substr(14));
         } else {
             if (!firstBodyLine)
                 request.body += '\n';
@@ -189,11 +222,17 @@ void climberCall(std::string_view head, std::string_view rest) {
     const int64_t own = backend.climberParticipant();
     // Only the climber's own participant moves; the climber is known only by
     // the session, so a call without it must change no one's lines.
-    const bool signedIn = request.sessionToken == fuzz::kClimberToken;
-    const auto before = db.queryText(kOthersData, signedIn ? own : int64_t(0));
+    // A judge, known only by the code, moves only the lines of the code's
+    // judged routes; a call without the code moves nobody's as a judge.
+    const bool judge = request.path.starts_with("judge/");
+    const bool signedIn = !judge && request.sessionToken == fuzz::kClimberToken;
+    const bool judging = judge && request.authorization == std::string("Bearer ") + fuzz::kJudgeCode;
+    const char* const kept = judging ? kNotTheJudgesData : kOthersData;
+    const auto before = judging ? db.queryText(kept) : db.queryText(kept, signedIn ? own : int64_t(0));
     const topout::server::WebReply reply = backend.web().handle(request);
-    if (db.queryText(kOthersData, signedIn ? own : int64_t(0)) != before)
-        finding("changed another participant's data", request, reply);
+    if ((judging ? db.queryText(kept) : db.queryText(kept, signedIn ? own : int64_t(0))) != before)
+        finding(judging ? "let a judge change what is not a judged line" : "changed another participant's data",
+                request, reply);
     backend.called();
     if (std::getenv("TOPOUT_FUZZ_SHOW"))
         std::fprintf(stderr, "/api %s %s %d %.300s\n", request.method.c_str(), request.path.c_str(), reply.status,
@@ -207,6 +246,8 @@ void climberCall(std::string_view head, std::string_view rest) {
     // Public replies never carry a contact; /api/me carries the climber's own e-mail.
     if (!reply.personal && carriesContact(json))
         finding("answered a public reply with an e-mail or phone", request, reply);
+    if (request.path.starts_with("live/") && carriesKey(json, "participantId"))
+        finding("named a participant in the live results", request, reply);
     switch (reply.status) {
     case 200:
     case 400:

@@ -398,6 +398,7 @@ struct HttpServer::Impl {
         call.host = req.get_header_value("Host");
         call.publicBase = publicBaseOf(req);
         call.clientAddress = clientOf(req);
+        call.authorization = req.get_header_value("Authorization");
         WebReply reply = participants.handle(call);
 
         res.status = reply.status;
@@ -410,9 +411,11 @@ struct HttpServer::Impl {
         if (!get) {
             res.set_header("Cache-Control", "no-store");
         } else {
-            res.set_header("Cache-Control", reply.personal ? "private, no-cache" : "no-cache");
+            res.set_header("Cache-Control", reply.personal        ? std::string("private, no-cache")
+                                            : reply.sharedFor > 0 ? "public, max-age=" + std::to_string(reply.sharedFor)
+                                                                  : std::string("no-cache"));
             if (reply.personal)
-                res.set_header("Vary", "Cookie");
+                res.set_header("Vary", "Cookie, Authorization");
             if (reply.status == 200) {
                 const std::string etag = "\"" + crypto::sha256Hex(reply.body).substr(0, 20) + "\"";
                 res.set_header("ETag", etag);
@@ -424,7 +427,7 @@ struct HttpServer::Impl {
         }
         if (reply.body.size() >= kGzipFrom && acceptsGzip(req)) {
             res.set_header("Content-Encoding", "gzip");
-            res.set_header("Vary", reply.personal ? "Cookie, Accept-Encoding" : "Accept-Encoding");
+            res.set_header("Vary", reply.personal ? "Cookie, Authorization, Accept-Encoding" : "Accept-Encoding");
             sendEncoded(req, res, gzip(reply.body), kJson);
         } else {
             res.set_content(reply.body, kJson);
@@ -545,7 +548,7 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
     s.Get(R"(/static/([0-9a-f]+)/([^?]+))",
           [this](const httplib::Request& req, httplib::Response& res) { d_->handleStatic(req, res); });
     // The app's own addresses, each answered with the shell that draws it.
-    s.Get(R"(/|/events(/[^?]*)?|/signin|/signup)",
+    s.Get(R"(/|/events(/[^?]*)?|/live/[^?/]+|/judge|/signin|/signup)",
           [this](const httplib::Request& req, httplib::Response& res) { d_->handleShell(req, res); });
     s.Get(
         R"(/(sw\.js|manifest\.webmanifest|favicon\.ico|robots\.txt))",
