@@ -128,8 +128,8 @@ std::optional<ResultsStore::Place> ResultsStore::place(int64_t registrationId) {
     return Place{points, false, 1 + ahead};
 }
 
-void ResultsStore::disqualify(int64_t registrationId) {
-    db_.run("UPDATE registrations SET disqualified = 1 WHERE id = ?", registrationId);
+bool ResultsStore::disqualify(int64_t registrationId) {
+    return db_.run("UPDATE registrations SET disqualified = 1 WHERE id = ? AND disqualified = 0", registrationId) != 0;
 }
 
 bool ResultsStore::reinstate(int64_t registrationId) {

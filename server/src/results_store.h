@@ -81,7 +81,7 @@ public:
     std::vector<CardRoute> card(int64_t eventId, int64_t participantId, int64_t categoryId);
     std::optional<Place> place(int64_t registrationId);
 
-    void disqualify(int64_t registrationId);
+    bool disqualify(int64_t registrationId); // false: was disqualified already
     bool reinstate(int64_t registrationId); // false: was not disqualified
     void moveToCategory(int64_t registrationId, int64_t categoryId);
     // Removes the ascent and keeps the rejection; false: had not logged it.
