@@ -207,7 +207,7 @@ bool isPostgresLocation(const std::string& location);
 inline void migrate(Db& db) {
     db.migrate();
 }
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 // The rows every new database starts with (scoring types, milestone rules,
 // hold colours, the default badge), in SQL both stores understand.
 extern const char* const kBuiltInRows;
