@@ -100,7 +100,8 @@ const std::vector<std::string>& operations() {
                                                  "update_participant_category",
                                                  "reject_route",
                                                  "register_participant",
-                                                 "log_route"};
+                                                 "log_route",
+                                                 "get_event_changes"};
     return all;
 }
 

@@ -72,8 +72,7 @@ json registerParticipant(Ctx& c) {
                             "over_capacity");
 
     const int64_t participantId = store.addParticipant(eventId, categoryId, name, email, phone);
-    ChangeStore(c.db).record(eventId, ChangeActor::desk(), "register", participantId, std::nullopt, "",
-                             category->name);
+    ChangeStore(c.db).record(eventId, ChangeActor::desk(), "register", participantId, std::nullopt, "", category->name);
     return json{{"success", "true"}, {"msg", "Participant registered"}, {"data", str(participantId)}};
 }
 
@@ -117,8 +116,8 @@ json logRoute(Ctx& c) {
         store.removeAscent(participantId, routeId);
     else
         store.logAscent(participantId, routeId, status);
-    changes.recordLine(eventId, viaDesk ? ChangeActor::desk() : changes.administrator(c.userId), participantId,
-                       routeId, before);
+    changes.recordLine(eventId, viaDesk ? ChangeActor::desk() : changes.administrator(c.userId), participantId, routeId,
+                       before);
     const std::string loggedAt = store.ascentTime(participantId, routeId).value_or("");
     const Standing standing = standingOf(c.db, reg->id);
     return json{{"success", "true"},

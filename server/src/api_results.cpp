@@ -102,7 +102,8 @@ json participantDetails(Ctx& c) {
                               {"status", r.status},
                               {"points_scored", r.status.empty() ? "" : str(scored)},
                               {"points_scored_verbose", r.status.empty() ? "-" : pointsText(scored)},
-                              {"timestamp", r.loggedAt ? minutes(*r.loggedAt) : ""}});
+                              {"timestamp", r.loggedAt ? minutes(*r.loggedAt) : ""},
+                              {"logged_by", r.loggedBy}});
     }
 
     json milestones = json::array();

@@ -60,9 +60,11 @@ public:
     // categoryId may climb it.
     std::optional<Route> route(int64_t routeId, int64_t categoryId, int64_t userId);
 
-    // Logs status ("flashed" or "completed") now; logging what is logged
-    // already keeps the ascent's time.
-    void logAscent(int64_t participantId, int64_t routeId, const std::string& status);
+    // Logs status ("flashed" or "completed") now, set by the judge code
+    // given (none: by the desk, an administrator or the climber); logging
+    // what is logged already keeps the ascent's time and who set it.
+    void logAscent(int64_t participantId, int64_t routeId, const std::string& status,
+                   std::optional<int64_t> judgeCodeId = std::nullopt);
     void removeAscent(int64_t participantId, int64_t routeId);
     // The organisers' rejection of the route for the participant ends (the
     // desk set the line).
