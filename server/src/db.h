@@ -7,6 +7,8 @@
 // docs/conventions.md); the implementations differ in their schema, their
 // locking and how they keep statements.
 
+#include "clock.h"
+
 #include <chrono>
 #include <concepts>
 #include <cstdint>
@@ -216,7 +218,7 @@ extern const char* const kBuiltInRows;
 // sessions and bookkeeping, local time for what people read (ascents,
 // registrations, event dates). They go into SQL as values, never as the
 // database's own clock functions, so that every store writes the same text.
-std::string utcText(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
-std::string localText(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
+std::string utcText(std::chrono::system_clock::time_point t = serverNow());
+std::string localText(std::chrono::system_clock::time_point t = serverNow());
 
 } // namespace topout::server

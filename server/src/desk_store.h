@@ -60,9 +60,9 @@ public:
     // categoryId may climb it.
     std::optional<Route> route(int64_t routeId, int64_t categoryId, int64_t userId);
 
-    // Logs status ("flashed" or "completed") now, set by the judge code
-    // given (none: by the desk, an administrator or the climber); logging
-    // what is logged already keeps the ascent's time and who set it.
+    // Logs status ("flashed" or "completed") now; logging what is logged
+    // already keeps the ascent's time.
+    // judgeCodeId: the judge code that sets the line; none for anyone else.
     void logAscent(int64_t participantId, int64_t routeId, const std::string& status,
                    std::optional<int64_t> judgeCodeId = std::nullopt);
     void removeAscent(int64_t participantId, int64_t routeId);

@@ -367,7 +367,8 @@ FROM n)SQL",
     }
 
     // participant_details names the judge code that set a line, "" for a
-    // line nobody or somebody else set; a change by anyone else ends it.
+    // line nobody or somebody else set; a line set by anyone else is no
+    // judge's.
     void loggedByTheJudge() {
         const QString ev = event(false);
         const QString open = category(ev, "Open");
@@ -397,11 +398,12 @@ FROM n)SQL",
             return out;
         };
         QCOMPARE(loggedBy(), (QStringList{"Slab=Judge 2", "Roof="}));
-        // The same line again is still the judge's; another value is the desk's.
+        // The line is the judge's until someone else sets it, even to the
+        // same value; it changes nothing in the record then.
+        const QString recorded = f->scalar("SELECT COUNT(*) FROM changes");
         QVERIFY(success(logRoute(ev, dan, slab, "completed", "desk")));
-        QCOMPARE(loggedBy(), (QStringList{"Slab=Judge 2", "Roof="}));
-        QVERIFY(success(logRoute(ev, dan, slab, "flashed", "desk")));
         QCOMPARE(loggedBy(), (QStringList{"Slab=", "Roof="}));
+        QCOMPARE(f->scalar("SELECT COUNT(*) FROM changes"), recorded);
         // Every key the lines had before stays.
         QCOMPARE(keys, (QSet<QString>{"color", "color_name", "id", "logged_by", "name", "points_scored",
                                       "points_scored_verbose", "status", "timestamp"}));
