@@ -27,6 +27,7 @@ const OperationTable& operations() {
         addResultOperations(t);
         addDeskOperations(t);
         addChangeOperations(t);
+        addJudgeOperations(t);
         return t;
     }();
     return table;

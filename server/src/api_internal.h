@@ -101,6 +101,7 @@ void addRouteOperations(OperationTable& t);
 void addResultOperations(OperationTable& t);
 void addDeskOperations(OperationTable& t);
 void addChangeOperations(OperationTable& t);
+void addJudgeOperations(OperationTable& t);
 
 // JSON of records shared by several operations.
 json routeJson(Db& db, int64_t routeId);

@@ -73,8 +73,11 @@ class ServerChangesTest : public QObject {
         QJsonObject json;
         std::optional<std::string> sessionToken;
     };
-    Answer post(const QString& path, const QJsonObject& body, const std::string& token = {}) {
+    Answer post(const QString& path, const QJsonObject& body, const std::string& token = {},
+                const QString& judgeCode = {}) {
         WebRequest req;
+        if (!judgeCode.isEmpty())
+            req.authorization = "Bearer " + judgeCode.toStdString();
         req.method = "POST";
         req.path = path.toStdString();
         req.body = QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
@@ -109,7 +112,14 @@ class ServerChangesTest : public QObject {
                   {{"id", id}, {"name", name}, {"description", ""}, {"fee", "0"}, {"seats", "0"}, {"event_id", event}});
         return id;
     }
-    QString route(const QString& event, const QString& name, const QStringList& categories = {}) {
+    // A judge code of the event; the code.
+    QString judgeCode(const QString& event, const QString& name) {
+        return f->postAs(owner, "create_judge_code", {{"event_id", event}, {"name", name}})
+            .json["data"]
+            .toObject()["code"]
+            .toString();
+    }
+    QString route(const QString& event, const QString& name, const QStringList& categories = {}, bool judged = false) {
         const QString id =
             f->postAs(owner, "add_route", {{"event_id", event}}).json["data"].toObject()["id"].toString();
         f->postAs(owner, "save_route",
@@ -123,8 +133,18 @@ class ServerChangesTest : public QObject {
                    {"points", "100"},
                    {"points_when_flashed", "120"},
                    {"picture", ""},
-                   {"categories", categories.join(',')}});
+                   {"categories", categories.join(',')},
+                   {"judged", judged ? "1" : "0"}});
         return id;
+    }
+    Answer judgeLog(const QString& code, const QString& entryId, const QString& participant, const QString& route,
+                    const QString& status) {
+        return post("judge/log",
+                    {{"entryId", entryId},
+                     {"participantId", participant.toLongLong()},
+                     {"routeId", route.toLongLong()},
+                     {"status", status}},
+                    {}, code);
     }
     Reply register_(const QString& event, const QString& category, const QString& name, const QString& email,
                     const QString& phone) {
@@ -168,6 +188,8 @@ private slots:
         const QString ev = event(true);
         const QString open = category(ev, "Open"), youth = category(ev, "Youth");
         const QString slab = route(ev, "Slab"), roof = route(ev, "Roof", {youth});
+        const QString arete = route(ev, "Arete", {}, true);
+        const QString judge = judgeCode(ev, "");
         const QString admin = "administrator|Olga Admin|";
         QString dan, cora;
         std::string coraToken;
@@ -295,6 +317,20 @@ private slots:
              [&] { return line("climber|Cora Climber|", cora, "Cora Climber", slab, "Slab", "Top", "Flash"); }},
             {"the climber clears it", [&] { return taken(entry("e6", slab, "none")); }, true,
              [&] { return line("climber|Cora Climber|", cora, "Cora Climber", slab, "Slab", "Flash", "Not climbed"); }},
+            {"a climber's line on a judged route", [&] { return taken(entry("e7", arete, "top")); }, false, none},
+            {"a judge logs a top", [&] { return taken(judgeLog(judge, "j1", cora, arete, "top")); }, true,
+             [&] { return line("judge|Judge 1|", cora, "Cora Climber", arete, "Arete", "Not climbed", "Top"); }},
+            {"the judge's phone sends the entry again",
+             [&] { return taken(judgeLog(judge, "j1", cora, arete, "top")); }, true, none},
+            {"a judge's line on a route that is not judged",
+             [&] { return taken(judgeLog(judge, "j2", cora, slab, "top")); }, false, none},
+            {"the organisers reject the judge's line",
+             [&] {
+                 return success(f->postAs(owner, "reject_route", {{"route_id", arete}, {"participant_id", cora}}));
+             },
+             true, [&] { return admin + "reject|" + cora + "|Cora Climber|" + arete + "|Arete|Top|Rejected"; }},
+            {"the judge sets it again", [&] { return taken(judgeLog(judge, "j3", cora, arete, "flash")); }, true,
+             [&] { return line("judge|Judge 1|", cora, "Cora Climber", arete, "Arete", "Rejected", "Flash"); }},
         };
 
         const QRegularExpression at("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
@@ -372,15 +408,12 @@ FROM n)SQL",
     void loggedByTheJudge() {
         const QString ev = event(false);
         const QString open = category(ev, "Open");
-        const QString slab = route(ev, "Slab"), roof = route(ev, "Roof");
+        const QString slab = route(ev, "Slab", {}, true), roof = route(ev, "Roof", {}, true);
         const QString dan = register_(ev, open, "Dan", "", "").text("data");
-        const QString judge = f->scalar("INSERT INTO judge_codes (event_id, name, code_hash, created_at) "
-                                        "VALUES (?, 'Judge 2', 'ab12', '2030-01-01 10:00:00') RETURNING id",
-                                        {ev.toLongLong()});
-        QVERIFY(success(logRoute(ev, dan, slab, "completed")));
+        judgeCode(ev, "");
+        const QString judge = judgeCode(ev, "");
+        QCOMPARE(judgeLog(judge, "j1", dan, slab, "top").status, 200);
         QVERIFY(success(logRoute(ev, dan, roof, "completed")));
-        f->scalar("UPDATE ascents SET judge_code_id = ? WHERE participant_id = ? AND route_id = ?",
-                  {judge.toLongLong(), dan.toLongLong(), slab.toLongLong()});
 
         QSet<QString> keys;
         const auto loggedBy = [&] {
