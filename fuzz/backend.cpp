@@ -105,7 +105,8 @@ const std::vector<std::string>& operations() {
                                                  "set_results_visibility",
                                                  "create_judge_code",
                                                  "get_judge_codes",
-                                                 "revoke_judge_code"};
+                                                 "revoke_judge_code",
+                                                 "get_event_changes"};
     return all;
 }
 

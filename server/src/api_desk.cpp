@@ -3,6 +3,7 @@
 
 #include "api_internal.h"
 
+#include "change_store.h"
 #include "desk_store.h"
 
 namespace topout::server {
@@ -71,6 +72,7 @@ json registerParticipant(Ctx& c) {
                             "over_capacity");
 
     const int64_t participantId = store.addParticipant(eventId, categoryId, name, email, phone);
+    ChangeStore(c.db).record(eventId, ChangeActor::desk(), "register", participantId, std::nullopt, "", category->name);
     return json{{"success", "true"}, {"msg", "Participant registered"}, {"data", str(participantId)}};
 }
 
@@ -82,6 +84,8 @@ json logRoute(Ctx& c) {
     const std::string status = c.need("status");
     if (status != "flashed" && status != "completed" && !status.empty())
         throw Invalid{"The status must be \"flashed\", \"completed\" or empty (no ascent)."};
+    // The desk's scorecard says so; any other caller is the administrator.
+    const bool viaDesk = c.opt("via") == "desk";
 
     // Participants and routes of another account answer as unknown ones.
     DeskStore store(c.db);
@@ -105,11 +109,15 @@ json logRoute(Ctx& c) {
     // The database's triggers move the registration's total with the ascent;
     // milestones are read from the ascents in the order of their times, so
     // all of it holds once this call's transaction commits.
+    ChangeStore changes(c.db);
+    const std::string before = changes.line(participantId, routeId);
     store.liftRejection(participantId, routeId);
     if (status.empty())
         store.removeAscent(participantId, routeId);
     else
         store.logAscent(participantId, routeId, status);
+    changes.recordLine(eventId, viaDesk ? ChangeActor::desk() : changes.administrator(c.userId), participantId, routeId,
+                       before);
     const std::string loggedAt = store.ascentTime(participantId, routeId).value_or("");
     const Standing standing = standingOf(c.db, reg->id);
     return json{{"success", "true"},

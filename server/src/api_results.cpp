@@ -1,5 +1,6 @@
 #include "api_internal.h"
 
+#include "change_store.h"
 #include "results_store.h"
 
 #include <algorithm>
@@ -101,7 +102,8 @@ json participantDetails(Ctx& c) {
                               {"status", r.status},
                               {"points_scored", r.status.empty() ? "" : str(scored)},
                               {"points_scored_verbose", r.status.empty() ? "-" : pointsText(scored)},
-                              {"timestamp", r.loggedAt ? minutes(*r.loggedAt) : ""}});
+                              {"timestamp", r.loggedAt ? minutes(*r.loggedAt) : ""},
+                              {"logged_by", r.loggedBy}});
     }
 
     json milestones = json::array();
@@ -126,10 +128,17 @@ json participantDetails(Ctx& c) {
     return json{{"success", "true"}, {"data", data}};
 }
 
+// Disqualifying the disqualified again answers as the first time and
+// changes nothing.
 json disqualify(Ctx& c) {
     const int64_t eventId = c.id("event_id");
-    const int64_t reg = registration(c, eventId, c.id("participant_id"));
-    ResultsStore(c.db).disqualify(reg);
+    const int64_t participantId = c.id("participant_id");
+    const int64_t reg = registration(c, eventId, participantId);
+    if (ResultsStore(c.db).disqualify(reg)) {
+        ChangeStore changes(c.db);
+        changes.record(eventId, changes.administrator(c.userId), "disqualify", participantId, std::nullopt, "",
+                       ChangeStore::kDisqualified);
+    }
     return ok("Participant disqualified.");
 }
 
@@ -137,19 +146,33 @@ json disqualify(Ctx& c) {
 // points they had, which the ascents kept all along.
 json reinstate(Ctx& c) {
     const int64_t eventId = c.id("event_id");
-    const int64_t reg = registration(c, eventId, c.id("participant_id"));
+    const int64_t participantId = c.id("participant_id");
+    const int64_t reg = registration(c, eventId, participantId);
     if (!ResultsStore(c.db).reinstate(reg))
         return refuse("The participant is not disqualified.");
+    ChangeStore changes(c.db);
+    changes.record(eventId, changes.administrator(c.userId), "reinstate", participantId, std::nullopt,
+                   ChangeStore::kDisqualified, "");
     return ok("Disqualification undone.");
 }
 
 json updateCategory(Ctx& c) {
     const int64_t eventId = c.id("event_id");
-    const int64_t reg = registration(c, eventId, c.id("participant_user_id"));
+    const int64_t participantId = c.id("participant_user_id");
+    const int64_t reg = registration(c, eventId, participantId);
     const int64_t categoryId = c.id("category_id");
     if (categoryEvent(c, categoryId) != eventId)
         return refuse("The category is not one of this event.");
-    ResultsStore(c.db).moveToCategory(reg, categoryId);
+    ResultsStore store(c.db);
+    const auto from = store.registrationCategory(reg);
+    store.moveToCategory(reg, categoryId);
+    const auto to = store.registrationCategory(reg);
+    // A move to the category the participant is in changes nothing.
+    if (from && to && from->categoryId != to->categoryId) {
+        ChangeStore changes(c.db);
+        changes.record(eventId, changes.administrator(c.userId), "move", participantId, std::nullopt,
+                       from->categoryName, to->categoryName);
+    }
     return ok("Category changed.");
 }
 
@@ -158,8 +181,12 @@ json rejectRoute(Ctx& c) {
     const int64_t eventId = routeEvent(c, routeId);
     const int64_t participantId = c.id("participant_id");
     registration(c, eventId, participantId);
+    ChangeStore changes(c.db);
+    const std::string before = changes.line(participantId, routeId);
     if (!ResultsStore(c.db).rejectRoute(participantId, routeId))
         return refuse("The participant has not logged this route.");
+    changes.record(eventId, changes.administrator(c.userId), "reject", participantId, routeId, before,
+                   ChangeStore::kRejected);
     return ok("Route rejected.");
 }
 

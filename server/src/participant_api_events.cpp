@@ -4,6 +4,7 @@
 
 #include "participant_api_internal.h"
 
+#include "change_store.h"
 #include "desk_store.h"
 #include "results_store.h"
 
@@ -149,6 +150,8 @@ WebReply registerIn(Api& api, const WebRequest& req, int64_t eventId) {
             throw Refusal{409, "This category is full."};
         // Without a check-in at the event, whoever registers takes part.
         climbers.addRegistration(eventId, climber.participantId, categoryId, !e.requiresCheckIn);
+        ChangeStore(db).record(eventId, ChangeActor::climber(climber.name), "register", climber.participantId,
+                               std::nullopt, "", category->name);
         out = json{{"msg", "Registered in " + category->name}};
         out.update(meJson(climbers.registration(eventId, climber.participantId), climber.participantId));
     });
@@ -209,8 +212,11 @@ WebReply checkIn(Api& api, const WebRequest& req, int64_t eventId) {
             throw Refusal{409, "Register before you check in."};
         if (!current)
             throw Refusal{409, "This code has expired. Scan the code on the screen now."};
-        if (!registration->checkedIn)
+        if (!registration->checkedIn) {
             climbers.checkIn(registration->id);
+            ChangeStore(db).record(eventId, ChangeActor::climber(climber.name), "check_in", climber.participantId,
+                                   std::nullopt, "", ChangeStore::kCheckedIn);
+        }
         out = json{{"msg", "Checked in"}};
         out.update(meJson(climbers.registration(eventId, climber.participantId), climber.participantId));
     });
@@ -293,10 +299,13 @@ ClimberStore::Entry takeEntry(Db& db, const Climber& climber, int64_t eventId, i
         return refused(409, "Rejected by the organisers");
 
     DeskStore desk(db);
+    ChangeStore changes(db);
+    const std::string before = changes.line(climber.participantId, routeId);
     if (status == "none")
         desk.removeAscent(climber.participantId, routeId);
     else
         desk.logAscent(climber.participantId, routeId, status == "flash" ? "flashed" : "completed");
+    changes.recordLine(eventId, ChangeActor::climber(climber.name), climber.participantId, routeId, before);
     json out =
         json{{"route", lineJson(*climbers.line(eventId, routeId, climber.participantId, registration->categoryId))}};
     addPlace(db, e, registration->id, out);

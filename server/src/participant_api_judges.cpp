@@ -5,6 +5,7 @@
 
 #include "participant_api_internal.h"
 
+#include "change_store.h"
 #include "crypto.h"
 #include "desk_store.h"
 #include "judge_store.h"
@@ -81,11 +82,14 @@ JudgeStore::Entry takeEntry(Db& db, const JudgeStore::Code& code, int64_t partic
         return refused(409, "This route is not on this climber's card.");
 
     DeskStore desk(db);
+    ChangeStore changes(db);
+    const std::string before = changes.line(participantId, routeId);
     desk.liftRejection(participantId, routeId);
     if (status == "none")
         desk.removeAscent(participantId, routeId);
     else
         desk.logAscent(participantId, routeId, status == "flash" ? "flashed" : "completed", code.id);
+    changes.recordLine(e.id, ChangeActor::judge(code.name), participantId, routeId, before);
     const auto place = ResultsStore(db).place(registration->id);
     json out = json{{"route", lineJson(*climbers.line(e.id, routeId, participantId, registration->categoryId))},
                     {"participantId", participantId},

@@ -87,10 +87,12 @@ std::optional<ResultsStore::RegistrationCategory> ResultsStore::registrationCate
 std::vector<ResultsStore::CardRoute> ResultsStore::card(int64_t eventId, int64_t participantId, int64_t categoryId) {
     std::vector<CardRoute> out;
     Stmt s(db_, R"SQL(
-SELECT rt.id, rt.name, h.red, h.green, h.blue, rt.color_name, a.status, rt.points, rt.points_when_flashed, a.logged_at
+SELECT rt.id, rt.name, h.red, h.green, h.blue, rt.color_name, a.status, rt.points, rt.points_when_flashed, a.logged_at,
+       COALESCE(j.name, '')
 FROM routes rt
 LEFT JOIN hold_colors h ON lower(h.name) = lower(rt.color_name)
 LEFT JOIN ascents a ON a.route_id = rt.id AND a.participant_id = ?2
+LEFT JOIN judge_codes j ON j.id = a.judge_code_id
 WHERE rt.event_id = ?1 AND (a.id IS NOT NULL
        OR EXISTS (SELECT 1 FROM route_categories rc WHERE rc.route_id = rt.id AND rc.category_id = ?3)
        OR NOT EXISTS (SELECT 1 FROM route_categories rc WHERE rc.route_id = rt.id))
@@ -107,6 +109,7 @@ ORDER BY rt.id)SQL");
         r.points = s.integer(7);
         r.flashPoints = s.integer(8);
         r.loggedAt = s.optText(9);
+        r.loggedBy = s.text(10);
         out.push_back(std::move(r));
     }
     return out;
@@ -128,8 +131,8 @@ std::optional<ResultsStore::Place> ResultsStore::place(int64_t registrationId) {
     return Place{points, false, 1 + ahead};
 }
 
-void ResultsStore::disqualify(int64_t registrationId) {
-    db_.run("UPDATE registrations SET disqualified = 1 WHERE id = ?", registrationId);
+bool ResultsStore::disqualify(int64_t registrationId) {
+    return db_.run("UPDATE registrations SET disqualified = 1 WHERE id = ? AND disqualified = 0", registrationId) != 0;
 }
 
 bool ResultsStore::reinstate(int64_t registrationId) {

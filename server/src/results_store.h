@@ -58,6 +58,7 @@ public:
         std::string status;       // "flashed", "completed", or empty: not logged
         int64_t points = 0, flashPoints = 0;
         std::optional<std::string> loggedAt;
+        std::string loggedBy; // the name of the judge code that set the line; "" when no judge did
     };
     // A registration's total, and its rank in the category (0 when disqualified).
     struct Place {
@@ -81,8 +82,8 @@ public:
     std::vector<CardRoute> card(int64_t eventId, int64_t participantId, int64_t categoryId);
     std::optional<Place> place(int64_t registrationId);
 
-    void disqualify(int64_t registrationId);
-    bool reinstate(int64_t registrationId); // false: was not disqualified
+    bool disqualify(int64_t registrationId); // false: was disqualified already
+    bool reinstate(int64_t registrationId);  // false: was not disqualified
     void moveToCategory(int64_t registrationId, int64_t categoryId);
     // Removes the ascent and keeps the rejection; false: had not logged it.
     bool rejectRoute(int64_t participantId, int64_t routeId);

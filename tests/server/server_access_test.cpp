@@ -24,7 +24,8 @@ const QStringList kState = {
     "SELECT participant_id, route_id, status, logged_at FROM ascents ORDER BY id",
     "SELECT name, email FROM participants ORDER BY id",
     "SELECT route_id, category_id, position FROM route_categories ORDER BY route_id, category_id",
-    "SELECT id, password_hash FROM users ORDER BY id"};
+    "SELECT id, password_hash FROM users ORDER BY id",
+    "SELECT event_id, actor_kind, actor, action, participant_id, route_id, before, after FROM changes ORDER BY id"};
 
 } // namespace
 
@@ -176,6 +177,8 @@ class ServerAccessTest : public QObject {
             {"update_participant_category (their participant to my category)",
              {{"category_id", "@category"}, {"participant_user_id", "$participant"}, {"event_id", "@event"}}},
             {"reject_route", {{"participant_id", "$participant"}, {"route_id", "$route"}}},
+            {"get_event_changes", {{"event_id", "$event"}}},
+            {"get_event_changes (after an id of mine)", {{"event_id", "$event"}, {"after_id", "0"}}},
             {"register_participant",
              {{"event_id", "$event"},
               {"category_id", "$category"},
@@ -292,6 +295,7 @@ private slots:
                                  "update_participant_category",
                                  "register_participant",
                                  "log_route",
+                                 "get_event_changes",
                                  "set_results_visibility",
                                  "create_judge_code",
                                  "get_judge_codes",

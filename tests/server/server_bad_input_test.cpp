@@ -320,6 +320,10 @@ private slots:
             << "register_participant"
             << Fields{{"event_id", event}, {"category_id", category}, {"name", "Ana"}, {"email", "ana@example.com"}}
             << 400;
+        QTest::newRow("change record, after_id not a number")
+            << "get_event_changes" << Fields{{"event_id", event}, {"after_id", "1 OR 1=1"}} << 400;
+        QTest::newRow("change record, after_id negative")
+            << "get_event_changes" << Fields{{"event_id", event}, {"after_id", "-1"}} << 400;
         QTest::newRow("unknown operation") << "drop_everything" << Fields{} << 404;
     }
     void malformedRequests() {
