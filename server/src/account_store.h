@@ -34,10 +34,10 @@ public:
     // Sessions are kept by the hash of their token, never the token itself.
     void addSession(const std::string& tokenHash, int64_t userId, Clock::time_point expiresAt);
     // True when the token is the user's and has not expired at `now`.
-    bool sessionValid(const std::string& tokenHash, int64_t userId, Clock::time_point now = Clock::now());
+    bool sessionValid(const std::string& tokenHash, int64_t userId, Clock::time_point now = serverNow());
     void endSessions(int64_t userId);
     void endOtherSessions(int64_t userId, const std::string& keptTokenHash);
-    void dropExpiredSessions(Clock::time_point now = Clock::now());
+    void dropExpiredSessions(Clock::time_point now = serverNow());
 
     // Failed sign-ins by key (an e-mail, a client address; see SignInThrottle).
     int64_t failuresSince(const std::string& key, Clock::time_point since);

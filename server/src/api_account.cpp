@@ -48,7 +48,7 @@ json emailLogin(Ctx& c) {
     // transaction, beside other calls. Only storing the token writes.
     c.api.writeApart([&](Db& db) {
         AccountStore accounts(db);
-        const auto now = std::chrono::system_clock::now();
+        const auto now = serverNow();
         SignInThrottle(db).succeeded(email);
         accounts.dropExpiredSessions(now);
         accounts.addSession(crypto::sha256Hex(token), account->id, now + kTokenLifetime);

@@ -32,8 +32,29 @@ json eventSummary(Ctx& c) {
                  {"categories", categories},
                  {"routes", routes},
                  {"scoring_type", e->scoringType},
-                 {"scoring_type_name", e->scoringTypeName}};
+                 {"scoring_type_name", e->scoringTypeName},
+                 {"results_visibility", e->resultsVisibility},
+                 {"results_hidden_until", e->resultsHiddenUntil}};
     return json{{"success", "true"}, {"data", data}};
+}
+
+// Whether the climbers and the public see the results: always, not until a
+// time (the gym's local time, as the event's dates), or not until shown.
+json setResultsVisibility(Ctx& c) {
+    const int64_t eventId = c.id("event_id");
+    eventGym(c, eventId);
+    const std::string visibility = c.need("visibility");
+    std::optional<std::string> until;
+    if (visibility == "hidden_until") {
+        const std::string given = c.opt("hidden_until");
+        if (given.empty())
+            return refuse("Hidden until needs a time as yyyy-MM-dd HH:mm.");
+        until = checkedDate(given, "Hidden until");
+    } else if (visibility != "shown" && visibility != "hidden") {
+        return refuse("visibility must be \"shown\", \"hidden_until\" or \"hidden\".");
+    }
+    EventStore(c.db).setResultsVisibility(eventId, visibility, until);
+    return ok("Results settings saved");
 }
 
 json publishEvent(Ctx& c) {
@@ -179,6 +200,7 @@ json uploadEventImage(Ctx& c) {
 void addEventOperations(OperationTable& t) {
     t.emplace("get_event_summary", Operation{.fn = eventSummary, .changes = Changes::Nothing});
     t.emplace("publish_event", Operation{.fn = publishEvent, .answersSuccess = true});
+    t.emplace("set_results_visibility", Operation{.fn = setResultsVisibility, .answersSuccess = true});
     t.emplace("recalculate_event", Operation{.fn = recalculateEvent, .answersSuccess = true});
     t.emplace("delete_event", Operation{.fn = deleteEvent, .answersSuccess = true});
     t.emplace("get_event_full", Operation{.fn = eventFull, .changes = Changes::Nothing});

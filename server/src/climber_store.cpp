@@ -83,7 +83,10 @@ namespace {
 constexpr const char* kEventColumns =
     "SELECT e.id, e.name, e.description, e.start_date, e.end_date, e.badge, e.requires_checkin, "
     "CASE WHEN e.end_date < ?1 THEN 1 ELSE 0 END, CASE WHEN e.start_date <= ?1 THEN 1 ELSE 0 END, "
-    "g.id, g.name, g.address, g.city, g.country FROM events e JOIN gyms g ON g.id = e.gym_id ";
+    "g.id, g.name, g.address, g.city, g.country, e.results_visibility, COALESCE(e.results_hidden_until, ''), "
+    "CASE WHEN e.results_visibility = 'hidden' OR (e.results_visibility = 'hidden_until' "
+    "AND ?1 < COALESCE(e.results_hidden_until, '')) THEN 1 ELSE 0 END "
+    "FROM events e JOIN gyms g ON g.id = e.gym_id ";
 
 ClimberStore::Event eventOf(const Stmt& s) {
     ClimberStore::Event e;
@@ -97,6 +100,9 @@ ClimberStore::Event eventOf(const Stmt& s) {
     e.ended = s.integer(7) != 0;
     e.started = s.integer(8) != 0;
     e.gym = ClimberStore::Gym{s.integer(9), s.text(10), s.text(11), s.text(12), s.text(13)};
+    e.resultsVisibility = s.text(14);
+    e.resultsHiddenUntil = s.text(15);
+    e.resultsHidden = s.integer(16) != 0;
     return e;
 }
 
@@ -177,7 +183,8 @@ SELECT rt.id, rt.name, rt.color_name, h.red, h.green, h.blue, rt.points, rt.poin
        CASE WHEN j.route_id IS NULL THEN 0 ELSE 1 END,
        CASE WHEN NOT EXISTS (SELECT 1 FROM route_categories rc WHERE rc.route_id = rt.id)
               OR EXISTS (SELECT 1 FROM route_categories rc WHERE rc.route_id = rt.id AND rc.category_id = ?3)
-            THEN 1 ELSE 0 END AS is_open
+            THEN 1 ELSE 0 END AS is_open,
+       rt.judged
 FROM routes rt
 LEFT JOIN hold_colors h ON lower(h.name) = lower(rt.color_name)
 LEFT JOIN ascents a ON a.route_id = rt.id AND a.participant_id = ?2
@@ -195,6 +202,7 @@ ClimberStore::Line lineOf(const Stmt& s) {
     l.status = s.text(8);
     l.rejected = s.integer(9) != 0;
     l.open = s.integer(10) != 0;
+    l.judged = s.integer(11) != 0;
     return l;
 }
 

@@ -39,9 +39,9 @@ public:
 
     // ---- sessions, kept by the hash of their token
     void addSession(const std::string& tokenHash, int64_t climberId, Clock::time_point expiresAt);
-    std::optional<Climber> session(const std::string& tokenHash, Clock::time_point now = Clock::now());
+    std::optional<Climber> session(const std::string& tokenHash, Clock::time_point now = serverNow());
     void endSession(const std::string& tokenHash);
-    void dropExpiredSessions(Clock::time_point now = Clock::now());
+    void dropExpiredSessions(Clock::time_point now = serverNow());
 
     // ---- events as the public sees them (published ones only)
     struct Gym {
@@ -53,6 +53,10 @@ public:
         std::string name, description, start, end, badge; // dates "yyyy-MM-dd HH:mm"
         bool requiresCheckIn = false, ended = false, started = false;
         Gym gym;
+        // The results as the organisers show them: hidden now when 'hidden',
+        // or 'hidden_until' a time still to come.
+        std::string resultsVisibility = "shown", resultsHiddenUntil; // "" when none
+        bool resultsHidden = false;
     };
     struct Category {
         int64_t id = 0;
@@ -84,7 +88,8 @@ public:
         int64_t points = 0, flashPoints = 0;
         std::string status; // "flashed", "completed", or empty
         bool rejected = false;
-        bool open = false; // open to the climber's category
+        bool open = false;   // open to the climber's category
+        bool judged = false; // a judge logs it, not the climber
     };
     // Routes open to the category by id, then the event's other routes the
     // participant has a line on (an ascent or a rejection).

@@ -7,6 +7,8 @@
 // docs/conventions.md); the implementations differ in their schema, their
 // locking and how they keep statements.
 
+#include "clock.h"
+
 #include <chrono>
 #include <concepts>
 #include <cstdint>
@@ -207,7 +209,7 @@ bool isPostgresLocation(const std::string& location);
 inline void migrate(Db& db) {
     db.migrate();
 }
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 // The rows every new database starts with (scoring types, milestone rules,
 // hold colours, the default badge), in SQL both stores understand.
 extern const char* const kBuiltInRows;
@@ -216,7 +218,7 @@ extern const char* const kBuiltInRows;
 // sessions and bookkeeping, local time for what people read (ascents,
 // registrations, event dates). They go into SQL as values, never as the
 // database's own clock functions, so that every store writes the same text.
-std::string utcText(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
-std::string localText(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
+std::string utcText(std::chrono::system_clock::time_point t = serverNow());
+std::string localText(std::chrono::system_clock::time_point t = serverNow());
 
 } // namespace topout::server

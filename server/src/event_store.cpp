@@ -131,11 +131,18 @@ std::vector<EventListEntry> EventStore::events(int64_t gymId) {
     return out;
 }
 
+void EventStore::setResultsVisibility(int64_t eventId, const std::string& visibility,
+                                      const std::optional<std::string>& hiddenUntil) {
+    db_.run("UPDATE events SET results_visibility = ?, results_hidden_until = ? WHERE id = ?", visibility, hiddenUntil,
+            eventId);
+}
+
 std::optional<EventSummary> EventStore::summary(int64_t eventId) {
     EventSummary out;
     {
         Stmt e(db_, "SELECT e.name, e.start_date, e.end_date, e.requires_checkin, e.published, e.scoring_type, "
-                    "s.name FROM events e JOIN scoring_types s ON s.str_id = e.scoring_type WHERE e.id = ?");
+                    "s.name, e.results_visibility, COALESCE(e.results_hidden_until, '') "
+                    "FROM events e JOIN scoring_types s ON s.str_id = e.scoring_type WHERE e.id = ?");
         e.with(eventId);
         if (!e.step())
             return std::nullopt;
@@ -146,6 +153,8 @@ std::optional<EventSummary> EventStore::summary(int64_t eventId) {
         out.published = e.integer(4) != 0;
         out.scoringType = e.text(5);
         out.scoringTypeName = e.text(6);
+        out.resultsVisibility = e.text(7);
+        out.resultsHiddenUntil = e.text(8);
     }
     {
         Stmt s(db_, "SELECT x.name, (SELECT COUNT(*) FROM registrations r WHERE r.category_id = x.id) "

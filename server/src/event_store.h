@@ -45,8 +45,9 @@ struct EventSummary {
     std::string name, startDate, endDate;
     bool requiresCheckin = false, published = false;
     std::string scoringType, scoringTypeName;
-    std::vector<CategoryCount> categories; // in the order they were added
-    std::vector<ColorCount> routes;        // per hold colour, in the colours' order
+    std::string resultsVisibility = "shown", resultsHiddenUntil; // "" when none
+    std::vector<CategoryCount> categories;                       // in the order they were added
+    std::vector<ColorCount> routes;                              // per hold colour, in the colours' order
 };
 
 // What the event's settings page edits. Dates are local times, "yyyy-MM-dd HH:mm".
@@ -99,6 +100,9 @@ public:
     // Events.
     std::vector<EventListEntry> events(int64_t gymId); // latest start first
     std::optional<EventSummary> summary(int64_t eventId);
+    // visibility: "shown", "hidden_until" (hiddenUntil "yyyy-MM-dd HH:mm") or "hidden".
+    void setResultsVisibility(int64_t eventId, const std::string& visibility,
+                              const std::optional<std::string>& hiddenUntil);
     std::optional<EventFull> full(int64_t eventId);
     std::optional<std::string> name(int64_t eventId);
     std::optional<std::string> scoringType(int64_t eventId);
@@ -108,7 +112,7 @@ public:
     void setPublished(int64_t eventId, bool published);
     // Drops the ascents of participants no longer registered, adds every
     // registration's total up anew from its ascents and stamps the event.
-    void recalculate(int64_t eventId, Clock::time_point at = Clock::now());
+    void recalculate(int64_t eventId, Clock::time_point at = serverNow());
     bool hasParticipants(int64_t eventId);
     void deleteEvent(int64_t eventId);
     // A copy of the event (unpublished, under newName) with its categories,

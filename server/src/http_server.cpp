@@ -398,6 +398,7 @@ struct HttpServer::Impl {
         call.host = req.get_header_value("Host");
         call.publicBase = publicBaseOf(req);
         call.clientAddress = clientOf(req);
+        call.authorization = req.get_header_value("Authorization");
         WebReply reply = participants.handle(call);
 
         res.status = reply.status;
@@ -410,7 +411,9 @@ struct HttpServer::Impl {
         if (!get) {
             res.set_header("Cache-Control", "no-store");
         } else {
-            res.set_header("Cache-Control", reply.personal ? "private, no-cache" : "no-cache");
+            res.set_header("Cache-Control", reply.personal        ? std::string("private, no-cache")
+                                            : reply.sharedFor > 0 ? "public, max-age=" + std::to_string(reply.sharedFor)
+                                                                  : std::string("no-cache"));
             if (reply.personal)
                 res.set_header("Vary", "Cookie");
             if (reply.status == 200) {
@@ -545,7 +548,7 @@ HttpServer::HttpServer(Api& api, const std::string& certFile, const std::string&
     s.Get(R"(/static/([0-9a-f]+)/([^?]+))",
           [this](const httplib::Request& req, httplib::Response& res) { d_->handleStatic(req, res); });
     // The app's own addresses, each answered with the shell that draws it.
-    s.Get(R"(/|/events(/[^?]*)?|/signin|/signup)",
+    s.Get(R"(/|/events(/[^?]*)?|/live/[^?/]+|/judge|/signin|/signup)",
           [this](const httplib::Request& req, httplib::Response& res) { d_->handleShell(req, res); });
     s.Get(
         R"(/(sw\.js|manifest\.webmanifest|favicon\.ico|robots\.txt))",

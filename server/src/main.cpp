@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "client_address.h"
+#include "clock.h"
 #include "crypto.h"
 #include "db.h"
 #include "http_server.h"
@@ -82,6 +83,10 @@ Options:
                           only) and exit; safe while a server runs on the data
                           dir. A data dir holding the copy as topout.sqlite3
                           starts from it. PostgreSQL: pg_dump (see the README)
+  --clock-offset-file PATH
+                          (for tests) move the server's clock by the whole
+                          number of seconds PATH holds, read again whenever it
+                          changes; missing or empty is 0
   --help                  show this text
 
 Lines printed on standard output, one each, before serving:
@@ -127,6 +132,7 @@ struct Options {
     std::optional<fs::path> webRoot;
     int connectionsPerAddress = HttpServer::kDefaultConnectionsPerAddress;
     bool webApp = true;
+    std::string clockOffsetFile;
 };
 
 Options parse(int argc, char** argv) {
@@ -210,6 +216,10 @@ Options parse(int argc, char** argv) {
             o.backupFile = value(i);
         } else if (a == "--no-serve") {
             o.serve = false;
+        } else if (a == "--clock-offset-file") {
+            o.clockOffsetFile = value(i);
+            if (o.clockOffsetFile.empty())
+                usageError("--clock-offset-file needs a path");
         } else {
             usageError("unknown option " + a);
         }
@@ -227,6 +237,8 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const Options o = parse(argc, argv);
+    if (!o.clockOffsetFile.empty())
+        useClockOffsetFile(o.clockOffsetFile);
 
     // SIGINT and SIGTERM are taken by a waiting thread, which stops the server.
     sigset_t signals;

@@ -99,7 +99,7 @@ namespace {
 WebReply signedInReply(Api& api, const Climber& climber, const std::string& email) {
     const std::string token = crypto::randomHex(32); // 256 bits
     api.inTransaction(true, [&](Db& db) {
-        const auto now = std::chrono::system_clock::now();
+        const auto now = serverNow();
         SignInThrottle(db, {}, kThrottleScope).succeeded(email);
         ClimberStore climbers(db);
         climbers.dropExpiredSessions(now);
@@ -254,6 +254,13 @@ WebReply route(Api& api, const WebRequest& req) {
                 return wrongMethod();
             return what == "me" ? me(api, req) : events(api, req);
         }
+    } else if (parts.size() == 2 && parts[0] == "live") {
+        const auto eventId = idOf(parts[1]);
+        if (!eventId)
+            return refusalReply(404, "No such event.");
+        if (post)
+            return wrongMethod();
+        return live(api, req, *eventId);
     } else if ((parts.size() == 2 || parts.size() == 3) && parts[0] == "events") {
         const auto eventId = idOf(parts[1]);
         if (!eventId)

@@ -20,6 +20,7 @@ struct WebRequest {
     std::string host;         // the Host header the client used (host[:port])
     std::string publicBase;   // "https://host:port", for absolute picture addresses
     std::string clientAddress;
+    std::string authorization; // the Authorization header; empty when absent
 };
 
 struct WebReply {
@@ -28,6 +29,8 @@ struct WebReply {
     // Set: the session cookie to send (a new token), or "" to end it.
     std::optional<std::string> sessionToken;
     bool personal = false; // about the signed-in climber: not for shared caches
+    // Seconds any cache may keep a GET's reply (public); 0: ask every time.
+    int sharedFor = 0;
 };
 
 class ParticipantApi {

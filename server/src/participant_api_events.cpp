@@ -16,12 +16,16 @@ namespace {
 const char* const kNoEvent = "No such event.";
 const char* const kCheckInPrefix = "TOPOUT-CI";
 
+} // namespace
+
 ClimberStore::Event publishedEvent(Db& db, int64_t eventId) {
     auto event = ClimberStore(db).publishedEvent(eventId);
     if (!event)
         throw Refusal{404, kNoEvent};
     return *event;
 }
+
+namespace {
 
 json picture(const WebRequest& req, const std::string& folder, const std::string& name) {
     if (name.empty())
@@ -39,6 +43,8 @@ json meJson(const std::optional<ClimberStore::Registration>& r, int64_t particip
                 {"disqualified", r->disqualified}};
 }
 
+} // namespace
+
 std::string statusOf(const std::string& stored) {
     return stored == "flashed" ? "flash" : stored == "completed" ? "top" : "none";
 }
@@ -50,17 +56,24 @@ json lineJson(const ClimberStore::Line& l) {
                 {"points", l.points},
                 {"flashPoints", l.flashPoints},
                 {"status", statusOf(l.status)},
-                {"rejected", l.rejected}};
+                {"rejected", l.rejected},
+                {"judged", l.judged}};
 }
 
-// The total and rank of a registration, as the standings give them.
-void addPlace(Db& db, int64_t registrationId, json& out) {
+json hiddenJson(const ClimberStore::Event& e) {
+    if (!e.resultsHidden)
+        return false;
+    return json{{"until", e.resultsVisibility == "hidden_until" ? json(e.resultsHiddenUntil) : json(nullptr)}};
+}
+
+// The total and rank of a registration, as the standings give them; while
+// the results are hidden, the total without the rank.
+void addPlace(Db& db, const ClimberStore::Event& e, int64_t registrationId, json& out) {
     const auto place = ResultsStore(db).place(registrationId);
     out["total"] = place ? place->points : 0;
-    out["rank"] = place && !place->disqualified ? json(place->rank) : json(nullptr);
+    out["rank"] = place && !place->disqualified && !e.resultsHidden ? json(place->rank) : json(nullptr);
+    out["hidden"] = hiddenJson(e);
 }
-
-} // namespace
 
 WebReply events(Api& api, const WebRequest& req) {
     json list = json::array();
@@ -181,7 +194,7 @@ WebReply checkIn(Api& api, const WebRequest& req, int64_t eventId) {
         throw Refusal{400, "This is not a Topout check-in code."};
     // The screen shows a new code every minute; the one before still counts,
     // for a scan at the turn of the minute.
-    const auto now = std::chrono::system_clock::now();
+    const auto now = serverNow();
     const bool current = code->minute == localText(now).substr(0, 16) ||
                          code->minute == localText(now - std::chrono::minutes(1)).substr(0, 16);
     json out;
@@ -217,7 +230,7 @@ WebReply card(Api& api, const WebRequest& req, int64_t eventId) {
         for (const auto& l : climbers.card(eventId, climber.participantId, registration->categoryId))
             routes.push_back(lineJson(l));
         out = json{{"routes", routes}};
-        addPlace(db, registration->id, out);
+        addPlace(db, e, registration->id, out);
         out["disqualified"] = registration->disqualified;
         out["checkedIn"] = registration->checkedIn;
         out["requiresCheckIn"] = e.requiresCheckIn;
@@ -274,6 +287,8 @@ ClimberStore::Entry takeEntry(Db& db, const Climber& climber, int64_t eventId, i
         return refused(404, "This route is not on your card.");
     if (!line->open)
         return refused(409, "This route is not on your card.");
+    if (line->judged)
+        return refused(409, "This route is judged: a judge logs it.");
     if (line->rejected)
         return refused(409, "Rejected by the organisers");
 
@@ -284,7 +299,7 @@ ClimberStore::Entry takeEntry(Db& db, const Climber& climber, int64_t eventId, i
         desk.logAscent(climber.participantId, routeId, status == "flash" ? "flashed" : "completed");
     json out =
         json{{"route", lineJson(*climbers.line(eventId, routeId, climber.participantId, registration->categoryId))}};
-    addPlace(db, registration->id, out);
+    addPlace(db, e, registration->id, out);
     return ClimberStore::Entry{200, body(out)};
 }
 
@@ -320,34 +335,63 @@ WebReply logEntry(Api& api, const WebRequest& req, int64_t eventId) {
     return out;
 }
 
-WebReply standings(Api& api, const WebRequest&, int64_t eventId) {
+namespace {
+
+// Each category's standings, ranked as the administrators' are; none of the
+// rows while the results are hidden. With ids: each row's participant.
+json categoryStandings(Db& db, const ClimberStore::Event& e, bool withIds) {
     json categories = json::array();
-    api.inTransaction(false, [&](Db& db) {
-        publishedEvent(db, eventId);
-        ResultsStore results(db);
-        for (const auto& x : ClimberStore(db).categories(eventId)) {
-            ResultsStore::Standings rows = results.standings(eventId, x.id);
-            json list = json::array();
-            for (auto& r : rows.ranked) {
+    ResultsStore results(db);
+    for (const auto& x : ClimberStore(db).categories(e.id)) {
+        json list = json::array();
+        if (!e.resultsHidden) {
+            ResultsStore::Standings rows = results.standings(e.id, x.id);
+            const auto add = [&](ResultsStore::StandingRow& r, bool disqualified) {
                 json& row = list.emplace_back(json::object());
-                row["participantId"] = r.participantId;
-                row["rank"] = r.rank;
+                if (withIds)
+                    row["participantId"] = r.participantId;
+                row["rank"] = disqualified ? json(nullptr) : json(r.rank);
                 row["name"] = std::move(r.name);
                 row["points"] = r.points;
-                row["disqualified"] = false;
-            }
-            for (auto& r : rows.disqualified) {
-                json& row = list.emplace_back(json::object());
-                row["participantId"] = r.participantId;
-                row["rank"] = nullptr;
-                row["name"] = std::move(r.name);
-                row["points"] = r.points;
-                row["disqualified"] = true;
-            }
-            categories.push_back(json{{"id", x.id}, {"name", x.name}, {"rows", std::move(list)}});
+                row["disqualified"] = disqualified;
+            };
+            for (auto& r : rows.ranked)
+                add(r, false);
+            for (auto& r : rows.disqualified)
+                add(r, true);
         }
+        categories.push_back(json{{"id", x.id}, {"name", x.name}, {"rows", std::move(list)}});
+    }
+    return categories;
+}
+
+} // namespace
+
+WebReply standings(Api& api, const WebRequest&, int64_t eventId) {
+    json out;
+    api.inTransaction(false, [&](Db& db) {
+        const ClimberStore::Event e = publishedEvent(db, eventId);
+        out = json{{"hidden", hiddenJson(e)}, {"categories", categoryStandings(db, e, true)}};
     });
-    return replyOf(200, json{{"categories", categories}});
+    return replyOf(200, out);
+}
+
+WebReply live(Api& api, const WebRequest&, int64_t eventId) {
+    json out;
+    api.inTransaction(false, [&](Db& db) {
+        const ClimberStore::Event e = publishedEvent(db, eventId);
+        out = json{{"event",
+                    {{"id", e.id},
+                     {"name", e.name},
+                     {"start", e.start},
+                     {"end", e.end},
+                     {"gym", {{"name", e.gym.name}, {"city", e.gym.city}}}}},
+                   {"hidden", hiddenJson(e)},
+                   {"categories", categoryStandings(db, e, false)}};
+    });
+    WebReply reply = replyOf(200, out);
+    reply.sharedFor = kLiveSeconds;
+    return reply;
 }
 
 } // namespace topout::server::web

@@ -33,6 +33,20 @@ int64_t idMember(const json& body, const char* key);
 Climber signedIn(Db& db, const WebRequest& req);
 json climberJson(const Climber& c);
 
+// Seconds the public live results may be kept by any cache (nginx's micro-cache).
+constexpr int kLiveSeconds = 2;
+
+// A published event; 404 "No such event." otherwise.
+ClimberStore::Event publishedEvent(Db& db, int64_t eventId);
+// "top", "flash" or "none" for a stored status.
+std::string statusOf(const std::string& stored);
+// A line of a card as the climbers' and the judges' replies give it.
+json lineJson(const ClimberStore::Line& l);
+// The "hidden" member: false, or {"until": "yyyy-MM-dd HH:mm" | null}.
+json hiddenJson(const ClimberStore::Event& e);
+// A registration's "total", "rank" (null while the results are hidden) and "hidden".
+void addPlace(Db& db, const ClimberStore::Event& e, int64_t registrationId, json& out);
+
 // The event pages and the climber's part in one (participant_api_events.cpp).
 WebReply events(Api& api, const WebRequest& req);
 WebReply event(Api& api, const WebRequest& req, int64_t eventId);
@@ -42,5 +56,7 @@ WebReply checkIn(Api& api, const WebRequest& req, int64_t eventId);
 WebReply card(Api& api, const WebRequest& req, int64_t eventId);
 WebReply logEntry(Api& api, const WebRequest& req, int64_t eventId);
 WebReply standings(Api& api, const WebRequest& req, int64_t eventId);
+// The public live results, without a session.
+WebReply live(Api& api, const WebRequest& req, int64_t eventId);
 
 } // namespace topout::server::web

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock.h"
+
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -35,9 +37,9 @@ public:
         : db_(db), limits_(limits), scope_(std::move(scope)) {}
 
     // address: the client's, as the HTTP front believes it; empty for none.
-    Refusal refuses(const std::string& email, const std::string& address, Clock::time_point now = Clock::now());
+    Refusal refuses(const std::string& email, const std::string& address, Clock::time_point now = serverNow());
     // Writes: call in a write transaction.
-    void failed(const std::string& email, const std::string& address, Clock::time_point now = Clock::now());
+    void failed(const std::string& email, const std::string& address, Clock::time_point now = serverNow());
     void succeeded(const std::string& email);
 
 private:

@@ -464,6 +464,53 @@ CREATE TABLE phone_entries (
 CREATE INDEX registrations_participant ON registrations(participant_id);
 )SQL";
 
+// Version 5 adds what the organisers choose about their results (shown,
+// hidden until a time, hidden), the judged routes and the codes their judges
+// sign in with (only each code's SHA-256 is kept), the entries taken from
+// judges (by the judge code, so that a judge's entry ids never meet a
+// climber's), the judge code that set each line, and the record of who
+// changed what, one row a change.
+const char* const kSchemaV5 = R"SQL(
+ALTER TABLE events ADD COLUMN results_visibility TEXT NOT NULL DEFAULT 'shown'
+  CHECK (results_visibility IN ('shown', 'hidden_until', 'hidden'));
+ALTER TABLE events ADD COLUMN results_hidden_until TEXT;
+ALTER TABLE routes ADD COLUMN judged INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE judge_codes (
+  id         INTEGER PRIMARY KEY,
+  event_id   INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,
+  name       TEXT NOT NULL,
+  code_hash  TEXT NOT NULL UNIQUE,
+  created_at TEXT NOT NULL,
+  revoked_at TEXT
+);
+CREATE INDEX judge_codes_event ON judge_codes(event_id);
+CREATE TABLE judge_entries (
+  judge_code_id INTEGER NOT NULL REFERENCES judge_codes(id) ON DELETE CASCADE,
+  entry_id      TEXT NOT NULL,
+  status        INTEGER NOT NULL,
+  reply         TEXT NOT NULL,
+  taken_at      TEXT NOT NULL,
+  PRIMARY KEY (judge_code_id, entry_id)
+);
+ALTER TABLE ascents ADD COLUMN judge_code_id INTEGER REFERENCES judge_codes(id) ON DELETE SET NULL;
+CREATE INDEX ascents_judge_code ON ascents(judge_code_id);
+CREATE TABLE changes (
+  id               INTEGER PRIMARY KEY,
+  event_id         INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,
+  at               TEXT NOT NULL,
+  actor_kind       TEXT NOT NULL CHECK (actor_kind IN ('administrator', 'desk', 'climber', 'judge')),
+  actor            TEXT NOT NULL DEFAULT '',
+  action           TEXT NOT NULL,
+  participant_id   INTEGER NOT NULL,
+  participant_name TEXT NOT NULL DEFAULT '',
+  route_id         INTEGER,
+  route_name       TEXT NOT NULL DEFAULT '',
+  before           TEXT NOT NULL DEFAULT '',
+  after            TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX changes_event ON changes(event_id, id);
+)SQL";
+
 } // namespace
 
 void SqliteDb::migrate() {
@@ -478,7 +525,7 @@ void SqliteDb::migrate() {
         version = 1;
     }
     // Each step raises the version by one; later versions add theirs here.
-    const char* const upgrades[] = {kSchemaV2, kSchemaV3, kSchemaV4};
+    const char* const upgrades[] = {kSchemaV2, kSchemaV3, kSchemaV4, kSchemaV5};
     static_assert(std::size(upgrades) == kSchemaVersion - 1);
     for (int64_t v = *version; v < kSchemaVersion; ++v) {
         exec(upgrades[v - 1]);

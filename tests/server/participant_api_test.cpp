@@ -807,7 +807,8 @@ private slots:
         QVERIFY(!admin.token.isEmpty());
     }
 
-    // A database of schema version 3 is upgraded in place, its data kept.
+    // A database of schema version 3 is upgraded in place, through 4 and 5, its
+    // data kept.
     void upgradesFromVersion3() {
         QTemporaryDir dir;
         TestStore store(dir.path().toStdString());
@@ -815,6 +816,7 @@ private slots:
             auto db = store.open();
             Api api(*db, (dir.path() + "/uploads").toStdString());
             db->run("INSERT INTO participants (name, email, phone) VALUES ('Kept', '', '')");
+            db->exec(kBackToSchemaV4);
             db->exec(
                 "DROP TABLE phone_entries; DROP TABLE rejections; DROP TABLE climber_sessions; DROP TABLE climbers; "
                 "UPDATE schema_info SET version = 3");

@@ -466,6 +466,7 @@ private slots:
             QVERIFY(names.size() >= 5);
             for (const auto& name : names)
                 db.exec("DROP TRIGGER \"" + name + "\"");
+            db.exec(kBackToSchemaV4);
             db.exec(
                 "DROP TABLE climber_sessions; DROP TABLE climbers; DROP TABLE rejections; DROP TABLE phone_entries; "
                 "DROP INDEX registrations_participant; "

@@ -52,3 +52,9 @@ std::unique_ptr<Db> TestStore::open() const {
         return std::make_unique<SqliteDb>(location_);
     return std::make_unique<PgDb>(location_);
 }
+
+const char* const kBackToSchemaV4 =
+    "DROP TABLE changes; DROP TABLE judge_entries; DROP INDEX ascents_judge_code; "
+    "ALTER TABLE ascents DROP COLUMN judge_code_id; DROP TABLE judge_codes; ALTER TABLE routes DROP COLUMN judged; "
+    "ALTER TABLE events DROP COLUMN results_hidden_until; ALTER TABLE events DROP COLUMN results_visibility; "
+    "UPDATE schema_info SET version = 4";

@@ -10,6 +10,10 @@
 #include <memory>
 #include <string>
 
+// Takes a database of the current schema back to version 4, in SQL both
+// stores understand: the upgrade tests start older versions from there.
+extern const char* const kBackToSchemaV4;
+
 class TestStore {
 public:
     // folder: where the SQLite file goes.
