@@ -39,7 +39,8 @@ json routeRecord(const SetupStore::Route& r) {
                 {"picture", optionalText(r.picture)},
                 {"categories", categories},
                 {"logged_by", str(r.loggedBy)},
-                {"flashed_by", str(r.flashedBy)}};
+                {"flashed_by", str(r.flashedBy)},
+                {"judged", r.judged ? "1" : "0"}};
 }
 
 json categoryRecord(const SetupStore::Category& x) {
@@ -155,6 +156,12 @@ json saveRoute(Ctx& c) {
         checkText(v, key, kShortMax * 10, false);
         if (!v.empty())
             *value = std::move(v);
+    }
+    // Sent only when the user changed it; without it the route keeps its value.
+    if (const std::string judged = c.opt("judged"); !judged.empty()) {
+        if (judged != "0" && judged != "1")
+            throw Invalid{"judged must be \"1\" or \"0\"."};
+        edit.judged = judged == "1";
     }
     store.saveRoute(routeId, edit);
     return ok("Route saved.");

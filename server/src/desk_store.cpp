@@ -96,14 +96,19 @@ std::optional<DeskStore::Route> DeskStore::route(int64_t routeId, int64_t catego
     return Route{s.integer(0), s.text(1), s.integer(2) != 0};
 }
 
-void DeskStore::logAscent(int64_t participantId, int64_t routeId, const std::string& status) {
+void DeskStore::logAscent(int64_t participantId, int64_t routeId, const std::string& status,
+                          std::optional<int64_t> judgeCodeId) {
     // The entry's time, as ascents keep it (local time with seconds). An
     // entry that changes nothing keeps the ascent's time: typing a card
-    // again does not move when its milestones were reached.
-    db_.run("INSERT INTO ascents (participant_id, route_id, status, logged_at) VALUES (?, ?, ?, ?) "
+    // again does not move when its milestones were reached. The line keeps
+    // the judge code that set it last, none when anyone else did.
+    db_.run("INSERT INTO ascents (participant_id, route_id, status, logged_at, judge_code_id) VALUES (?, ?, ?, ?, ?) "
             "ON CONFLICT (participant_id, route_id) DO UPDATE SET status = excluded.status, "
-            "logged_at = excluded.logged_at WHERE ascents.status <> excluded.status",
-            participantId, routeId, status, localText());
+            "logged_at = CASE WHEN ascents.status <> excluded.status THEN excluded.logged_at "
+            "ELSE ascents.logged_at END, judge_code_id = excluded.judge_code_id "
+            "WHERE ascents.status <> excluded.status "
+            "OR COALESCE(ascents.judge_code_id, 0) <> COALESCE(excluded.judge_code_id, 0)",
+            participantId, routeId, status, localText(), judgeCodeId);
 }
 
 void DeskStore::liftRejection(int64_t participantId, int64_t routeId) {

@@ -62,7 +62,9 @@ public:
 
     // Logs status ("flashed" or "completed") now; logging what is logged
     // already keeps the ascent's time.
-    void logAscent(int64_t participantId, int64_t routeId, const std::string& status);
+    // judgeCodeId: the judge code that sets the line; none for anyone else.
+    void logAscent(int64_t participantId, int64_t routeId, const std::string& status,
+                   std::optional<int64_t> judgeCodeId = std::nullopt);
     void removeAscent(int64_t participantId, int64_t routeId);
     // The organisers' rejection of the route for the participant ends (the
     // desk set the line).

@@ -7,7 +7,7 @@ namespace topout::server {
 namespace {
 
 constexpr const char* kRouteColumns = "SELECT id, event_id, name, difficulty, color_name, v_scale, font_scale, "
-                                      "points, points_when_flashed, picture FROM routes ";
+                                      "points, points_when_flashed, picture, judged FROM routes ";
 
 SetupStore::Route routeRow(const Stmt& s) {
     SetupStore::Route r;
@@ -21,6 +21,7 @@ SetupStore::Route routeRow(const Stmt& s) {
     r.points = s.integer(7);
     r.flashPoints = s.integer(8);
     r.picture = s.optText(9);
+    r.judged = s.integer(10) != 0;
     return r;
 }
 
@@ -133,8 +134,10 @@ int64_t SetupStore::addRoute(int64_t eventId, const std::string& name, const std
 void SetupStore::saveRoute(int64_t routeId, const RouteEdit& e) {
     db_.run("UPDATE routes SET name = ?, color_name = ?, points = ?, points_when_flashed = ?, "
             "difficulty = COALESCE(?, difficulty), v_scale = COALESCE(?, v_scale), "
-            "font_scale = COALESCE(?, font_scale), picture = COALESCE(?, picture) WHERE id = ?",
-            e.name, e.colorName, e.points, e.flashPoints, e.difficulty, e.vScale, e.fontScale, e.picture, routeId);
+            "font_scale = COALESCE(?, font_scale), picture = COALESCE(?, picture), judged = COALESCE(?, judged) "
+            "WHERE id = ?",
+            e.name, e.colorName, e.points, e.flashPoints, e.difficulty, e.vScale, e.fontScale, e.picture,
+            e.judged ? std::optional<int64_t>(*e.judged ? 1 : 0) : std::nullopt, routeId);
     db_.run("DELETE FROM route_categories WHERE route_id = ?", routeId);
     for (size_t i = 0; i < e.categories.size(); ++i)
         db_.run("INSERT INTO route_categories (route_id, category_id, position) VALUES (?, ?, ?)", routeId,

@@ -32,6 +32,7 @@ public:
         int64_t points = 0, flashPoints = 0;
         std::vector<RouteCategory> categories; // in the order the route lists them
         int64_t loggedBy = 0, flashedBy = 0;   // participants who logged it, and flashed it
+        bool judged = false;                   // a judge logs it, not the climbers
     };
     // A route as saved: the four optional texts keep what is stored when not
     // given; categories replace the route's list, in this order.
@@ -40,6 +41,7 @@ public:
         int64_t points = 0, flashPoints = 0;
         std::optional<std::string> difficulty, vScale, fontScale, picture;
         std::vector<int64_t> categories;
+        std::optional<bool> judged; // none: keeps what is stored
     };
     struct Category {
         int64_t id = 0, eventId = 0;

@@ -444,6 +444,35 @@ private slots:
         QVERIFY(!api.headers.count("X-Cache-Status"));
     }
 
+    // The public live results of a published event go through the
+    // micro-cache: the audience's polls are answered from it.
+    void liveResultsAreServedFromTheCache() {
+        Client front = throughNginx();
+        QVERIFY(front.signIn(kEmail, kPassword).succeeded());
+        const std::string event = newEvent(front);
+        QVERIFY(!event.empty());
+        QVERIFY(front.post("publish_event", {{"id", event, "", ""}, {"published_status", "1", "", ""}}).succeeded());
+        const std::string path = "/api/live/" + event;
+        const Reply first = front.get(path);
+        QCOMPARE(first.status, 200);
+        const auto header = [](const Reply& r, const char* name) {
+            const auto it = r.headers.find(name);
+            return it == r.headers.end() ? QString() : QString::fromStdString(it->second);
+        };
+        QVERIFY(first.headers.count("X-Cache-Status"));
+        QCOMPARE(header(first, "Cache-Control"), QStringLiteral("public, max-age=2"));
+        const QJsonObject live = QJsonDocument::fromJson(QByteArray::fromStdString(first.body)).object();
+        QCOMPARE(text(live.value("event").toObject().value("id")), event);
+        QString status;
+        for (int i = 0; i < 5 && status != "HIT"; ++i) {
+            const Reply again = front.get(path);
+            QCOMPARE(again.status, 200);
+            QCOMPARE(again.body, first.body);
+            status = header(again, "X-Cache-Status");
+        }
+        QCOMPARE(status, QStringLiteral("HIT"));
+    }
+
     // nginx sends requests to every instance, not to one.
     void roundRobinSpreadsTheRequests() {
         std::vector<qsizetype> before;
