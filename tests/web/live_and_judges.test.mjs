@@ -112,6 +112,57 @@ function folded(text) {
   return text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
 }
 
+function choice(page, group, label) {
+  return page.getByRole('radiogroup', { name: group, exact: true }).getByRole('radio', { name: label, exact: true });
+}
+
+// A route made judged through the administrators' save_route (its other fields as they are).
+async function setJudged(name) {
+  const route = (await adminOp('get_routes', { event_id: eventId })).data.find((r) => r.name === name);
+  await adminOp('save_route', {
+    id: route.id,
+    event_id: eventId,
+    name: route.name,
+    color_name: route.color_name,
+    points: route.points,
+    points_when_flashed: route.points_when_flashed,
+    categories: route.categories.map((c) => c.id).join(','),
+    difficulty: '',
+    v_scale: '',
+    font_scale: '',
+    picture: '',
+    judged: '1',
+  });
+  const saved = (await adminOp('get_routes', { event_id: eventId })).data.find((r) => r.name === name);
+  assert.equal(saved.judged, '1');
+  assert.deepEqual(saved.categories, route.categories);
+  return saved;
+}
+
+// A call of the judges' API from inside the page, with the code.
+function judgeCall(page, code, method, apiPath, body) {
+  return page.evaluate(
+    async ([c, m, p, b]) => {
+      const init = { method: m, headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${c}` }, cache: 'no-store' };
+      if (b !== null) init.body = JSON.stringify(b);
+      const r = await fetch(`/api/${p}`, init);
+      const text = await r.text();
+      return { status: r.status, body: text ? JSON.parse(text) : null };
+    },
+    [code, method, apiPath, body ?? null],
+  );
+}
+
+async function standingsRow(name) {
+  const s = await publicGet(server, `events/${eventId}/standings`);
+  assert.equal(s.status, 200);
+  for (const c of s.body.categories) {
+    const row = c.rows.find((r) => r.name === name);
+    if (row) return row;
+  }
+  return null;
+}
+
 // The names of the rows a table shows, in order.
 function namesIn(table) {
   return table.locator('tbody th').allInnerTexts();
@@ -298,5 +349,108 @@ describe('live results, hidden results and judges', () => {
     await c.getByRole('main').getByText('Results are hidden until the organisers show them', { exact: true }).waitFor();
     await adminOp('set_results_visibility', { event_id: eventId, visibility: 'shown' });
     await women.waitFor({ timeout: 25000 });
+  });
+
+  test('a judge’s link: the judge sets a top on a judged route, the card and the standings show it, the climber’s own try is refused', async () => {
+    const judged = 'Boulder 5';
+    const bea = await climber({ name: 'Bea Judged', email: 'bea.judged@example.com', password: 'judged-lines-1' }, 'Women');
+    const cal = await climber({ name: 'Cal Judged', email: 'cal.judged@example.com', password: 'judged-lines-2' }, 'Men');
+    const b = bea.page;
+    // Bea's card is open before the route is judged: her choice is refused on its line.
+    await b.goto(`${server.url}/events/${eventId}/card`);
+    await b.getByRole('radiogroup', { name: judged, exact: true }).waitFor();
+    const route = await setJudged(judged);
+    await choice(b, judged, 'Flash').check();
+    await line(b, judged).getByText('This route is judged: a judge logs it.').waitFor();
+    await b.reload();
+    await line(b, judged).getByText('Judged: a judge logs this route').waitFor();
+    for (const label of ['Not climbed', 'Top', 'Flash']) assert.equal(await choice(b, judged, label).isDisabled(), true, label);
+    const own = await inPage(b, 'POST', `events/${eventId}/log`, { entryId: crypto.randomUUID(), routeId: Number(route.id), status: 'top' });
+    assert.equal(own.status, 409);
+    assert.equal(own.body.msg, 'This route is judged: a judge logs it.');
+    const before = await standingsRow('Bea Judged');
+
+    const made = await adminOp('create_judge_code', { event_id: eventId, name: 'Wall judge' });
+    const { code, link } = made.data;
+    assert.match(code, /^[A-Za-z0-9_-]{32}$/);
+    assert.ok(link.endsWith(`/judge#${code}`), link);
+
+    const judge = await phone({});
+    const j = judge.page;
+    await j.goto(`${server.url}/judge#${code}`);
+    await j.getByRole('heading', { level: 1, name: 'Spring Bouldering Cup' }).waitFor();
+    await j.getByText('Judging as Wall judge').waitFor();
+    assert.equal(new URL(j.url()).hash, '', 'the code is out of the address');
+    // Kept on the phone: the page opens again without the link.
+    await j.goto(`${server.url}/judge`);
+    await j.getByText('Judging as Wall judge').waitFor();
+    assert.equal(await j.getByLabel('Route').inputValue(), route.id);
+    await j.getByRole('heading', { level: 2, name: judged, exact: true }).waitFor();
+    await j.getByLabel('Find a climber').fill('bea jud');
+    await j.getByRole('radiogroup', { name: 'Bea Judged', exact: true }).waitFor();
+    assert.equal(await j.locator('.judge-line').count(), 1);
+    assert.deepEqual(await pageFaults(j), []);
+    await choice(j, 'Bea Judged', 'Top').check();
+    await line(j, 'Bea Judged').getByText('Saved').waitFor();
+    await shot(j, 'judge');
+
+    // Without a signal the judge's line waits in the outbox, then goes.
+    await j.getByLabel('Find a climber').fill('Cal Judged');
+    await judge.context.setOffline(true);
+    await choice(j, 'Cal Judged', 'Flash').check();
+    await line(j, 'Cal Judged').getByText('Waiting to send').waitFor();
+    await judge.context.setOffline(false);
+    await line(j, 'Cal Judged').getByText('Saved', { exact: true }).waitFor({ timeout: 30000 });
+
+    // The climber's card and the standings show the judge's line.
+    await b.reload();
+    await line(b, judged).getByText('Judged: a judge logs this route').waitFor();
+    assert.equal(await choice(b, judged, 'Top').isChecked(), true);
+    assert.equal(await choice(b, judged, 'Top').isDisabled(), true);
+    const after = await standingsRow('Bea Judged');
+    assert.equal(after.points, before.points + Number(route.points));
+    await b.goto(`${server.url}/events/${eventId}/standings`);
+    await b.locator('tr.own-row').getByText(String(after.points), { exact: true }).waitFor();
+    const calCard = await inPage(cal.page, 'GET', `events/${eventId}/card`);
+    assert.equal(calCard.body.routes.find((r) => r.name === judged).status, 'flash');
+    // A route that is not judged is not the judge's.
+    const plain = (await adminOp('get_routes', { event_id: eventId })).data.find((r) => r.name === 'Boulder 6');
+    const refused = await judgeCall(j, code, 'POST', 'judge/log', {
+      entryId: crypto.randomUUID(),
+      participantId: (await inPage(cal.page, 'GET', `events/${eventId}/me`)).body.participantId,
+      routeId: Number(plain.id),
+      status: 'top',
+    });
+    assert.equal(refused.status, 404);
+    assert.equal(refused.body.msg, 'No such route.');
+  });
+
+  test('a revoked judge code is refused with its reason, and the page offers nothing else', async () => {
+    const made = await adminOp('create_judge_code', { event_id: eventId, name: '' });
+    const { code } = made.data;
+    assert.match(made.data.name, /^Judge \d+$/);
+    const judge = await phone({});
+    const j = judge.page;
+    await j.goto(`${server.url}/judge#${code}`);
+    await j.getByLabel('Route').waitFor();
+    const codes = (await adminOp('get_judge_codes', { event_id: eventId })).data;
+    assert.ok(codes.every((c) => !('code' in c)));
+    const mine = codes.find((c) => c.name === made.data.name);
+    const revoked = await adminOp('revoke_judge_code', { event_id: eventId, judge_code_id: mine.id });
+    assert.equal(revoked.msg, 'Judge code revoked');
+
+    const reason = 'This judge code is not valid (revoked or expired).';
+    // A choice made before the page knows: the line is not saved, and the reason shows.
+    const pointsBefore = (await standingsRow('Bea Judged')).points;
+    await j.getByLabel('Find a climber').fill('Bea Judged');
+    await choice(j, 'Bea Judged', 'Flash').check();
+    await j.getByRole('alert').getByText(reason).waitFor();
+    await j.reload();
+    await j.getByRole('alert').getByText(reason).waitFor();
+    assert.equal(await j.locator('main select, main input, main button').count(), 0);
+    const me = await judgeCall(j, code, 'GET', 'judge/me');
+    assert.equal(me.status, 401);
+    assert.equal(me.body.msg, reason);
+    assert.equal((await standingsRow('Bea Judged')).points, pointsBefore, 'the refused choice changed nothing');
   });
 });
