@@ -26,6 +26,7 @@ const OperationTable& operations() {
         addRouteOperations(t);
         addResultOperations(t);
         addDeskOperations(t);
+        addJudgeOperations(t);
         return t;
     }();
     return table;

@@ -100,6 +100,7 @@ void addEventOperations(OperationTable& t);
 void addRouteOperations(OperationTable& t);
 void addResultOperations(OperationTable& t);
 void addDeskOperations(OperationTable& t);
+void addJudgeOperations(OperationTable& t);
 
 // JSON of records shared by several operations.
 json routeJson(Db& db, int64_t routeId);

@@ -126,6 +126,14 @@ std::optional<ClimberStore::Event> ClimberStore::publishedEvent(int64_t eventId)
     return eventOf(s);
 }
 
+std::optional<ClimberStore::Event> ClimberStore::anyEvent(int64_t eventId) {
+    Stmt s(db_, std::string(kEventColumns) + "WHERE e.id = ?2");
+    s.bind(1, nowMinute()).bind(2, eventId);
+    if (!s.step())
+        return std::nullopt;
+    return eventOf(s);
+}
+
 namespace {
 constexpr const char* kCategoryColumns =
     "SELECT x.id, x.name, x.description, x.fee, x.seats, "

@@ -67,6 +67,8 @@ public:
     // Published events that have not ended, by gym name, then start.
     std::vector<Event> openEvents();
     std::optional<Event> publishedEvent(int64_t eventId);
+    // The event whether published or not (for its judges).
+    std::optional<Event> anyEvent(int64_t eventId);
     std::vector<Category> categories(int64_t eventId); // by id
     std::optional<Category> category(int64_t eventId, int64_t categoryId);
 

@@ -92,6 +92,27 @@ std::string randomHex(size_t bytes) {
     return toHex(buf.data(), buf.size());
 }
 
+std::string randomBase64Url(size_t bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::vector<unsigned char> buf(bytes);
+    randomBytes(buf.data(), buf.size());
+    std::string out;
+    out.reserve((bytes * 4 + 2) / 3);
+    unsigned bits = 0;
+    int held = 0;
+    for (unsigned char b : buf) {
+        bits = (bits << 8) | b;
+        held += 8;
+        while (held >= 6) {
+            held -= 6;
+            out.push_back(kAlphabet[(bits >> held) & 0x3f]);
+        }
+    }
+    if (held > 0)
+        out.push_back(kAlphabet[(bits << (6 - held)) & 0x3f]);
+    return out;
+}
+
 std::string sha256Hex(std::string_view data) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;

@@ -415,7 +415,7 @@ struct HttpServer::Impl {
                                             : reply.sharedFor > 0 ? "public, max-age=" + std::to_string(reply.sharedFor)
                                                                   : std::string("no-cache"));
             if (reply.personal)
-                res.set_header("Vary", "Cookie");
+                res.set_header("Vary", "Cookie, Authorization");
             if (reply.status == 200) {
                 const std::string etag = "\"" + crypto::sha256Hex(reply.body).substr(0, 20) + "\"";
                 res.set_header("ETag", etag);
@@ -427,7 +427,7 @@ struct HttpServer::Impl {
         }
         if (reply.body.size() >= kGzipFrom && acceptsGzip(req)) {
             res.set_header("Content-Encoding", "gzip");
-            res.set_header("Vary", reply.personal ? "Cookie, Accept-Encoding" : "Accept-Encoding");
+            res.set_header("Vary", reply.personal ? "Cookie, Authorization, Accept-Encoding" : "Accept-Encoding");
             sendEncoded(req, res, gzip(reply.body), kJson);
         } else {
             res.set_content(reply.body, kJson);

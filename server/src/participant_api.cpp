@@ -254,6 +254,21 @@ WebReply route(Api& api, const WebRequest& req) {
                 return wrongMethod();
             return what == "me" ? me(api, req) : events(api, req);
         }
+    } else if (parts[0] == "judge") {
+        if (parts.size() == 2 && (parts[1] == "me" || parts[1] == "log")) {
+            const bool log = parts[1] == "log";
+            if (post != log)
+                return wrongMethod();
+            return log ? judgeLog(api, req) : judgeMe(api, req);
+        }
+        if (parts.size() == 3 && parts[1] == "routes") {
+            if (post)
+                return wrongMethod();
+            const auto routeId = idOf(parts[2]);
+            if (!routeId)
+                return refusalReply(404, "No such route.");
+            return judgeRoute(api, req, *routeId);
+        }
     } else if (parts.size() == 2 && parts[0] == "live") {
         const auto eventId = idOf(parts[1]);
         if (!eventId)

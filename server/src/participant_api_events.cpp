@@ -251,8 +251,6 @@ WebReply card(Api& api, const WebRequest& req, int64_t eventId) {
     return replyOf(200, out, true);
 }
 
-namespace {
-
 bool isEntryId(const std::string& id) {
     if (id.empty() || id.size() > 64)
         return false;
@@ -261,6 +259,8 @@ bool isEntryId(const std::string& id) {
             return false;
     return true;
 }
+
+namespace {
 
 // One entry of the phone's, under the rules of the desk's log_route and
 // the organisers' rejections. Refusals are replies, kept like the rest.

@@ -47,6 +47,9 @@ json hiddenJson(const ClimberStore::Event& e);
 // A registration's "total", "rank" (null while the results are hidden) and "hidden".
 void addPlace(Db& db, const ClimberStore::Event& e, int64_t registrationId, json& out);
 
+// An entry id as phones make them: 1 to 64 letters, digits or dashes.
+bool isEntryId(const std::string& id);
+
 // The event pages and the climber's part in one (participant_api_events.cpp).
 WebReply events(Api& api, const WebRequest& req);
 WebReply event(Api& api, const WebRequest& req, int64_t eventId);
@@ -58,5 +61,11 @@ WebReply logEntry(Api& api, const WebRequest& req, int64_t eventId);
 WebReply standings(Api& api, const WebRequest& req, int64_t eventId);
 // The public live results, without a session.
 WebReply live(Api& api, const WebRequest& req, int64_t eventId);
+
+// The judges' calls, by the judge code the request carries
+// (participant_api_judges.cpp).
+WebReply judgeMe(Api& api, const WebRequest& req);
+WebReply judgeRoute(Api& api, const WebRequest& req, int64_t routeId);
+WebReply judgeLog(Api& api, const WebRequest& req);
 
 } // namespace topout::server::web
