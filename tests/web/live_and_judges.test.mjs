@@ -265,6 +265,11 @@ describe('live results, hidden results and judges', () => {
     assert.ok(pages >= 2, `${first.name} is longer than the screen (${size} rows a page)`);
     assert.deepEqual(pageOne, first.rows.slice(0, size).map((r) => r.name));
     await page.getByText(`Page 1 of ${pages}`).waitFor();
+    // Ranks and points are never cut short (a long name may be).
+    const cut = await table.evaluate((t) =>
+      [...t.querySelectorAll('tbody td')].filter((td) => td.scrollWidth > td.clientWidth).map((td) => td.textContent),
+    );
+    assert.deepEqual(cut, []);
     assert.equal(await page.locator('header.top').isVisible(), false, 'no header on the big screen');
     assert.equal(await page.locator('[aria-live]:not(#announcer)').count(), 0, 'the turning pages are not read out');
     assert.deepEqual(await pageFaults(page), []);
@@ -452,5 +457,9 @@ describe('live results, hidden results and judges', () => {
     assert.equal(me.status, 401);
     assert.equal(me.body.msg, reason);
     assert.equal((await standingsRow('Bea Judged')).points, pointsBefore, 'the refused choice changed nothing');
+  });
+
+  test('no page broke a rule of the page’s policy or threw', () => {
+    for (const p of phones) assert.deepEqual(p.problems, []);
   });
 });
