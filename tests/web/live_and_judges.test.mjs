@@ -232,6 +232,15 @@ describe('live results, hidden results and judges', () => {
     await page.waitForTimeout(200);
     assert.deepEqual(await namesIn(page.getByRole('table', { name: women.name, exact: true })), women.rows.map((r) => r.name));
 
+    // Both views fit a small phone and name their controls.
+    await page.setViewportSize({ width: 320, height: 640 });
+    for (const address of [`/live/${eventId}`, `/live/${eventId}?screen=1`]) {
+      await page.goto(`${server.url}${address}`);
+      await page.getByRole('main').getByRole('table').first().waitFor();
+      assert.deepEqual(await pageFaults(page), [], address);
+    }
+    await page.setViewportSize({ width: 390, height: 844 });
+
     // Nobody's e-mail, phone or id goes to the audience.
     const reply = await publicGet(server, `live/${eventId}`);
     assert.match(reply.headers['cache-control'] || '', /public/);

@@ -104,6 +104,11 @@ export function Card({ eventId, session }) {
       outbox.flush();
     });
     loadCard();
+    // Shown again: the lines a judge or the desk set meanwhile.
+    const onVisible = () => {
+      if (document.visibilityState === 'visible') loadCard();
+    };
+    document.addEventListener('visibilitychange', onVisible);
     const off = outbox.subscribe((ev) => {
       const { entry } = ev;
       if (!live || entry.eventId !== String(eventId) || entry.climberId !== climber.id) return;
@@ -151,6 +156,7 @@ export function Card({ eventId, session }) {
     });
     return () => {
       live = false;
+      document.removeEventListener('visibilitychange', onVisible);
       off();
     };
   }, [eventId, climber && climber.id]);
