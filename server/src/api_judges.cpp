@@ -17,7 +17,8 @@ constexpr size_t kCodeBytes = 24;
 json createJudgeCode(Ctx& c) {
     const int64_t eventId = c.id("event_id");
     eventGym(c, eventId);
-    std::string name = checkedText(c, "name", "Name", kJudgeNameMax, false);
+    std::string name = c.opt("name"); // missing or empty: "Judge N"
+    checkText(name, "Name", kJudgeNameMax, false);
     if (DeskStore(c.db).eventEnded(eventId))
         return refuse("The event has ended: judges can no longer log routes.");
     JudgeStore judges(c.db);

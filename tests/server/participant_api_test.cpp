@@ -2,19 +2,25 @@
 // ParticipantApi::handle, beside the administrators' operations over HTTPS
 // on the same server: accounts and sessions, the Origin check, registering,
 // checking in, the card and its entries (each taken once), the organisers'
-// rejections, and public replies that never carry an e-mail or a phone.
+// rejections, and public replies that never carry an e-mail or a phone;
+// the results the organisers hide, the public live results, judged routes
+// and the judges' codes and calls.
 #include "participant_api.h"
 #include "server_fixture.h"
 #include "test_store.h"
 
 #ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of these headers
 #include "api.h"
+#include "clock.h"
+#include "crypto.h"
 #include "db.h"
 #endif
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -35,7 +41,14 @@ struct Answer {
     QJsonObject json;
     std::optional<std::string> sessionToken;
     bool personal = false;
+    int sharedFor = 0;
     QString msg() const { return json["msg"].toString(); }
+};
+
+// Moves the server's clock for a while (the clock is the process's).
+struct MovedClock {
+    explicit MovedClock(qint64 seconds) { setClockOffset(std::chrono::seconds(seconds)); }
+    ~MovedClock() { setClockOffset(std::chrono::seconds(0)); }
 };
 
 QString minute(qint64 secondsFromNow) {
@@ -78,8 +91,10 @@ class ParticipantApiTest : public QObject {
     int climbers = 0;
 
     Answer call(const QString& method, const QString& path, const QJsonObject& body = {}, const std::string& token = {},
-                const std::optional<std::string>& origin = std::string("https://") + kHost) {
+                const std::optional<std::string>& origin = std::string("https://") + kHost,
+                const std::string& authorization = {}) {
         WebRequest req;
+        req.authorization = authorization;
         req.method = method.toStdString();
         req.path = path.toStdString();
         req.body = method == "POST" ? QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString() : "";
@@ -89,7 +104,7 @@ class ParticipantApiTest : public QObject {
         req.publicBase = std::string("https://") + kHost;
         req.clientAddress = "192.0.2.7";
         const WebReply r = web->handle(req);
-        Answer out{r.status, QByteArray::fromStdString(r.body), {}, r.sessionToken, r.personal};
+        Answer out{r.status, QByteArray::fromStdString(r.body), {}, r.sessionToken, r.personal, r.sharedFor};
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(out.raw, &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -158,6 +173,46 @@ class ParticipantApiTest : public QObject {
         return f->postAs(
             owner, "log_route",
             {{"event_id", event}, {"participant_id", participant}, {"route_id", route}, {"status", status}});
+    }
+
+    // A judge's call with the code ("Authorization: Bearer CODE").
+    Answer judge(const QString& method, const QString& path, const std::string& code, const QJsonObject& body = {}) {
+        return call(method, "judge/" + path, body, {}, std::string("https://") + kHost, "Bearer " + code);
+    }
+    Answer judgeLog(const std::string& code, const QString& entry, const QString& participant, const QString& route,
+                    const QString& status) {
+        return judge("POST", "log", code,
+                     {{"entryId", entry},
+                      {"participantId", participant.toLongLong()},
+                      {"routeId", route.toLongLong()},
+                      {"status", status}});
+    }
+    // A new judge code of the event: the reply's data.
+    QJsonObject judgeCode(const QString& event, const QString& name = {}) {
+        return f->postAs(owner, "create_judge_code", {{"event_id", event}, {"name", name}}).json["data"].toObject();
+    }
+    void setJudged(const QString& route, const QString& event, const QString& judged) {
+        const QJsonObject r = routeRecord(event, route);
+        QStringList categories;
+        for (const QJsonValue& x : r["categories"].toArray())
+            categories << x.toObject()["id"].toString();
+        QCOMPARE(f->postAs(owner, "save_route",
+                           {{"id", route},
+                            {"event_id", event},
+                            {"name", r["name"].toString()},
+                            {"color_name", r["color_name"].toString()},
+                            {"points", r["points"].toString()},
+                            {"points_when_flashed", r["points_when_flashed"].toString()},
+                            {"categories", categories.join(',')},
+                            {"judged", judged}})
+                     .text("success"),
+                 "true");
+    }
+    QJsonObject routeRecord(const QString& event, const QString& route) {
+        for (const QJsonValue& v : f->postAs(owner, "get_routes", {{"event_id", event}}).json["data"].toArray())
+            if (v.toObject()["id"].toString() == route)
+                return v.toObject();
+        return {};
     }
 
     // The climber registered (and checked in) in the category; their participant id.
@@ -725,7 +780,7 @@ private slots:
                    {"participant_id",
                     f->scalar("SELECT MIN(participant_id) FROM registrations WHERE event_id = ?", {ev.toLongLong()})}});
 
-        for (const QString& path : {QString("events"), "events/" + ev, "events/" + ev + "/standings"}) {
+        for (const QString& path : {QString("events"), "events/" + ev, "events/" + ev + "/standings", "live/" + ev}) {
             const Answer r = get(path);
             QCOMPARE(r.status, 200);
             QVERIFY(!r.personal);
@@ -754,6 +809,403 @@ private slots:
         QCOMPARE(get("events/" + hidden).status, 404);
         QCOMPARE(get("events/" + hidden + "/standings").status, 404);
         QCOMPARE(get("events/" + ended).json["ended"].toBool(), true);
+    }
+
+    // What the organisers choose about their results, as the climbers and
+    // the public read them, with the server's clock moved around the time
+    // they are hidden until. The administrators' standings answer all.
+    void resultsHidden_data() {
+        QTest::addColumn<QString>("visibility");
+        QTest::addColumn<int>("untilHours"); // hidden until now + this
+        QTest::addColumn<int>("clockHours"); // the server's clock moved by this
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("shown") << "shown" << 0 << 0 << false;
+        QTest::newRow("hidden") << "hidden" << 0 << 0 << true;
+        QTest::newRow("hidden until later") << "hidden_until" << 2 << 0 << true;
+        QTest::newRow("hidden until a time passed") << "hidden_until" << -1 << 0 << false;
+        QTest::newRow("the clock moved past the time") << "hidden_until" << 2 << 3 << false;
+        QTest::newRow("the clock moved back before it") << "hidden_until" << -1 << -2 << true;
+    }
+    void resultsHidden() {
+        QFETCH(QString, visibility);
+        QFETCH(int, untilHours);
+        QFETCH(int, clockHours);
+        QFETCH(bool, hidden);
+        const QString ev = event(minute(-5 * 3600), minute(5 * 3600));
+        const QString open = category(ev, "Open");
+        const QString r1 = route(ev, "R1", 100, 150);
+        const std::string token = climber("Ana");
+        joined(token, ev, open);
+        QCOMPARE(log(token, ev, "h-0", r1, "top").status, 200);
+        const QString until = minute(untilHours * 3600);
+        Fields fields{{"event_id", ev}, {"visibility", visibility}};
+        if (visibility == "hidden_until")
+            fields.append({"hidden_until", until});
+        QCOMPARE(f->postAs(owner, "set_results_visibility", fields).json,
+                 (QJsonObject{{"success", "true"}, {"msg", "Results settings saved"}}));
+        const QJsonObject summary = f->postAs(owner, "get_event_summary", {{"event_id", ev}}).json["data"].toObject();
+        QCOMPARE(summary["results_visibility"].toString(), visibility);
+        QCOMPARE(summary["results_hidden_until"].toString(), visibility == "hidden_until" ? until : QString());
+
+        const MovedClock moved(clockHours * 3600);
+        const QJsonValue expected = !hidden                  ? QJsonValue(false)
+                                    : visibility == "hidden" ? QJsonValue(QJsonObject{{"until", QJsonValue::Null}})
+                                                             : QJsonValue(QJsonObject{{"until", until}});
+        for (const QString& path : {"events/" + ev + "/standings", "live/" + ev}) {
+            const Answer r = get(path);
+            QCOMPARE(r.status, 200);
+            QCOMPARE(r.json["hidden"], expected);
+            const QJsonObject first = r.json["categories"][0].toObject();
+            QCOMPARE(first["name"].toString(), "Open");
+            QCOMPARE(first["rows"].toArray().size(), hidden ? 0 : 1);
+        }
+        const Answer card = get("events/" + ev + "/card", token);
+        QCOMPARE(card.json["hidden"], expected);
+        QCOMPARE(card.json["total"].toInt(), 100);
+        QCOMPARE(card.json["rank"].isNull(), hidden);
+        const Answer logged = log(token, ev, "h-1", r1, "flash");
+        QCOMPARE(logged.status, 200);
+        QCOMPARE(logged.json["hidden"], expected);
+        QCOMPARE(logged.json["total"].toInt(), 150);
+        QCOMPARE(logged.json["rank"].isNull(), hidden);
+        const QJsonArray rows =
+            f->postAs(owner, "standings", {{"event_id", ev}, {"category_id", open}}).json["data"].toArray();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject()["ranking"].toString(), "1");
+    }
+
+    void resultsVisibilityRefused_data() {
+        QTest::addColumn<Fields>("fields");
+        QTest::addColumn<QString>("msg");
+        QTest::newRow("unknown") << Fields{{"visibility", "sometimes"}}
+                                 << "visibility must be \"shown\", \"hidden_until\" or \"hidden\".";
+        QTest::newRow("no time") << Fields{{"visibility", "hidden_until"}}
+                                 << "Hidden until needs a time as yyyy-MM-dd HH:mm.";
+        QTest::newRow("not a time") << Fields{{"visibility", "hidden_until"}, {"hidden_until", "2030-13-01 10:00"}}
+                                    << "Hidden until must be a date as yyyy-MM-dd HH:mm.";
+    }
+    void resultsVisibilityRefused() {
+        QFETCH(Fields, fields);
+        QFETCH(QString, msg);
+        const QString ev = running();
+        const Reply r = f->postAs(owner, "set_results_visibility", Fields{{"event_id", ev}} + fields);
+        QCOMPARE(r.json, (QJsonObject{{"success", "false"}, {"msg", msg}}));
+        QCOMPARE(f->scalar("SELECT results_visibility FROM events WHERE id = ?", {ev.toLongLong()}), "shown");
+        // A time given with another visibility is not kept.
+        f->postAs(owner, "set_results_visibility",
+                  {{"event_id", ev}, {"visibility", "hidden"}, {"hidden_until", "2030-01-01 10:00"}});
+        QCOMPARE(f->scalar("SELECT COALESCE(results_hidden_until, '-') FROM events WHERE id = ?", {ev.toLongLong()}),
+                 "-");
+    }
+
+    // The public live results: who is where, nothing to reach anyone by, no
+    // participant's id; kept by caches for a moment.
+    void liveResults() {
+        const QString ev = running();
+        const QString open = category(ev, "Open");
+        const QString r1 = route(ev, "R1", 100, 150);
+        f->postAs(owner, "register_participant",
+                  {{"event_id", ev},
+                   {"category_id", open},
+                   {"name", "Desk"},
+                   {"email", "desk.live@example.com"},
+                   {"phone", "+40 700 000 222"}});
+        const std::string token = climber("Phone");
+        const QString participant = joined(token, ev, open);
+        QCOMPARE(log(token, ev, "l-1", r1, "flash").status, 200);
+
+        const Answer live = get("live/" + ev);
+        QCOMPARE(live.status, 200);
+        QVERIFY(!live.personal);
+        QCOMPARE(live.sharedFor, 2);
+        const QJsonObject about = live.json["event"].toObject();
+        QCOMPARE(QString::number(about["id"].toInteger()), ev);
+        QCOMPARE(about["gym"].toObject(), (QJsonObject{{"name", "Crux"}, {"city", "Cluj"}}));
+        QCOMPARE(live.json["hidden"], QJsonValue(false));
+        const QJsonArray rows = live.json["categories"][0]["rows"].toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toObject(),
+                 (QJsonObject{{"rank", 1}, {"name", "Phone"}, {"points", 150}, {"disqualified", false}}));
+        QStringList keys;
+        keysOf(live.json, keys);
+        QVERIFY(!keys.contains("participantId") && !keys.contains("email") && !keys.contains("phone"));
+        QVERIFY(!live.raw.contains("desk.live@example.com") && !live.raw.contains("700 000"));
+        QVERIFY(!live.raw.contains(("\"id\":" + participant).toUtf8()));
+
+        const QString unpublished = event(minute(-3600), minute(3600), false, false);
+        for (const QString& path : {"live/" + unpublished, QString("live/999999"), QString("live/x")}) {
+            const Answer none = get(path);
+            QCOMPARE(none.status, 404);
+            QCOMPARE(none.msg(), "No such event.");
+        }
+        QCOMPARE(post("live/" + ev, {}).status, 405);
+    }
+
+    // A judged route: the organisers mark it (a save without the field keeps
+    // it), the climber's card shows it and their phone cannot log it; the
+    // desk's and the administrators' log_route still set it.
+    void judgedRoutes() {
+        const QString ev = running();
+        const QString open = category(ev, "Open");
+        const QString judged = route(ev, "Judged", 100, 150), free = route(ev, "Free", 50, 60);
+        QCOMPARE(routeRecord(ev, judged)["judged"].toString(), "0");
+        setJudged(judged, ev, "1");
+        QCOMPARE(routeRecord(ev, judged)["judged"].toString(), "1");
+        route(ev, "Other", 10, 10); // saves without the field
+        f->postAs(owner, "save_route",
+                  {{"id", judged},
+                   {"event_id", ev},
+                   {"name", "Judged"},
+                   {"color_name", "Red"},
+                   {"points", "100"},
+                   {"points_when_flashed", "150"},
+                   {"categories", ""}});
+        QCOMPARE(routeRecord(ev, judged)["judged"].toString(), "1");
+        const Reply wrong = f->postAs(owner, "save_route",
+                                      {{"id", judged},
+                                       {"event_id", ev},
+                                       {"name", "Judged"},
+                                       {"color_name", "Red"},
+                                       {"points", "100"},
+                                       {"points_when_flashed", "150"},
+                                       {"categories", ""},
+                                       {"judged", "yes"}});
+        QCOMPARE(wrong.json, (QJsonObject{{"success", "false"}, {"msg", "judged must be \"1\" or \"0\"."}}));
+        QCOMPARE(routeRecord(ev, judged)["judged"].toString(), "1");
+
+        const std::string token = climber();
+        const QString participant = joined(token, ev, open);
+        const QJsonObject card = get("events/" + ev + "/card", token).json;
+        QCOMPARE(lineOf(card, judged)["judged"].toBool(), true);
+        QCOMPARE(lineOf(card, free)["judged"].toBool(), false);
+        for (int i = 0; i < 2; ++i) { // the refusal is kept for its entry id
+            const Answer refused = log(token, ev, "j-1", judged, "top");
+            QCOMPARE(refused.status, 409);
+            QCOMPARE(refused.msg(), "This route is judged: a judge logs it.");
+        }
+        QCOMPARE(log(token, ev, "j-2", free, "top").status, 200);
+        const Reply desk = deskLog(ev, participant, judged, "flashed");
+        QCOMPARE(desk.text("success"), "true");
+        QCOMPARE(desk.json["data"].toObject()["total_points"].toString(), "200");
+        QCOMPARE(lineOf(get("events/" + ev + "/card", token).json, judged)["status"].toString(), "flash");
+        QCOMPARE(log(token, ev, "j-1", judged, "none").status, 409); // the kept refusal, nothing changed
+        setJudged(judged, ev, "0");
+        QCOMPARE(log(token, ev, "j-3", judged, "none").json["total"].toInt(), 50);
+    }
+
+    // Judge codes: shown once, kept only as their SHA-256, each valid for
+    // its own event until it is revoked or the event ends; the codes are no
+    // climber's session and a climber's session is no judge code.
+    void judgeCodes() {
+        const QString ev = running(), other = running();
+        const QString end = f->scalar("SELECT substr(end_date, 1, 16) FROM events WHERE id = ?", {ev.toLongLong()});
+        const QJsonObject first = judgeCode(ev);
+        QCOMPARE(first["name"].toString(), "Judge 1");
+        const std::string code = first["code"].toString().toStdString();
+        QVERIFY(QRegularExpression("^[A-Za-z0-9_-]{32}$").match(first["code"].toString()).hasMatch());
+        QCOMPARE(first["link"].toString(), f->baseUrl() + "/judge#" + first["code"].toString());
+        QCOMPARE(first["expires_at"].toString(), end);
+        QCOMPARE(judgeCode(ev, "Wall A")["name"].toString(), "Wall A");
+        const QJsonObject third = judgeCode(ev, "  ");
+        QCOMPARE(third["name"].toString(), "Judge 3");
+        QVERIFY(third["code"].toString() != first["code"].toString());
+        const Reply longName = f->postAs(owner, "create_judge_code", {{"event_id", ev}, {"name", QString(41, 'x')}});
+        QCOMPARE(longName.text("success"), "false");
+
+        const Reply list = f->postAs(owner, "get_judge_codes", {{"event_id", ev}});
+        QCOMPARE(list.text("success"), "true");
+        const QJsonArray codes = list.json["data"].toArray();
+        QCOMPARE(codes.size(), 3);
+        QCOMPARE(codes[0].toObject()["id"].toString(), first["id"].toString());
+        QCOMPARE(codes[0].toObject()["expires_at"].toString(), end);
+        QCOMPARE(codes[0].toObject()["revoked"].toString(), "0");
+        QVERIFY(!codes[0].toObject()["created_at"].toString().isEmpty());
+        QVERIFY(!list.raw.contains(first["code"].toString().toUtf8()));
+        // Stored as its hash only: the code is nowhere in the database.
+        QCOMPARE(f->scalar("SELECT COUNT(*) FROM judge_codes WHERE code_hash = ?",
+                           {QString::fromStdString(crypto::sha256Hex(code))}),
+                 "1");
+        QCOMPARE(f->scalar("SELECT COUNT(*) FROM judge_codes WHERE code_hash = ? OR name = ? OR created_at = ?",
+                           {first["code"].toString(), first["code"].toString(), first["code"].toString()}),
+                 "0");
+        if (!TestStore::postgres()) {
+            QByteArray bytes;
+            for (const QString& file : {"/topout.sqlite3", "/topout.sqlite3-wal"}) {
+                QFile db(f->dataDir() + file);
+                if (db.open(QIODevice::ReadOnly))
+                    bytes += db.readAll();
+            }
+            QVERIFY(!bytes.isEmpty());
+            QVERIFY(!bytes.contains(QByteArray::fromStdString(code)));
+        }
+
+        const Answer me = judge("GET", "me", code);
+        QCOMPARE(me.status, 200);
+        QVERIFY(me.personal);
+        QCOMPARE(me.json["judge"].toObject(),
+                 (QJsonObject{{"id", first["id"].toString().toLongLong()}, {"name", "Judge 1"}}));
+        QCOMPARE(QString::number(me.json["event"].toObject()["id"].toInteger()), ev);
+        QCOMPARE(me.json["event"].toObject()["end"].toString(), end);
+
+        // Not a judge's credential: nothing, another scheme, a guess, a climber's session.
+        const std::string token = climber();
+        const auto refusedAsJudge = [&](const Answer& a) {
+            QCOMPARE(a.status, 401);
+            QCOMPARE(a.msg(), "This judge code is not valid (revoked or expired).");
+        };
+        refusedAsJudge(call("GET", "judge/me", {}, token));
+        refusedAsJudge(call("GET", "judge/me", {}, {}, std::string("https://") + kHost, "Basic " + code));
+        refusedAsJudge(judge("GET", "me", token));
+        refusedAsJudge(judge("GET", "me", code.substr(0, 31) + (code[31] == 'A' ? "B" : "A")));
+        // Not a climber's session.
+        QCOMPARE(get("me", code).status, 401);
+        QCOMPARE(get("events/" + ev + "/card", code).status, 401);
+
+        // Another event's code: 403 for its organisers, and it reads and sets nothing of this event.
+        const QJsonObject elsewhere = judgeCode(other);
+        QCOMPARE(
+            f->postAs(owner, "revoke_judge_code", {{"event_id", ev}, {"judge_code_id", elsewhere["id"].toString()}})
+                .status,
+            403);
+        QCOMPARE(f->postAs(owner, "revoke_judge_code", {{"event_id", ev}, {"judge_code_id", "999999"}}).status, 403);
+        const QString r1 = route(ev, "R1", 100, 150);
+        setJudged(r1, ev, "1");
+        const QString open = category(ev, "Open");
+        const QString participant = joined(token, ev, open);
+        const std::string otherCode = elsewhere["code"].toString().toStdString();
+        QCOMPARE(judge("GET", "routes/" + r1, otherCode).status, 404);
+        const Answer across = judgeLog(otherCode, "x-1", participant, r1, "top");
+        QCOMPARE(across.status, 404);
+        QCOMPARE(across.msg(), "No such route.");
+        QCOMPARE(f->scalar("SELECT COUNT(*) FROM ascents WHERE participant_id = ?", {participant.toLongLong()}), "0");
+        QCOMPARE(judge("GET", "routes/" + r1, code).status, 200);
+
+        // Revoked: refused at once, an entry id already taken too.
+        QCOMPARE(judgeLog(code, "k-1", participant, r1, "top").status, 200);
+        QCOMPARE(
+            f->postAs(owner, "revoke_judge_code", {{"event_id", ev}, {"judge_code_id", first["id"].toString()}}).json,
+            (QJsonObject{{"success", "true"}, {"msg", "Judge code revoked"}}));
+        refusedAsJudge(judge("GET", "me", code));
+        refusedAsJudge(judgeLog(code, "k-1", participant, r1, "top"));
+        QCOMPARE(
+            f->postAs(owner, "get_judge_codes", {{"event_id", ev}}).json["data"][0].toObject()["revoked"].toString(),
+            "1");
+        // Expired with its event, and none made for an ended event.
+        const std::string thirdCode = third["code"].toString().toStdString();
+        QCOMPARE(judge("GET", "me", thirdCode).status, 200);
+        {
+            const MovedClock moved(2 * 3600);
+            refusedAsJudge(judge("GET", "me", thirdCode));
+            const Reply ended = f->postAs(owner, "create_judge_code", {{"event_id", ev}});
+            QCOMPARE(ended.json, (QJsonObject{{"success", "false"},
+                                              {"msg", "The event has ended: judges can no longer log routes."}}));
+        }
+        QCOMPARE(judge("GET", "me", thirdCode).status, 200);
+    }
+
+    // A judge sets the lines of the judged routes for the climbers of the
+    // code's event, under the climbers' rules; each entry is taken once per
+    // judge code, apart from the climbers' entries and other judges'.
+    void judgesLog() {
+        const QString ev = running(true);
+        const QString open = category(ev, "Open"), youth = category(ev, "Youth");
+        const QString judged = route(ev, "Judged", 100, 150, {open}), free = route(ev, "Free", 50, 60);
+        setJudged(judged, ev, "1");
+        const std::string ana = climber("Ana"), bo = climber("bo"), cy = climber("Cy"), dee = climber("Dee");
+        const QString anaId = joined(ana, ev, open), boId = joined(bo, ev, open);
+        const QString cyId = joined(cy, ev, youth), deeId = joined(dee, ev, open, false);
+        const QJsonObject wall = judgeCode(ev, "Wall");
+        const std::string code = wall["code"].toString().toStdString();
+        const std::string second = judgeCode(ev)["code"].toString().toStdString();
+
+        const Answer me = judge("GET", "me", code);
+        QCOMPARE(me.json["event"].toObject()["requiresCheckIn"].toBool(), true);
+        const QJsonArray routes = me.json["routes"].toArray();
+        QCOMPARE(routes.size(), 1);
+        QCOMPARE(routes[0].toObject(), (QJsonObject{{"id", judged.toLongLong()},
+                                                    {"name", "Judged"},
+                                                    {"color", QJsonObject{{"name", "Red"}, {"rgb", "#d2232a"}}},
+                                                    {"points", 100},
+                                                    {"flashPoints", 150}}));
+
+        const Answer first = judgeLog(code, "e-1", anaId, judged, "flash");
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.json["participantId"].toInteger(), anaId.toLongLong());
+        QCOMPARE(first.json["total"].toInt(), 150);
+        QCOMPARE(first.json["route"].toObject()["status"].toString(), "flash");
+        QCOMPARE(first.json["route"].toObject()["judged"].toBool(), true);
+        QCOMPARE(f->scalar("SELECT judge_code_id FROM ascents WHERE participant_id = ?", {anaId.toLongLong()}),
+                 wall["id"].toString());
+        // A repeat is answered the same and changes nothing.
+        QCOMPARE(judgeLog(code, "e-1", anaId, judged, "none").raw, first.raw);
+        QCOMPARE(lineOf(get("events/" + ev + "/card", ana).json, judged)["status"].toString(), "flash");
+        // The same entry id from another judge, or from a climber, is an entry of its own.
+        QCOMPARE(judgeLog(second, "e-1", boId, judged, "top").json["total"].toInt(), 100);
+        QCOMPARE(log(ana, ev, "e-1", free, "top").json["total"].toInt(), 200);
+
+        const QJsonObject onRoute = judge("GET", "routes/" + judged, code).json;
+        QStringList seen;
+        for (const QJsonValue& v : onRoute["climbers"].toArray()) {
+            const QJsonObject c = v.toObject();
+            seen << QStringLiteral("%1:%2:%3:%4:%5")
+                        .arg(c["name"].toString(), c["status"].toString(), c["category"].toObject()["name"].toString())
+                        .arg(c["open"].toBool())
+                        .arg(c["checkedIn"].toBool());
+        }
+        QCOMPARE(seen,
+                 (QStringList{"Ana:flash:Open:1:1", "bo:top:Open:1:1", "Cy:none:Youth:0:1", "Dee:none:Open:1:0"}));
+        QCOMPARE(judge("GET", "routes/" + free, code).status, 404);
+
+        struct Case {
+            QString participant, route, msg;
+            int status;
+        };
+        const QString far = running();
+        QCOMPARE(f->postAs(owner, "register_participant",
+                           {{"event_id", far},
+                            {"category_id", category(far, "Elsewhere")},
+                            {"name", "Far"},
+                            {"email", ""},
+                            {"phone", ""}})
+                     .text("success"),
+                 "true");
+        const QString stranger = f->scalar("SELECT MAX(id) FROM participants");
+        for (const Case& c : {Case{anaId, free, "No such route.", 404}, Case{anaId, "999999", "No such route.", 404},
+                              Case{stranger, judged, "This climber is not registered in this event.", 404},
+                              Case{cyId, judged, "This route is not on this climber's card.", 409},
+                              Case{deeId, judged, "This climber has not checked in.", 409}}) {
+            const Answer refused = judgeLog(code, "r-" + c.participant + "-" + c.route, c.participant, c.route, "top");
+            QCOMPARE(refused.status, c.status);
+            QCOMPARE(refused.msg(), c.msg);
+        }
+        f->postAs(owner, "disqualify_participant", {{"event_id", ev}, {"participant_id", boId}});
+        QCOMPARE(judgeLog(code, "dq", boId, judged, "none").msg(), "This climber is disqualified.");
+        QCOMPARE(call("POST", "judge/log",
+                      {{"entryId", "o-1"},
+                       {"participantId", anaId.toLongLong()},
+                       {"routeId", judged.toLongLong()},
+                       {"status", "top"}},
+                      {}, std::string("https://evil.example"), "Bearer " + code)
+                     .status,
+                 403);
+        QCOMPARE(judgeLog(code, "bad id!", anaId, judged, "top").status, 400);
+        QCOMPARE(judgeLog(code, "s-1", anaId, judged, "done").status, 400);
+        QCOMPARE(judge("POST", "me", code).status, 405);
+        QCOMPARE(judge("GET", "log", code).status, 405);
+
+        // A rejection of the line is lifted by the judge, as by the desk.
+        QCOMPARE(f->postAs(owner, "reject_route", {{"route_id", judged}, {"participant_id", anaId}}).text("success"),
+                 "true");
+        QCOMPARE(lineOf(get("events/" + ev + "/card", ana).json, judged)["rejected"].toBool(), true);
+        const Answer lifted = judgeLog(code, "e-2", anaId, judged, "top");
+        QCOMPARE(lifted.status, 200);
+        QCOMPARE(lifted.json["route"].toObject()["rejected"].toBool(), false);
+        QCOMPARE(lifted.json["total"].toInt(), 150);
+        // Anyone else's log takes the judge off the line.
+        QCOMPARE(deskLog(ev, anaId, judged, "flashed").text("success"), "true");
+        QCOMPARE(f->scalar("SELECT COALESCE(judge_code_id, 0) FROM ascents WHERE participant_id = ? AND route_id = ?",
+                           {anaId.toLongLong(), judged.toLongLong()}),
+                 "0");
     }
 
     void unknownAddresses_data() {

@@ -8,15 +8,17 @@
 namespace {
 
 struct World {
-    QString gym, event, category, route, milestone, participant;
+    QString gym, event, category, route, milestone, participant, judgeCode;
 };
 
 // A fingerprint of everything an operation could change.
 const QStringList kState = {
     "SELECT name, address, city, latitude FROM gyms ORDER BY id",
-    "SELECT name, start_date, end_date, published, badge, gym_id FROM events ORDER BY id",
+    "SELECT name, start_date, end_date, published, badge, gym_id, results_visibility, "
+    "COALESCE(results_hidden_until, '') FROM events ORDER BY id",
+    "SELECT event_id, name, code_hash, COALESCE(revoked_at, '') FROM judge_codes ORDER BY id",
     "SELECT name, fee, seats FROM categories ORDER BY id",
-    "SELECT name, points, points_when_flashed, color_name FROM routes ORDER BY id",
+    "SELECT name, points, points_when_flashed, color_name, judged FROM routes ORDER BY id",
     "SELECT name, parameter, milestone_type_id FROM milestones ORDER BY id",
     "SELECT category_id, disqualified FROM registrations ORDER BY id",
     "SELECT participant_id, route_id, status, logged_at FROM ascents ORDER BY id",
@@ -46,6 +48,8 @@ class ServerAccessTest : public QObject {
         w.route = f->postAs(a, "add_route", {{"event_id", w.event}}).json["data"].toObject()["id"].toString();
         w.milestone = f->postAs(a, "add_milestone", {{"event_id", w.event}}).json["data"].toObject()["id"].toString();
         w.participant = f->scalar("INSERT INTO participants (name) VALUES ('P') RETURNING id");
+        w.judgeCode =
+            f->postAs(a, "create_judge_code", {{"event_id", w.event}}).json["data"].toObject()["id"].toString();
         f->scalar("INSERT INTO registrations (event_id, participant_id, category_id) VALUES (?, ?, ?)",
                   {w.event.toLongLong(), w.participant.toLongLong(), w.category.toLongLong()});
         f->scalar("INSERT INTO ascents (participant_id, route_id, status, logged_at) VALUES (?, ?, 'completed', "
@@ -67,6 +71,12 @@ class ServerAccessTest : public QObject {
             {"create_new_event", {{"gym_id", "$gym"}}},
             {"duplicate_last_event", {{"gym_id", "$gym"}}},
             {"get_event_summary", {{"event_id", "$event"}}},
+            {"set_results_visibility",
+             {{"event_id", "$event"}, {"visibility", "hidden_until"}, {"hidden_until", "2030-01-01 10:00"}}},
+            {"create_judge_code", {{"event_id", "$event"}, {"name", "X"}}},
+            {"get_judge_codes", {{"event_id", "$event"}}},
+            {"revoke_judge_code (my code named with their event)",
+             {{"event_id", "@event"}, {"judge_code_id", "$judge"}}},
             {"publish_event", {{"id", "$event"}, {"published_status", "1"}}},
             {"recalculate_event", {{"event_id", "$event"}}},
             {"delete_event", {{"id", "$event"}}},
@@ -118,7 +128,8 @@ class ServerAccessTest : public QObject {
               {"points", "1"},
               {"points_when_flashed", "1"},
               {"picture", ""},
-              {"categories", ""}}},
+              {"categories", ""},
+              {"judged", "1"}}},
             {"save_route (their category on my route)",
              {{"id", "@route"},
               {"event_id", "@event"},
@@ -176,6 +187,7 @@ class ServerAccessTest : public QObject {
               {"participant_id", "$participant"},
               {"route_id", "$route"},
               {"status", "flashed"}}},
+            {"revoke_judge_code", {{"event_id", "$event"}, {"judge_code_id", "$judge"}}},
             // Last: the owner's own call really deletes it.
             {"delete_milestone", {{"milestone_id", "$milestone"}}},
         };
@@ -198,6 +210,8 @@ class ServerAccessTest : public QObject {
                     v = w->milestone;
                 else if (v == prefix + "participant")
                     v = w->participant;
+                else if (v == prefix + "judge")
+                    v = w->judgeCode;
             }
             out.append({k, v});
         }
@@ -277,7 +291,11 @@ private slots:
                                  "reject_route",
                                  "update_participant_category",
                                  "register_participant",
-                                 "log_route"};
+                                 "log_route",
+                                 "set_results_visibility",
+                                 "create_judge_code",
+                                 "get_judge_codes",
+                                 "revoke_judge_code"};
         for (const auto& op : ops) {
             QTest::newRow(qPrintable(op + " without token")) << op << 0;
             QTest::newRow(qPrintable(op + " wrong token")) << op << 1;

@@ -3,6 +3,7 @@
 // headers, and nothing outside the files read at start.
 #ifndef Q_MOC_RUN // moc cannot read the C++20 concepts of these headers
 #include "api.h"
+#include "crypto.h"
 #include "db.h"
 #include "http_server.h"
 #include "sqlite_db.h"
@@ -96,7 +97,8 @@ private slots:
     // version's files; browsers ask again each time (no-cache) and get 304
     // while it is unchanged.
     void shellAtTheAppsAddresses() {
-        for (const char* path : {"/", "/events/42", "/events/42/card", "/signin", "/signup"}) {
+        for (const char* path :
+             {"/", "/events/42", "/events/42/card", "/signin", "/signup", "/live/42", "/live/42?screen=1", "/judge"}) {
             const Answer a = get(path);
             QCOMPARE(a.status, std::string("200"));
             QCOMPARE(a.header("Content-Type"), std::string("text/html; charset=utf-8"));
@@ -194,6 +196,37 @@ private slots:
         QVERIFY(events.header("Content-Security-Policy").find("default-src 'self'") != std::string::npos);
         QCOMPARE(get("/api/events", "If-None-Match: " + events.header("ETag") + "\r\n").status, std::string("304"));
         QCOMPARE(post("/api/signup", std::string(70 * 1024, ' '), origin).status, std::string("413"));
+    }
+
+    // The public live results may be kept by any cache for 2 s and are asked
+    // again with their ETag; the judges' calls carry the code in the
+    // Authorization header, which the front hands over.
+    void liveAndJudgesThroughTheFront() {
+        db->exec("INSERT INTO users (email, password_hash) VALUES ('live@example.com', 'x')");
+        const std::string user = std::to_string(*db->queryInt("SELECT MAX(id) FROM users"));
+        db->exec("INSERT INTO gyms (user_id, name, city) VALUES (" + user + ", 'Crux', 'Cluj')");
+        const std::string gym = std::to_string(*db->queryInt("SELECT MAX(id) FROM gyms"));
+        db->exec("INSERT INTO events (gym_id, name, start_date, end_date, scoring_type, published) VALUES (" + gym +
+                 ", 'Open', '2020-01-01 10:00', '2999-01-01 10:00', 'points', 1)");
+        const std::string event = std::to_string(*db->queryInt("SELECT MAX(id) FROM events"));
+        db->run("INSERT INTO judge_codes (event_id, name, code_hash, created_at) VALUES (?, 'Judge 1', ?, "
+                "'2020-01-01 10:00:00')",
+                *db->queryInt("SELECT MAX(id) FROM events"), crypto::sha256Hex("front-code"));
+
+        const Answer live = get("/api/live/" + event);
+        QCOMPARE(live.status, std::string("200"));
+        QCOMPARE(live.header("Cache-Control"), std::string("public, max-age=2"));
+        QVERIFY(live.body.find("\"name\":\"Crux\"") != std::string::npos);
+        QCOMPARE(get("/api/live/" + event, "If-None-Match: " + live.header("ETag") + "\r\n").status,
+                 std::string("304"));
+        QCOMPARE(get("/api/live/999999").status, std::string("404"));
+
+        const Answer me = get("/api/judge/me", "Authorization: Bearer front-code\r\n");
+        QCOMPARE(me.status, std::string("200"));
+        QCOMPARE(me.header("Cache-Control"), std::string("private, no-cache"));
+        QVERIFY(me.body.find("\"Judge 1\"") != std::string::npos);
+        QCOMPARE(get("/api/judge/me").status, std::string("401"));
+        QCOMPARE(get("/api/judge/me", "Authorization: Bearer other\r\n").status, std::string("401"));
     }
 
     // A file changed is a new version; the same files read elsewhere are the same.
