@@ -1,5 +1,6 @@
-// The participant API (docs/climbers_app.md): JSON both ways, the session in
-// an HttpOnly cookie the browser sends by itself.
+// The participant API (docs/climbers_app.md) and the judges' (under
+// /api/judge/, docs/results_and_judges.md): JSON both ways, the climber's
+// session in an HttpOnly cookie the browser sends by itself.
 
 import { t } from './catalogue.js';
 
@@ -23,7 +24,8 @@ export function isRefusal(status, msg) {
   return status >= 400 && status < 500 && status !== 401 && status !== 408 && status !== 429;
 }
 
-export async function api(path, { method = 'GET', body } = {}) {
+// `bearer`: the judge's code, sent as `Authorization: Bearer CODE`.
+export async function api(path, { method = 'GET', body, bearer } = {}) {
   const init = {
     method,
     credentials: 'same-origin',
@@ -31,6 +33,7 @@ export async function api(path, { method = 'GET', body } = {}) {
     cache: 'no-cache',
     headers: { Accept: 'application/json' },
   };
+  if (bearer) init.headers.Authorization = `Bearer ${bearer}`;
   if (body !== undefined) {
     init.headers['Content-Type'] = 'application/json';
     init.body = JSON.stringify(body);

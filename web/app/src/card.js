@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from '../vendor/htm/standalone.module.js'
 import { api } from './api.js';
 import { t } from './catalogue.js';
 import { EventNav } from './events.js';
+import { hiddenNote } from './format.js';
 import * as outbox from './outbox.js';
 import { html, announce, ErrorView, Loading, PageTitle } from './ui.js';
 
@@ -25,8 +26,9 @@ export function Swatch({ color }) {
 
 function RouteLine({ route, shown, note, locked, onChoose }) {
   const id = `route-${route.id}`;
-  const disabled = route.rejected || locked;
-  return html`<li class=${`route${route.rejected ? ' route-rejected' : ''}`}>
+  // A judged route's line is the judge's: shown, never set here.
+  const disabled = route.rejected || route.judged || locked;
+  return html`<li class=${`route${route.rejected ? ' route-rejected' : ''}${route.judged ? ' route-judged' : ''}`}>
     <div class="route-head">
       <${Swatch} color=${route.color} />
       <div>
@@ -102,6 +104,11 @@ export function Card({ eventId, session }) {
       outbox.flush();
     });
     loadCard();
+    // Shown again: the lines a judge or the desk set meanwhile.
+    const onVisible = () => {
+      if (document.visibilityState === 'visible') loadCard();
+    };
+    document.addEventListener('visibilitychange', onVisible);
     const off = outbox.subscribe((ev) => {
       const { entry } = ev;
       if (!live || entry.eventId !== String(eventId) || entry.climberId !== climber.id) return;
@@ -128,6 +135,7 @@ export function Card({ eventId, session }) {
             ...c,
             total: reply.total ?? c.total,
             rank: reply.rank === undefined ? c.rank : reply.rank,
+            hidden: reply.hidden === undefined ? c.hidden : reply.hidden,
             routes: c.routes.map((r) => (r.id === routeId && reply.route ? { ...r, ...reply.route } : r)),
           },
         );
@@ -148,6 +156,7 @@ export function Card({ eventId, session }) {
     });
     return () => {
       live = false;
+      document.removeEventListener('visibilitychange', onVisible);
       off();
     };
   }, [eventId, climber && climber.id]);
@@ -175,8 +184,9 @@ export function Card({ eventId, session }) {
     ${card &&
     html`<dl class="score" aria-label=${t.cardTitle}>
         <div><dt>${t.total}</dt><dd id="card-total">${card.total}</dd></div>
-        <div><dt>${t.rank}</dt><dd id="card-rank">${card.rank ?? t.notRanked}</dd></div>
+        ${!card.hidden && html`<div><dt>${t.rank}</dt><dd id="card-rank">${card.rank ?? t.notRanked}</dd></div>`}
       </dl>
+      ${card.hidden && html`<p class="notice hidden-note" id="card-hidden">${hiddenNote(card.hidden)}</p>`}
       ${card.disqualified && html`<p class="notice notice-error">${t.disqualified}</p>`}
       ${card.requiresCheckIn &&
       !card.checkedIn &&
@@ -192,7 +202,8 @@ export function Card({ eventId, session }) {
       <ol class="routes">
         ${card.routes.map((r) => {
           const p = pending[r.id];
-          const note = r.rejected && !p ? { kind: 'refused', text: t.rejected } : notes[r.id];
+          let note = r.rejected && !p ? { kind: 'refused', text: t.rejected } : notes[r.id];
+          if (r.judged && !p && !note) note = { kind: 'judged', text: t.judged };
           return html`<${RouteLine}
             key=${r.id}
             route=${r}

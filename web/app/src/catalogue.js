@@ -119,4 +119,32 @@ export const t = {
   noMilestones: 'No milestones reached yet.',
   reachedAt: (when) => `Reached ${when}`,
   updated: (when) => `Updated ${when}`,
+
+  // Judged routes on the climber's card
+  judged: 'Judged: a judge logs this route',
+
+  // The live results
+  liveTitle: 'Live results',
+  find: 'Find',
+  findHint: 'A climber’s name',
+  noMatch: (text) => `Nobody called “${text}”.`,
+  bigScreen: 'Big screen',
+  leaveBigScreen: 'Leave the big screen',
+  pause: 'Pause',
+  pageOf: (n, of) => `Page ${n} of ${of}`,
+  liveUpdated: (when) => `Updated ${when}, every 10 seconds`,
+  liveLink: 'Live results',
+
+  // The judge's page
+  judgeTitle: 'Judge',
+  judgingAs: (name) => `Judging as ${name}`,
+  noJudgeCode: 'Open the judge link the organisers gave you.',
+  route: 'Route',
+  chooseRoute: 'Choose a route',
+  noJudgedRoutes: 'This event has no judged routes yet.',
+  findClimber: 'Find a climber',
+  climbersShown: (n, of) => (n === of ? `${of} climbers` : `${n} of ${of} climbers`),
+  notOnCategory: 'Not on this climber’s category',
+  notCheckedInYet: 'Not checked in',
+  climberDisqualified: 'Disqualified',
 };

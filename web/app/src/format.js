@@ -38,3 +38,14 @@ export function formatEnd(start, end) {
 export function formatClock(date) {
   return clock.format(date);
 }
+
+// The note shown instead of ranks while the organisers hide them: `hidden`
+// is the API's `{"until": "yyyy-MM-dd HH:mm" | null}`. The time alone when
+// it is today (the phone and the gym share a day), else its date as well.
+export function hiddenNote(hidden, today = new Date()) {
+  const m = pattern.exec((hidden && hidden.until) || '');
+  if (!m) return 'Results are hidden until the organisers show them';
+  const p = (n) => String(n).padStart(2, '0');
+  const sameDay = +m[1] === today.getFullYear() && +m[2] === today.getMonth() + 1 && +m[3] === today.getDate();
+  return `Results are hidden until ${sameDay ? '' : `${m[3]}.${m[2]}.${m[1]} `}${m[4]}:${m[5]}`;
+}

@@ -10,7 +10,7 @@ import { CheckIn } from './checkin.js';
 import { EventList, EventPage } from './events.js';
 import * as outbox from './outbox.js';
 import { Standings } from './standings.js';
-import { html, announce, PageTitle, setNavigator } from './ui.js';
+import { html, announce, ErrorView, Loading, PageTitle, setNavigator } from './ui.js';
 
 const CLIMBER_KEY = 'topout-climber';
 
@@ -39,11 +39,38 @@ function route(path) {
   if (path === '/signup') return { page: 'signup' };
   if ((m = /^\/events\/(\d+)\/?$/.exec(path))) return { page: 'event', eventId: m[1] };
   if ((m = /^\/events\/(\d+)\/(card|standings|checkin)\/?$/.exec(path))) return { page: m[2], eventId: m[1] };
+  if ((m = /^\/live\/(\d+)\/?$/.exec(path))) return { page: 'live', eventId: m[1], public: true };
+  if (path === '/judge' || path === '/judge/') return { page: 'judge', public: true };
   return { page: 'missing' };
 }
 
-function Header({ session, onSignOut }) {
+// The pages of the audience and of the judges load their own module when
+// they are opened: the climbers' shell does not carry them.
+const lazyPages = {
+  live: () => import('./live.js').then((m) => m.LivePage),
+  judge: () => import('./judge.js').then((m) => m.JudgePage),
+};
+
+function LazyPage({ page, ...props }) {
+  const [loaded, setLoaded] = useState({ page: null, Page: null, error: null });
+  const load = () => {
+    setLoaded({ page, Page: null, error: null });
+    lazyPages[page]().then(
+      (Page) => setLoaded({ page, Page, error: null }),
+      () => setLoaded({ page, Page: null, error: { message: t.offline } }),
+    );
+  };
+  useEffect(load, [page]);
+  if (loaded.error) return html`<${PageTitle}>${t.appName}<//><${ErrorView} error=${loaded.error} onRetry=${load} />`;
+  if (loaded.page !== page || !loaded.Page) return html`<${Loading} />`;
+  const Page = loaded.Page;
+  return html`<${Page} ...${props} />`;
+}
+
+function Header({ session, onSignOut, bare }) {
   const c = session.climber;
+  // The live results and the judge's page are nobody's account.
+  if (bare) return html`<header class="top"><a href="/" class="brand">${t.appName}</a></header>`;
   return html`<header class="top">
     <a href="/" class="brand">${t.appName}</a>
     <nav aria-label=${t.mainNav}>
@@ -167,11 +194,17 @@ function App() {
     case 'standings':
       page = html`<${Standings} key=${r.eventId} eventId=${r.eventId} session=${session} />`;
       break;
+    case 'live':
+      page = html`<${LazyPage} key=${r.eventId} page="live" eventId=${r.eventId} search=${location.search} />`;
+      break;
+    case 'judge':
+      page = html`<${LazyPage} page="judge" />`;
+      break;
     default:
       page = html`<${PageTitle}>${t.notFound}<//><p><a href="/">${t.backToEvents}</a></p>`;
   }
   return html`<a class="skip" href="#main">${t.skipToContent}</a>
-    <${Header} session=${session} onSignOut=${signOut} />
+    <${Header} session=${session} onSignOut=${signOut} bare=${!!r.public} />
     <main id="main" tabindex="-1">${page}</main>`;
 }
 

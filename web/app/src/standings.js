@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from '../vendor/htm/standalone.module.js'
 import { api } from './api.js';
 import { t } from './catalogue.js';
 import { EventNav, loadMe } from './events.js';
-import { formatClock, formatDateTime } from './format.js';
+import { formatClock, formatDateTime, hiddenNote } from './format.js';
 import { html, ErrorView, Loading, PageTitle } from './ui.js';
 
 const REFRESH_MS = 15000;
@@ -67,6 +67,7 @@ export function Standings({ eventId, session }) {
   const mine = me && me.registered ? me.category.id : null;
   const shownId = categoryId ?? mine ?? categories[0]?.id ?? null;
   const shown = categories.find((c) => c.id === shownId) || categories[0];
+  const hidden = data?.standings.hidden;
   const myRowShown = mine !== null && shown && shown.rows.some((r) => r.participantId === me.participantId);
 
   const findMe = () => {
@@ -97,7 +98,9 @@ export function Standings({ eventId, session }) {
         ${myRowShown && html`<button type="button" class="button" onClick=${findMe}>${t.findMe}</button>`}
       </div>
       <p class="muted">${t.updated(formatClock(data.at))}</p>
+      ${hidden && html`<p class="notice hidden-note">${hiddenNote(hidden)}</p>`}
       ${shown &&
+      !hidden &&
       html`<table class="standings">
         <caption>${shown.name}</caption>
         <thead>
@@ -119,7 +122,7 @@ export function Standings({ eventId, session }) {
           })}
         </tbody>
       </table>`}
-      ${shown && !shown.rows.length && html`<p>${t.noRows}</p>`}
+      ${shown && !hidden && !shown.rows.length && html`<p>${t.noRows}</p>`}
       ${data.card &&
       html`<section aria-labelledby="milestones-title">
         <h2 id="milestones-title">${t.milestonesTitle}</h2>
