@@ -332,7 +332,7 @@ private slots:
     }
     void unreadableBodies() {
         QFETCH(QByteArray, body);
-        WebRequest req{"POST", "signup", body.toStdString(), "", std::string("https://") + kHost, kHost, "", ""};
+        WebRequest req{"POST", "signup", body.toStdString(), "", std::string("https://") + kHost, kHost, "", "", ""};
         const WebReply r = web->handle(req);
         QCOMPARE(r.status, 400);
         QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(r.body))["msg"].toString(),
@@ -1064,7 +1064,7 @@ private slots:
                  "0");
         if (!TestStore::postgres()) {
             QByteArray bytes;
-            for (const QString& file : {"/topout.sqlite3", "/topout.sqlite3-wal"}) {
+            for (const char* file : {"/topout.sqlite3", "/topout.sqlite3-wal"}) {
                 QFile db(f->dataDir() + file);
                 if (db.open(QIODevice::ReadOnly))
                     bytes += db.readAll();
@@ -1316,7 +1316,7 @@ private slots:
         ParticipantApi climbersApi(api);
         WebRequest req{"POST",      "signup",    R"({"name":"N","email":"n@example.com","password":"long enough"})",
                        "",          "https://h", "h",
-                       "https://h", ""};
+                       "https://h", "",          ""};
         QCOMPARE(climbersApi.handle(req).status, 200);
     }
 };
