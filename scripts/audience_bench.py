@@ -5,13 +5,17 @@ Starts topout-server pinned to two cores (taskset -c 0,1) on a fresh data dir,
 sets up the event of figure (h) and has its 300 phones sign up, register and
 log their lines over --seconds as there (each polling the standings every
 15 s). Meanwhile 2,000 simulated viewers poll the public live results
-(/api/live/ID) every 10 s with the ETag of their last load, each on a kept
-connection of its own, as the live page in a browser does:
+(/api/live/ID) every 10 s with the ETag of their last load, as the live page
+in a browser does:
 
-  straight   the viewers ask topout-server itself;
+  straight   the viewers ask topout-server itself. It closes a connection
+             that stays idle for 5 s, so every poll comes on a new one (a
+             TLS handshake each); the viewers close theirs after the reply,
+             as one address may hold at most 1,000 connections;
   nginx      the viewers ask nginx (the packaged site, packaging/nginx/
-             topout.conf, on cores 2 and 3), whose 2-s micro-cache answers
-             them and asks topout-server at most once per 2 s.
+             topout.conf, on cores 2 and 3) on kept connections (nginx keeps
+             an idle one 75 s); its 2-s micro-cache answers them and asks
+             topout-server at most once per 2 s.
 
 Each run starts on a fresh server. Every 200 is checked to carry no "email"
 or "phone". The share of the viewers' polls that reached topout-server is
@@ -46,13 +50,14 @@ SITE = os.path.join(ROOT, "packaging", "nginx", "topout.conf")
 POLL_SECONDS = 10.0
 VIEWER_PROCESSES = 20
 NGINX_CORES = "2,3"
-# Viewers from one address: far more connections than the server allows one
-# address by default (real viewers come from many).
-CONNECTIONS = 8192
+# Viewers and phones from one address: more connections than the server allows
+# one address by default (real viewers come from many), its most.
+CONNECTIONS = 1000
 
 
-def viewer_process(port, ca_file, event, count, go, t0, seconds, results):
-    """count viewers in threads; each polls the live results every 10 s with its ETag."""
+def viewer_process(port, ca_file, event, count, keep, go, t0, seconds, results):
+    """count viewers in threads; each polls the live results every 10 s with its ETag, keeping its
+    connection or not."""
     def viewer(index):
         client = phone_bench.Phone(port, ca_file)
         rng = random.Random(index)
@@ -76,6 +81,8 @@ def viewer_process(port, ca_file, event, count, go, t0, seconds, results):
                 elif status != 304 or not shown:
                     raise desk_bench.Refused(f"live: HTTP {status}")
                 polls.append(((received - sent) * 1000, status == 304))
+                if not keep:
+                    client.close()
             except (desk_bench.Refused, OSError, http.client.HTTPException, ValueError) as e:
                 errors += 1
                 if errors == 1:
@@ -181,8 +188,8 @@ def run_once(args, work, mode):
                                   results), daemon=True) for p in range(phone_bench.PROCESSES)]
         share = [args.viewers // VIEWER_PROCESSES + (p < args.viewers % VIEWER_PROCESSES)
                  for p in range(VIEWER_PROCESSES)]
-        roles += [mp.Process(target=viewer_process, args=(viewers_port, ca_file, event, n, go, t0, args.seconds,
-                                                          results), daemon=True) for n in share]
+        roles += [mp.Process(target=viewer_process, args=(viewers_port, ca_file, event, n, mode == "nginx", go, t0,
+                                                          args.seconds, results), daemon=True) for n in share]
         for role in roles:
             role.start()
         go.set()
@@ -218,7 +225,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
     parser.add_argument("--nginx", default="/usr/sbin/nginx")
-    parser.add_argument("--seconds", type=float, default=60, help="how long the phones log and the viewers poll")
+    parser.add_argument("--seconds", type=float, default=120, help="how long the phones log and the viewers poll")
     parser.add_argument("--viewers", type=int, default=2000)
     args = parser.parse_args()
 
@@ -236,7 +243,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"\nThe audience: {args.viewers:,} viewers poll the live results every {POLL_SECONDS:g} s with their ETag "
-          f"(each on a kept connection), while the {phone_bench.PHONES} phones of (h) log their lines over "
+          f"(on a new connection each time straight, kept through nginx), while the {phone_bench.PHONES} phones of (h) log their lines over "
           f"{args.seconds:g} s; topout-server (SQLite) on 2 cores, nginx on 2 others\n")
     print("| figure | " + " | ".join(name for name, _ in runs) + " |\n|---|" + "---|" * len(runs))
     rows = [("(j) a viewer's poll p99, ms (goal ≤ 50)", lambda r: f"{r['poll_p99']:.1f}"),
