@@ -50,16 +50,17 @@ OrderedJsonObject EventDetails::toJson() const {
     QList<OrderedJsonObject> routeList;
     for (const auto& route : routes)
         routeList.append(route.toJson());
-    OrderedJsonObject json = OrderedJsonObject()
-        .add(QStringLiteral("name"), name)
-        .add(QStringLiteral("start_date"), writeDate(startDate))
-        .add(QStringLiteral("end_date"), writeDate(endDate))
-        .add(QStringLiteral("requires_checkin"), requiresCheckin ? QStringLiteral("1") : QStringLiteral("0"))
-        .add(QStringLiteral("published"), published)
-        .add(QStringLiteral("categories"), categoryList)
-        .add(QStringLiteral("routes"), routeList)
-        .add(QStringLiteral("scoring_type"), scoringType)
-        .add(QStringLiteral("scoring_type_name"), scoringTypeName);
+    OrderedJsonObject json =
+        OrderedJsonObject()
+            .add(QStringLiteral("name"), name)
+            .add(QStringLiteral("start_date"), writeDate(startDate))
+            .add(QStringLiteral("end_date"), writeDate(endDate))
+            .add(QStringLiteral("requires_checkin"), requiresCheckin ? QStringLiteral("1") : QStringLiteral("0"))
+            .add(QStringLiteral("published"), published)
+            .add(QStringLiteral("categories"), categoryList)
+            .add(QStringLiteral("routes"), routeList)
+            .add(QStringLiteral("scoring_type"), scoringType)
+            .add(QStringLiteral("scoring_type_name"), scoringTypeName);
     // Only when hidden: the text of a shown event stays as it was before
     // the keys were there.
     if (resultsVisibility != QLatin1String("shown")) {

@@ -631,8 +631,8 @@ private slots:
         QVERIFY2(placed.right() < screen->width(), qPrintable(QString::number(placed.right())));
         for (const QString& part : {copyName, name + "Text", name + "QrCode"}) {
             QWidget* widget = find(part);
-            QVERIFY(QRect(QPoint(0, 0), block->size())
-                        .contains(QRect(widget->mapTo(block, QPoint(0, 0)), widget->size())));
+            QVERIFY(
+                QRect(QPoint(0, 0), block->size()).contains(QRect(widget->mapTo(block, QPoint(0, 0)), widget->size())));
         }
         QVERIFY(find("routes")->mapTo(screen, QPoint(0, 0)).y() < placed.top());
         QVERIFY(placed.bottom() < find("deleteEventButton")->mapTo(screen, QPoint(0, 0)).y());
@@ -666,19 +666,22 @@ private slots:
     // backend took it, else (refused, failed, a backend without it, a time
     // not picked) the stored one, with why.
     void resultsSetting_data() {
-        QTest::addColumn<QString>("stored");      // as the summary has it
-        QTest::addColumn<int>("chosen");          // entry of the drop-down
-        QTest::addColumn<bool>("picked");         // the time picker gives 18:30 (else cancelled)
-        QTest::addColumn<QByteArray>("reply");    // empty: a backend without the operation (404)
-        QTest::addColumn<QString>("sentUntil");   // null: nothing sent
-        QTest::addColumn<QString>("message");     // said afterwards; empty: nothing
-        QTest::addColumn<int>("shownEntry");      // after it all
+        QTest::addColumn<QString>("stored");    // as the summary has it
+        QTest::addColumn<int>("chosen");        // entry of the drop-down
+        QTest::addColumn<bool>("picked");       // the time picker gives 18:30 (else cancelled)
+        QTest::addColumn<QByteArray>("reply");  // empty: a backend without the operation (404)
+        QTest::addColumn<QString>("sentUntil"); // null: nothing sent
+        QTest::addColumn<QString>("message");   // said afterwards; empty: nothing
+        QTest::addColumn<int>("shownEntry");    // after it all
         const QByteArray ok = R"({"success":"true","msg":"Results visibility saved"})";
         const QByteArray refused = R"({"success":"false","msg":"The event has ended."})";
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        QTest::newRow("hidden") << "" << 2 << false << ok << "" << "" << 2;
-        QTest::newRow("hidden until 18:30") << "" << 1 << true << ok << today + " 18:30" << "" << 1;
-        QTest::newRow("shown again") << "hidden" << 0 << false << ok << "" << "" << 0;
+        QTest::newRow("hidden") << "" << 2 << false << ok << ""
+                                << "" << 2;
+        QTest::newRow("hidden until 18:30") << "" << 1 << true << ok << today + " 18:30"
+                                            << "" << 1;
+        QTest::newRow("shown again") << "hidden" << 0 << false << ok << ""
+                                     << "" << 0;
         QTest::newRow("refused") << "" << 2 << false << refused << ""
                                  << "Saving failed!\nThe event has ended." << 0;
         QTest::newRow("hidden until, refused") << "hidden" << 1 << true << refused << today + " 18:30"
@@ -718,7 +721,9 @@ private slots:
         auto* drop = find<PopupDropDown>("resultsVisibilityDropDown");
         QVERIFY(drop);
         QCOMPARE(drop->currentIndex(), stored == "hidden" ? 2 : 0);
-        QCOMPARE(drop->currentText(), stored == "hidden" ? QString("Results: hidden") : QString("Results: shown"));
+        QCOMPARE(drop->currentText(), stored == "hidden" ? QString("hidden") : QString("shown"));
+        QCOMPARE(find<QLabel>("resultsVisibilityCaption")->text(), QString("Results:"));
+        QCOMPARE(find<QLabel>("resultsVisibilityCaption")->buddy(), drop);
         QCOMPARE(drop->accessibleName(), QString("Results"));
         QCOMPARE(drop->height(), find("publishEventButton")->height()); // one row with the publish control
         drop->setCurrentIndex(chosen);
@@ -824,8 +829,7 @@ private slots:
         for (const char* part : {"judgeLinkText", "judgeLinkQrCode", "copyJudgeLinkButton", "judgesCloseButton",
                                  "newJudgeCodeButton", "judgeCodesList"}) {
             QWidget* widget = dialog->findChild<QWidget*>(part);
-            QVERIFY2(QRect(QPoint(0, 0), box->size())
-                         .contains(QRect(widget->mapTo(box, QPoint(0, 0)), widget->size())),
+            QVERIFY2(QRect(QPoint(0, 0), box->size()).contains(QRect(widget->mapTo(box, QPoint(0, 0)), widget->size())),
                      part);
         }
         QTest::qWait(50);

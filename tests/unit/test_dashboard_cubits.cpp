@@ -4,8 +4,8 @@
 // the judges dialog's holder (list, make, revoke).
 #include "activity/activity_log.h"
 #include "await_task.h"
-#include "cubits/dashboard/judges/judges_cubit.h"
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/judges/judges_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "global_variables.h"
 #include "queued_memory_storage.h"
@@ -283,11 +283,11 @@ private slots:
         QTest::newRow("hidden until, done") << "hidden_until" << 200 << ok << int(ChangeOutcome::done) << "";
         QTest::newRow("hidden, refused") << "hidden" << 200 << refused << int(ChangeOutcome::refused)
                                          << "The event has ended.";
-        QTest::newRow("hidden until, refused") << "hidden_until" << 200 << refused << int(ChangeOutcome::refused)
-                                               << "The event has ended.";
+        QTest::newRow("hidden until, refused")
+            << "hidden_until" << 200 << refused << int(ChangeOutcome::refused) << "The event has ended.";
         // A backend without the operation answers 404: said, nothing else.
-        QTest::newRow("backend without it") << "hidden" << 404 << QByteArray("{}") << int(ChangeOutcome::failed)
-                                            << "Exception: https://";
+        QTest::newRow("backend without it")
+            << "hidden" << 404 << QByteArray("{}") << int(ChangeOutcome::failed) << "Exception: https://";
     }
     void resultsVisibilitySaved() {
         QFETCH(QString, visibility);
@@ -301,9 +301,8 @@ private slots:
         const DashboardPageState before = page->state();
         backend->setReply("set_results_visibility", rawReply(status, body));
         backend->clearRequests();
-        const ChangeResult result = visibility == "hidden"
-                                        ? awaitTask(page->setResultsVisibility(visibility))
-                                        : awaitTask(page->setResultsHiddenUntil(QTime(14, 0, 45)));
+        const ChangeResult result = visibility == "hidden" ? awaitTask(page->setResultsVisibility(visibility))
+                                                           : awaitTask(page->setResultsHiddenUntil(QTime(14, 0, 45)));
         QCOMPARE(int(result.outcome), outcome);
         if (outcome != int(ChangeOutcome::failed))
             QCOMPARE(result.failure, failure);
@@ -347,17 +346,36 @@ private slots:
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("until");
-        QTest::newRow("one-day event, set days before") << "2025-03-08 09:00" << "2025-03-08 20:00"
-                                                        << "2025-03-01 22:00" << "18:30" << "2025-03-08 18:30";
-        QTest::newRow("one-day event, time passed") << "2025-03-08 09:00" << "2025-03-08 20:00"
-                                                    << "2025-03-08 19:00" << "18:30" << "2025-03-08 18:30";
-        QTest::newRow("two days, still ahead today") << "2025-03-01 09:00" << "2025-03-02 20:00"
-                                                     << "2025-03-01 10:00" << "16:00" << "2025-03-01 16:00";
-        QTest::newRow("two days, passed: tomorrow") << "2025-03-01 09:00" << "2025-03-02 20:00"
-                                                    << "2025-03-01 21:00" << "10:00" << "2025-03-02 10:00";
-        QTest::newRow("two days, this very minute: tomorrow") << "2025-03-01 09:00" << "2025-03-02 20:00"
-                                                              << "2025-03-01 10:00" << "10:00" << "2025-03-02 10:00";
-        QTest::newRow("no dates") << "" << "" << "2025-03-01 10:00" << "11:00" << "2025-03-01 11:00";
+        QTest::newRow("one-day event, set days before") << "2025-03-08 09:00"
+                                                        << "2025-03-08 20:00"
+                                                        << "2025-03-01 22:00"
+                                                        << "18:30"
+                                                        << "2025-03-08 18:30";
+        QTest::newRow("one-day event, time passed") << "2025-03-08 09:00"
+                                                    << "2025-03-08 20:00"
+                                                    << "2025-03-08 19:00"
+                                                    << "18:30"
+                                                    << "2025-03-08 18:30";
+        QTest::newRow("two days, still ahead today") << "2025-03-01 09:00"
+                                                     << "2025-03-02 20:00"
+                                                     << "2025-03-01 10:00"
+                                                     << "16:00"
+                                                     << "2025-03-01 16:00";
+        QTest::newRow("two days, passed: tomorrow") << "2025-03-01 09:00"
+                                                    << "2025-03-02 20:00"
+                                                    << "2025-03-01 21:00"
+                                                    << "10:00"
+                                                    << "2025-03-02 10:00";
+        QTest::newRow("two days, this very minute: tomorrow") << "2025-03-01 09:00"
+                                                              << "2025-03-02 20:00"
+                                                              << "2025-03-01 10:00"
+                                                              << "10:00"
+                                                              << "2025-03-02 10:00";
+        QTest::newRow("no dates") << ""
+                                  << ""
+                                  << "2025-03-01 10:00"
+                                  << "11:00"
+                                  << "2025-03-01 11:00";
     }
     void resultsHiddenUntilDay() {
         QFETCH(QString, start);

@@ -145,15 +145,19 @@ private slots:
         QTest::addColumn<bool>("hiddenAt9");  // 2024-06-01 09:00
         QTest::addColumn<bool>("hiddenAt11"); // 2024-06-01 11:00
         const QJsonValue absent(QJsonValue::Undefined);
-        QTest::newRow("absent") << absent << absent << "shown" << "" << false << false;
-        QTest::newRow("shown") << QJsonValue("shown") << QJsonValue("") << "shown" << "" << false << false;
-        QTest::newRow("hidden") << QJsonValue("hidden") << QJsonValue("") << "hidden" << "" << true << true;
-        QTest::newRow("hidden until 10:00") << QJsonValue("hidden_until") << QJsonValue("2024-06-01 10:00")
-                                            << "hidden_until" << "2024-06-01 10:00" << true << false;
-        QTest::newRow("hidden until, no time") << QJsonValue("hidden_until") << QJsonValue("") << "hidden_until" << ""
-                                               << true << true;
-        QTest::newRow("an unknown value") << QJsonValue("sometimes") << QJsonValue("2024-06-01 10:00") << "shown" << ""
-                                          << false << false;
+        QTest::newRow("absent") << absent << absent << "shown"
+                                << "" << false << false;
+        QTest::newRow("shown") << QJsonValue("shown") << QJsonValue("") << "shown"
+                               << "" << false << false;
+        QTest::newRow("hidden") << QJsonValue("hidden") << QJsonValue("") << "hidden"
+                                << "" << true << true;
+        QTest::newRow("hidden until 10:00")
+            << QJsonValue("hidden_until") << QJsonValue("2024-06-01 10:00") << "hidden_until"
+            << "2024-06-01 10:00" << true << false;
+        QTest::newRow("hidden until, no time") << QJsonValue("hidden_until") << QJsonValue("") << "hidden_until"
+                                               << "" << true << true;
+        QTest::newRow("an unknown value") << QJsonValue("sometimes") << QJsonValue("2024-06-01 10:00") << "shown"
+                                          << "" << false << false;
     }
     void eventDetailsResultsVisibility() {
         QFETCH(QJsonValue, visibility);

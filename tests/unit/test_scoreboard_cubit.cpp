@@ -52,10 +52,14 @@ TestBackend::Reply rowsOf(const QString& categoryId, int count) {
 // The event's summary; `visibility` empty: without the results' keys, as
 // from a backend before them.
 QJsonObject summary(const QString& visibility = {}, const QString& until = {}) {
-    QJsonObject data{{"name", "Spring Cup"},        {"start_date", "2026-05-01 09:00"},
-                     {"end_date", "2026-05-02 18:00"}, {"requires_checkin", "0"},
-                     {"published", "1"},              {"categories", QJsonArray{}},
-                     {"routes", QJsonArray{}},        {"scoring_type", "1"}};
+    QJsonObject data{{"name", "Spring Cup"},
+                     {"start_date", "2026-05-01 09:00"},
+                     {"end_date", "2026-05-02 18:00"},
+                     {"requires_checkin", "0"},
+                     {"published", "1"},
+                     {"categories", QJsonArray{}},
+                     {"routes", QJsonArray{}},
+                     {"scoring_type", "1"}};
     if (!visibility.isEmpty()) {
         data["results_visibility"] = visibility;
         data["results_hidden_until"] = until;

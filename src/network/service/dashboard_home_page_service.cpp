@@ -24,8 +24,8 @@ EventDeleteRequest::EventDeleteRequest(const User& user, const QString& eventId)
     : NetworkRequest(QStringLiteral("delete_event"), signedInForm(user, {{QStringLiteral("id"), eventId}}),
                      &EventSuccessResponse::fromJson) {}
 
-ResultsVisibilityRequest::ResultsVisibilityRequest(const User& user, const QString& eventId,
-                                                   const QString& visibility, const QString& hiddenUntil)
+ResultsVisibilityRequest::ResultsVisibilityRequest(const User& user, const QString& eventId, const QString& visibility,
+                                                   const QString& hiddenUntil)
     : NetworkRequest(QStringLiteral("set_results_visibility"),
                      signedInForm(user, {{QStringLiteral("event_id"), eventId},
                                          {QStringLiteral("visibility"), visibility},
@@ -51,8 +51,8 @@ QCoro::Task<SuccessTextResponse> DashboardHomePageService::getEventdelete(const 
 }
 
 QCoro::Task<SuccessTextResponse> DashboardHomePageService::setResultsVisibility(const User& user,
-                                                                              const QString& eventId,
-                                                                              const QString& visibility,
-                                                                              const QString& hiddenUntil) {
+                                                                                const QString& eventId,
+                                                                                const QString& visibility,
+                                                                                const QString& hiddenUntil) {
     return execute(ResultsVisibilityRequest(user, eventId, visibility, hiddenUntil));
 }

@@ -43,8 +43,7 @@ public:
 
     // In the order made.
     QCoro::Task<QList<JudgeCode>> judgeCodes(const User& user, const QString& eventId);
-    QCoro::Task<CreateJudgeCodeResponse> createJudgeCode(const User& user, const QString& eventId,
-                                                         const QString& name);
+    QCoro::Task<CreateJudgeCodeResponse> createJudgeCode(const User& user, const QString& eventId, const QString& name);
     // The reply's "success" text and "msg".
     QCoro::Task<SuccessTextResponse> revokeJudgeCode(const User& user, const QString& eventId,
                                                      const QString& judgeCodeId);

@@ -68,8 +68,8 @@ QCoro::Task<> DashboardPageCubit::fetchData() {
         }
         QString link = climbersEventLink(backendHost(), eventId);
         QString live = liveResultsLink(backendHost(), eventId);
-        emitState(DashboardPageLoadedState{eventId, std::move(details), std::move(colors), std::move(link),
-                                           std::move(live)});
+        emitState(
+            DashboardPageLoadedState{eventId, std::move(details), std::move(colors), std::move(link), std::move(live)});
     });
 }
 
@@ -105,8 +105,8 @@ QCoro::Task<ChangeResult> DashboardPageCubit::saveResultsVisibility(QString visi
     const QString eventId = loaded->eventId;
     const bool until = visibility == QLatin1String("hidden_until");
     const QString untilText = until ? writeDate(hiddenUntil) : QString();
-    const QString detail = until ? QStringLiteral("hidden until ") + writeDate(hiddenUntil, QStringLiteral("HH:mm"))
-                                 : visibility;
+    const QString detail =
+        until ? QStringLiteral("hidden until ") + writeDate(hiddenUntil, QStringLiteral("HH:mm")) : visibility;
     const auto said = std::make_shared<QString>();
     const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         std::function<QCoro::Task<bool>()> save = [service = service_, user, eventId, visibility, untilText, said] {

@@ -319,19 +319,23 @@ ResultsVisibilityControl::ResultsVisibilityControl(std::shared_ptr<DashboardPage
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    dropDown_ = new PopupDropDown({AppColors::lightGrey, Qt::white, 1.5, AppColors::panel, AppColors::lightGrey, 10},
-                                  this);
+    // The caption names the drop-down for assistive technology too.
+    auto* caption = styledLabel(QStringLiteral("Results:"), roboto(14, QFont::DemiBold), AppColors::lightGrey,
+                                QStringLiteral("resultsVisibilityCaption"), this);
+    row->addWidget(caption);
+    dropDown_ =
+        new PopupDropDown({AppColors::lightGrey, Qt::white, 1.5, AppColors::panel, AppColors::lightGrey, 10}, this);
+    caption->setBuddy(dropDown_);
     dropDown_->setObjectName(QStringLiteral("resultsVisibilityDropDown"));
     dropDown_->setAccessibleName(QStringLiteral("Results"));
     dropDown_->setFixedSize(kDropDownWidth, kButtonHeight);
     dropDown_->setFont(roboto(14, QFont::DemiBold));
-    dropDown_->addItems({QStringLiteral("Results: shown"), QStringLiteral("Results: hidden until"),
-                         QStringLiteral("Results: hidden")});
+    dropDown_->addItems({QStringLiteral("shown"), QStringLiteral("hidden until"), QStringLiteral("hidden")});
     connect(dropDown_, &QComboBox::activated, this, [this](int index) { choose(index); });
     row->addWidget(dropDown_);
 
-    time_ = new IconTextButton(QString(), kTimeWidth, kButtonHeight, AppColors::grey, AppIcon::Edit,
-                               [this] { pickTime(); }, this);
+    time_ = new IconTextButton(
+        QString(), kTimeWidth, kButtonHeight, AppColors::grey, AppIcon::Edit, [this] { pickTime(); }, this);
     time_->setObjectName(QStringLiteral("resultsHiddenUntilButton"));
     row->addWidget(time_);
     row->addStretch(1);
@@ -350,8 +354,8 @@ void ResultsVisibilityControl::showStored() {
     const QDateTime at = details->resultsHiddenUntil;
     const bool today = at.isValid() && at.date() == QDate::currentDate();
     const QString text = !at.isValid() ? QStringLiteral("--:--")
-                         : today      ? at.toString(QStringLiteral("HH:mm"))
-                                      : at.toString(QString::fromLatin1(roDateFormat));
+                         : today       ? at.toString(QStringLiteral("HH:mm"))
+                                       : at.toString(QString::fromLatin1(roDateFormat));
     time_->setFixedWidth(today || !at.isValid() ? kTimeWidth : kLongTimeWidth);
     time_->setText(text);
     // Its visible time, and what pressing it does.
@@ -645,34 +649,34 @@ DashboardContentWidget::DashboardContentWidget(std::shared_ptr<DashboardPageCubi
 }
 
 void DashboardContentWidget::redraw() {
-    std::visit(
-        overloaded{
-            [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
-            [&](const DashboardPageErrorState& error) {
-                std::weak_ptr<DashboardPageCubit> weak = cubit_;
-                scaffold_->showError(error.errorMessage, [weak] {
-                    if (auto holder = weak.lock())
-                        holder->reloadPage();
-                });
-            },
-            [&](const DashboardPageLoadedState& loaded) {
-                auto* area = new QScrollArea;
-                setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
-                auto* screen = new DashboardContentScreen(loaded, cubit_);
-                area->setWidget(screen);
-                followWindowSize(area, [screen](const QSize& window) {
-                    screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth : window.width() - kWideMargin);
-                });
-                // A saved setting draws the overview anew: the focus stays
-                // on the control that made it.
-                if (shown_)
-                    focus_.remember(shown_);
-                scaffold_->showContent(area);
-                shown_ = area;
-                focus_.restore(area);
-            },
-        },
-        cubit_->state());
+    std::visit(overloaded{
+                   [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
+                   [&](const DashboardPageErrorState& error) {
+                       std::weak_ptr<DashboardPageCubit> weak = cubit_;
+                       scaffold_->showError(error.errorMessage, [weak] {
+                           if (auto holder = weak.lock())
+                               holder->reloadPage();
+                       });
+                   },
+                   [&](const DashboardPageLoadedState& loaded) {
+                       auto* area = new QScrollArea;
+                       setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
+                       auto* screen = new DashboardContentScreen(loaded, cubit_);
+                       area->setWidget(screen);
+                       followWindowSize(area, [screen](const QSize& window) {
+                           screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth
+                                                                                : window.width() - kWideMargin);
+                       });
+                       // A saved setting draws the overview anew: the focus stays
+                       // on the control that made it.
+                       if (shown_)
+                           focus_.remember(shown_);
+                       scaffold_->showContent(area);
+                       shown_ = area;
+                       focus_.restore(area);
+                   },
+               },
+               cubit_->state());
 }
 
 DashboardContent::DashboardContent(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)

@@ -65,8 +65,8 @@ public:
 };
 
 // "Results:" beside the publish control, the organisers' choice of what the
-// climbers, the live results and the scoreboard show: a drop-down of
-// "Results: shown", "Results: hidden until" and "Results: hidden", and with
+// climbers, the live results and the scoreboard show: the caption over a
+// drop-down of "shown", "hidden until" and "hidden" (it labels it), and with
 // "hidden until" its time beside it ("14:00", or "dd.MM.yyyy HH:mm" when it
 // is not today), pressed to pick another. Choosing "hidden until" asks the
 // time first (the page's time picker). A choice is saved at once; while
@@ -77,7 +77,7 @@ class ResultsVisibilityControl : public QWidget {
     Q_OBJECT
 public:
     enum Entry { shownEntry = 0, hiddenUntilEntry = 1, hiddenEntry = 2 };
-    static constexpr int kDropDownWidth = 230;
+    static constexpr int kDropDownWidth = 150;
     static constexpr int kTimeWidth = 100;
     static constexpr int kLongTimeWidth = 190;
 

@@ -25,11 +25,12 @@
 namespace {
 
 constexpr int kJudgesBoxWidth = 620;
-constexpr int kJudgesBoxHeight = 700;
+constexpr int kJudgesBoxHeight = 640;
 constexpr int kJudgesButtonHeight = 36;
 
 const QString judgeRevokeQuestion = QStringLiteral("Revoke this judge code?");
-const QString judgeLinkOnceNote = QStringLiteral("Shown only this once: copy the link or let the judge scan the code now.");
+const QString judgeLinkOnceNote =
+    QStringLiteral("Shown only this once: copy the link or let the judge scan the code now.");
 
 QVBoxLayout* judgesColumn(QWidget* widget, int spacing = 0) {
     auto* layout = new QVBoxLayout(widget);
@@ -48,7 +49,8 @@ QString judgeCodeDates(const JudgeCode& code) {
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
-QCoro::Task<> askAndRevoke(QPointer<OverlayDialog> dialog, std::shared_ptr<JudgesCubit> cubit, QString id, QString name) {
+QCoro::Task<> askAndRevoke(QPointer<OverlayDialog> dialog, std::shared_ptr<JudgesCubit> cubit, QString id,
+                           QString name) {
     if (!dialog)
         co_return;
     const bool yes = co_await confirmDialog(dialog, judgeRevokeQuestion, name);
@@ -59,8 +61,8 @@ QCoro::Task<> askAndRevoke(QPointer<OverlayDialog> dialog, std::shared_ptr<Judge
         co_await reportSaveOutcome(dialog, result);
 }
 
-QCoro::Task<> makeJudgeCode(QPointer<OverlayDialog> dialog, std::shared_ptr<JudgesCubit> cubit, QPointer<QLineEdit> name,
-                     std::shared_ptr<bool> sending) {
+QCoro::Task<> makeJudgeCode(QPointer<OverlayDialog> dialog, std::shared_ptr<JudgesCubit> cubit,
+                            QPointer<QLineEdit> name, std::shared_ptr<bool> sending) {
     if (!dialog || !name || *sending)
         co_return;
     *sending = true;
@@ -138,8 +140,8 @@ QWidget* JudgesView::buildContent(const JudgesLoadedState& state) {
         auto* name = elidedLabel(code.name, roboto(15, QFont::Medium), AppColors::lightGrey,
                                  QStringLiteral("judgeCodeName%1").arg(i), texts);
         textColumn->addWidget(name);
-        textColumn->addWidget(
-            styledLabel(judgeCodeDates(code), roboto(12), AppColors::grey, QStringLiteral("judgeCodeDates%1").arg(i), texts));
+        textColumn->addWidget(styledLabel(judgeCodeDates(code), roboto(12), AppColors::grey,
+                                          QStringLiteral("judgeCodeDates%1").arg(i), texts));
         rowLayout->addWidget(texts, 1);
         if (code.revoked) {
             auto* revoked = styledLabel(QStringLiteral("Revoked"), roboto(14, QFont::DemiBold), AppColors::grey,
@@ -176,10 +178,10 @@ QWidget* JudgesView::buildContent(const JudgesLoadedState& state) {
         auto* made = new QWidget(content);
         made->setObjectName(QStringLiteral("newJudgeCode"));
         auto* madeColumn = judgesColumn(made, 8);
-        madeColumn->addWidget(styledLabel(QStringLiteral("Link for ") + state.created->name,
-                                          roboto(12, QFont::Bold), AppColors::grey,
-                                          QStringLiteral("newJudgeCodeCaption"), made));
-        auto* note = styledLabel(judgeLinkOnceNote, roboto(14), AppColors::accent, QStringLiteral("newJudgeCodeNote"), made);
+        madeColumn->addWidget(styledLabel(QStringLiteral("Link for ") + state.created->name, roboto(12, QFont::Bold),
+                                          AppColors::grey, QStringLiteral("newJudgeCodeCaption"), made));
+        auto* note =
+            styledLabel(judgeLinkOnceNote, roboto(14), AppColors::accent, QStringLiteral("newJudgeCodeNote"), made);
         note->setWordWrap(true);
         madeColumn->addWidget(note);
         const LinkNames names{QStringLiteral("judgeLink"), QStringLiteral("Judge's link")};
@@ -227,8 +229,7 @@ QCoro::Task<> showJudgesDialog(QPointer<QWidget> context, std::shared_ptr<Judges
     const auto sending = std::make_shared<bool>(false);
     QPointer<QLineEdit> nameGuard = name;
     auto makeCode = [guard, cubit, nameGuard, sending] { makeJudgeCode(guard, cubit, nameGuard, sending); };
-    auto* add = new IconTextButton(QStringLiteral("New judge code"), 170, 40, AppColors::grey, AppIcon::Add,
-                                   makeCode);
+    auto* add = new IconTextButton(QStringLiteral("New judge code"), 170, 40, AppColors::grey, AppIcon::Add, makeCode);
     add->setObjectName(QStringLiteral("newJudgeCodeButton"));
     newRow->addWidget(add, 0, Qt::AlignBottom);
     newRow->addStretch(1);
@@ -239,11 +240,11 @@ QCoro::Task<> showJudgesDialog(QPointer<QWidget> context, std::shared_ptr<Judges
     layout->addWidget(new JudgesView(cubit, guard), 1);
     layout->addSpacing(12);
 
-    auto* close = new IconTextButton(QStringLiteral("Close"), 120, kJudgesButtonHeight, AppColors::grey, AppIcon::Cross,
-                                     [guard] {
-                                         if (guard)
-                                             guard->reject();
-                                     });
+    auto* close =
+        new IconTextButton(QStringLiteral("Close"), 120, kJudgesButtonHeight, AppColors::grey, AppIcon::Cross, [guard] {
+            if (guard)
+                guard->reject();
+        });
     close->setObjectName(QStringLiteral("judgesCloseButton"));
     layout->addWidget(close, 0, Qt::AlignRight);
 
