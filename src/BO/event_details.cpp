@@ -35,6 +35,11 @@ EventDetails EventDetails::fromJson(const QJsonObject& json) {
                                                 &EventRoute::fromJson);
     details.scoringType = requireString(json, QStringLiteral("scoring_type"));
     details.scoringTypeName = stringOr(json, QStringLiteral("scoring_type_name"));
+    const QString visibility = stringOr(json, QStringLiteral("results_visibility"));
+    if (visibility == QLatin1String("hidden") || visibility == QLatin1String("hidden_until"))
+        details.resultsVisibility = visibility;
+    if (details.resultsVisibility == QLatin1String("hidden_until"))
+        details.resultsHiddenUntil = readDate(stringOr(json, QStringLiteral("results_hidden_until")));
     return details;
 }
 
@@ -45,16 +50,33 @@ OrderedJsonObject EventDetails::toJson() const {
     QList<OrderedJsonObject> routeList;
     for (const auto& route : routes)
         routeList.append(route.toJson());
-    return OrderedJsonObject()
-        .add(QStringLiteral("name"), name)
-        .add(QStringLiteral("start_date"), writeDate(startDate))
-        .add(QStringLiteral("end_date"), writeDate(endDate))
-        .add(QStringLiteral("requires_checkin"), requiresCheckin ? QStringLiteral("1") : QStringLiteral("0"))
-        .add(QStringLiteral("published"), published)
-        .add(QStringLiteral("categories"), categoryList)
-        .add(QStringLiteral("routes"), routeList)
-        .add(QStringLiteral("scoring_type"), scoringType)
-        .add(QStringLiteral("scoring_type_name"), scoringTypeName);
+    OrderedJsonObject json =
+        OrderedJsonObject()
+            .add(QStringLiteral("name"), name)
+            .add(QStringLiteral("start_date"), writeDate(startDate))
+            .add(QStringLiteral("end_date"), writeDate(endDate))
+            .add(QStringLiteral("requires_checkin"), requiresCheckin ? QStringLiteral("1") : QStringLiteral("0"))
+            .add(QStringLiteral("published"), published)
+            .add(QStringLiteral("categories"), categoryList)
+            .add(QStringLiteral("routes"), routeList)
+            .add(QStringLiteral("scoring_type"), scoringType)
+            .add(QStringLiteral("scoring_type_name"), scoringTypeName);
+    // Only when hidden: the text of a shown event stays as it was before
+    // the keys were there.
+    if (resultsVisibility != QLatin1String("shown")) {
+        json.add(QStringLiteral("results_visibility"), resultsVisibility);
+        json.add(QStringLiteral("results_hidden_until"),
+                 resultsHiddenUntil.isValid() ? writeDate(resultsHiddenUntil) : QString());
+    }
+    return json;
+}
+
+bool resultsHiddenAt(const EventDetails& details, const QDateTime& now) {
+    if (details.resultsVisibility == QLatin1String("hidden"))
+        return true;
+    if (details.resultsVisibility != QLatin1String("hidden_until"))
+        return false;
+    return !details.resultsHiddenUntil.isValid() || now < details.resultsHiddenUntil;
 }
 
 QString EventDetails::toString() const {

@@ -38,9 +38,20 @@ struct EventDetails {
     QList<EventRoute> routes;
     QString scoringType;
     QString scoringTypeName;
+    // Whether the climbers and the scoreboard see the results: "shown",
+    // "hidden_until" (until resultsHiddenUntil, in the gym's local time) or
+    // "hidden". A summary without these keys (a backend from before them)
+    // reads as "shown"; an unknown value too.
+    QString resultsVisibility = QStringLiteral("shown");
+    QDateTime resultsHiddenUntil; // invalid unless "hidden_until"
 
     static EventDetails fromJson(const QJsonObject& json);
     OrderedJsonObject toJson() const;
     QString toString() const;
     bool operator==(const EventDetails&) const = default;
 };
+
+// The results are hidden at `now`: "hidden", or "hidden_until" and `now` is
+// before its time. A "hidden_until" without a readable time stays hidden, as
+// the organisers asked to hide them.
+bool resultsHiddenAt(const EventDetails& details, const QDateTime& now);

@@ -27,6 +27,7 @@
 #include "pages/common_widgets/categories_dropdown.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/popup_drop_down.h"
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/dashboard/dashboard_menu_pages/activity_page.h"
 #include "pages/dashboard/dashboard_menu_pages/categories_page.h"
@@ -463,6 +464,35 @@ class TestAccessibility : public QObject {
                 pressAccessibly(control("deleteEventButton"));
                 QTRY_VERIFY(!OverlayDialog::shownIn(shown.get()).isEmpty());
             }
+            if (screen == "dashboard results list") {
+                auto* results = shown->findChild<PopupDropDown*>("resultsVisibilityDropDown");
+                results->showPopup();
+                QVERIFY(results->popupList());
+            }
+            if (screen == "dashboard judges") {
+                // With a code just made: its link, its copy button and its code too.
+                const auto judge = [](const char* id, const char* name, const char* revoked) {
+                    return QJsonObject{{"id", id},
+                                       {"name", name},
+                                       {"created_at", "2025-03-01 09:00"},
+                                       {"expires_at", "2025-03-02 18:00"},
+                                       {"revoked", revoked}};
+                };
+                backend->setJson("get_judge_codes",
+                                 {{"success", "true"},
+                                  {"data", QJsonArray{judge("1", "Judge 1", "1"), judge("2", "Judge 2", "0")}}});
+                backend->setJson("create_judge_code",
+                                 {{"success", "true"},
+                                  {"data", QJsonObject{{"id", "3"},
+                                                       {"name", "Judge 3"},
+                                                       {"code", "abc"},
+                                                       {"link", "https://" + backendHost() + "/judge#abc"},
+                                                       {"expires_at", "2025-03-02 18:00"}}}});
+                pressAccessibly(control("judgesButton"));
+                QTRY_VERIFY(control("judgeCodeRevoked0"));
+                pressAccessibly(control("newJudgeCodeButton"));
+                QTRY_VERIFY(control("judgeLinkText"));
+            }
         } else if (screen == "scoreboard pick list") {
             backend->setJson("gym_events", {{"success", "true"}, {"data", QJsonArray{eventJson("11", "Spring Cup")}}});
             pressAccessibly(control("openScoreboardButton"));
@@ -502,6 +532,8 @@ private slots:
                                    "error view",
                                    "dashboard",
                                    "dashboard error",
+                                   "dashboard results list",
+                                   "dashboard judges",
                                    "delete event",
                                    "check-in window",
                                    "check-in error",
@@ -608,6 +640,33 @@ private slots:
         QTest::newRow("climbers' link code")
             << "dashboard"
             << "climbersLinkQrCode" << int(Role::Graphic) << "QR code of the climbers' link";
+        QTest::newRow("live results link") << "dashboard"
+                                           << "liveResultsLinkText" << text << "Live results";
+        QTest::newRow("copy live results link") << "dashboard"
+                                                << "copyLiveResultsLinkButton" << button << "Copy link";
+        QTest::newRow("live results code")
+            << "dashboard"
+            << "liveResultsLinkQrCode" << int(Role::Graphic) << "QR code of the live results";
+        QTest::newRow("results setting") << "dashboard"
+                                         << "resultsVisibilityDropDown" << int(Role::ComboBox) << "Results:";
+        QTest::newRow("judges") << "dashboard"
+                                << "judgesButton" << button << "Judges";
+        QTest::newRow("judges dialog") << "dashboard judges"
+                                       << "judgesDialog" << int(Role::Dialog) << "Judges";
+        QTest::newRow("judge name") << "dashboard judges"
+                                    << "judgeNameInput" << text << "Name (optional)";
+        QTest::newRow("new judge code") << "dashboard judges"
+                                        << "newJudgeCodeButton" << button << "New judge code";
+        QTest::newRow("revoke judge code") << "dashboard judges"
+                                           << "revokeJudgeCodeButton1" << button << "Revoke Judge 2";
+        QTest::newRow("judge link") << "dashboard judges"
+                                    << "judgeLinkText" << text << "Judge's link";
+        QTest::newRow("copy judge link") << "dashboard judges"
+                                         << "copyJudgeLinkButton" << button << "Copy link";
+        QTest::newRow("judge link code") << "dashboard judges"
+                                         << "judgeLinkQrCode" << int(Role::Graphic) << "QR code of the judge's link";
+        QTest::newRow("judges close") << "dashboard judges"
+                                      << "judgesCloseButton" << button << "Close";
         QTest::newRow("delete yes") << "delete event"
                                     << "deleteEventYesButton" << button << "Yes";
         QTest::newRow("check-in close") << "check-in window"

@@ -1,15 +1,18 @@
 // The event dashboard offscreen against the scripted backend: the shell and
 // its side menu, the menu toggle keeping a page, the error view, the
 // overview page with its actions (unpublishing a running event asks first,
-// a check-in window that does not start is said), and the way in from an
-// event card and back to a reloaded home screen.
+// a check-in window that does not start is said, the climbers' and the
+// live results' links, the results setting, the judges dialog), and the way
+// in from an event card and back to a reloaded home screen.
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/elided_label.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
+#include "pages/common_widgets/popup_drop_down.h"
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/activity_page.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
@@ -38,18 +41,24 @@ struct Summary {
     QJsonArray routes{QJsonObject{{"color", "red"}, {"route_count", "4"}}};
     QString start = "2025-03-01 10:00";
     QString end = "2025-03-02 18:00";
+    QString visibility; // empty: without the results' keys
+    QString hiddenUntil;
 
     QJsonObject reply() const {
-        return {{"success", "true"},
-                {"data", QJsonObject{{"name", name},
-                                     {"start_date", start},
-                                     {"end_date", end},
-                                     {"requires_checkin", checkIn ? "1" : "0"},
-                                     {"published", published},
-                                     {"categories", categories},
-                                     {"routes", routes},
-                                     {"scoring_type", "2"},
-                                     {"scoring_type_name", "Lead"}}}};
+        QJsonObject data{{"name", name},
+                         {"start_date", start},
+                         {"end_date", end},
+                         {"requires_checkin", checkIn ? "1" : "0"},
+                         {"published", published},
+                         {"categories", categories},
+                         {"routes", routes},
+                         {"scoring_type", "2"},
+                         {"scoring_type_name", "Lead"}};
+        if (!visibility.isEmpty()) {
+            data["results_visibility"] = visibility;
+            data["results_hidden_until"] = hiddenUntil;
+        }
+        return {{"success", "true"}, {"data", data}};
     }
 };
 
@@ -574,42 +583,62 @@ private slots:
         QCOMPARE(home->takeMessage(), QString("The check-in window could not be started."));
     }
 
-    // The event's address for climbers shows as text and as a QR code, and
-    // "Copy link" puts it on the clipboard, says "Copied" and goes back. In a
-    // narrow window (the overview then 600 wide) the block fits the column.
-    void climbersLinkShowsAndCopies_data() {
+    // The event's address for climbers and its live results each show as
+    // text and as a QR code, and "Copy link" puts the address on the
+    // clipboard, says "Copied" and goes back. In a narrow window (the
+    // overview then 600 wide) the block fits the column.
+    void linksShowAndCopy_data() {
         QTest::addColumn<QSize>("window");
-        QTest::newRow("800 x 600") << QSize(800, 600);
-        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("path");
+        for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+            const QString tag = QString("%1 x %2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("climbers, " + tag)) << size << "climbersLink"
+                                                          << "Climbers' link"
+                                                          << "/events/7";
+            QTest::newRow(qPrintable("live results, " + tag)) << size << "liveResultsLink"
+                                                              << "Live results"
+                                                              << "/live/7";
+        }
     }
-    void climbersLinkShowsAndCopies() {
+    void linksShowAndCopy() {
         QFETCH(QSize, window);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, path);
         openDashboard();
         home->window->resize(window);
         dashboard->setGeometry(home->window->rect());
         waitForOverview();
-        const QString link = "https://" + backendHost() + "/events/7";
+        const QString link = "https://" + backendHost() + path;
+        const QString copyName = "copy" + name.left(1).toUpper() + name.mid(1) + "Button";
 
-        auto* text = find<QLineEdit>("climbersLinkText");
+        auto* text = find<QLineEdit>(name + "Text");
         QVERIFY(text);
         QCOMPARE(text->text(), link);
         QVERIFY(text->isReadOnly());
-        QCOMPARE(find<QrCodeWidget>("climbersLinkQrCode")->payload(), link);
-        QVERIFY(find<QrCodeWidget>("climbersLinkQrCode")->moduleCount() > 0);
-        QCOMPARE(find<QLabel>("climbersLinkCaption")->text(), QString("Climbers' link"));
+        QCOMPARE(text->accessibleName(), caption);
+        QCOMPARE(find<QrCodeWidget>(name + "QrCode")->payload(), link);
+        QVERIFY(find<QrCodeWidget>(name + "QrCode")->moduleCount() > 0);
+        QCOMPARE(find<QLabel>(name + "Caption")->text(), caption);
 
         // Inside the overview's column, below the routes and above "Delete event".
-        auto* block = find("climbersLink");
+        auto* block = find(name);
         auto* screen = find("dashboardContentScreen");
         QTRY_VERIFY(block->width() > 0);
         const QRect placed(block->mapTo(screen, QPoint(0, 0)), block->size());
         QVERIFY2(placed.right() < screen->width(), qPrintable(QString::number(placed.right())));
-        for (const char* name : {"copyClimbersLinkButton", "climbersLinkText", "climbersLinkQrCode"}) {
-            QWidget* part = find(name);
-            QVERIFY(QRect(QPoint(0, 0), block->size()).contains(QRect(part->mapTo(block, QPoint(0, 0)), part->size())));
+        for (const QString& part : {copyName, name + "Text", name + "QrCode"}) {
+            QWidget* widget = find(part);
+            QVERIFY(
+                QRect(QPoint(0, 0), block->size()).contains(QRect(widget->mapTo(block, QPoint(0, 0)), widget->size())));
         }
         QVERIFY(find("routes")->mapTo(screen, QPoint(0, 0)).y() < placed.top());
         QVERIFY(placed.bottom() < find("deleteEventButton")->mapTo(screen, QPoint(0, 0)).y());
+        // The live results come after the climbers' link, not over it.
+        QVERIFY(find("climbersLink")->mapTo(screen, QPoint(0, 0)).y() + find("climbersLink")->height() <=
+                find("liveResultsLink")->mapTo(screen, QPoint(0, 0)).y());
         // Reached with Tab, so the address can be selected with the keyboard.
         QVERIFY(text->focusPolicy() & Qt::TabFocus);
         text->setFocus(Qt::TabFocusReason);
@@ -617,10 +646,11 @@ private slots:
         auto* scrolled = find<QScrollArea>("dashboardContentScreen")->verticalScrollBar();
         scrolled->setValue(scrolled->maximum());
         QTest::qWait(50);
-        snapshot(home->window.get(), QString("overview_climbers_link_") + QTest::currentDataTag());
+        snapshot(home->window.get(), QString("overview_links_") + QTest::currentDataTag());
 
         QGuiApplication::clipboard()->setText("something else");
-        auto* copy = find<IconTextButton>("copyClimbersLinkButton");
+        auto* copy = find<IconTextButton>(copyName);
+        QVERIFY(copy);
         QCOMPARE(copy->text(), QString("Copy link"));
         click(copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), link);
@@ -629,6 +659,218 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(copy->text(), QString("Copy link"), 10000);
         QCOMPARE(copy->accessibleName(), QString("Copy link"));
         QCOMPARE(QGuiApplication::clipboard()->text(), link);
+    }
+
+    // The results setting beside the publish control: what a choice sends,
+    // and what the control shows after the answer: the new value when the
+    // backend took it, else (refused, failed, a backend without it, a time
+    // not picked) the stored one, with why.
+    void resultsSetting_data() {
+        QTest::addColumn<QString>("stored");    // as the summary has it
+        QTest::addColumn<int>("chosen");        // entry of the drop-down
+        QTest::addColumn<bool>("picked");       // the time picker gives 18:30 (else cancelled)
+        QTest::addColumn<QByteArray>("reply");  // empty: a backend without the operation (404)
+        QTest::addColumn<QString>("sentUntil"); // null: nothing sent
+        QTest::addColumn<QString>("message");   // said afterwards; empty: nothing
+        QTest::addColumn<int>("shownEntry");    // after it all
+        const QByteArray ok = R"({"success":"true","msg":"Results visibility saved"})";
+        const QByteArray refused = R"({"success":"false","msg":"The event has ended."})";
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        QTest::newRow("hidden") << "" << 2 << false << ok << ""
+                                << "" << 2;
+        QTest::newRow("hidden until 18:30") << "" << 1 << true << ok << today + " 18:30"
+                                            << "" << 1;
+        QTest::newRow("shown again") << "hidden" << 0 << false << ok << ""
+                                     << "" << 0;
+        QTest::newRow("refused") << "" << 2 << false << refused << ""
+                                 << "Saving failed!\nThe event has ended." << 0;
+        QTest::newRow("hidden until, refused") << "hidden" << 1 << true << refused << today + " 18:30"
+                                               << "Saving failed!\nThe event has ended." << 2;
+        QTest::newRow("backend without it") << "" << 2 << false << QByteArray() << ""
+                                            << "Saving failed!\nException: https://" << 0;
+        QTest::newRow("time not picked") << "hidden" << 1 << false << ok << QString() << "" << 2;
+    }
+    void resultsSetting() {
+        QFETCH(QString, stored);
+        QFETCH(int, chosen);
+        QFETCH(bool, picked);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, sentUntil);
+        QFETCH(QString, message);
+        QFETCH(int, shownEntry);
+        // An event of one day, today: a "hidden until" time is on its day.
+        Summary summary;
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        summary.start = today + " 00:01";
+        summary.end = today + " 23:59";
+        summary.visibility = stored;
+        openDashboard(summary);
+        waitForOverview();
+        find<DashboardContent>("dashboardOverview")
+            ->setTimePicker([picked](QWidget*, QString title, QTime) -> QCoro::Task<std::optional<QTime>> {
+                if (title != "Results hidden until" || !picked)
+                    co_return std::nullopt;
+                co_return QTime(18, 30);
+            });
+        if (reply.isEmpty())
+            backend->setReply("set_results_visibility", rawReply(404, "{}"));
+        else
+            backend->setReply("set_results_visibility", rawReply(200, reply));
+        backend->clearRequests();
+
+        auto* drop = find<PopupDropDown>("resultsVisibilityDropDown");
+        QVERIFY(drop);
+        QCOMPARE(drop->currentIndex(), stored == "hidden" ? 2 : 0);
+        QCOMPARE(drop->currentText(), stored == "hidden" ? QString("hidden") : QString("shown"));
+        QCOMPARE(find<QLabel>("resultsVisibilityCaption")->text(), QString("Results:"));
+        QCOMPARE(find<QLabel>("resultsVisibilityCaption")->buddy(), drop);
+        QCOMPARE(drop->accessibleName(), QString("Results"));
+        QCOMPARE(drop->height(), find("publishEventButton")->height()); // one row with the publish control
+        drop->setCurrentIndex(chosen);
+        emit drop->activated(chosen);
+
+        const QString visibility = QStringList{"shown", "hidden_until", "hidden"}[chosen];
+        if (sentUntil.isNull()) {
+            QTest::qWait(200);
+            QVERIFY(backend->requests("set_results_visibility").isEmpty());
+        } else {
+            QTRY_COMPARE(backend->requests("set_results_visibility").size(), 1);
+            const auto sent = backend->requests("set_results_visibility")[0];
+            QCOMPARE(sent.fieldNames(), QStringList({"token", "user_id", "event_id", "visibility", "hidden_until"}));
+            QCOMPARE(sent.field("event_id"), QString("7"));
+            QCOMPARE(sent.field("visibility"), visibility);
+            QCOMPARE(sent.field("hidden_until"), sentUntil);
+        }
+        if (!message.isEmpty()) {
+            const QString said = home->takeMessage();
+            QVERIFY2(said.startsWith(message), qPrintable(said));
+        }
+        // The state holds the value shown; the overview as it is now (a
+        // saved value draws it anew).
+        const QString shownValue = QStringList{"shown", "hidden_until", "hidden"}[shownEntry];
+        const auto holder = find<DashboardContent>("dashboardOverview")->cubit();
+        QTRY_COMPARE(holder->as<DashboardPageLoadedState>()->eventDetails.resultsVisibility, shownValue);
+        const auto shownNow = [this](const char* name) -> QWidget* {
+            for (QWidget* widget : dashboard->findChildren<QWidget*>(name))
+                if (widget->parentWidget()->isVisible()) // the overview shown, not one on its way out
+                    return widget;
+            return nullptr;
+        };
+        QTRY_VERIFY(shownNow("resultsVisibilityDropDown"));
+        QTRY_COMPARE(static_cast<PopupDropDown*>(shownNow("resultsVisibilityDropDown"))->currentIndex(), shownEntry);
+        QTRY_COMPARE(shownNow("resultsHiddenUntilButton")->isVisible(), shownEntry == 1);
+        auto* time = static_cast<IconTextButton*>(shownNow("resultsHiddenUntilButton"));
+        if (shownEntry == 1) {
+            QCOMPARE(time->text(), QString("18:30"));
+            QCOMPARE(time->accessibleName(), QString("Hidden until 18:30, change the time"));
+            QCOMPARE(time->height(), find("publishEventButton")->height());
+            snapshot(home->window.get(), "overview_results_hidden_until");
+        }
+        QVERIFY(!home->dialog("responseDialog"));
+    }
+
+    // "Judges": the list of the event's codes, a new one shown with its link
+    // this once, and a code revoked after a yes.
+    void judgesDialog() {
+        const QJsonObject first{{"id", "1"},
+                                {"name", "Judge 1"},
+                                {"created_at", "2025-03-01 09:00:00"},
+                                {"expires_at", "2025-03-02 18:00"},
+                                {"revoked", "0"}};
+        backend->setJson("get_judge_codes", {{"success", "true"}, {"data", QJsonArray{first}}});
+        openDashboard();
+        waitForOverview();
+        auto* button = find<IconTextButton>("judgesButton");
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString("Judges"));
+        QCOMPARE(button->size(), find("deleteEventButton")->size()); // as the overview's other buttons
+        QCOMPARE(button->color(), find<IconTextButton>("deleteEventButton")->color());
+        click(button);
+        QTRY_VERIFY(home->dialog("judgesDialog"));
+        OverlayDialog* dialog = home->dialog("judgesDialog");
+        QCOMPARE(dialog->accessibleName(), QString("Judges"));
+        QTRY_VERIFY(dialog->findChild<QLabel*>("judgeCodeName0"));
+        QCOMPARE(texts({dialog->findChild<QLabel*>("judgeCodeName0"), dialog->findChild<QLabel*>("judgeCodeDates0")}),
+                 QStringList({"Judge 1", "Made 01.03.2025 09:00 \u00b7 until 02.03.2025 18:00"}));
+        QCOMPARE(dialog->findChild<IconTextButton*>("revokeJudgeCodeButton0")->accessibleName(),
+                 QString("Revoke Judge 1"));
+        QVERIFY(!dialog->findChild<QWidget*>("newJudgeCode"));
+
+        // A new code with a name: its link shown once, as text and QR code.
+        const QString code = "q7Zr0n1fX2yA8bC3dE4fG5hI6jK7lM8n";
+        const QString link = "https://" + backendHost() + "/judge#" + code;
+        backend->setJson("create_judge_code", {{"success", "true"},
+                                               {"data", QJsonObject{{"id", "2"},
+                                                                    {"name", "Rope team"},
+                                                                    {"code", code},
+                                                                    {"link", link},
+                                                                    {"expires_at", "2025-03-02 18:00"}}}});
+        QJsonObject second{{"id", "2"},
+                           {"name", "Rope team"},
+                           {"created_at", "2025-03-01 10:00:00"},
+                           {"expires_at", "2025-03-02 18:00"},
+                           {"revoked", "0"}};
+        backend->setJson("get_judge_codes", {{"success", "true"}, {"data", QJsonArray{first, second}}});
+        auto* name = dialog->findChild<QLineEdit*>("judgeNameInput");
+        QCOMPARE(name->accessibleName(), QString("Name (optional)"));
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(name, "Rope team");
+        click(dialog->findChild<QWidget*>("newJudgeCodeButton"));
+        QTRY_VERIFY(dialog->findChild<QLineEdit*>("judgeLinkText"));
+        QCOMPARE(backend->requests("create_judge_code")[0].field("name"), QString("Rope team"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("judgeLinkText")->text(), link);
+        QCOMPARE(dialog->findChild<QrCodeWidget*>("judgeLinkQrCode")->payload(), link);
+        QCOMPARE(dialog->findChild<QLabel*>("newJudgeCodeCaption")->text(), QString("Link for Rope team"));
+        QVERIFY(dialog->findChild<QLabel*>("newJudgeCodeNote")->text().contains("only this once"));
+        QTRY_VERIFY(dialog->findChild<QLabel*>("judgeCodeName1"));
+        QCOMPARE(name->text(), QString());
+        // The whole box fits the window, each part inside the box.
+        QWidget* box = dialog->findChild<QWidget*>("judgesDialogBox");
+        for (const char* part : {"judgeLinkText", "judgeLinkQrCode", "copyJudgeLinkButton", "judgesCloseButton",
+                                 "newJudgeCodeButton", "judgeCodesList"}) {
+            QWidget* widget = dialog->findChild<QWidget*>(part);
+            QVERIFY2(QRect(QPoint(0, 0), box->size()).contains(QRect(widget->mapTo(box, QPoint(0, 0)), widget->size())),
+                     part);
+        }
+        QTest::qWait(50);
+        snapshot(home->window.get(), "judges_dialog");
+        QGuiApplication::clipboard()->setText("something else");
+        click(dialog->findChild<QWidget*>("copyJudgeLinkButton"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), link);
+
+        // Revoked after a yes; "No" sends nothing.
+        click(dialog->findChild<QWidget*>("revokeJudgeCodeButton0"));
+        QTRY_VERIFY(home->dialog("confirmDialog"));
+        click(home->dialog("confirmDialog")->findChild<QWidget*>("noButton"));
+        QTRY_VERIFY(!home->dialog("confirmDialog"));
+        QVERIFY(backend->requests("revoke_judge_code").isEmpty());
+        backend->setJson("revoke_judge_code", {{"success", "true"}, {"msg", "Judge code revoked"}});
+        QJsonObject revoked = first;
+        revoked["revoked"] = "1";
+        backend->setJson("get_judge_codes", {{"success", "true"}, {"data", QJsonArray{revoked, second}}});
+        click(dialog->findChild<QWidget*>("revokeJudgeCodeButton0"));
+        QTRY_VERIFY(home->dialog("confirmDialog"));
+        click(home->dialog("confirmDialog")->findChild<QWidget*>("yesButton"));
+        QTRY_VERIFY(dialog->findChild<QLabel*>("judgeCodeRevoked0"));
+        QCOMPARE(backend->requests("revoke_judge_code")[0].field("judge_code_id"), QString("1"));
+        QVERIFY(!dialog->findChild<QWidget*>("revokeJudgeCodeButton0"));
+        QVERIFY(dialog->findChild<QWidget*>("revokeJudgeCodeButton1"));
+
+        // A refusal is said, and the code made stays where it was.
+        backend->setJson("create_judge_code", {{"success", "false"}, {"msg", "The event has ended."}});
+        click(dialog->findChild<QWidget*>("newJudgeCodeButton"));
+        QCOMPARE(home->takeMessage(), QString("Saving failed!\nThe event has ended."));
+        QCOMPARE(dialog->findChild<QLineEdit*>("judgeLinkText")->text(), link);
+
+        // Closed and opened again: the list, never the code.
+        QPointer<OverlayDialog> closing = dialog;
+        click(dialog->findChild<QWidget*>("judgesCloseButton"));
+        QTRY_VERIFY(!closing);
+        click(find<IconTextButton>("judgesButton"));
+        QTRY_VERIFY(home->dialog("judgesDialog") && home->dialog("judgesDialog")->findChild<QLabel*>("judgeCodeName1"));
+        QVERIFY(!home->dialog("judgesDialog")->findChild<QWidget*>("judgeLinkText"));
+        QTest::keyClick(home->dialog("judgesDialog"), Qt::Key_Escape);
+        QTRY_VERIFY(!home->dialog("judgesDialog"));
     }
 
     void dateRow_data() {

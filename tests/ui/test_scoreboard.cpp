@@ -257,6 +257,31 @@ private slots:
         QTest::keyClick(&window, Qt::Key_Left);
         QTRY_COMPARE(category->text(), QString("Women  \u00b7  1 / 2"));
 
+        // The organisers hide the results until 12:30: the board says so in
+        // their place, read out as its description, until the time passes.
+        QJsonObject hidden{{"name", "Spring Cup"},
+                           {"start_date", "2026-05-01 09:00"},
+                           {"end_date", "2026-05-01 18:00"},
+                           {"requires_checkin", "0"},
+                           {"published", "1"},
+                           {"categories", QJsonArray{}},
+                           {"routes", QJsonArray{}},
+                           {"scoring_type", "1"},
+                           {"results_visibility", "hidden_until"},
+                           {"results_hidden_until", "2026-05-01 12:30"}};
+        backend->setJson("get_event_summary", {{"success", "true"}, {"data", hidden}});
+        awaitTask(cubit->refresh());
+        QCOMPARE(window.board()->lines().size(), 0);
+        QCOMPARE(window.board()->message(), QString("Results are hidden until 12:30"));
+        QCOMPARE(window.board()->accessibleDescription(), QString("Results are hidden until 12:30"));
+        QCOMPARE(category->text(), QString());
+        snapshot(&window, "scoreboard_results_hidden");
+        clock->set(QDateTime(QDate(2026, 5, 1), QTime(12, 30)));
+        awaitTask(cubit->refresh());
+        QCOMPARE(window.board()->lines().size(), 1);
+        QCOMPARE(category->text(), QString("Women  \u00b7  1 / 2"));
+        backend->setReply("get_event_summary", rawReply(404, "{}")); // the others' backend: without it
+
         QTest::keyClick(&window, Qt::Key_F11);
         QVERIFY(window.windowState() & Qt::WindowFullScreen);
         QTest::keyClick(&window, Qt::Key_Escape);

@@ -3,6 +3,7 @@
 #include "BO/event_details.h"
 #include "BO/gym.h"
 #include "BO/gym_event.h"
+#include "BO/judge_code.h"
 #include "BO/milestone.h"
 #include "BO/milestone_type.h"
 #include "BO/user.h"
@@ -131,6 +132,71 @@ private slots:
                          R"("scoring_type":"2","scoring_type_name":"Points"})"));
         QCOMPARE(EventDetails::fromJson(parse(written.toUtf8().constData())), details);
         QCOMPARE(EventDetails::fromJson(details.toJson().toObject()), details);
+    }
+
+    // The results' keys of the summary: absent (a backend before them) is
+    // shown; "hidden until" reads its time; a written record that hides
+    // them reads back, one that shows them writes the text of before.
+    void eventDetailsResultsVisibility_data() {
+        QTest::addColumn<QJsonValue>("visibility"); // undefined: absent
+        QTest::addColumn<QJsonValue>("until");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("readUntil");
+        QTest::addColumn<bool>("hiddenAt9");  // 2024-06-01 09:00
+        QTest::addColumn<bool>("hiddenAt11"); // 2024-06-01 11:00
+        const QJsonValue absent(QJsonValue::Undefined);
+        QTest::newRow("absent") << absent << absent << "shown"
+                                << "" << false << false;
+        QTest::newRow("shown") << QJsonValue("shown") << QJsonValue("") << "shown"
+                               << "" << false << false;
+        QTest::newRow("hidden") << QJsonValue("hidden") << QJsonValue("") << "hidden"
+                                << "" << true << true;
+        QTest::newRow("hidden until 10:00")
+            << QJsonValue("hidden_until") << QJsonValue("2024-06-01 10:00") << "hidden_until"
+            << "2024-06-01 10:00" << true << false;
+        QTest::newRow("hidden until, no time") << QJsonValue("hidden_until") << QJsonValue("") << "hidden_until"
+                                               << "" << true << true;
+        QTest::newRow("an unknown value") << QJsonValue("sometimes") << QJsonValue("2024-06-01 10:00") << "shown"
+                                          << "" << false << false;
+    }
+    void eventDetailsResultsVisibility() {
+        QFETCH(QJsonValue, visibility);
+        QFETCH(QJsonValue, until);
+        QFETCH(QString, read);
+        QFETCH(QString, readUntil);
+        QFETCH(bool, hiddenAt9);
+        QFETCH(bool, hiddenAt11);
+        QJsonObject json = eventSummary();
+        if (!visibility.isUndefined())
+            json["results_visibility"] = visibility;
+        if (!until.isUndefined())
+            json["results_hidden_until"] = until;
+        const EventDetails details = EventDetails::fromJson(json);
+        QCOMPARE(details.resultsVisibility, read);
+        QCOMPARE(writeDate(details.resultsHiddenUntil), readUntil);
+        QCOMPARE(resultsHiddenAt(details, QDateTime(QDate(2024, 6, 1), QTime(9, 0))), hiddenAt9);
+        QCOMPARE(resultsHiddenAt(details, QDateTime(QDate(2024, 6, 1), QTime(11, 0))), hiddenAt11);
+        QCOMPARE(EventDetails::fromJson(details.toJson().toObject()), details);
+        QCOMPARE(details.toJson().toText().contains("results_visibility"), read != "shown");
+    }
+
+    // A judge code as listed and as made: ids as texts or numbers, never a
+    // code in the list.
+    void judgeCodesRead() {
+        const JudgeCode listed = JudgeCode::fromJson(QJsonObject{{"id", 3},
+                                                                 {"name", "Judge 3"},
+                                                                 {"created_at", "2025-03-01 09:00"},
+                                                                 {"expires_at", "2025-03-02 18:00"},
+                                                                 {"revoked", "1"}});
+        QCOMPARE(listed, (JudgeCode{"3", "Judge 3", "2025-03-01 09:00", "2025-03-02 18:00", true}));
+        QVERIFY(!JudgeCode::fromJson(QJsonObject{{"id", "4"}, {"name", "A"}, {"revoked", "0"}}).revoked);
+        QVERIFY_THROWS_EXCEPTION(FormatError, JudgeCode::fromJson(QJsonObject{{"name", "A"}}));
+        QVERIFY_THROWS_EXCEPTION(FormatError, JudgeCode::fromJson(QJsonObject{{"id", "4"}}));
+        QJsonObject made{{"id", "5"}, {"name", "Judge 5"}, {"code", "c0de"}, {"link", "https://h/judge"}};
+        made["link"] = made["link"].toString() + QChar('#') + "c0de";
+        QCOMPARE(NewJudgeCode::fromJson(made).link, made["link"].toString());
+        made.remove("link");
+        QVERIFY_THROWS_EXCEPTION(FormatError, NewJudgeCode::fromJson(made));
     }
 
     void eventDetailsRejects_data() {

@@ -5,6 +5,7 @@
 // "connection lost" flag.
 #include "await_task.h"
 #include "cubits/scoreboard/scoreboard_cubit.h"
+#include "global_variables.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -47,6 +48,23 @@ TestBackend::Reply rowsOf(const QString& categoryId, int count) {
         rows.append(participantJson(QString::number(place), categoryId + "." + QString::number(place),
                                     QString::number(1000 - place) + " points"));
     return rawReply(200, jsonBody(list(rows)));
+}
+// The event's summary; `visibility` empty: without the results' keys, as
+// from a backend before them.
+QJsonObject summary(const QString& visibility = {}, const QString& until = {}) {
+    QJsonObject data{{"name", "Spring Cup"},
+                     {"start_date", "2026-05-01 09:00"},
+                     {"end_date", "2026-05-02 18:00"},
+                     {"requires_checkin", "0"},
+                     {"published", "1"},
+                     {"categories", QJsonArray{}},
+                     {"routes", QJsonArray{}},
+                     {"scoring_type", "1"}};
+    if (!visibility.isEmpty()) {
+        data["results_visibility"] = visibility;
+        data["results_hidden_until"] = until;
+    }
+    return {{"success", "true"}, {"data", data}};
 }
 QDateTime at(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
@@ -101,7 +119,86 @@ private slots:
         clock = std::make_shared<ManualClock>(at("2026-05-01T10:00:05"));
         backend->setJson("get_categories", categories({"5", "6", "7"}));
         backend->setReply("standings", standingsOf("any"));
+        // Every other case runs against a summary without the results' keys:
+        // the scoreboard shows the standings as it did before them.
+        backend->setJson("get_event_summary", summary());
         backend->clearRequests();
+    }
+
+    // While the organisers hide the results the board says so in their
+    // place and no standings are asked for; a "hidden until" time that
+    // passes (the clock, at the refresh timer's next load) brings them back,
+    // as does the organisers' "shown". A summary that fails keeps the last
+    // word; one that never loaded (a backend without it) shows the results.
+    void hiddenResults_data() {
+        QTest::addColumn<QString>("visibility");
+        QTest::addColumn<QString>("until");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("hidden") << "hidden"
+                                << ""
+                                << "Results are hidden until the organisers show them";
+        QTest::newRow("hidden until later today") << "hidden_until"
+                                                  << "2026-05-01 12:30"
+                                                  << "Results are hidden until 12:30";
+        QTest::newRow("hidden until tomorrow") << "hidden_until"
+                                               << "2026-05-02 08:00"
+                                               << "Results are hidden until 02.05.2026 08:00";
+    }
+    void hiddenResults() {
+        QFETCH(QString, visibility);
+        QFETCH(QString, until);
+        QFETCH(QString, note);
+        backend->setReply("standings", standingsOf("5"));
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        QCOMPARE(shownLeader(*cubit), QString("Leader of 5"));
+        QCOMPARE(cubit->state().hiddenNote, QString());
+        QCOMPARE(backend->requests("get_event_summary")[0].field("event_id"), QString("42"));
+
+        // Hidden: the note, and nothing of the rankings held or asked for.
+        backend->setJson("get_event_summary", summary(visibility, until));
+        backend->clearRequests();
+        awaitTask(cubit->refresh());
+        QCOMPARE(cubit->state().hiddenNote, note);
+        QVERIFY(cubit->state().standings.isEmpty());
+        QVERIFY(!cubit->state().category);
+        QVERIFY(!cubit->state().connectionLost);
+        awaitTask(cubit->turn());
+        QCOMPARE(cubit->state().hiddenNote, note);
+        QVERIFY(backend->requests("standings").isEmpty());
+
+        // A failed summary keeps it hidden, marked as lost.
+        backend->setReply("get_event_summary", failure());
+        awaitTask(cubit->refresh());
+        QCOMPARE(cubit->state().hiddenNote, note);
+        QVERIFY(cubit->state().connectionLost);
+        QVERIFY(backend->requests("standings").isEmpty());
+        backend->setJson("get_event_summary", summary(visibility, until));
+
+        // Time passes: a minute before the time it stays, at it the results come back.
+        if (visibility == "hidden_until") {
+            clock->set(readDate(until).addSecs(-60));
+            awaitTask(cubit->refresh());
+            // On that day the note gives the time alone.
+            QCOMPARE(cubit->state().hiddenNote, "Results are hidden until " + until.mid(11));
+            clock->set(readDate(until));
+        } else {
+            backend->setJson("get_event_summary", summary("shown"));
+        }
+        awaitTask(cubit->refresh());
+        QCOMPARE(cubit->state().hiddenNote, QString());
+        QCOMPARE(shownLeader(*cubit), QString("Leader of 5"));
+        QVERIFY(!cubit->state().connectionLost);
+    }
+
+    void summaryThatNeverLoadsShowsTheResults() {
+        backend->setReply("get_event_summary", rawReply(404, "{}"));
+        backend->setReply("standings", standingsOf("5"));
+        auto cubit = scoreboard();
+        awaitTask(cubit->refresh());
+        QCOMPARE(shownLeader(*cubit), QString("Leader of 5"));
+        QCOMPARE(cubit->state().hiddenNote, QString());
+        QVERIFY(!cubit->state().connectionLost);
     }
 
     void firstLoadShowsTheFirstCategory() {

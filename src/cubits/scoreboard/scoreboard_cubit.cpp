@@ -4,6 +4,16 @@
 
 #include <QDebug>
 
+QString scoreboardHiddenNote(const EventDetails& details, const QDateTime& now) {
+    if (!resultsHiddenAt(details, now))
+        return {};
+    const QDateTime until = details.resultsHiddenUntil;
+    if (details.resultsVisibility != QLatin1String("hidden_until") || !until.isValid())
+        return QStringLiteral("Results are hidden until the organisers show them");
+    const QString format = until.date() == now.date() ? QStringLiteral("HH:mm") : QStringLiteral("dd.MM.yyyy HH:mm");
+    return QStringLiteral("Results are hidden until ") + until.toString(format);
+}
+
 std::shared_ptr<ScoreboardCubit> ScoreboardCubit::create(User user, QString eventId, QString eventName, QString badge,
                                                          std::shared_ptr<Clock> clock,
                                                          std::chrono::milliseconds replyLimit) {
@@ -21,6 +31,7 @@ ScoreboardCubit::ScoreboardCubit(User user, QString eventId, ScoreboardState ini
     const auto network = std::make_shared<NetworkService>(QString(), replyLimit, replyLimit);
     categoriesService_ = std::make_shared<CategoriesPageService>(network);
     standingsService_ = std::make_shared<StandingsPageService>(network);
+    summaryService_ = std::make_shared<DashboardHomePageService>(network);
     refreshTimer_ = new QTimer(this);
     rotateTimer_ = new QTimer(this);
     // A screen turns on the second it was set to, and a choice gives it the
@@ -105,6 +116,31 @@ QCoro::Task<> ScoreboardCubit::request(int step) {
 }
 
 QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
+    // Whether the results may be shown: the summary says, by the clock.
+    bool summaryFailed = false;
+    try {
+        EventDetails summary = co_await summaryService_->getEventDetailData(user_, eventId_);
+        summary_ = std::move(summary);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "The scoreboard could not load the event's summary:" << errorText(error);
+        summaryFailed = true;
+    }
+    hiddenNote_ = summary_ ? scoreboardHiddenNote(*summary_, clock_->now()) : QString();
+    if (!hiddenNote_.isEmpty()) {
+        // Nothing of the rankings is kept on screen, nor asked for.
+        ScoreboardState next = state();
+        next.category.reset();
+        next.categoryNumber = next.categoryCount = 0;
+        next.noCategories = false;
+        next.standings.clear();
+        next.page = 0;
+        next.connectionLost = summaryFailed;
+        if (!summaryFailed)
+            next.lastUpdated = clock_->now();
+        publish(std::move(next));
+        co_return;
+    }
+
     // The categories: while none are known, and on every move. When they
     // fail, the ones known from before still say where a move goes.
     bool failed = false;
@@ -190,6 +226,7 @@ void ScoreboardCubit::show(const Category& category, int index, const QList<Part
 }
 
 void ScoreboardCubit::publish(ScoreboardState next) {
+    next.hiddenNote = hiddenNote_;
     next.page = qBound(0, next.page, next.pageCount() - 1);
     emitState(std::move(next));
     const std::chrono::milliseconds wanted = state().pageCount() > 1 ? pageInterval_ : rotateInterval_;

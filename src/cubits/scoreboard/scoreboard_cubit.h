@@ -5,6 +5,7 @@
 #include "cubits/dashboard/check_in/clock.h"
 #include "cubits/scoreboard/scoreboard_state.h"
 #include "network/service/categories_page_service.h"
+#include "network/service/dashboard_home_page_service.h"
 #include "network/service/standings_page_service.h"
 
 #include <QHash>
@@ -15,11 +16,21 @@
 
 #include <qcoro/qcorotask.h>
 
+// What the scoreboard says in place of the rankings while the results of
+// the event are hidden at `now` (resultsHiddenAt): "Results are hidden until
+// HH:mm" ("dd.MM.yyyy HH:mm" when that is not today), or "Results are hidden
+// until the organisers show them"; empty while they are shown.
+QString scoreboardHiddenNote(const EventDetails& details, const QDateTime& now);
+
 // The scoreboard's state holder: one category of the event at a time, its
 // standings refreshed on a timer and shown a page (a screenful) at a time,
 // and the next category after the last page of another. It remembers the
 // last good standings of every category it showed, so a failed load never
-// empties the screen.
+// empties the screen. Each load reads the event's summary first: while the
+// organisers hide the results, it asks for no standings and publishes the
+// hidden note instead, until a load (the refresh timer's) finds them shown
+// or their "hidden until" time passed by the clock. A summary that does
+// not load keeps what the last one said (shown before any).
 class ScoreboardCubit : public Cubit<ScoreboardState> {
     Q_OBJECT
 public:
@@ -95,6 +106,9 @@ private:
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<CategoriesPageService> categoriesService_;
     std::shared_ptr<StandingsPageService> standingsService_;
+    std::shared_ptr<DashboardHomePageService> summaryService_;
+    std::optional<EventDetails> summary_; // the last summary that loaded
+    QString hiddenNote_;                  // as of the last load
     QList<Category> categories_;
     QHash<QString, Loaded> lastGood_; // by category id
     QTimer* refreshTimer_ = nullptr;

@@ -24,6 +24,10 @@ struct ScoreboardState {
     QList<Participant> standings; // of `category`, in the backend's order
     QDateTime lastUpdated;        // when `standings` were loaded; invalid before
     bool connectionLost = false;  // the last load failed
+    // While the organisers hide the results, what the board says in their
+    // place (scoreboardHiddenNote), and no category or standings are held;
+    // empty while they are shown.
+    QString hiddenNote;
 
     // The standings are shown a page at a time: `rowsPerPage` rows (as many
     // as the screen holds; 0 while that is not known, when one page holds

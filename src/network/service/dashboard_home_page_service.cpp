@@ -24,6 +24,14 @@ EventDeleteRequest::EventDeleteRequest(const User& user, const QString& eventId)
     : NetworkRequest(QStringLiteral("delete_event"), signedInForm(user, {{QStringLiteral("id"), eventId}}),
                      &EventSuccessResponse::fromJson) {}
 
+ResultsVisibilityRequest::ResultsVisibilityRequest(const User& user, const QString& eventId, const QString& visibility,
+                                                   const QString& hiddenUntil)
+    : NetworkRequest(QStringLiteral("set_results_visibility"),
+                     signedInForm(user, {{QStringLiteral("event_id"), eventId},
+                                         {QStringLiteral("visibility"), visibility},
+                                         {QStringLiteral("hidden_until"), hiddenUntil}}),
+                     &ResultsVisibilityResponse::fromJson) {}
+
 QCoro::Task<EventDetails> DashboardHomePageService::getEventDetailData(const User& user, const QString& eventId) {
     return replyField(execute(EventDetailRequest(user, eventId)), &EventDetailResponse::data);
 }
@@ -40,4 +48,11 @@ QCoro::Task<bool> DashboardHomePageService::getRecalculateScoresResp(const User&
 
 QCoro::Task<SuccessTextResponse> DashboardHomePageService::getEventdelete(const User& user, const QString& eventId) {
     return execute(EventDeleteRequest(user, eventId));
+}
+
+QCoro::Task<SuccessTextResponse> DashboardHomePageService::setResultsVisibility(const User& user,
+                                                                                const QString& eventId,
+                                                                                const QString& visibility,
+                                                                                const QString& hiddenUntil) {
+    return execute(ResultsVisibilityRequest(user, eventId, visibility, hiddenUntil));
 }

@@ -13,6 +13,7 @@ using EventSuccessResponse = SuccessTextResponse;
 using EventPublishResponse = EventSuccessResponse;
 using EventRecalculateResponse = EventSuccessResponse;
 using EventDeleteResponse = EventSuccessResponse;
+using ResultsVisibilityResponse = EventSuccessResponse;
 
 class EventDetailRequest : public NetworkRequest<EventDetailResponse> {
 public:
@@ -30,6 +31,13 @@ class EventDeleteRequest : public NetworkRequest<EventDeleteResponse> {
 public:
     EventDeleteRequest(const User& user, const QString& eventId);
 };
+// "set_results_visibility": `visibility` "shown", "hidden_until" or
+// "hidden"; `hiddenUntil` "yyyy-MM-dd HH:mm" with "hidden_until", else "".
+class ResultsVisibilityRequest : public NetworkRequest<ResultsVisibilityResponse> {
+public:
+    ResultsVisibilityRequest(const User& user, const QString& eventId, const QString& visibility,
+                             const QString& hiddenUntil);
+};
 
 // The event summary and the event-wide actions of the dashboard. A failed
 // request raises the failure of its BaseService.
@@ -43,4 +51,7 @@ public:
     QCoro::Task<bool> getRecalculateScoresResp(const User& user, const QString& eventId);
     // The reply's "success" text and "msg".
     QCoro::Task<SuccessTextResponse> getEventdelete(const User& user, const QString& eventId);
+    // The reply's "success" text and "msg".
+    QCoro::Task<SuccessTextResponse> setResultsVisibility(const User& user, const QString& eventId,
+                                                          const QString& visibility, const QString& hiddenUntil);
 };

@@ -145,7 +145,9 @@ void ScoreboardWindow::redraw() {
     }
     board_->setPageDescription(scoreboardSpokenPageText(state));
     board_->setLines(std::move(lines), state.firstRow());
-    if (state.noCategories)
+    if (!state.hiddenNote.isEmpty())
+        board_->setMessage(state.hiddenNote);
+    else if (state.noCategories)
         board_->setMessage(QStringLiteral("This event has no categories yet."));
     else if (state.category)
         board_->setMessage(QStringLiteral("No results in this category yet."));

@@ -17,6 +17,8 @@ struct DashboardPageLoadedState {
     QList<ColorModel> colors;
     // The event's address in the climbers' web app (climbersEventLink).
     QString climbersLink;
+    // The event's public live results (liveResultsLink).
+    QString liveResultsLink;
     bool operator==(const DashboardPageLoadedState&) const = default;
 };
 // The summary could not be loaded: the failure's text, shown with "Refresh".

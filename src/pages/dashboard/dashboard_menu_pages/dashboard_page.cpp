@@ -1,6 +1,7 @@
 #include "dashboard_page.h"
 
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/judges/judges_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "global_variables.h"
 #include "pages/common_widgets/alert_dialog.h"
@@ -12,24 +13,22 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/page_scaffold.h"
+#include "pages/common_widgets/popup_drop_down.h"
 #include "pages/common_widgets/response_dialog.h"
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
+#include "pages/dashboard/widgets/judges_dialog.h"
+#include "pages/dashboard/widgets/link_with_qr_code.h"
 
-#include <QAccessibleWidget>
-#include <QClipboard>
 #include <QCoroTask>
 #include <QDebug>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -297,71 +296,152 @@ DisplayQrCode::DisplayQrCode(const QString& eventId, const EventDetails& details
 
 namespace {
 
-QAccessibleInterface* climbersLinkQrCodeAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(ClimbersLinkQrCode::staticMetaObject.className()) && object &&
-        object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-    return nullptr;
+// The setting's entries, in the order of ResultsVisibilityControl::Entry.
+const QString visibilityValues[] = {QStringLiteral("shown"), QStringLiteral("hidden_until"), QStringLiteral("hidden")};
+
+int storedEntry(const EventDetails& details) {
+    for (int i = 0; i < 3; ++i)
+        if (details.resultsVisibility == visibilityValues[i])
+            return i;
+    return ResultsVisibilityControl::shownEntry;
+}
+
+const EventDetails* storedDetails(const std::shared_ptr<DashboardPageCubit>& cubit) {
+    const auto* loaded = cubit->as<DashboardPageLoadedState>();
+    return loaded ? &loaded->eventDetails : nullptr;
 }
 
 } // namespace
 
-ClimbersLinkQrCode::ClimbersLinkQrCode(const QString& link, QWidget* parent) : QrCodeWidget(parent) {
-    static const bool factory = (QAccessible::installFactory(climbersLinkQrCodeAccessible), true);
-    Q_UNUSED(factory);
-    setObjectName(QStringLiteral("climbersLinkQrCode"));
-    setAccessibleName(QStringLiteral("QR code of the climbers' link"));
-    setAccessibleDescription(link);
-    setPayload(link);
+ResultsVisibilityControl::ResultsVisibilityControl(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)) {
+    setObjectName(QStringLiteral("resultsVisibility"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    // The caption names the drop-down for assistive technology too.
+    auto* caption = styledLabel(QStringLiteral("Results:"), roboto(14, QFont::DemiBold), AppColors::lightGrey,
+                                QStringLiteral("resultsVisibilityCaption"), this);
+    row->addWidget(caption);
+    dropDown_ =
+        new PopupDropDown({AppColors::lightGrey, Qt::white, 1.5, AppColors::panel, AppColors::lightGrey, 10}, this);
+    caption->setBuddy(dropDown_);
+    dropDown_->setObjectName(QStringLiteral("resultsVisibilityDropDown"));
+    dropDown_->setAccessibleName(QStringLiteral("Results"));
+    dropDown_->setFixedSize(kDropDownWidth, kButtonHeight);
+    dropDown_->setFont(roboto(14, QFont::DemiBold));
+    dropDown_->addItems({QStringLiteral("shown"), QStringLiteral("hidden until"), QStringLiteral("hidden")});
+    connect(dropDown_, &QComboBox::activated, this, [this](int index) { choose(index); });
+    row->addWidget(dropDown_);
+
+    time_ = new IconTextButton(
+        QString(), kTimeWidth, kButtonHeight, AppColors::grey, AppIcon::Edit, [this] { pickTime(); }, this);
+    time_->setObjectName(QStringLiteral("resultsHiddenUntilButton"));
+    row->addWidget(time_);
+    row->addStretch(1);
+    showStored();
 }
 
-ClimbersLink::ClimbersLink(const QString& link, QWidget* parent) : QWidget(parent) {
-    auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+void ResultsVisibilityControl::showStored() {
+    const EventDetails* details = storedDetails(cubit_);
+    if (!details)
+        return;
+    dropDown_->setCurrentIndex(storedEntry(*details));
+    const bool until = storedEntry(*details) == hiddenUntilEntry;
+    time_->setVisible(until);
+    if (!until)
+        return;
+    const QDateTime at = details->resultsHiddenUntil;
+    const bool today = at.isValid() && at.date() == QDate::currentDate();
+    const QString text = !at.isValid() ? QStringLiteral("--:--")
+                         : today       ? at.toString(QStringLiteral("HH:mm"))
+                                       : at.toString(QString::fromLatin1(roDateFormat));
+    time_->setFixedWidth(today || !at.isValid() ? kTimeWidth : kLongTimeWidth);
+    time_->setText(text);
+    // Its visible time, and what pressing it does.
+    time_->setAccessibleName(QStringLiteral("Hidden until ") + text + QStringLiteral(", change the time"));
+}
 
-    auto* code = new ClimbersLinkQrCode(link, body);
-    code->setFixedSize(kQrSide, kQrSide);
-    row->addWidget(code, 0, Qt::AlignTop);
+QCoro::Task<> ResultsVisibilityControl::choose(int index) {
+    QPointer<ResultsVisibilityControl> self = this;
+    const EventDetails* details = storedDetails(cubit_);
+    if (busy_ || !details || index < 0 || index > hiddenEntry) {
+        showStored();
+        co_return;
+    }
+    if (index == storedEntry(*details))
+        co_return;
+    if (index == hiddenUntilEntry) {
+        co_await pickTime();
+        co_return;
+    }
+    busy_ = true;
+    const auto cubit = cubit_;
+    const QString visibility = visibilityValues[index];
+    const ChangeResult result = co_await cubit->setResultsVisibility(visibility);
+    if (!self)
+        co_return;
+    co_await finish(result);
+}
 
-    auto* right = new QWidget(body);
-    auto* rightColumn = column(right, 12);
-    // A read-only field: the address can be selected and copied by hand,
-    // with the mouse or the keyboard, and a screen reader reads it.
-    auto* address = new QLineEdit(link, right);
-    address->setObjectName(QStringLiteral("climbersLinkText"));
-    address->setAccessibleName(QStringLiteral("Climbers' link"));
-    address->setReadOnly(true);
-    address->setFont(roboto(16));
-    address->setCursorPosition(0);
-    address->setFixedWidth(340);
-    // Borderless, but with the white ring of a focused control.
-    address->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: black; border: 1px solid black;"
-                                          " border-radius: 4px; padding: 2px 1px; }"
-                                          " QLineEdit:focus { border-color: white; }")
-                               .arg(AppColors::lightGrey.name()));
-    rightColumn->addWidget(address);
+QCoro::Task<> ResultsVisibilityControl::pickTime() {
+    QPointer<ResultsVisibilityControl> self = this;
+    const DashboardContent* page = DashboardContent::of(this);
+    const EventDetails* details = storedDetails(cubit_);
+    if (busy_ || !page || !details) {
+        showStored();
+        co_return;
+    }
+    busy_ = true;
+    // Copies: the page may close while the picker is open.
+    const TimePicker picker = page->timePicker();
+    const auto cubit = cubit_;
+    // The stored time, else the next whole hour.
+    const QTime now = QTime::currentTime();
+    const QTime initial =
+        details->resultsHiddenUntil.isValid() ? details->resultsHiddenUntil.time() : QTime((now.hour() + 1) % 24, 0);
+    const QString title = QStringLiteral("Results hidden until");
+    const std::optional<QTime> chosen = co_await picker(this, title, initial);
+    if (!self)
+        co_return;
+    if (!chosen) {
+        busy_ = false;
+        showStored();
+        co_return;
+    }
+    const QTime time = *chosen;
+    const ChangeResult result = co_await cubit->setResultsHiddenUntil(time);
+    if (!self)
+        co_return;
+    co_await finish(result);
+}
 
-    auto* copy = new IconTextButton(QStringLiteral("Copy link"), 140, kButtonHeight, AppColors::grey,
-                                    AppIcon::ContentCopy, {}, right);
-    copy->setObjectName(QStringLiteral("copyClimbersLinkButton"));
-    auto* restore = new QTimer(copy);
-    restore->setSingleShot(true);
-    restore->setInterval(kCopiedMs);
-    connect(restore, &QTimer::timeout, copy, [copy] { copy->setText(QStringLiteral("Copy link")); });
-    copy->setOnTap([copy, restore, link] {
-        QGuiApplication::clipboard()->setText(link);
-        copy->setText(QStringLiteral("Copied"));
-        restore->start();
-    });
-    rightColumn->addWidget(copy, 0, Qt::AlignLeft);
-    rightColumn->addStretch(1);
-    row->addWidget(right, 0, Qt::AlignTop);
-    row->addStretch(1);
+QCoro::Task<> ResultsVisibilityControl::finish(ChangeResult result) {
+    QPointer<ResultsVisibilityControl> self = this;
+    busy_ = false;
+    if (result.done())
+        co_return; // the overview is drawn anew from the saved value
+    // Never a value the backend did not take: the stored one, then why.
+    showStored();
+    co_await reportSaveOutcome(this, result);
+    if (self)
+        dropDown_->setFocus(Qt::OtherFocusReason);
+}
 
+JudgesButton::JudgesButton(const QString& eventId, std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent)
+    : QWidget(parent) {
     auto* layout = column(this);
-    layout->addWidget(captioned(QStringLiteral("Climbers' link"), body, QStringLiteral("climbersLink"), this));
+    auto* button = new IconTextButton(
+        QStringLiteral("Judges"), kButtonWidth, kButtonHeight, AppColors::grey, AppIcon::Key,
+        [this, eventId, authCubit] {
+            // A holder per opening: the code it shows goes when the dialog closes.
+            std::shared_ptr<JudgesCubit> judges = JudgesCubit::create(eventId, authCubit);
+            QPointer<QWidget> context = this;
+            showJudgesDialog(context, judges);
+        },
+        this);
+    button->setObjectName(QStringLiteral("judgesButton"));
+    layout->addWidget(button);
 }
 
 ScoringTypeInfo::ScoringTypeInfo(const EventDetails& details, QWidget* parent) : QWidget(parent) {
@@ -500,14 +580,21 @@ NewEventContent::NewEventContent(const QString& eventId, QWidget* parent) : QWid
     layout->addStretch(1);
 }
 
-EventContent::EventContent(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
-                           const QString& climbersLink, QWidget* parent)
+EventContent::EventContent(const DashboardPageLoadedState& state, std::shared_ptr<DashboardPageCubit> cubit,
+                           QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("eventContent"));
+    const QString& eventId = state.eventId;
+    const EventDetails& details = state.eventDetails;
     auto* layout = column(this);
     layout->addWidget(new NameWithStatus(details, this));
     layout->addSpacing(16);
-    layout->addWidget(new PublishEventButton(details, this), 0, Qt::AlignLeft);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(16);
+    actions->addWidget(new PublishEventButton(details, this));
+    actions->addWidget(new ResultsVisibilityControl(cubit, this));
+    actions->addStretch(1);
+    layout->addLayout(actions);
     layout->addSpacing(30);
 
     auto* content = new QWidget(this);
@@ -519,8 +606,15 @@ EventContent::EventContent(const QString& eventId, const EventDetails& details, 
     contentColumn->addWidget(new ScoringTypeInfo(details, content));
     contentColumn->addWidget(new RecalculateEventButton(details, content), 0, Qt::AlignLeft);
     contentColumn->addWidget(new Categories(details, content));
-    contentColumn->addWidget(new Routes(details, colors, content));
-    contentColumn->addWidget(new ClimbersLink(climbersLink, content));
+    contentColumn->addWidget(new Routes(details, state.colors, content));
+    const LinkNames climbers{QStringLiteral("climbersLink"), QStringLiteral("Climbers' link")};
+    contentColumn->addWidget(captioned(QStringLiteral("Climbers' link"),
+                                       new LinkWithQrCode(state.climbersLink, climbers), climbers.name, content));
+    // Public: for a screen in the gym or the audience's phones.
+    const LinkNames live{QStringLiteral("liveResultsLink"), QStringLiteral("Live results")};
+    contentColumn->addWidget(
+        captioned(QStringLiteral("Live results"), new LinkWithQrCode(state.liveResultsLink, live), live.name, content));
+    contentColumn->addWidget(new JudgesButton(eventId, cubit->authCubit(), content), 0, Qt::AlignLeft);
     layout->addWidget(content);
 
     layout->addSpacing(30);
@@ -528,9 +622,8 @@ EventContent::EventContent(const QString& eventId, const EventDetails& details, 
     layout->addStretch(1);
 }
 
-DashboardContentScreen::DashboardContentScreen(const QString& eventId, const EventDetails& details,
-                                               const QList<ColorModel>& colors, const QString& climbersLink,
-                                               QWidget* parent)
+DashboardContentScreen::DashboardContentScreen(const DashboardPageLoadedState& state,
+                                               std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)
     : QScrollArea(parent) {
     setUpPageScrollArea(this, QStringLiteral("dashboardContentScreen"), Qt::Vertical);
     auto* holder = new QWidget;
@@ -538,10 +631,10 @@ DashboardContentScreen::DashboardContentScreen(const QString& eventId, const Eve
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(0);
-    if (details.name.contains(QLatin1String("NewEvent")))
-        layout->addWidget(new NewEventContent(eventId, holder));
+    if (state.eventDetails.name.contains(QLatin1String("NewEvent")))
+        layout->addWidget(new NewEventContent(state.eventId, holder));
     else
-        layout->addWidget(new EventContent(eventId, details, colors, climbersLink, holder));
+        layout->addWidget(new EventContent(state, std::move(cubit), holder));
     setWidget(holder);
 }
 
@@ -556,29 +649,34 @@ DashboardContentWidget::DashboardContentWidget(std::shared_ptr<DashboardPageCubi
 }
 
 void DashboardContentWidget::redraw() {
-    std::visit(
-        overloaded{
-            [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
-            [&](const DashboardPageErrorState& error) {
-                std::weak_ptr<DashboardPageCubit> weak = cubit_;
-                scaffold_->showError(error.errorMessage, [weak] {
-                    if (auto holder = weak.lock())
-                        holder->reloadPage();
-                });
-            },
-            [&](const DashboardPageLoadedState& loaded) {
-                auto* area = new QScrollArea;
-                setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
-                auto* screen =
-                    new DashboardContentScreen(loaded.eventId, loaded.eventDetails, loaded.colors, loaded.climbersLink);
-                area->setWidget(screen);
-                followWindowSize(area, [screen](const QSize& window) {
-                    screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth : window.width() - kWideMargin);
-                });
-                scaffold_->showContent(area);
-            },
-        },
-        cubit_->state());
+    std::visit(overloaded{
+                   [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
+                   [&](const DashboardPageErrorState& error) {
+                       std::weak_ptr<DashboardPageCubit> weak = cubit_;
+                       scaffold_->showError(error.errorMessage, [weak] {
+                           if (auto holder = weak.lock())
+                               holder->reloadPage();
+                       });
+                   },
+                   [&](const DashboardPageLoadedState& loaded) {
+                       auto* area = new QScrollArea;
+                       setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
+                       auto* screen = new DashboardContentScreen(loaded, cubit_);
+                       area->setWidget(screen);
+                       followWindowSize(area, [screen](const QSize& window) {
+                           screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth
+                                                                                : window.width() - kWideMargin);
+                       });
+                       // A saved setting draws the overview anew: the focus stays
+                       // on the control that made it.
+                       if (shown_)
+                           focus_.remember(shown_);
+                       scaffold_->showContent(area);
+                       shown_ = area;
+                       focus_.restore(area);
+                   },
+               },
+               cubit_->state());
 }
 
 DashboardContent::DashboardContent(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)
@@ -588,4 +686,11 @@ DashboardContent::DashboardContent(std::shared_ptr<DashboardPageCubit> cubit, QW
     auto* layout = column(this);
     layout->addWidget(new DashboardContentWidget(cubit_, this));
     cubit_->fetchData();
+}
+
+DashboardContent* DashboardContent::of(const QWidget* widget) {
+    for (QWidget* at = widget ? widget->parentWidget() : nullptr; at; at = at->parentWidget())
+        if (auto* page = qobject_cast<DashboardContent*>(at))
+            return page;
+    return nullptr;
 }

@@ -2,7 +2,11 @@
 
 #include "BO/event_details.h"
 #include "BO/route.h"
+#include "cubits/change_result.h"
+#include "cubits/dashboard/overview/dashboard_page_state.h"
 #include "pages/common_widgets/color_swatch.h"
+#include "pages/common_widgets/date_time_pickers.h"
+#include "pages/common_widgets/focus_memory.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 
 #include <QColor>
@@ -12,8 +16,10 @@
 
 #include <memory>
 
+class AuthenticationCubit;
 class DashboardPageCubit;
 class PageScaffold;
+class PopupDropDown;
 class IconTextButton;
 
 // The event's name (white "Roboto" 24, one line, elided, window width less
@@ -58,26 +64,44 @@ public:
     DisplayQrCode(const QString& eventId, const EventDetails& details, QWidget* parent = nullptr);
 };
 
-// The climbers' link as a QR code: the check-in window's code, named for
-// what it holds and a graphic for assistive technology.
-class ClimbersLinkQrCode : public QrCodeWidget {
+// "Results:" beside the publish control, the organisers' choice of what the
+// climbers, the live results and the scoreboard show: the caption over a
+// drop-down of "shown", "hidden until" and "hidden" (it labels it), and with
+// "hidden until" its time beside it ("14:00", or "dd.MM.yyyy HH:mm" when it
+// is not today), pressed to pick another. Choosing "hidden until" asks the
+// time first (the page's time picker). A choice is saved at once; while
+// the backend answers, further choices wait. A refused or failed save is
+// said ("Saving failed!" and why) and the control shows the stored value
+// again, as after a cancelled pick.
+class ResultsVisibilityControl : public QWidget {
     Q_OBJECT
 public:
-    explicit ClimbersLinkQrCode(const QString& link, QWidget* parent = nullptr);
+    enum Entry { shownEntry = 0, hiddenUntilEntry = 1, hiddenEntry = 2 };
+    static constexpr int kDropDownWidth = 150;
+    static constexpr int kTimeWidth = 100;
+    static constexpr int kLongTimeWidth = 190;
+
+    ResultsVisibilityControl(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent = nullptr);
+
+    // Shows the value the state holds.
+    void showStored();
+
+private:
+    QCoro::Task<> choose(int index);
+    QCoro::Task<> pickTime();
+    QCoro::Task<> finish(ChangeResult result);
+
+    std::shared_ptr<DashboardPageCubit> cubit_;
+    PopupDropDown* dropDown_ = nullptr;
+    IconTextButton* time_ = nullptr;
+    bool busy_ = false;
 };
 
-// "Climbers' link": the event's address in the climbers' web app as a
-// QR code (140 x 140) beside the address (read-only, selectable) over
-// "Copy link", which puts the address on the clipboard and reads "Copied"
-// for a moment (its accessible name changes with it, so a screen reader
-// hears it).
-class ClimbersLink : public QWidget {
+// "Judges": opens the judges dialog of the event (judges_dialog.h).
+class JudgesButton : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kQrSide = 140;
-    static constexpr int kCopiedMs = 2000;
-
-    explicit ClimbersLink(const QString& link, QWidget* parent = nullptr);
+    JudgesButton(const QString& eventId, std::shared_ptr<AuthenticationCubit> authCubit, QWidget* parent = nullptr);
 };
 
 // "Scoring type": the scoring type's display name, 400 wide.
@@ -146,12 +170,13 @@ public:
     NewEventContent(const QString& eventId, QWidget* parent = nullptr);
 };
 
-// The event at a glance with its actions.
+// The event at a glance with its actions, among them the climbers' link
+// and the live results, each as a link with its QR code (link_with_qr_code.h).
 class EventContent : public QWidget {
     Q_OBJECT
 public:
-    EventContent(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
-                 const QString& climbersLink, QWidget* parent = nullptr);
+    EventContent(const DashboardPageLoadedState& state, std::shared_ptr<DashboardPageCubit> cubit,
+                 QWidget* parent = nullptr);
 };
 
 // A vertically scrolling column: the new-event guide when the event's name
@@ -159,8 +184,8 @@ public:
 class DashboardContentScreen : public QScrollArea {
     Q_OBJECT
 public:
-    DashboardContentScreen(const QString& eventId, const EventDetails& details, const QList<ColorModel>& colors,
-                           const QString& climbersLink, QWidget* parent = nullptr);
+    DashboardContentScreen(const DashboardPageLoadedState& state, std::shared_ptr<DashboardPageCubit> cubit,
+                           QWidget* parent = nullptr);
 };
 
 // Chooses the overview's view by state through a PageScaffold: the loading
@@ -182,6 +207,8 @@ private:
 
     std::shared_ptr<DashboardPageCubit> cubit_;
     PageScaffold* scaffold_ = nullptr;
+    QPointer<QWidget> shown_;
+    FocusMemory focus_;
 };
 
 // The overview page of the event dashboard, on black. Holds its state
@@ -194,6 +221,13 @@ public:
 
     const std::shared_ptr<DashboardPageCubit>& cubit() const { return cubit_; }
 
+    // The overview around `widget`, or null.
+    static DashboardContent* of(const QWidget* widget);
+    // The picker of the results' "hidden until" time (tests give another).
+    void setTimePicker(TimePicker picker) { timePicker_ = std::move(picker); }
+    const TimePicker& timePicker() const { return timePicker_; }
+
 private:
     std::shared_ptr<DashboardPageCubit> cubit_;
+    TimePicker timePicker_ = showTimePickerFunction;
 };
