@@ -379,7 +379,8 @@ private slots:
         QFETCH(QString, checkInText);
         QFETCH(QStringList, categoryTexts);
         QFETCH(QStringList, chipColours);
-        Summary summary{name, published, checkIn, categories, routes};
+        Summary summary{
+            .name = name, .published = published, .checkIn = checkIn, .categories = categories, .routes = routes};
         openDashboard(summary);
         waitForOverview();
         snapshot(home->window.get(), QString("overview_") + QTest::currentDataTag());
