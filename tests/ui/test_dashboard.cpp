@@ -379,8 +379,12 @@ private slots:
         QFETCH(QString, checkInText);
         QFETCH(QStringList, categoryTexts);
         QFETCH(QStringList, chipColours);
-        Summary summary{
-            .name = name, .published = published, .checkIn = checkIn, .categories = categories, .routes = routes};
+        Summary summary;
+        summary.name = name;
+        summary.published = published;
+        summary.checkIn = checkIn;
+        summary.categories = categories;
+        summary.routes = routes;
         openDashboard(summary);
         waitForOverview();
         snapshot(home->window.get(), QString("overview_") + QTest::currentDataTag());
