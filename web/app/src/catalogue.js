@@ -126,7 +126,7 @@ export const t = {
   // The live results
   liveTitle: 'Live results',
   find: 'Find',
-  findHint: 'A climber’s name',
+  findHint: 'Name',
   noMatch: (text) => `Nobody called “${text}”.`,
   bigScreen: 'Big screen',
   leaveBigScreen: 'Leave the big screen',
