@@ -296,8 +296,12 @@ private slots:
 
         const auto sent = backend->requests("log_route");
         QCOMPARE(sent.size(), 3);
+        // The desk's card says it is the desk's, after the other fields, so
+        // that the server's change record names the desk.
         QCOMPARE(sent[0].fieldNames(),
-                 QStringList({"token", "user_id", "event_id", "participant_id", "route_id", "status"}));
+                 QStringList({"token", "user_id", "event_id", "participant_id", "route_id", "status", "via"}));
+        for (const auto& request : sent)
+            QCOMPARE(request.field("via"), QString("desk"));
         const QStringList entered{sent[0].field("route_id") + "=" + sent[0].field("status"),
                                   sent[1].field("route_id") + "=" + sent[1].field("status"),
                                   sent[2].field("route_id") + "=" + sent[2].field("status")};
