@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/activity_log.h"
+#include "cubits/dashboard/activity/activity_page_state.h"
 #include "pages/dashboard/widgets/results_output.h"
 
 #include <QAbstractTableModel>
@@ -8,21 +9,46 @@
 
 #include <memory>
 
+class ActivityPageCubit;
+class QLabel;
 class QTableView;
 
-// The records of the activity log as a table: time, user, action,
-// participant, detail and outcome, newest first.
+// The Activity page's rows as a table. This computer's log alone (the
+// server gave no record of changes): time, user, action, participant,
+// detail and outcome, newest first, as the log always showed. With the
+// server's record merged in: time (to the second), source ("This computer"
+// or "Server"), who, action, participant, route, change (the log's detail,
+// or the server's before → after) and outcome.
 class ActivityModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The log's columns.
     enum Column { time, user, action, participant, detail, outcome, columns };
+    // The merged list's columns.
+    enum MergedColumn {
+        mergedTime,
+        source,
+        who,
+        mergedAction,
+        mergedParticipant,
+        route,
+        change,
+        mergedOutcome,
+        mergedColumns
+    };
 
     explicit ActivityModel(QList<ActivityRecord> records, QObject* parent = nullptr);
+    explicit ActivityModel(QList<ActivityRow> rows, QObject* parent = nullptr);
 
-    const QList<ActivityRecord>& records() const { return records_; }
-    // The header's texts, and a row's texts, as shown.
+    bool isMerged() const { return merged_; }
+    // The log's header texts; headerTexts() are this table's.
     static QStringList headers();
+    static QStringList mergedHeaders();
+    QStringList headerTexts() const { return merged_ ? mergedHeaders() : headers(); }
+    // A row's texts, as shown.
     QStringList rowTexts(int row) const;
+    // The columns that give way in a narrow window, group by group.
+    QList<QList<int>> givingWay() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -30,17 +56,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QList<ActivityRecord> records_;
+    int outcomeColumn() const { return merged_ ? MergedColumn::mergedOutcome : Column::outcome; }
+
+    bool merged_ = false;
+    QList<ActivityRecord> records_; // the log alone
+    QList<ActivityRow> rows_;       // merged
 };
 
 // The "Activity" page of the event dashboard, on black: what was done to
-// this event from this computer, read from the activity log when the page
-// is made; a text says when nothing is recorded yet. "Export CSV" writes
-// the table as shown to a file the user picks.
+// this event, as its holder has it (this computer's log at once, the
+// server's record merged in when it comes); a text says when nothing is
+// recorded yet. "Export CSV" writes the table as shown to a file the user
+// picks.
 class ActivityPage : public QWidget {
     Q_OBJECT
 public:
-    ActivityPage(QString eventId, QString eventName, std::shared_ptr<ActivityLog> log, QWidget* parent = nullptr);
+    // Starts the holder's load.
+    ActivityPage(std::shared_ptr<ActivityPageCubit> cubit, QString eventName, QWidget* parent = nullptr);
 
     ActivityModel* model() const { return model_; }
     QTableView* table() const { return table_; }
@@ -48,10 +80,15 @@ public:
     void setSaveFileChooser(SaveFileChooser choose) { choose_ = std::move(choose); }
 
 private:
+    void redraw();
     void exportShown();
 
+    std::shared_ptr<ActivityPageCubit> cubit_;
     QString eventName_;
     SaveFileChooser choose_ = ResultsOutput::nativeSaveDialog;
     ActivityModel* model_ = nullptr;
     QTableView* table_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QWidget* exportButton_ = nullptr;
+    QWidget* filler_ = nullptr; // takes the room below the text when there is no table
 };
