@@ -657,6 +657,8 @@ private slots:
                                        << "colorButton0" << button << "Colour: Red, row 1";
         QTest::newRow("routes categories") << "routes edit"
                                            << "categoriesCell0" << button << "Categories (0), row 1";
+        QTest::newRow("routes judged") << "routes edit"
+                                       << "judgedCell0" << int(Role::CheckBox) << "Judged, row 1";
         QTest::newRow("routes top") << "routes edit"
                                     << "pointsCell0" << text << "Top, row 1";
         QTest::newRow("routes colour entry") << "routes colour picker"
