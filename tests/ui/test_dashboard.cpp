@@ -267,7 +267,9 @@ private slots:
         QTRY_VERIFY(find<QTableView>("activityTable")->isVisible());
         snapshot(home->window.get(), "dashboard_activity");
 
-        // "Export CSV" writes the table as shown, heading first.
+        // Against a backend without the server's record (this backend has
+        // none): the log as it always was. "Export CSV" writes the table as
+        // shown, heading first.
         QString offered;
         const QString path = dir.filePath("activity.csv");
         find<ActivityPage>("activityPage")->setSaveFileChooser([&](QWidget*, const QString& suggested) {
@@ -335,14 +337,15 @@ private slots:
         QCOMPARE(backend->requests("get_event_changes").last().field("event_id"), QString("7"));
         ActivityModel* model = find<ActivityPage>("activityPage")->model();
         QCOMPARE(model->rowCount(), 3);
+        // On screen: where each came from in "Who", the server's route and
+        // before → after as its detail.
         QCOMPARE(model->rowTexts(0).mid(1),
-                 QStringList({"Server", "Desk", "Log route", "Bo", "Boulder 3", "Top \u2192 Flash", "done"}));
+                 QStringList({"Desk", "Log route", "Bo", "Boulder 3: Top \u2192 Flash", "done"}));
         QCOMPARE(model->rowTexts(1).mid(1),
-                 QStringList({"This computer", "Ana", "Enter card", "Bo (#71)", "", "Boulder 3: top", "done"}));
-        QCOMPARE(model->rowTexts(2), QStringList({"02.01.2000 09:30:15", "Server", "Judge 2 (judge)", "Log route", "Bo",
-                                                  "Boulder 3", "Not climbed \u2192 Top", "done"}));
-        QCOMPARE(model->headerData(ActivityModel::source, Qt::Horizontal, Qt::DisplayRole).toString(),
-                 QString("Source"));
+                 QStringList({"Ana (this computer)", "Enter card", "Bo (#71)", "Boulder 3: top", "done"}));
+        QCOMPARE(model->rowTexts(2), QStringList({"02.01.2000 09:30:15", "Judge 2 (judge)", "Log route", "Bo",
+                                                  "Boulder 3: Not climbed \u2192 Top", "done"}));
+        QCOMPARE(model->headerData(ActivityModel::user, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Who"));
         QCOMPARE(find<QLabel>("activityNote")->text(),
                  QString("What was done to this event, from this computer and as the server recorded it, newest "
                          "first."));
@@ -357,6 +360,8 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = written.readAll().split('\n');
         QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBFTime,Source,Who,Action,Participant,Route,Change,Outcome\r"));
+        // The file keeps the source, the route and the change apart.
+        QVERIFY(lines[2].endsWith(",This computer,Ana,Enter card,Bo (#71),,Boulder 3: top,done\r"));
         QCOMPARE(lines[3], QByteArray("02.01.2000 09:30:15,Server,Judge 2 (judge),Log route,Bo,Boulder 3,"
                                       "Not climbed \xE2\x86\x92 Top,done\r"));
     }

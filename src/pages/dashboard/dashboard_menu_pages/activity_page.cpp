@@ -116,9 +116,9 @@ public:
             }
             over -= taken;
         };
-        const auto* activity = qobject_cast<const ActivityModel*>(shown);
-        for (const QList<int>& columns : activity ? activity->givingWay() : QList<QList<int>>{})
-            giveWay(columns);
+        giveWay({ActivityModel::participant, ActivityModel::detail});
+        giveWay({ActivityModel::user});
+        giveWay({ActivityModel::action});
         // The last column takes what is left.
         widths.last() += std::max(0, -over);
         for (int column = 0; column < widths.size(); ++column)
@@ -145,31 +145,25 @@ QStringList ActivityModel::headers() {
             QStringLiteral("Participant"), QStringLiteral("Detail"), QStringLiteral("Outcome")};
 }
 
-QStringList ActivityModel::mergedHeaders() {
-    return {QStringLiteral("Time"),   QStringLiteral("Source"),      QStringLiteral("Who"),
-            QStringLiteral("Action"), QStringLiteral("Participant"), QStringLiteral("Route"),
-            QStringLiteral("Change"), QStringLiteral("Outcome")};
-}
-
-QList<QList<int>> ActivityModel::givingWay() const {
-    // The time and the outcome stay whole; the longest texts give way first.
+QStringList ActivityModel::headerTexts() const {
+    QStringList texts = headers();
     if (merged_)
-        return {{MergedColumn::mergedParticipant, MergedColumn::route, MergedColumn::change},
-                {MergedColumn::who},
-                {MergedColumn::mergedAction, MergedColumn::source}};
-    return {{Column::participant, Column::detail}, {Column::user}, {Column::action}};
+        texts[Column::user] = QStringLiteral("Who");
+    return texts;
 }
 
 QStringList ActivityModel::rowTexts(int row) const {
     if (merged_) {
         const ActivityRow& shown = rows_.at(row);
+        const bool here = shown.source == ActivitySource::thisComputer;
+        QString detail = shown.change;
+        if (!shown.route.isEmpty())
+            detail = shown.change.isEmpty() ? shown.route : shown.route + QStringLiteral(": ") + shown.change;
         return {writeDate(shown.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")),
-                shown.source == ActivitySource::server ? QStringLiteral("Server") : QStringLiteral("This computer"),
-                shown.who,
+                here ? shown.who + QStringLiteral(" (this computer)") : shown.who,
                 shown.action,
                 shown.participant,
-                shown.route,
-                shown.change,
+                detail,
                 activityOutcomeText(shown.outcome)};
     }
     const ActivityRecord& record = records_.at(row);
@@ -181,12 +175,34 @@ QStringList ActivityModel::rowTexts(int row) const {
             activityOutcomeText(record.outcome)};
 }
 
+QStringList ActivityModel::exportHeaders() const {
+    if (!merged_)
+        return headers();
+    return {QStringLiteral("Time"),   QStringLiteral("Source"),      QStringLiteral("Who"),
+            QStringLiteral("Action"), QStringLiteral("Participant"), QStringLiteral("Route"),
+            QStringLiteral("Change"), QStringLiteral("Outcome")};
+}
+
+QStringList ActivityModel::exportTexts(int row) const {
+    if (!merged_)
+        return rowTexts(row);
+    const ActivityRow& shown = rows_.at(row);
+    return {writeDate(shown.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+            shown.source == ActivitySource::server ? QStringLiteral("Server") : QStringLiteral("This computer"),
+            shown.who,
+            shown.action,
+            shown.participant,
+            shown.route,
+            shown.change,
+            activityOutcomeText(shown.outcome)};
+}
+
 int ActivityModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(merged_ ? rows_.size() : records_.size());
 }
 
 int ActivityModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(merged_ ? MergedColumn::mergedColumns : Column::columns);
+    return parent.isValid() ? 0 : int(Column::columns);
 }
 
 QVariant ActivityModel::data(const QModelIndex& index, int role) const {
@@ -194,7 +210,7 @@ QVariant ActivityModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
         return rowTexts(index.row()).value(index.column());
-    if (role == Qt::ForegroundRole && index.column() == outcomeColumn())
+    if (role == Qt::ForegroundRole && index.column() == Column::outcome)
         return outcomeColor(merged_ ? rows_.at(index.row()).outcome : records_.at(index.row()).outcome);
     return {};
 }
@@ -294,9 +310,9 @@ void ActivityPage::redraw() {
 }
 
 void ActivityPage::exportShown() {
-    QList<QStringList> records{model_->headerTexts()};
+    QList<QStringList> records{model_->exportHeaders()};
     for (int row = 0; row < model_->rowCount(); ++row)
-        records.append(model_->rowTexts(row));
+        records.append(model_->exportTexts(row));
     const QString fileName =
         exportFileName({eventName_, QStringLiteral("Activity")}, QDate::currentDate(), QStringLiteral("csv"));
     exportCsv(this, std::move(records), fileName, choose_);

@@ -16,26 +16,17 @@ class QTableView;
 // The Activity page's rows as a table. This computer's log alone (the
 // server gave no record of changes): time, user, action, participant,
 // detail and outcome, newest first, as the log always showed. With the
-// server's record merged in: time (to the second), source ("This computer"
-// or "Server"), who, action, participant, route, change (the log's detail,
-// or the server's before → after) and outcome.
+// server's record merged in, the same six columns with the time to the
+// second, "Who" saying where a row came from ("Ana (this computer)",
+// "Judge 2 (judge)", "Desk") and the server's detail its route and before
+// → after ("Boulder 3: Not climbed → Top"). The file "Export CSV" writes
+// keeps those apart: time, source ("This computer" or "Server"), who,
+// action, participant, route, change and outcome.
 class ActivityModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // The log's columns.
+    // The columns, in both shapes.
     enum Column { time, user, action, participant, detail, outcome, columns };
-    // The merged list's columns.
-    enum MergedColumn {
-        mergedTime,
-        source,
-        who,
-        mergedAction,
-        mergedParticipant,
-        route,
-        change,
-        mergedOutcome,
-        mergedColumns
-    };
 
     explicit ActivityModel(QList<ActivityRecord> records, QObject* parent = nullptr);
     explicit ActivityModel(QList<ActivityRow> rows, QObject* parent = nullptr);
@@ -43,12 +34,13 @@ public:
     bool isMerged() const { return merged_; }
     // The log's header texts; headerTexts() are this table's.
     static QStringList headers();
-    static QStringList mergedHeaders();
-    QStringList headerTexts() const { return merged_ ? mergedHeaders() : headers(); }
+    QStringList headerTexts() const;
     // A row's texts, as shown.
     QStringList rowTexts(int row) const;
-    // The columns that give way in a narrow window, group by group.
-    QList<QList<int>> givingWay() const;
+    // The header and a row of the exported file: as shown for the log
+    // alone; the merged list's with the source, route and change apart.
+    QStringList exportHeaders() const;
+    QStringList exportTexts(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -56,8 +48,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    int outcomeColumn() const { return merged_ ? MergedColumn::mergedOutcome : Column::outcome; }
-
     bool merged_ = false;
     QList<ActivityRecord> records_; // the log alone
     QList<ActivityRow> rows_;       // merged
