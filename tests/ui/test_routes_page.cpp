@@ -287,6 +287,7 @@ private slots:
         QCOMPARE(read->accessibleName(), QString(judged ? "Judged, row 1: yes" : "Judged, row 1: no"));
         QVERIFY(find<QLabel>("judgedCell1")->pixmap().isNull());
         QCOMPARE(find("row0")->size(), QSize(580, 32));
+        snapshot(home->window.get(), "routes_page_judged");
 
         editRow(0);
         QWidget* box = find("judgedCell0");
@@ -308,6 +309,7 @@ private slots:
         QCOMPARE(loaded().routes()[0].judged, now);
         QCOMPARE(bool(control->state().checked), now);
         QCOMPARE(box->findChild<QWidget*>("judgedTick")->isVisibleTo(box), now);
+        snapshot(home->window.get(), "routes_page_judged_edit");
 
         pressAndWait(find("firstButton0"));
         QTRY_COMPARE(backend->requests("save_route").size(), 1);
