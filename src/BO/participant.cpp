@@ -33,6 +33,7 @@ RouteParticipantDetail RouteParticipantDetail::fromJson(const QJsonObject& json)
     r.pointsScored = emptyIfAbsent(json, "points_scored");
     r.pointsScoredVerbose = required(json, "points_scored_verbose");
     r.timestamp = emptyIfAbsent(json, "timestamp");
+    r.loggedBy = emptyIfAbsent(json, "logged_by");
     return r;
 }
 

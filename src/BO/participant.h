@@ -29,7 +29,8 @@ struct Participant {
 
 // One route of the event as a participant logged it. `color` is
 // "red,green,blue"; `status` is "flashed", "completed" or anything else
-// (not completed).
+// (not completed). `loggedBy` names the judge who set the line ("Judge 2"),
+// "" when no judge did or the backend does not say.
 struct RouteParticipantDetail {
     QString id;
     QString name;
@@ -39,6 +40,7 @@ struct RouteParticipantDetail {
     QString pointsScored;
     QString pointsScoredVerbose;
     QString timestamp;
+    QString loggedBy;
 
     static RouteParticipantDetail fromJson(const QJsonObject& json);
     OrderedJsonObject toJson() const;

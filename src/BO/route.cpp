@@ -47,6 +47,7 @@ RouteModel RouteModel::fromJson(const QJsonObject& json) {
                                                      QStringLiteral("categories"), &RouteCategory::fromJson);
     route.loggedBy = optionalCount(json, QStringLiteral("logged_by"));
     route.flashedBy = optionalCount(json, QStringLiteral("flashed_by"));
+    route.judged = stringOr(json, QStringLiteral("judged")) == QLatin1String("1");
     return route;
 }
 

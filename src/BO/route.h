@@ -50,6 +50,9 @@ struct RouteModel {
     // when the backend says ("logged_by", "flashed_by"); kept out of toJson.
     std::optional<int> loggedBy;
     std::optional<int> flashedBy;
+    // Logged by judges on their phones, not by the climbers ("judged" "1");
+    // false when the backend does not say. Kept out of toJson.
+    bool judged = false;
 
     static RouteModel fromJson(const QJsonObject& json);
     // All eleven keys in order; absent values as null.

@@ -29,6 +29,7 @@ struct ActivityRecord {
     QString participant; // the participant's name, or empty
     QString detail;      // what else tells the action apart (a route, a category)
     ActivityOutcome outcome = ActivityOutcome::unknown;
+    bool operator==(const ActivityRecord&) const = default;
 };
 
 // A scorecard line that is waiting to be sent, kept beside the log so that it

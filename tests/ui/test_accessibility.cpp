@@ -9,6 +9,7 @@
 // rows of both results lists (reached with Tab, opened by their press action):
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
+#include "cubits/dashboard/activity/activity_page_cubit.h"
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/dashboard/milestones/milestones_page_cubit.h"
@@ -367,7 +368,7 @@ class TestAccessibility : public QObject {
         ana.userId = "17";
         ana.userName = "Ana Pop";
         log->begin(activityRecord(ana, "11", "Disqualify", "Bo (#71)"));
-        showWindow(new ActivityPage("11", "Spring Cup", log));
+        showWindow(new ActivityPage(ActivityPageCubit::create("11", log, nullptr), "Spring Cup"));
     }
 
     // The scoreboard of event 11 with its standings loaded.
@@ -715,6 +716,8 @@ private slots:
                                        << "colorButton0" << button << "Colour: Red, row 1";
         QTest::newRow("routes categories") << "routes edit"
                                            << "categoriesCell0" << button << "Categories (0), row 1";
+        QTest::newRow("routes judged") << "routes edit"
+                                       << "judgedCell0" << int(Role::CheckBox) << "Judged, row 1";
         QTest::newRow("routes top") << "routes edit"
                                     << "pointsCell0" << text << "Top, row 1";
         QTest::newRow("routes colour entry") << "routes colour picker"

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -275,7 +276,9 @@ private slots:
         QTRY_VERIFY(find<QTableView>("activityTable")->isVisible());
         snapshot(home->window.get(), "dashboard_activity");
 
-        // "Export CSV" writes the table as shown, heading first.
+        // Against a backend without the server's record (this backend has
+        // none): the log as it always was. "Export CSV" writes the table as
+        // shown, heading first.
         QString offered;
         const QString path = dir.filePath("activity.csv");
         find<ActivityPage>("activityPage")->setSaveFileChooser([&](QWidget*, const QString& suggested) {
@@ -300,6 +303,76 @@ private slots:
         QCOMPARE(find<ActivityPage>("activityPage")->findChild<QLabel*>("activityNote")->text(),
                  QString("Nothing has been done to this event from this computer yet."));
         ActivityLog::setInstance(nullptr);
+    }
+
+    // With the server's change record, "Activity" merges it into the log by
+    // time: each row says where it came from and who made the change, the
+    // server's with before → after, and "Export CSV" writes those columns.
+    void activityMergesTheServersRecord() {
+        QTemporaryDir dir;
+        auto log = std::make_shared<ActivityLog>(dir.filePath("activity.sqlite"));
+        ActivityLog::setInstance(log);
+        const auto forget = qScopeGuard([this] {
+            ActivityLog::setInstance(nullptr);
+            backend->setReply("get_event_changes", rawReply(404, "{}")); // as other tests' backend has it
+        });
+        User ana;
+        ana.userId = "17";
+        ana.userName = "Ana";
+        log->finish(log->begin(activityRecord(ana, "7", "Enter card", "Bo (#71)", "Boulder 3: top")),
+                    ActivityOutcome::done);
+        const auto change = [](int id, const char* at, const char* kind, const char* actor, const char* before,
+                               const char* after) {
+            return QJsonObject{{"id", QString::number(id)},
+                               {"at", at},
+                               {"actor_kind", kind},
+                               {"actor", actor},
+                               {"action", "line"},
+                               {"participant_id", "71"},
+                               {"participant_name", "Bo"},
+                               {"route_id", "5"},
+                               {"route_name", "Boulder 3"},
+                               {"before", before},
+                               {"after", after}};
+        };
+        backend->setJson(
+            "get_event_changes",
+            {{"success", "true"},
+             {"data", QJsonArray{change(1, "2000-01-02 09:30:15", "judge", "Judge 2", "Not climbed", "Top"),
+                                 change(2, "2999-01-01 08:00:00", "desk", "Desk", "Top", "Flash")}}});
+        openDashboard();
+        click(entry(DashboardMenuItem::activity));
+        QTRY_VERIFY(find<ActivityPage>("activityPage") && find<ActivityPage>("activityPage")->model()->isMerged());
+        QCOMPARE(backend->requests("get_event_changes").last().field("event_id"), QString("7"));
+        ActivityModel* model = find<ActivityPage>("activityPage")->model();
+        QCOMPARE(model->rowCount(), 3);
+        // On screen: where each came from in "Who", the server's route and
+        // before → after as its detail.
+        QCOMPARE(model->rowTexts(0).mid(1),
+                 QStringList({"Desk", "Log route", "Bo", "Boulder 3: Top \u2192 Flash", "done"}));
+        QCOMPARE(model->rowTexts(1).mid(1),
+                 QStringList({"Ana (this computer)", "Enter card", "Bo (#71)", "Boulder 3: top", "done"}));
+        QCOMPARE(model->rowTexts(2), QStringList({"02.01.2000 09:30:15", "Judge 2 (judge)", "Log route", "Bo",
+                                                  "Boulder 3: Not climbed \u2192 Top", "done"}));
+        QCOMPARE(model->headerData(ActivityModel::user, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Who"));
+        QCOMPARE(find<QLabel>("activityNote")->text(),
+                 QString("What was done to this event, from this computer and as the server recorded it, newest "
+                         "first."));
+        QTRY_VERIFY(find<QTableView>("activityTable")->isVisible());
+        snapshot(home->window.get(), "dashboard_activity_merged");
+
+        const QString path = dir.filePath("merged.csv");
+        find<ActivityPage>("activityPage")->setSaveFileChooser([&](QWidget*, const QString&) { return path; });
+        find<IconTextButton>("exportCsvButton")->tap();
+        QCOMPARE(home->takeMessage(), QString("Exported 3 rows to\nmerged.csv"));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBFTime,Source,Who,Action,Participant,Route,Change,Outcome\r"));
+        // The file keeps the source, the route and the change apart.
+        QVERIFY(lines[2].endsWith(",This computer,Ana,Enter card,Bo (#71),,Boulder 3: top,done\r"));
+        QCOMPARE(lines[3], QByteArray("02.01.2000 09:30:15,Server,Judge 2 (judge),Log route,Bo,Boulder 3,"
+                                      "Not climbed \xE2\x86\x92 Top,done\r"));
     }
 
     // A failed summary load: the failure's text with "Refresh", and the close

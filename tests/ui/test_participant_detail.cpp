@@ -296,8 +296,12 @@ private slots:
 
         const auto sent = backend->requests("log_route");
         QCOMPARE(sent.size(), 3);
+        // The desk's card says it is the desk's, after the other fields, so
+        // that the server's change record names the desk.
         QCOMPARE(sent[0].fieldNames(),
-                 QStringList({"token", "user_id", "event_id", "participant_id", "route_id", "status"}));
+                 QStringList({"token", "user_id", "event_id", "participant_id", "route_id", "status", "via"}));
+        for (const auto& request : sent)
+            QCOMPARE(request.field("via"), QString("desk"));
         const QStringList entered{sent[0].field("route_id") + "=" + sent[0].field("status"),
                                   sent[1].field("route_id") + "=" + sent[1].field("status"),
                                   sent[2].field("route_id") + "=" + sent[2].field("status")};
@@ -786,6 +790,44 @@ private slots:
         QCOMPARE(statusIcon->width(), iconWidth);
         QVERIFY(!statusIcon->pixmap().isNull());
         QCOMPARE(find("rejectButton0")->accessibleName(), QString("Reject, Boulder 1"));
+    }
+
+    // A line a judge set says so under the route's name, "Top — Judge 2",
+    // as the card holds it; a line nobody's judge set (logged_by "" or
+    // absent) says nothing. Once the desk sets the line, it is the desk's.
+    void lineLoggedByAJudge_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QJsonValue>("loggedBy");
+        QTest::addColumn<QString>("shown"); // "" for nothing shown
+        QTest::newRow("top by Judge 2") << "completed" << QJsonValue("Judge 2") << "Top \u2014 Judge 2";
+        QTest::newRow("flash by a named code") << "flashed" << QJsonValue("Wall B") << "Flash \u2014 Wall B";
+        QTest::newRow("not climbed by Judge 1") << "" << QJsonValue("Judge 1") << "Not climbed \u2014 Judge 1";
+        QTest::newRow("by no judge") << "completed" << QJsonValue("") << "";
+        QTest::newRow("a backend without it") << "completed" << QJsonValue(QJsonValue::Undefined) << "";
+    }
+    void lineLoggedByAJudge() {
+        QFETCH(QString, status);
+        QFETCH(QJsonValue, loggedBy);
+        QFETCH(QString, shown);
+        QJsonObject judged = route("8", "Boulder 3", "0,0,255", status);
+        if (!loggedBy.isUndefined())
+            judged["logged_by"] = loggedBy;
+        QVERIFY(open(detailJson("2", "480", {route("7", "Boulder 1", "255,0,0", "flashed"), judged})));
+        QCOMPARE(find<ElidedLabel>("routeLoggedBy0"), nullptr); // the desk's own line
+        auto* note = find<ElidedLabel>("routeLoggedBy1");
+        QCOMPARE(note != nullptr, !shown.isEmpty());
+        if (!note)
+            return;
+        QCOMPARE(note->fullText(), shown);
+        QCOMPARE(note->accessibleName(), shown);
+        snapshot(home->window.get(), "participant_detail_judged");
+
+        // The desk sets the line: it is no judge's any more.
+        const QString other = status == "completed" ? "flashed" : "completed";
+        backend->setReply("log_route", savedReply(other, "500", "1"));
+        click(find<ScorecardChoice>("scorecardChoice1")->button(other));
+        QTRY_COMPARE(text("cardSaving1"), QString("\u2713"));
+        QTRY_COMPARE(find<ElidedLabel>("routeLoggedBy1"), nullptr);
     }
 
     // Pictures from the milestones folder of the backend, the threshold grey

@@ -335,15 +335,39 @@ private slots:
                      sizeName(size));
     }
 
-    // The activity page at both sizes: its outcome and detail columns in
-    // sight without scrolling sideways, each header over its cells.
+    // The activity page at both sizes, the log alone and with the server's
+    // record merged in: its outcome and detail columns in sight without
+    // scrolling sideways, each header over its cells.
     void activityColumns_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("800x600") << QSize(800, 600);
-        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::addColumn<bool>("merged");
+        for (const bool merged : {false, true}) {
+            QTest::addRow("800x600%s", merged ? " merged" : "") << QSize(800, 600) << merged;
+            QTest::addRow("1280x800%s", merged ? " merged" : "") << QSize(1280, 800) << merged;
+        }
     }
     void activityColumns() {
         QFETCH(QSize, size);
+        QFETCH(bool, merged);
+        const auto change = [](int id, const char* kind, const char* actor, const char* before, const char* after) {
+            return QJsonObject{{"id", QString::number(id)},
+                               {"at", QString("2026-12-14 21:1%1:30").arg(id)},
+                               {"actor_kind", kind},
+                               {"actor", actor},
+                               {"action", "line"},
+                               {"participant_id", "102"},
+                               {"participant_name", "Alina Dumitrescu"},
+                               {"route_id", "5"},
+                               {"route_name", "Boulder 12"},
+                               {"before", before},
+                               {"after", after}};
+        };
+        if (merged)
+            backend->setJson("get_event_changes", list({change(1, "judge", "Judge 2", "Not climbed", "Top"),
+                                                        change(3, "desk", "Desk", "Top", "Flash"),
+                                                        change(5, "climber", "Alina Dumitrescu", "Flash", "Top")}));
+        else
+            backend->setReply("get_event_changes", rawReply(404, "{}"));
         const QStringList outcomes{"done", "refused", "failed"};
         for (int i = 0; i < 6; ++i) {
             ActivityRecord record;
@@ -362,8 +386,10 @@ private slots:
         openPage(DashboardMenuItem::activity);
         QTRY_VERIFY(shown<QTableView>("activityTable"));
         auto* table = shown<QTableView>("activityTable");
+        QTRY_COMPARE(qobject_cast<ActivityModel*>(table->model())->isMerged(), merged);
         QTest::qWait(50);
-        snapshot(home->window.get(), QStringLiteral("activity_") + sizeName(size));
+        snapshot(home->window.get(),
+                 QStringLiteral("activity_") + sizeName(size) + (merged ? QStringLiteral("_merged") : QString()));
         QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
         QHeaderView* header = table->horizontalHeader();
         const int outcome = header->count() - 1;
@@ -390,6 +416,8 @@ private slots:
             QVERIFY2(qAbs(firstTextX(headerImage, headerCell) - firstTextX(cells, firstCell)) <= 2,
                      qPrintable(QString::number(column)));
         }
+        if (merged)
+            return;
         QCOMPARE(table->model()->index(0, 4).data().toString(), QString("Boulder 12"));
         QCOMPARE(table->model()->index(1, 4).data().toString(), QString("Women \u2192 Men"));
     }

@@ -14,6 +14,7 @@
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "signed_in_home.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -251,6 +252,82 @@ private slots:
         QCOMPARE(sent.field("categories"), QString("3,2,1,4,5,6,7,8,9,10,11,12"));
         QCOMPARE(sent.field("points"), QString("450"));
         QCOMPARE(sent.field("color_name"), QString("yellow"));
+    }
+
+    // The Judged column: a tick in read where the route is judged; in edit a
+    // box named by its row that turns over with a click, Space or the
+    // accessibility toggle, and goes out with the save only when changed.
+    // Cancel puts back what the backend holds.
+    void judgedColumn_data() {
+        QTest::addColumn<QString>("held"); // row 0's "judged" in get_routes, "" for none
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("sent"); // "" for no field
+        QTest::newRow("judged, left") << "1" << 0 << "";
+        QTest::newRow("judged, unticked") << "1" << 1 << "0";
+        QTest::newRow("judged, turned twice") << "1" << 2 << "";
+        QTest::newRow("judged, turned three times") << "1" << 3 << "0";
+        QTest::newRow("not judged, ticked") << "0" << 1 << "1";
+        QTest::newRow("backend without it, ticked") << "" << 1 << "1";
+        QTest::newRow("backend without it, left") << "" << 0 << "";
+    }
+    void judgedColumn() {
+        QFETCH(QString, held);
+        QFETCH(int, presses);
+        QFETCH(QString, sent);
+        QJsonObject first = route("1", "Boulder 1", "yellow", {QJsonObject{{"id", "1"}, {"name", "Category 1"}}});
+        if (!held.isEmpty())
+            first.insert("judged", held);
+        backend->setJson("get_routes", list({first, route("2", "Boulder 2", "Unknown")}));
+        openPage();
+        const bool judged = held == "1";
+        // Read: the tick, and what it says.
+        auto* read = find<QLabel>("judgedCell0");
+        QVERIFY(read);
+        QCOMPARE(!read->pixmap().isNull(), judged);
+        QCOMPARE(read->accessibleName(), QString(judged ? "Judged, row 1: yes" : "Judged, row 1: no"));
+        QVERIFY(find<QLabel>("judgedCell1")->pixmap().isNull());
+        QCOMPARE(find("row0")->size(), QSize(580, 32));
+        snapshot(home->window.get(), "routes_page_judged");
+
+        editRow(0);
+        QWidget* box = find("judgedCell0");
+        QVERIFY(box && !qobject_cast<QLabel*>(box));
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(control->role(), QAccessible::CheckBox);
+        QCOMPARE(control->text(QAccessible::Name), QString("Judged, row 1"));
+        QCOMPARE(bool(control->state().checked), judged);
+        // A click, then Space, then the accessibility toggle.
+        for (int press = 0; press < presses; ++press) {
+            if (press == 0)
+                click(box);
+            else if (press == 1)
+                QTest::keyClick(box, Qt::Key_Space);
+            else
+                control->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        const bool now = judged != (presses % 2 == 1);
+        QCOMPARE(loaded().routes()[0].judged, now);
+        QCOMPARE(bool(control->state().checked), now);
+        QCOMPARE(box->findChild<QWidget*>("judgedTick")->isVisibleTo(box), now);
+        snapshot(home->window.get(), "routes_page_judged_edit");
+
+        pressAndWait(find("firstButton0"));
+        QTRY_COMPARE(backend->requests("save_route").size(), 1);
+        const auto request = backend->requests("save_route")[0];
+        QCOMPARE(request.fieldNames().contains("judged"), !sent.isEmpty());
+        QCOMPARE(request.field("judged"), sent);
+        QCOMPARE(request.fieldNames().mid(0, 13),
+                 QStringList({"token", "user_id", "id", "event_id", "name", "difficulty", "color_name", "v_scale",
+                              "font_scale", "points", "points_when_flashed", "picture", "categories"}));
+        QTRY_COMPARE(loaded().rowStatus()[0], RowStatus::read);
+        QCOMPARE(!find<QLabel>("judgedCell0")->pixmap().isNull(), now);
+
+        // A turn that is cancelled leaves the route as the backend holds it.
+        editRow(0);
+        click(find("judgedCell0"));
+        QCOMPARE(loaded().routes()[0].judged, !now);
+        pressAndWait(find("secondButton0"));
+        QCOMPARE(loaded().routes()[0].judged, now);
     }
 
     // "New" appends a row that starts with the colour and the categories
@@ -495,6 +572,8 @@ private slots:
                                      << "nameCell0";
         QTest::newRow("table: Color") << false << "Color"
                                       << "colorCell0";
+        QTest::newRow("table: Judged") << false << "Judged"
+                                       << "judgedCell0";
         QTest::newRow("table: Categories") << false << "Categories"
                                            << "categoriesCell0";
     }

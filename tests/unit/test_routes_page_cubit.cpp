@@ -233,6 +233,73 @@ private slots:
         QCOMPARE(awaitTask(page->saveRoute(first, "Blue", "42", "", "", "")).outcome, ChangeOutcome::refused);
     }
 
+    // "judged" as get_routes sends it, and as a backend without judged
+    // routes leaves it out.
+    void readsJudged_data() {
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::addColumn<bool>("judged");
+        QTest::newRow("\"1\"") << QJsonValue("1") << true;
+        QTest::newRow("\"0\"") << QJsonValue("0") << false;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false;
+    }
+    void readsJudged() {
+        QFETCH(QJsonValue, sent);
+        QFETCH(bool, judged);
+        QJsonObject json = route("1", "Boulder 1", "Yellow");
+        if (!sent.isUndefined())
+            json.insert("judged", sent);
+        QCOMPARE(RouteModel::fromJson(json).judged, judged);
+        // The batch fill's stored values stay the eleven keys they were.
+        QVERIFY(!RouteModel::fromJson(json).toJson().toObject().contains("judged"));
+    }
+
+    // A row's save sends "judged", after the thirteen fields, only when the
+    // row's value differs from what the backend holds; the thirteen stay as
+    // they were either way.
+    void saveSendsJudgedOnlyWhenChanged_data() {
+        QTest::addColumn<QString>("held"); // get_routes' "judged", "" for none
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("sent"); // "" for no field
+        QTest::newRow("backend without it, unchanged") << "" << false << "";
+        QTest::newRow("backend without it, ticked") << "" << true << "1";
+        QTest::newRow("judged, unchanged") << "1" << true << "";
+        QTest::newRow("judged, unticked") << "1" << false << "0";
+        QTest::newRow("not judged, unchanged") << "0" << false << "";
+        QTest::newRow("not judged, ticked") << "0" << true << "1";
+    }
+    void saveSendsJudgedOnlyWhenChanged() {
+        QFETCH(QString, held);
+        QFETCH(bool, typed);
+        QFETCH(QString, sent);
+        QJsonObject json = route("1", "Boulder 1", "Yellow", {QJsonObject{{"id", "5"}, {"name", "Youth"}}});
+        if (!held.isEmpty())
+            json.insert("judged", held);
+        backend->setJson("get_routes", list({json}));
+        load();
+        RouteModel& row = loaded().routes()[0];
+        row.judged = typed;
+        QVERIFY(awaitTask(page->saveRecord(row)).done());
+        const auto requests = backend->requests("save_route");
+        QCOMPARE(requests.size(), 1);
+        QList<std::pair<QString, QString>> expected{{"token", "tok-9"},
+                                                    {"user_id", "17"},
+                                                    {"id", "1"},
+                                                    {"event_id", "42"},
+                                                    {"name", "Boulder 1"},
+                                                    {"difficulty", ""},
+                                                    {"color_name", "Yellow"},
+                                                    {"v_scale", ""},
+                                                    {"font_scale", ""},
+                                                    {"points", "100"},
+                                                    {"points_when_flashed", "120"},
+                                                    {"picture", ""},
+                                                    {"categories", "5"}};
+        if (!sent.isEmpty())
+            expected.append({"judged", sent});
+        QCOMPARE(fields(requests[0]), expected);
+    }
+
     // Routes, then categories, then colours, each after the one before.
     void loadsThreeListsInOrder() {
         awaitTask(page->fetchData());

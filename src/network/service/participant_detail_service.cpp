@@ -57,13 +57,24 @@ RegisterParticipantRequest::RegisterParticipantRequest(const User& user, const Q
     : NetworkRequest(QStringLiteral("register_participant"), registrationForm(user, eventId, registration),
                      &RegisterParticipantResponse::fromJson) {}
 
+namespace {
+
+MultiPartBody logRouteForm(const User& user, const QString& eventId, const QString& participantId,
+                           const QString& routeId, const QString& status, LoggedVia via) {
+    MultiPartBody body = signedInForm(user, {{QStringLiteral("event_id"), eventId},
+                                             {QStringLiteral("participant_id"), participantId},
+                                             {QStringLiteral("route_id"), routeId},
+                                             {QStringLiteral("status"), status}});
+    if (via == LoggedVia::desk)
+        body.add(std::make_shared<BasicPart>(QStringLiteral("via"), QStringLiteral("desk")));
+    return body;
+}
+
+} // namespace
+
 LogRouteRequest::LogRouteRequest(const User& user, const QString& eventId, const QString& participantId,
-                                 const QString& routeId, const QString& status)
-    : NetworkRequest(QStringLiteral("log_route"),
-                     signedInForm(user, {{QStringLiteral("event_id"), eventId},
-                                         {QStringLiteral("participant_id"), participantId},
-                                         {QStringLiteral("route_id"), routeId},
-                                         {QStringLiteral("status"), status}}),
+                                 const QString& routeId, const QString& status, LoggedVia via)
+    : NetworkRequest(QStringLiteral("log_route"), logRouteForm(user, eventId, participantId, routeId, status, via),
                      &LogRouteResponse::fromJson) {}
 
 DisqualifyParticipantRequest::DisqualifyParticipantRequest(const User& user, const QString& eventId,
@@ -106,6 +117,6 @@ ParticipantDetailService::registerParticipant(const User& user, const QString& e
 
 QCoro::Task<LogRouteResponse> ParticipantDetailService::logRoute(const User& user, const QString& eventId,
                                                                  const QString& participantId, const QString& routeId,
-                                                                 const QString& status) {
-    return execute(LogRouteRequest(user, eventId, participantId, routeId, status));
+                                                                 const QString& status, LoggedVia via) {
+    return execute(LogRouteRequest(user, eventId, participantId, routeId, status, via));
 }

@@ -64,11 +64,16 @@ class RegisterParticipantRequest : public NetworkRequest<RegisterParticipantResp
 public:
     RegisterParticipantRequest(const User& user, const QString& eventId, const DeskRegistration& registration);
 };
+// Where a line is entered from: the desk's scorecard says so with "via"
+// "desk" after the other fields, and the server's change record names the
+// desk rather than the account.
+enum class LoggedVia { account, desk };
+
 class LogRouteRequest : public NetworkRequest<LogRouteResponse> {
 public:
     // `status`: "flashed", "completed", or "" for not climbed.
     LogRouteRequest(const User& user, const QString& eventId, const QString& participantId, const QString& routeId,
-                    const QString& status);
+                    const QString& status, LoggedVia via = LoggedVia::account);
 };
 
 // One participant's result in an event, disqualifying them (and undoing
@@ -90,5 +95,6 @@ public:
     QCoro::Task<RegisterParticipantResponse> registerParticipant(const User& user, const QString& eventId,
                                                                  const DeskRegistration& registration);
     QCoro::Task<LogRouteResponse> logRoute(const User& user, const QString& eventId, const QString& participantId,
-                                           const QString& routeId, const QString& status);
+                                           const QString& routeId, const QString& status,
+                                           LoggedVia via = LoggedVia::account);
 };

@@ -27,20 +27,29 @@ AddRouteRequest::AddRouteRequest(const User& user, const QString& eventId)
     : NetworkRequest(QStringLiteral("add_route"), signedInForm(user, {{QStringLiteral("event_id"), eventId}}),
                      &AddRoutesResponse::fromJson) {}
 
+namespace {
+MultiPartBody routeSaveForm(const User& user, const QString& routeId, const QString& eventId, const RouteInput& input) {
+    MultiPartBody body = signedInForm(user, {{QStringLiteral("id"), routeId},
+                                             {QStringLiteral("event_id"), eventId},
+                                             {QStringLiteral("name"), input.name},
+                                             {QStringLiteral("difficulty"), QString()},
+                                             {QStringLiteral("color_name"), input.colorName},
+                                             {QStringLiteral("v_scale"), QString()},
+                                             {QStringLiteral("font_scale"), QString()},
+                                             {QStringLiteral("points"), input.points},
+                                             {QStringLiteral("points_when_flashed"), input.pointsWhenFlashed},
+                                             {QStringLiteral("picture"), QString()},
+                                             {QStringLiteral("categories"), input.categoryIds}});
+    if (input.judged)
+        body.add(std::make_shared<BasicPart>(QStringLiteral("judged"),
+                                             *input.judged ? QStringLiteral("1") : QStringLiteral("0")));
+    return body;
+}
+} // namespace
+
 RouteSaveRequest::RouteSaveRequest(const User& user, const QString& routeId, const QString& eventId,
                                    const RouteInput& input)
-    : NetworkRequest(QStringLiteral("save_route"),
-                     signedInForm(user, {{QStringLiteral("id"), routeId},
-                                         {QStringLiteral("event_id"), eventId},
-                                         {QStringLiteral("name"), input.name},
-                                         {QStringLiteral("difficulty"), QString()},
-                                         {QStringLiteral("color_name"), input.colorName},
-                                         {QStringLiteral("v_scale"), QString()},
-                                         {QStringLiteral("font_scale"), QString()},
-                                         {QStringLiteral("points"), input.points},
-                                         {QStringLiteral("points_when_flashed"), input.pointsWhenFlashed},
-                                         {QStringLiteral("picture"), QString()},
-                                         {QStringLiteral("categories"), input.categoryIds}}),
+    : NetworkRequest(QStringLiteral("save_route"), routeSaveForm(user, routeId, eventId, input),
                      &SaveRoutesResponse::fromJson) {}
 
 RoutesDeleteRequest::RoutesDeleteRequest(const User& user, const QString& routeId)

@@ -40,9 +40,13 @@ struct RouteInput {
     QString points;
     QString pointsWhenFlashed;
     QString categoryIds; // joined by ","
+    // Whether judges log the route: sent (as "judged" "0" or "1", after
+    // the others) only when the user changed it, so that a backend that
+    // knows no judged routes takes the save as before.
+    std::optional<bool> judged;
 };
-// Thirteen fields; "difficulty", "v_scale", "font_scale" and "picture" are
-// always sent empty.
+// Thirteen fields, and "judged" when the input carries it; "difficulty",
+// "v_scale", "font_scale" and "picture" are always sent empty.
 class RouteSaveRequest : public NetworkRequest<SaveRoutesResponse> {
 public:
     RouteSaveRequest(const User& user, const QString& routeId, const QString& eventId, const RouteInput& input);

@@ -1,5 +1,6 @@
 #include "dashboard_main.h"
 
+#include "cubits/dashboard/activity/activity_page_cubit.h"
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
@@ -421,8 +422,9 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
         return new MilestonesReachedPage(MilestonesReachedPageCubit::create(state.eventId, state.isMenuOpen,
                                                                             state.eventDetails, cubit_->authCubit()));
     };
-    builders_[DashboardMenuItem::activity] = [](const DashboardHomePageLoadedState& state) -> QWidget* {
-        return new ActivityPage(state.eventId, state.eventDetails.name, ActivityLog::instance());
+    builders_[DashboardMenuItem::activity] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
+        return new ActivityPage(ActivityPageCubit::create(state.eventId, ActivityLog::instance(), cubit_->authCubit()),
+                                state.eventDetails.name);
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -27,6 +27,7 @@ ScorecardCubit::ScorecardCubit(QString participantId, QString participantName, Q
         ScorecardEntry& entry = next.entries[line.routeId];
         entry.savedStatus = reply.status;
         entry.timestamp = reply.timestamp;
+        entry.loggedBy.clear(); // the desk set the line now
         const QList<WaitingCardLine> left = outbox_->lines(eventId_, participantId_);
         const bool routeLeft = std::any_of(left.begin(), left.end(),
                                            [&](const WaitingCardLine& other) { return other.routeId == line.routeId; });
@@ -95,11 +96,24 @@ QString ScorecardCubit::statusWord(const QString& status) {
     return QStringLiteral("not climbed");
 }
 
+QString ScorecardCubit::statusText(const QString& status) {
+    QString word = statusWord(status);
+    word[0] = word[0].toUpper();
+    return word;
+}
+
+QString ScorecardCubit::loggedByText(const ScorecardEntry& entry) {
+    if (entry.loggedBy.isEmpty())
+        return {};
+    return statusText(entry.savedStatus) + QStringLiteral(" \u2014 ") + entry.loggedBy;
+}
+
 void ScorecardCubit::showRoutes(const QList<RouteParticipantDetail>& routes) {
     ScorecardState next = state();
     for (const RouteParticipantDetail& route : routes) {
         ScorecardEntry& entry = next.entries[route.id];
         entry.savedStatus = route.status;
+        entry.loggedBy = route.loggedBy;
         const bool onItsWay =
             entry.saving == ScorecardEntry::Saving::saving || entry.saving == ScorecardEntry::Saving::waiting;
         if (!onItsWay)

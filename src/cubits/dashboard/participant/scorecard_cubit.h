@@ -21,6 +21,7 @@ struct ScorecardEntry {
     QString status;      // what the card shows: "flashed", "completed", or "" (not climbed)
     QString savedStatus; // what the backend holds
     QString timestamp;   // when the backend took the last saved entry
+    QString loggedBy;    // the judge who set what the backend holds, "" when none did
     Saving saving = Saving::idle;
     QString message; // why the last entry was not saved, or waits
     bool operator==(const ScorecardEntry&) const = default;
@@ -58,6 +59,11 @@ public:
 
     // "flashed" -> "flash", "completed" -> "top", anything else "not climbed".
     static QString statusWord(const QString& status);
+    // The same as a line shows it: "Flash", "Top", "Not climbed".
+    static QString statusText(const QString& status);
+    // Who set the line the backend holds, when a judge did: its status and
+    // the judge, "Top — Judge 2"; "" otherwise.
+    static QString loggedByText(const ScorecardEntry& entry);
 
 signals:
     // An entry was saved: lists of the event are out of date.

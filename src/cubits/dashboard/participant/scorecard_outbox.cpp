@@ -169,7 +169,9 @@ QCoro::Task<ScorecardOutbox::Outcome> ScorecardOutbox::send(WaitingCardLine line
             if (line.id > 0)
                 log_->keepWaiting(line);
         }
-        reply = co_await service_->logRoute(user, line.eventId, line.participantId, line.routeId, line.status);
+        // The desk's lines say so: the server records them as the desk's.
+        reply = co_await service_->logRoute(user, line.eventId, line.participantId, line.routeId, line.status,
+                                            LoggedVia::desk);
         if (successAccepted(reply.reply.success)) {
             outcome = Outcome::saved;
         } else {

@@ -131,10 +131,11 @@ QString RoutesPageCubit::generateIdString(const QList<RouteCategory>& categories
 }
 
 QCoro::Task<ChangeResult> RoutesPageCubit::saveRoute(RouteModel route, QString colorName, QString eventId, QString name,
-                                                     QString points, QString pointsWhenFlashed) {
+                                                     QString points, QString pointsWhenFlashed,
+                                                     std::optional<bool> judged) {
     auto self = sharedFromThis<RoutesPageCubit>();
     // What the row holds, with its categories as the backend writes them.
-    const RouteInput input{colorName, name, points, pointsWhenFlashed, generateIdString(route.categories)};
+    const RouteInput input{colorName, name, points, pointsWhenFlashed, generateIdString(route.categories), judged};
     // Send the row; done, refused or failed, the row's status follows.
     const std::function<QCoro::Task<SuccessTextResponse>(const User&)> send = [&](const User& user) {
         return service_->getSaveRoute(user, route.id, eventId, input);
@@ -149,8 +150,12 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRecord(RouteModel& route) {
     // wait, as the table may change meanwhile.
     const std::optional<RouteModel> stored = storedRoute(route.id);
     const QString change = stored ? pointsChangeText(*stored, route) : QString();
+    // "judged" goes only when the user changed it: a backend without judged
+    // routes then sees the save it always saw.
+    const bool judgedChanged = stored ? stored->judged != route.judged : route.judged;
+    const std::optional<bool> judged = judgedChanged ? std::optional<bool>(route.judged) : std::nullopt;
     QCoro::Task<ChangeResult> saving =
-        saveRoute(route, route.colorName, eventId_, route.name, route.points, route.pointsWhenFlashed);
+        saveRoute(route, route.colorName, eventId_, route.name, route.points, route.pointsWhenFlashed, judged);
     std::shared_ptr<ActivityLog> log = change.isEmpty() ? nullptr : ActivityLog::instance();
     qint64 recorded = 0;
     if (log) {

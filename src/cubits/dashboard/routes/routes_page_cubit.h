@@ -56,14 +56,17 @@ public:
     void updateRowCategories(int row, const QList<RouteCategory>& categories);
     // Appends the route the backend creates, in edit; only when loaded.
     QCoro::Task<> addNewRoutes();
-    // Sends the typed texts with the route's categories. Publishes nothing.
+    // Sends the typed texts with the route's categories, and `judged` when
+    // given (see RouteInput). Publishes nothing.
     QCoro::Task<ChangeResult> saveRoute(RouteModel route, QString colorName, QString eventId, QString name,
-                                        QString points, QString pointsWhenFlashed);
+                                        QString points, QString pointsWhenFlashed,
+                                        std::optional<bool> judged = std::nullopt);
     // Publishes nothing; the screen reloads after a delete that was done.
     QCoro::Task<ChangeResult> deleteRoutes(QString routeId);
 
     // The table's operations: the route's own texts as typed into it, its
-    // colour and categories as chosen, for the page's event.
+    // colour and categories as chosen, for the page's event; whether it is
+    // judged only when that differs from what the backend holds.
     void reload() override { reloadPage(isMenuOpen_, eventId_); }
     QCoro::Task<ChangeResult> saveRecord(RouteModel& route) override;
     QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteRoutes(std::move(id)); }

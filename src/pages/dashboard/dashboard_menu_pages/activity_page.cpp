@@ -1,11 +1,13 @@
 #include "activity_page.h"
 
+#include "cubits/dashboard/activity/activity_page_cubit.h"
 #include "export/export_file_name.h"
 #include "global_variables.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/icon_text_button.h"
+#include "pages/common_widgets/overloaded.h"
 #include "pages/common_widgets/scroll_bar_style.h"
 #include "pages/common_widgets/widget_helpers.h"
 
@@ -92,7 +94,7 @@ public:
         for (const int width : widths)
             over += width;
         over -= viewport()->width();
-        const auto giveWay = [&](std::initializer_list<int> columns) {
+        const auto giveWay = [&](const QList<int>& columns) {
             // In proportion to what each has above the least.
             int slack = 0;
             for (const int column : columns)
@@ -135,12 +137,35 @@ protected:
 ActivityModel::ActivityModel(QList<ActivityRecord> records, QObject* parent)
     : QAbstractTableModel(parent), records_(std::move(records)) {}
 
+ActivityModel::ActivityModel(QList<ActivityRow> rows, QObject* parent)
+    : QAbstractTableModel(parent), merged_(true), rows_(std::move(rows)) {}
+
 QStringList ActivityModel::headers() {
     return {QStringLiteral("Time"),        QStringLiteral("User"),   QStringLiteral("Action"),
             QStringLiteral("Participant"), QStringLiteral("Detail"), QStringLiteral("Outcome")};
 }
 
+QStringList ActivityModel::headerTexts() const {
+    QStringList texts = headers();
+    if (merged_)
+        texts[Column::user] = QStringLiteral("Who");
+    return texts;
+}
+
 QStringList ActivityModel::rowTexts(int row) const {
+    if (merged_) {
+        const ActivityRow& shown = rows_.at(row);
+        const bool here = shown.source == ActivitySource::thisComputer;
+        QString detail = shown.change;
+        if (!shown.route.isEmpty())
+            detail = shown.change.isEmpty() ? shown.route : shown.route + QStringLiteral(": ") + shown.change;
+        return {writeDate(shown.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+                here ? shown.who + QStringLiteral(" (this computer)") : shown.who,
+                shown.action,
+                shown.participant,
+                detail,
+                activityOutcomeText(shown.outcome)};
+    }
     const ActivityRecord& record = records_.at(row);
     return {writeDate(record.time, QString::fromLatin1(roDateFormat)),
             record.userName.isEmpty() ? record.userId : record.userName,
@@ -150,8 +175,30 @@ QStringList ActivityModel::rowTexts(int row) const {
             activityOutcomeText(record.outcome)};
 }
 
+QStringList ActivityModel::exportHeaders() const {
+    if (!merged_)
+        return headers();
+    return {QStringLiteral("Time"),   QStringLiteral("Source"),      QStringLiteral("Who"),
+            QStringLiteral("Action"), QStringLiteral("Participant"), QStringLiteral("Route"),
+            QStringLiteral("Change"), QStringLiteral("Outcome")};
+}
+
+QStringList ActivityModel::exportTexts(int row) const {
+    if (!merged_)
+        return rowTexts(row);
+    const ActivityRow& shown = rows_.at(row);
+    return {writeDate(shown.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+            shown.source == ActivitySource::server ? QStringLiteral("Server") : QStringLiteral("This computer"),
+            shown.who,
+            shown.action,
+            shown.participant,
+            shown.route,
+            shown.change,
+            activityOutcomeText(shown.outcome)};
+}
+
 int ActivityModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(records_.size());
+    return parent.isValid() ? 0 : int(merged_ ? rows_.size() : records_.size());
 }
 
 int ActivityModel::columnCount(const QModelIndex& parent) const {
@@ -159,51 +206,45 @@ int ActivityModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ActivityModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= records_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
         return rowTexts(index.row()).value(index.column());
     if (role == Qt::ForegroundRole && index.column() == Column::outcome)
-        return outcomeColor(records_.at(index.row()).outcome);
+        return outcomeColor(merged_ ? rows_.at(index.row()).outcome : records_.at(index.row()).outcome);
     return {};
 }
 
 QVariant ActivityModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
-        return headers().value(section);
+        return headerTexts().value(section);
     return {};
 }
 
-ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<ActivityLog> log, QWidget* parent)
-    : QWidget(parent), eventName_(std::move(eventName)) {
+ActivityPage::ActivityPage(std::shared_ptr<ActivityPageCubit> cubit, QString eventName, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)), eventName_(std::move(eventName)) {
     setObjectName(QStringLiteral("activityPage"));
     paintBlack(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 24, 40, 24);
     layout->setSpacing(16);
 
-    model_ = new ActivityModel(log ? log->records(eventId) : QList<ActivityRecord>{}, this);
-    const QString note = model_->rowCount() == 0
-                             ? QStringLiteral("Nothing has been done to this event from this computer yet.")
-                             : QStringLiteral("What was done to this event from this computer, newest first.");
     auto* top = new QHBoxLayout;
     top->setSpacing(30);
-    auto* caption = styledLabel(note, roboto(14), AppColors::grey, QStringLiteral("activityNote"), this);
-    caption->setWordWrap(true);
-    top->addWidget(caption, 1);
-    if (model_->rowCount() > 0) {
-        auto* exportButton = new IconTextButton(
-            QStringLiteral("Export CSV"), 140, 32, AppColors::grey, AppIcon::Download, [this] { exportShown(); }, this);
-        exportButton->setObjectName(QStringLiteral("exportCsvButton"));
-        top->addWidget(exportButton);
-    }
+    caption_ = styledLabel(QString(), roboto(14), AppColors::grey, QStringLiteral("activityNote"), this);
+    caption_->setWordWrap(true);
+    top->addWidget(caption_, 1);
+    auto* exportButton = new IconTextButton(
+        QStringLiteral("Export CSV"), 140, 32, AppColors::grey, AppIcon::Download, [this] { exportShown(); }, this);
+    exportButton->setObjectName(QStringLiteral("exportCsvButton"));
+    exportButton_ = exportButton;
+    top->addWidget(exportButton);
     layout->addLayout(top);
 
     auto* table = new ActivityTable(this);
     table_ = table;
     table_->setObjectName(QStringLiteral("activityTable"));
     table_->setAccessibleName(QStringLiteral("Activity of %1").arg(eventName_));
-    table_->setModel(model_);
     table_->setFont(roboto(14));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -227,17 +268,51 @@ ActivityPage::ActivityPage(QString eventId, QString eventName, std::shared_ptr<A
             .arg(AppColors::darkBlueGrey.name(), AppColors::lightGrey.name(), AppColors::grey.name())
             .arg(kTextInset) +
         appScrollBarStyle(Qt::Vertical) + appScrollBarStyle(Qt::Horizontal));
-    table->fitColumns();
-    table_->setVisible(model_->rowCount() > 0);
     layout->addWidget(table_, 1);
-    if (model_->rowCount() == 0)
-        layout->addStretch(1);
+    filler_ = new QWidget(this);
+    filler_->setObjectName(QStringLiteral("activityFiller"));
+    layout->addWidget(filler_, 1);
+
+    redraw();
+    connect(cubit_.get(), &CubitBase::stateChanged, this, [this] { redraw(); });
+    cubit_->fetchData();
+}
+
+void ActivityPage::redraw() {
+    bool merged = false;
+    ActivityModel* next =
+        std::visit(overloaded{
+                       [&](const ActivityPageLocalState& s) { return new ActivityModel(s.records, this); },
+                       [&](const ActivityPageMergedState& s) {
+                           merged = true;
+                           return new ActivityModel(s.rows, this);
+                       },
+                   },
+                   cubit_->state());
+    const bool empty = next->rowCount() == 0;
+    QString note;
+    if (merged)
+        note = empty ? QStringLiteral("Nothing has been done to this event yet.")
+                     : QStringLiteral("What was done to this event, from this computer and as the server recorded "
+                                      "it, newest first.");
+    else
+        note = empty ? QStringLiteral("Nothing has been done to this event from this computer yet.")
+                     : QStringLiteral("What was done to this event from this computer, newest first.");
+    caption_->setText(note);
+    table_->setModel(next);
+    if (model_)
+        model_->deleteLater();
+    model_ = next;
+    static_cast<ActivityTable*>(table_)->fitColumns();
+    exportButton_->setVisible(!empty);
+    table_->setVisible(!empty);
+    filler_->setVisible(empty);
 }
 
 void ActivityPage::exportShown() {
-    QList<QStringList> records{ActivityModel::headers()};
+    QList<QStringList> records{model_->exportHeaders()};
     for (int row = 0; row < model_->rowCount(); ++row)
-        records.append(model_->rowTexts(row));
+        records.append(model_->exportTexts(row));
     const QString fileName =
         exportFileName({eventName_, QStringLiteral("Activity")}, QDate::currentDate(), QStringLiteral("csv"));
     exportCsv(this, std::move(records), fileName, choose_);

@@ -2,6 +2,7 @@
 
 #include "BO/number_fields.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
+#include "pages/common_widgets/accessible_press.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"
@@ -29,11 +30,13 @@ const QString nameKey = QStringLiteral("name");
 const QString pointsKey = QStringLiteral("points");
 const QString flashKey = QStringLiteral("points_when_flashed");
 
-// Columns: header, header width, cell width.
-const RowEditColumn nameColumn{QStringLiteral("Name"), 210, 210};
+// Columns: header, header width, cell width. The row keeps its 580: the
+// name gave "Judged" its room.
+const RowEditColumn nameColumn{QStringLiteral("Name"), 150, 150};
 const RowEditColumn colorColumn{QStringLiteral("Color"), 50, 50};
 const RowEditColumn topColumn{QStringLiteral("Top"), 60, 60};
 const RowEditColumn flashColumn{QStringLiteral("Flash"), 60, 60};
+const RowEditColumn judgedColumn{QStringLiteral("Judged"), 60, 50};
 const RowEditColumn categoriesColumn{QStringLiteral("Categories"), 76, 65};
 
 // Colour picker: 50 wide, 30 a colour and 41 more; beside the swatch, 10 to
@@ -162,14 +165,17 @@ RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<R
     RowEditTableLook look;
     look.headerWeight = QFont::DemiBold;
     look.row = QSize(580, 32);
-    table_ = new RowEditTable({nameColumn, colorColumn, topColumn, flashColumn, categoriesColumn, RowEditColumn{}},
-                              look, this);
+    table_ = new RowEditTable(
+        {nameColumn, colorColumn, topColumn, flashColumn, judgedColumn, categoriesColumn, RowEditColumn{}}, look, this);
     const AlertContent notice = deleteNotice();
     for (int row = 0; row < state_.rows.size(); ++row) {
         const RowStatus status = state_.rowStatus()[row];
-        const QList<QWidget*> cells{rowTextCell(status, state_.rows, row, nameField), colorCell(row, status),
+        const QList<QWidget*> cells{rowTextCell(status, state_.rows, row, nameField),
+                                    colorCell(row, status),
                                     rowTextCell(status, state_.rows, row, pointsField),
-                                    rowTextCell(status, state_.rows, row, flashField), categoriesCell(row, status)};
+                                    rowTextCell(status, state_.rows, row, flashField),
+                                    judgedCell(row, status),
+                                    categoriesCell(row, status)};
         RowActions actions = rowEditActions(this, table_, cubit_, state_.rows, row, notice);
         if (status == RowStatus::edit)
             actions.first = [this, row, save = actions.first] { askThenSave(row, save); };
@@ -223,6 +229,56 @@ QWidget* RoutesScreen::colorCell(int row, RowStatus status) {
         swatch->setCursor(Qt::PointingHandCursor);
         onTap(swatch, [this, row] { openColorPicker(row); });
     }
+    return cell;
+}
+
+QWidget* RoutesScreen::judgedCell(int row, RowStatus status) {
+    const QString name = rowControlName(routes_table::judgedColumn.header, row);
+    const QString objectName = QStringLiteral("judgedCell%1").arg(row);
+    const auto tickPixmap = [this] { return appIconPixmap(AppIcon::Check, Qt::white, 20, devicePixelRatioF()); };
+    if (status == RowStatus::read) {
+        // A tick where the route is judged, at the cells' text inset.
+        auto* label = new QLabel;
+        label->setObjectName(objectName);
+        label->setIndent(table_->look().textInset);
+        if (state_.routes()[row].judged)
+            label->setPixmap(tickPixmap());
+        label->setAccessibleName(name +
+                                 (state_.routes()[row].judged ? QStringLiteral(": yes") : QStringLiteral(": no")));
+        return label;
+    }
+    // A framed box as the category picker's ticks are, checked or not; a
+    // press turns it over in the route itself, as typing does in a text
+    // cell, and the save sends it.
+    auto* cell = new QWidget;
+    auto* box = rowEditFrame(AppColors::lightGrey);
+    box->setParent(cell);
+    box->setObjectName(objectName);
+    box->setFixedSize(40, 30);
+    box->move(0, (table_->look().row.height() - 30) / 2);
+    box->setAccessibleName(name);
+    box->setCursor(Qt::PointingHandCursor);
+    auto* tick = new QLabel(box);
+    tick->setObjectName(QStringLiteral("judgedTick"));
+    tick->setPixmap(tickPixmap());
+    tick->setGeometry(10, 5, 20, 20);
+    tick->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const EditableRows<RouteModel> rows = state_.rows;
+    const auto show = [box, tick, rows, row] {
+        const bool judged = rows.contains(row) && rows.records()[row].judged;
+        tick->setVisible(judged);
+        setAccessibleChecked(box, judged);
+    };
+    onTap(
+        box,
+        [rows, row, show] {
+            if (!rows.contains(row))
+                return;
+            rows.records()[row].judged = !rows.records()[row].judged;
+            show();
+        },
+        QAccessible::CheckBox);
+    show();
     return cell;
 }
 

@@ -26,7 +26,8 @@ public:
 };
 
 // The table of one loaded state: "New" and "Batch fill points", then a row
-// per route with name, colour, top and flash points and categories. Rows in
+// per route with name, colour, top and flash points, whether it is judged
+// and categories. Rows in
 // edit have one input per text field ("name", "points",
 // "points_when_flashed"), each starting from the route and writing every
 // change into it; their colour swatch and categories cell open pickers. The
@@ -54,6 +55,9 @@ private:
     // then `save`, when every answer was yes and the table is still shown.
     QCoro::Task<> askThenSave(int row, std::function<void()> save);
     QWidget* colorCell(int row, RowStatus status);
+    // Whether judges log the route: a tick in read, a box that turns over
+    // in edit ("Judged, row 2", checked or not).
+    QWidget* judgedCell(int row, RowStatus status);
     QWidget* categoriesCell(int row, RowStatus status);
 
     RoutesPageLoadedState state_;

@@ -344,6 +344,7 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
     times_.clear();
     rejects_.clear();
     icons_.clear();
+    judges_.clear();
     const QString participantId = inputs_.participant.userId;
     const auto reject = inputs_.actions.reject;
     const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
@@ -377,6 +378,7 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
         times_.insert(routeId, line->findChild<ElidedLabel*>(QStringLiteral("routeTime") + QString::number(row)));
         rejects_.insert(routeId, line->findChild<RejectCell*>(QStringLiteral("rejectButton") + QString::number(row)));
         icons_.insert(routeId, line->findChild<QLabel*>(QStringLiteral("statusIcon") + QString::number(row)));
+        judges_.insert(routeId, line->findChild<ElidedLabel*>(QStringLiteral("routeLoggedBy") + QString::number(row)));
         rowColumn->addWidget(line);
     }
     rowColumn->addStretch(1);
@@ -408,6 +410,12 @@ void ParticipantDetailView::showCard() {
             continue;
         const ScorecardEntry entry = card.entries.value(at.key());
         at.value()->showEntry(entry);
+        // A line a judge set says so, until the desk sets it.
+        if (const QPointer<ElidedLabel> judge = judges_.value(at.key())) {
+            const QString text = ScorecardCubit::loggedByText(entry);
+            judge->setFullText(text);
+            judge->setVisible(!text.isEmpty());
+        }
         // A saved entry's time, and whether there is an ascent to reject.
         if (entry.saving == ScorecardEntry::Saving::saved) {
             if (const QPointer<ElidedLabel> time = times_.value(at.key()))

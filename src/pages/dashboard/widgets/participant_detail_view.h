@@ -78,6 +78,7 @@ private:
     QHash<QString, QPointer<ElidedLabel>> times_;
     QHash<QString, QPointer<RejectCell>> rejects_;
     QHash<QString, QPointer<QLabel>> icons_;
+    QHash<QString, QPointer<ElidedLabel>> judges_; // "Top — Judge 2" under the route's name
     QPointer<QLabel> cardNote_;
     QPointer<QWidget> dialog_;
     QSize windowSize_;

@@ -110,9 +110,22 @@ QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardW
     swatch->setCornerRadius(3);
     layout->addWidget(swatch);
     layout->addSpacing(10);
+    // The name, and under it who set the line when a judge did (the
+    // dialog fills it in from the card).
+    auto* names = new QVBoxLayout;
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(1);
+    names->addStretch(1);
     auto* name = elidedLabel(route.name, roboto(14), Qt::white, QStringLiteral("routeName") + QString::number(row));
     name->setFixedWidth(widths.name);
-    layout->addWidget(name);
+    names->addWidget(name);
+    auto* judge = elidedLabel(QString(), roboto(12), AppColors::lightGrey,
+                              QStringLiteral("routeLoggedBy") + QString::number(row));
+    judge->setFixedWidth(widths.name);
+    judge->hide();
+    names->addWidget(judge);
+    names->addStretch(1);
+    layout->addLayout(names);
     layout->addStretch(1);
     auto* time = elidedLabel(shownDate(route.timestamp), roboto(14), Qt::white,
                              QStringLiteral("routeTime") + QString::number(row));

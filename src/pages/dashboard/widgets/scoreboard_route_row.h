@@ -48,8 +48,9 @@ struct ScoreboardWidths {
 // anything else for not completed) gives it: its picture, size and name.
 void showRouteStatus(QLabel* icon, const QString& status);
 
-// One route of the scoreboard, row `row`: its colour swatch, name, time and
-// status icon, `choice` (the route's scorecard entry) and the route's
+// One route of the scoreboard, row `row`: its colour swatch, name (with an
+// empty, hidden line under it, "routeLoggedBy<row>", for who set the line
+// when a judge did), time and status icon, `choice` (the route's scorecard entry) and the route's
 // RejectCell, which runs `reject`.
 QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardWidths widths, QWidget* choice,
                        std::function<void()> reject);
