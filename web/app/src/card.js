@@ -15,6 +15,27 @@ const STATUSES = [
   ['flash', t.flash],
 ];
 
+// A line's three choices as a radio group named by the element `${id}-name`,
+// and the note under it (saved, waiting, refused: the server's words). The
+// climber's card and the judge's page draw their lines with it.
+export function LineChoice({ id, shown, disabled, note, onChoose }) {
+  return html`<fieldset
+      class="statuses"
+      role="radiogroup"
+      aria-labelledby=${`${id}-name`}
+      aria-describedby=${`${id}-note`}
+      disabled=${disabled}
+    >
+      ${STATUSES.map(
+        ([value, label]) => html`<label class="status-option">
+          <input type="radio" name=${id} value=${value} checked=${shown === value} onChange=${() => onChoose(value)} />
+          <span>${label}</span>
+        </label>`,
+      )}
+    </fieldset>
+    <p id=${`${id}-note`} class=${`line-note${note ? ` note-${note.kind}` : ''}`}>${note ? note.text : ''}</p>`;
+}
+
 export function Swatch({ color }) {
   const ref = useRef(null);
   useEffect(() => {
@@ -38,27 +59,7 @@ function RouteLine({ route, shown, note, locked, onChoose }) {
         </p>
       </div>
     </div>
-    <fieldset
-      class="statuses"
-      role="radiogroup"
-      aria-labelledby=${`${id}-name`}
-      aria-describedby=${`${id}-note`}
-      disabled=${disabled}
-    >
-      ${STATUSES.map(
-        ([value, label]) => html`<label class="status-option">
-          <input
-            type="radio"
-            name=${id}
-            value=${value}
-            checked=${shown === value}
-            onChange=${() => onChoose(route, value)}
-          />
-          <span>${label}</span>
-        </label>`,
-      )}
-    </fieldset>
-    <p id=${`${id}-note`} class=${`line-note${note ? ` note-${note.kind}` : ''}`}>${note ? note.text : ''}</p>
+    <${LineChoice} id=${id} shown=${shown} disabled=${disabled} note=${note} onChoose=${(value) => onChoose(route, value)} />
   </li>`;
 }
 

@@ -11,7 +11,7 @@ import { createStore, get, set } from '../vendor/idb-keyval/index.js';
 import { api } from './api.js';
 import { t } from './catalogue.js';
 import { createOutbox, startOutbox } from './outbox.js';
-import { Swatch } from './card.js';
+import { LineChoice, Swatch } from './card.js';
 import { html, announce, ErrorView, Loading, PageTitle } from './ui.js';
 
 const codeStore = createStore('topout-judge', 'code');
@@ -27,12 +27,6 @@ const box = createOutbox({
       body: { entryId: e.entryId, participantId: e.participantId, routeId: e.routeId, status: e.status },
     }),
 });
-
-const STATUSES = [
-  ['none', t.notClimbed],
-  ['top', t.top],
-  ['flash', t.flash],
-];
 
 // The code of the link just opened (then out of the address), else the one kept.
 async function judgeCode() {
@@ -53,27 +47,7 @@ function ClimberLine({ climber, shown, note, locked, lockedWhy, onChoose }) {
   return html`<li class="route judge-line">
     <h3 class="route-name" id=${`${id}-name`}>${climber.name}</h3>
     <p class="muted">${climber.category.name}${lockedWhy ? ` · ${lockedWhy}` : ''}</p>
-    <fieldset
-      class="statuses"
-      role="radiogroup"
-      aria-labelledby=${`${id}-name`}
-      aria-describedby=${`${id}-note`}
-      disabled=${locked}
-    >
-      ${STATUSES.map(
-        ([value, label]) => html`<label class="status-option">
-          <input
-            type="radio"
-            name=${id}
-            value=${value}
-            checked=${shown === value}
-            onChange=${() => onChoose(climber, value)}
-          />
-          <span>${label}</span>
-        </label>`,
-      )}
-    </fieldset>
-    <p id=${`${id}-note`} class=${`line-note${note ? ` note-${note.kind}` : ''}`}>${note ? note.text : ''}</p>
+    <${LineChoice} id=${id} shown=${shown} disabled=${locked} note=${note} onChoose=${(value) => onChoose(climber, value)} />
   </li>`;
 }
 
