@@ -30,6 +30,7 @@ import subprocess
 import sys
 import time
 
+import desk_bench  # the administrators' client
 import load_bench as lb
 
 INSTANCE_CORES = ["0,1", "2,3", "4,5"]
@@ -168,10 +169,10 @@ def main():
             procs.append(proc)
             nginx[n] = url
         # The live results are public once the event is published.
-        subprocess.run(["curl", "-sf", "--cacert", tls["ca"], "-F", f"token={given['token']}", "-F",
-                        f"user_id={given['user_id']}", "-F", f"id={given['event_id']}", "-F", "published_status=1",
-                        f"https://{listens[0]}/app/index.php/AdminApi/publish_event"],
-                       check=True, stdout=subprocess.DEVNULL)
+        admin = desk_bench.Client(int(listens[0].rsplit(":", 1)[1]), tls["ca"],
+                                  [("token", given["token"]), ("user_id", given["user_id"])])
+        admin.call("publish_event", [("id", given["event_id"]), ("published_status", "1")])
+        admin.close()
         for n in (1, 2, 3):  # warm-up: connections, statements, caches of every instance
             lb.run_wrk(nginx[n], 32, 2, fields, cores=WRK_CORES, threads=1)
         for _ in range(args.runs):
