@@ -32,11 +32,11 @@ const QString flashKey = QStringLiteral("points_when_flashed");
 
 // Columns: header, header width, cell width. The row keeps its 580: the
 // name gave "Judged" its room.
-const RowEditColumn nameColumn{QStringLiteral("Name"), 150, 150};
+const RowEditColumn nameColumn{QStringLiteral("Name"), 140, 140};
 const RowEditColumn colorColumn{QStringLiteral("Color"), 50, 50};
 const RowEditColumn topColumn{QStringLiteral("Top"), 60, 60};
 const RowEditColumn flashColumn{QStringLiteral("Flash"), 60, 60};
-const RowEditColumn judgedColumn{QStringLiteral("Judged"), 60, 50};
+const RowEditColumn judgedColumn{QStringLiteral("Judged"), 70, 60};
 const RowEditColumn categoriesColumn{QStringLiteral("Categories"), 76, 65};
 
 // Colour picker: 50 wide, 30 a colour and 41 more; beside the swatch, 10 to
