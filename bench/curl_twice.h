@@ -4,7 +4,7 @@
 // on stdin (-K -), so the token is never on a command line.
 #pragma once
 
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "network/network_errors.h"
 #include "network/network_service.h"
 

@@ -13,7 +13,6 @@
 //   get_routes [RUNS]
 #include "curl_twice.h"
 #include "figures.h"
-#include "global_variables.h"
 #include "network/service/authentication_service.h"
 #include "network/service/categories_page_service.h"
 #include "network/service/homepage_service.h"

@@ -9,7 +9,6 @@
 //   second_request [RUNS]
 #include "curl_twice.h"
 #include "figures.h"
-#include "global_variables.h"
 #include "network/http_client.h"
 #include "network/service/authentication_service.h"
 #include "server_process.h"

@@ -3,7 +3,7 @@
 // then the home screen can be measured. Used by scripts/bench only.
 //   sign_in --backend-host HOST:PORT --ca-file PATH EMAIL   (password on stdin)
 #include "cubits/session/authentication_cubit.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "main_app.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"

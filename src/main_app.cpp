@@ -4,7 +4,7 @@
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
 #include "cubits/session/authentication_cubit.h"
-#include "global_variables.h"
+#include "app_locale.h"
 #include "login.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/overloaded.h"

@@ -1,7 +1,7 @@
 #include "BO/event_details.h"
 
 #include "BO/json_read.h"
-#include "global_variables.h"
+#include "BO/dates.h"
 
 EventRoute EventRoute::fromJson(const QJsonObject& json) {
     return {stringOr(json, QStringLiteral("color")),

@@ -1,6 +1,6 @@
 #include "BO/json_read.h"
 
-#include "global_variables.h"
+#include "BO/dates.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "BO/participant_row.h"
 
-#include "global_variables.h"
+#include "BO/dates.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "network/image_loader.h"
 
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "network/http_client.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "network/network_service.h"
 
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "network/http_client.h"
 
 #include <QCoroNetworkReply>

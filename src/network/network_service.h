@@ -139,7 +139,7 @@ QByteArray utf8Body(QByteArray bytes, const QByteArray& contentType);
 // The transport to one configured backend host, over the process's one HTTP client.
 class NetworkService {
 public:
-    // Without a host or time-outs, the configured ones (global_variables.h).
+    // Without a host or time-outs, the configured ones (network/backend_settings.h).
     // A reply whose head has not come within the head time-out (the time
     // spent sending a request body not counted), or whose body has not
     // completed within the body time-out after its head, fails as timed out.

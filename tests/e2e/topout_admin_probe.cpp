@@ -22,7 +22,7 @@
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "cubits/login/login_cubit.h"
 #include "cubits/session/authentication_cubit.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "network/network_errors.h"
 #include "network/service/secure_storage_service.h"
 

@@ -1,6 +1,6 @@
 #include "server_process.h"
 
-#include "global_variables.h"
+#include "network/backend_settings.h"
 
 #include <cstdio>
 #include <cstdlib>

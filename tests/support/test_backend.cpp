@@ -1,6 +1,6 @@
 #include "test_backend.h"
 
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "tls_material.h"
 
 #include <httplib.h>

@@ -14,7 +14,7 @@
 // program built beside this one; they are left running for the caller to
 // look at and to end.
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "login.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"

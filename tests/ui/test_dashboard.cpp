@@ -6,7 +6,7 @@
 // in from an event card and back to a reloaded home screen.
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/elided_label.h"

@@ -8,7 +8,7 @@
 #include "cubits/session/authentication_cubit.h"
 #include "event_replies.h"
 #include "faulty_link.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "login.h"
 #include "main_app.h"
 #include "network/http_client.h"

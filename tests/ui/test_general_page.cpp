@@ -6,7 +6,7 @@
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "event_replies.h"
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"

@@ -4,7 +4,7 @@
 // menu.
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/session/authentication_cubit.h"
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "login.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_colors.h"

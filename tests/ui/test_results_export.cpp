@@ -9,7 +9,7 @@
 // pdftotext is installed, texts too wide for their column cut in it.
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"

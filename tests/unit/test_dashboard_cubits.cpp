@@ -7,7 +7,8 @@
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/judges/judges_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
-#include "global_variables.h"
+#include "BO/dates.h"
+#include "network/backend_settings.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 

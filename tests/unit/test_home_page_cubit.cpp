@@ -5,7 +5,7 @@
 #include "cubits/homepage/home_page_cubit.h"
 #include "cubits/homepage/running_events.h"
 #include "cubits/session/authentication_cubit.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 

@@ -1,7 +1,7 @@
 // The picture loader: upload URLs built from backend names, https only, and
 // fetching against the scripted HTTPS backend.
 #include "await_task.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "network/image_loader.h"
 #include "test_backend.h"
 

@@ -1,7 +1,7 @@
 // The backend client against the scripted HTTPS backend: URL and form,
 // status mapping, reply decoding, time-outs and transport failures.
 #include "await_task.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "network/network_service.h"
 #include "network/service/base_service.h"
 #include "test_backend.h"

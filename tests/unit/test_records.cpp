@@ -7,7 +7,8 @@
 #include "BO/milestone.h"
 #include "BO/milestone_type.h"
 #include "BO/user.h"
-#include "global_variables.h"
+#include "BO/dates.h"
+#include "app_locale.h"
 #include "network/network_errors.h"
 
 #include <QJsonArray>

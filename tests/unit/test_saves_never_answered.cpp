@@ -12,7 +12,7 @@
 #include "cubits/detached.h"
 #include "cubits/homepage/home_page_cubit.h"
 #include "event_replies.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "queued_memory_storage.h"
 
 #include <QtTest>

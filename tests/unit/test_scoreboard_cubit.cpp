@@ -5,7 +5,7 @@
 // "connection lost" flag.
 #include "await_task.h"
 #include "cubits/scoreboard/scoreboard_cubit.h"
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "test_backend.h"
 
 #include <QJsonArray>

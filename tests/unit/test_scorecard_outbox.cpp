@@ -8,7 +8,7 @@
 #include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "cubits/session/authentication_cubit.h"
 #include "faulty_link.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 

@@ -2,7 +2,7 @@
 // the start-up check, sign-in, sign-out, and what reaches the log.
 #include "await_task.h"
 #include "cubits/session/authentication_cubit.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"
 

@@ -1,6 +1,6 @@
 #include "running_events.h"
 
-#include "global_variables.h"
+#include "BO/dates.h"
 
 #include <algorithm>
 

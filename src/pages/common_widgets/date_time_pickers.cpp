@@ -1,6 +1,6 @@
 #include "date_time_pickers.h"
 
-#include "global_variables.h"
+#include "app_locale.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"

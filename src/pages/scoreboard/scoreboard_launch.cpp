@@ -2,7 +2,7 @@
 
 #include "BO/json_read.h"
 #include "BO/ordered_json.h"
-#include "global_variables.h"
+#include "network/backend_settings.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "cubits/dashboard/check_in/check_in_page_cubit.h"
 
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "network/network_errors.h"
 
 #include <QDebug>

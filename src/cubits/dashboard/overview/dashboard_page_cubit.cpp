@@ -1,7 +1,8 @@
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
 
 #include "activity/activity_log.h"
-#include "global_variables.h"
+#include "BO/dates.h"
+#include "network/backend_settings.h"
 
 #include <QDebug>
 #include <QUrl>

@@ -2,7 +2,7 @@
 
 #include "cubits/dashboard/activity/activity_page_cubit.h"
 #include "export/export_file_name.h"
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"

@@ -3,7 +3,7 @@
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/judges/judges_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"

@@ -2,7 +2,7 @@
 
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/text_controller.h"
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"

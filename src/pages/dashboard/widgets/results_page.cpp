@@ -5,7 +5,7 @@
 
 #include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "cubits/detached.h"
-#include "global_variables.h"
+#include "cubits/dashboard/results_freshness.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/overlay_dialog.h"

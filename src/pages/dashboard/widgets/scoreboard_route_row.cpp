@@ -1,6 +1,6 @@
 #include "scoreboard_route_row.h"
 
-#include "global_variables.h"
+#include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/color_swatch.h"
