@@ -19,7 +19,7 @@ protected:
     template <class T> std::shared_ptr<T> sharedFromThis() { return std::static_pointer_cast<T>(shared_from_this()); }
 };
 
-// Holds one state value; `emit` replaces it and signals unless it is equal
+// Holds one state value; `emitState` replaces it and signals unless it is equal
 // to the current one.
 template <class State> class Cubit : public CubitBase {
 public:
