@@ -12,6 +12,7 @@
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
 #include "signed_in_home.h"
+#include "state_name.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,8 +62,10 @@ class TestMilestonesPage : public QObject {
         cubit = MilestonesPageCubit::create(true, "42", home->auth);
         MilestonesPageCubit* holder = cubit.get();
         connect(holder, &CubitBase::stateChanged, this, [this, holder] {
-            const char* kinds[] = {"initial", "loading", "loaded", "error"};
-            published << kinds[holder->state().index()];
+            published << stateName(holder->state(), named<MilestonesPageInitialState>("initial"),
+                                   named<MilestonesPageLoadingState>("loading"),
+                                   named<MilestonesPageLoadedState>("loaded"),
+                                   named<MilestonesPageErrorState>("error"));
         });
         page = new MilestonesPage(cubit, home->screen);
         page->setGeometry(home->screen->rect());

@@ -5,6 +5,7 @@
 #include "await_task.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "queued_memory_storage.h"
+#include "state_name.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -86,8 +87,9 @@ private slots:
         published.clear();
         RoutesPageCubit* cubit = page.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
-            const char* kinds[] = {"initial", "loading", "loaded", "error"};
-            published << kinds[cubit->state().index()];
+            published << stateName(cubit->state(), named<RoutesPageInitialState>("initial"),
+                                   named<RoutesPageLoadingState>("loading"), named<RoutesPageLoadedState>("loaded"),
+                                   named<RoutesPageErrorState>("error"));
         });
     }
 
