@@ -3,8 +3,7 @@
 // category that routes use cannot be deleted.
 #include "await_task.h"
 #include "cubits/dashboard/categories/categories_page_cubit.h"
-#include "queued_memory_storage.h"
-#include "server_process.h"
+#include "signed_in_server.h"
 
 #include <QtTest>
 
@@ -13,15 +12,10 @@ class TestCategoriesEndToEnd : public QObject {
 
 private slots:
     void addEditSaveReloadDelete() {
-        ServerProcess server(QString(), "Crimp-Jug-Sloper-4", ServerProcess::Data::demo);
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<QueuedMemoryStorage>();
-        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+        SignedInServer e2e;
+        QVERIFY2(e2e.signIn(), qPrintable(e2e.failure()));
 
-        auto page = CategoriesPageCubit::create("1", session);
+        auto page = CategoriesPageCubit::create("1", e2e.session);
         awaitTask(page->fetchData());
         const auto* loaded = page->as<CategoriesPageLoadedState>();
         QVERIFY(loaded);

@@ -5,7 +5,6 @@
 #include "await_task.h"
 #include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
 #include "cubits/homepage/home_page_cubit.h"
-#include "cubits/session/authentication_cubit.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
@@ -13,17 +12,14 @@
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/homepage/event_card.h"
 #include "pages/homepage/home_page.h"
-#include "queued_memory_storage.h"
-#include "server_process.h"
+#include "signed_in_server.h"
 
 #include <QLabel>
 #include <QtTest>
 
 class TestDashboardEndToEnd : public QObject {
     Q_OBJECT
-    std::unique_ptr<ServerProcess> server;
-    std::shared_ptr<QueuedMemoryStorage> storage;
-    std::shared_ptr<AuthenticationCubit> session;
+    std::unique_ptr<SignedInServer> e2e;
     std::unique_ptr<MainApp> app;
 
     template <class T> T* shown(const QString& name) const {
@@ -64,24 +60,19 @@ class TestDashboardEndToEnd : public QObject {
 private slots:
     void init() {
         loadApplicationFonts();
-        server = std::make_unique<ServerProcess>(QString(), "Crimp-Jug-Sloper-4", ServerProcess::Data::demo);
-        QVERIFY2(server->started(), qPrintable(server->output()));
-        storage = std::make_shared<QueuedMemoryStorage>();
-        SecureStorageService::setInstance(storage);
-        session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        app = std::make_unique<MainApp>(session);
+        e2e = std::make_unique<SignedInServer>();
+        QVERIFY2(e2e->start(), qPrintable(e2e->failure()));
+        SecureStorageService::setInstance(e2e->storage);
+        app = std::make_unique<MainApp>(e2e->session);
         app->resize(1280, 900);
         app->show();
         QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-        const QString signIn = awaitTask(session->emailSignInAuth(server->demoEmail(), "Crimp-Jug-Sloper-4"));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+        QVERIFY2(e2e->signIn(), qPrintable(e2e->failure()));
     }
     void cleanup() {
         app.reset();
-        session.reset();
         SecureStorageService::setInstance(nullptr);
-        server.reset();
+        e2e.reset();
     }
 
     void publishADraft() {
@@ -94,7 +85,7 @@ private slots:
                                   QString("Published"), 10000);
         QCOMPARE(shown<IconTextButton>("publishEventButton")->text(), QString("Unpublish event"));
         // The backend holds it so: a fresh load says the same.
-        auto fresh = DashboardHomePageCubit::create(home()->dashboard()->cubit()->eventId(), session);
+        auto fresh = DashboardHomePageCubit::create(home()->dashboard()->cubit()->eventId(), e2e->session);
         awaitTask(fresh->fetchData());
         QCOMPARE(fresh->as<DashboardHomePageLoadedState>()->eventDetails.published, QString("1"));
     }

@@ -17,8 +17,7 @@
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
 #include "pages/dashboard/widgets/scorecard_choice.h"
-#include "queued_memory_storage.h"
-#include "server_process.h"
+#include "signed_in_server.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,8 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kPassword = QStringLiteral("Crimp-Jug-Sloper-4");
 
 QStringList namesInOrder(const QList<Participant>& participants) {
     QStringList names;
@@ -73,20 +70,14 @@ QCoro::Task<> openCard(QWidget* window, QList<Category> categories, QString even
 // The demo server, signed in to as its demo administrator, with a new
 // blank event of the demo gym.
 struct DeskServer {
-    ServerProcess server{QString(), kPassword, ServerProcess::Data::demo};
-    std::shared_ptr<QueuedMemoryStorage> storage = std::make_shared<QueuedMemoryStorage>();
-    std::shared_ptr<AuthenticationCubit> session =
-        AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
+    SignedInServer e2e;
     User user;
     QString eventId;
 
     // Fails the test when the server does not start or the sign-in fails.
     void open() {
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
-        user = session->getUser();
+        QVERIFY2(e2e.signIn(), qPrintable(e2e.failure()));
+        user = e2e.user();
         HomePageService home;
         const QList<Gym> gyms = awaitTask(home.getMyGymsList(user));
         QVERIFY(!gyms.isEmpty());
@@ -108,11 +99,11 @@ private slots:
         desk.open();
         if (QTest::currentTestFailed())
             return;
-        auto& [server, storage, session, user, eventId] = desk;
+        auto& [e2e, user, eventId] = desk;
 
         // A new event with two categories and three routes open to both.
 
-        auto categoriesPage = CategoriesPageCubit::create(eventId, session);
+        auto categoriesPage = CategoriesPageCubit::create(eventId, e2e.session);
         awaitTask(categoriesPage->fetchData());
         for (const QString& name : {QStringLiteral("Women"), QStringLiteral("Men")}) {
             awaitTask(categoriesPage->addNewCategory());
@@ -124,7 +115,7 @@ private slots:
             QVERIFY(awaitTask(categoriesPage->saveCategory(added, typed)).done());
         }
 
-        auto routesPage = RoutesPageCubit::create(true, eventId, session, storage);
+        auto routesPage = RoutesPageCubit::create(true, eventId, e2e.session, e2e.storage);
         awaitTask(routesPage->fetchData());
         const auto* routes = routesPage->as<RoutesPageLoadedState>();
         QVERIFY(routes);
@@ -134,7 +125,7 @@ private slots:
             return;
 
         // Three walk-ins at the desk.
-        auto standings = StandingsPageCubit::create(eventId, session, storage);
+        auto standings = StandingsPageCubit::create(eventId, e2e.session, e2e.storage);
         awaitTask(standings->fetchData());
         QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
         const QList<Category> categories = standings->as<StandingsPageLoadedState>()->categories;
@@ -172,7 +163,7 @@ private slots:
             const ParticipantDetail detail = awaitTask(standings->getParticipantDetails(participant->userId));
             QCOMPARE(detail.scoreboard.routes.size(), 3);
             bool closed = false;
-            openCard(&window, categories, eventId, *participant, detail, session, &closed);
+            openCard(&window, categories, eventId, *participant, detail, e2e.session, &closed);
             ScorecardChoice* first = nullptr;
             QTRY_VERIFY((first = window.findChild<ScorecardChoice*>("scorecardChoice0")));
             first->takeFocus();
@@ -246,10 +237,10 @@ private slots:
         desk.open();
         if (QTest::currentTestFailed())
             return;
-        auto& [server, storage, session, user, eventId] = desk;
+        auto& [e2e, user, eventId] = desk;
 
         // An event with "Open" of one seat and "Kids" without a limit.
-        auto categoriesPage = CategoriesPageCubit::create(eventId, session);
+        auto categoriesPage = CategoriesPageCubit::create(eventId, e2e.session);
         awaitTask(categoriesPage->fetchData());
         for (const auto& [name, seats] : {std::pair{QStringLiteral("Open"), QStringLiteral("1")},
                                           std::pair{QStringLiteral("Kids"), QStringLiteral("0")}}) {
@@ -257,7 +248,7 @@ private slots:
             Category& added = categoriesPage->as<CategoriesPageLoadedState>()->categories().last();
             QVERIFY(awaitTask(categoriesPage->saveCategory(added, {name, QString(), "10", seats})).done());
         }
-        auto standings = StandingsPageCubit::create(eventId, session, storage);
+        auto standings = StandingsPageCubit::create(eventId, e2e.session, e2e.storage);
         awaitTask(standings->fetchData());
         QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
         const QList<Category> categories = standings->as<StandingsPageLoadedState>()->categories;
@@ -322,21 +313,21 @@ private slots:
         desk.open();
         if (QTest::currentTestFailed())
             return;
-        auto& [server, storage, session, user, eventId] = desk;
+        auto& [e2e, user, eventId] = desk;
 
         // An event with one category, two routes of 100 (150 flashed) and
         // one walk-in.
-        auto categoriesPage = CategoriesPageCubit::create(eventId, session);
+        auto categoriesPage = CategoriesPageCubit::create(eventId, e2e.session);
         awaitTask(categoriesPage->fetchData());
         awaitTask(categoriesPage->addNewCategory());
         Category& open = categoriesPage->as<CategoriesPageLoadedState>()->categories().last();
         QVERIFY(awaitTask(categoriesPage->saveCategory(open, {"Open", QString(), "10", "0"})).done());
-        auto routesPage = RoutesPageCubit::create(true, eventId, session, storage);
+        auto routesPage = RoutesPageCubit::create(true, eventId, e2e.session, e2e.storage);
         awaitTask(routesPage->fetchData());
         addRoutes(*routesPage, eventId, 2);
         if (QTest::currentTestFailed())
             return;
-        auto standings = StandingsPageCubit::create(eventId, session, storage);
+        auto standings = StandingsPageCubit::create(eventId, e2e.session, e2e.storage);
         awaitTask(standings->fetchData());
         QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
         const QList<Category> categories = standings->as<StandingsPageLoadedState>()->categories;
@@ -351,13 +342,13 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         bool closed = false;
-        openCard(&window, categories, eventId, mara, detail, session, &closed);
+        openCard(&window, categories, eventId, mara, detail, e2e.session, &closed);
         ScorecardChoice* first = nullptr;
         QTRY_VERIFY((first = window.findChild<ScorecardChoice*>("scorecardChoice0")));
         first->takeFocus();
 
         // Down: top on 1, flash on 2, then top on 2 after all.
-        server.stop();
+        e2e.server.stop();
         for (const int key : {Qt::Key_T, Qt::Key_Down, Qt::Key_F, Qt::Key_T})
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         const auto mark = [&](int row) { return window.findChild<QLabel*>(QStringLiteral("cardSaving%1").arg(row)); };
@@ -367,7 +358,7 @@ private slots:
         QTRY_VERIFY(window.findChild<QLabel*>("scorecardNote")->text().startsWith("2 lines waiting to send"));
 
         // Back: both go by themselves.
-        QVERIFY2(server.start(), qPrintable(server.output()));
+        QVERIFY2(e2e.server.start(), qPrintable(e2e.server.output()));
         QTRY_COMPARE_WITH_TIMEOUT(mark(0)->text(), QString("\u2713"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(mark(1)->text(), QString("\u2713"), 20000);
         window.findChild<QWidget*>("participantDetailDialog")->close();

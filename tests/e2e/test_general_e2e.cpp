@@ -4,8 +4,7 @@
 // the choice is made again rather than changed.)
 #include "await_task.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
-#include "queued_memory_storage.h"
-#include "server_process.h"
+#include "signed_in_server.h"
 
 #include <QtTest>
 
@@ -14,15 +13,10 @@ class TestGeneralEndToEnd : public QObject {
 
 private slots:
     void savedChangesComeBack() {
-        ServerProcess server(QString(), "Crimp-Jug-Sloper-4", ServerProcess::Data::demo);
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<QueuedMemoryStorage>();
-        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+        SignedInServer e2e;
+        QVERIFY2(e2e.signIn(), qPrintable(e2e.failure()));
 
-        auto page = GeneralPageCubit::create("1", session, storage);
+        auto page = GeneralPageCubit::create("1", e2e.session, e2e.storage);
         awaitTask(page->fetchData("1"));
         const auto* loaded = page->as<GeneralPageLoadedState>();
         QVERIFY(loaded);
@@ -39,7 +33,7 @@ private slots:
         QCOMPARE(saved.outcome, ChangeOutcome::done);
 
         // A new page, as after leaving and coming back.
-        auto again = GeneralPageCubit::create("1", session, storage);
+        auto again = GeneralPageCubit::create("1", e2e.session, e2e.storage);
         awaitTask(again->fetchData("1"));
         const auto* reloaded = again->as<GeneralPageLoadedState>();
         QVERIFY(reloaded);

@@ -3,14 +3,12 @@
 // card; a second gym opens the home on it; a save the backend refuses is said.
 #include "await_task.h"
 #include "cubits/homepage/home_page_cubit.h"
-#include "cubits/session/authentication_cubit.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/homepage/home_page.h"
-#include "queued_memory_storage.h"
-#include "server_process.h"
+#include "signed_in_server.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,19 +38,15 @@ private slots:
     void initTestCase() { loadApplicationFonts(); }
 
     void firstGymAndFirstEvent() {
-        ServerProcess server("new.admin@gym.test", "Sloper-Pinch-7");
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<QueuedMemoryStorage>();
-        SecureStorageService::setInstance(storage); // the home reads "selectedGym" through it
-        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
+        SignedInServer e2e("new.admin@gym.test", "Sloper-Pinch-7");
+        QVERIFY2(e2e.start(), qPrintable(e2e.failure()));
+        SecureStorageService::setInstance(e2e.storage); // the home reads "selectedGym" through it
 
-        MainApp app(session);
+        MainApp app(e2e.session);
         app.resize(1200, 900);
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));
-        const QString signIn = awaitTask(session->emailSignInAuth("new.admin@gym.test", "Sloper-Pinch-7"));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+        QVERIFY2(e2e.signIn(), qPrintable(e2e.failure()));
 
         // A new account: the welcome text, then "New" opens the editor.
         QTRY_VERIFY_WITH_TIMEOUT(shown<QLabel>(&app, "welcomeTitle"), 10000);
@@ -75,7 +69,7 @@ private slots:
         QCOMPARE(loaded->gyms[0].latitude, 46.77);
         QCOMPARE(loaded->selectedGymController->text(), loaded->gyms[0].id);
         QCOMPARE(loaded->events.size(), 1);
-        QCOMPARE(storage->values.value("selectedGym"), loaded->gyms[0].id);
+        QCOMPARE(e2e.storage->values.value("selectedGym"), loaded->gyms[0].id);
 
         // A second gym: the home opens on it, not on the first one.
         shown<IconTextButton>(&app, "newGymButton")->tap();

@@ -14,8 +14,7 @@
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
 #include "network/service/dashboard_home_page_service.h"
-#include "queued_memory_storage.h"
-#include "server_process.h"
+#include "signed_in_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,17 +29,12 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("Crimp-Jug-Sloper-4");
 const QString kEvent = QStringLiteral("1"); // the demo's running event
 
-// The demo server, signed in to as its demo administrator, with this
+// The demo server (signIn() signs in as its administrator) with this
 // process's activity log in a temporary file.
-struct DemoServer {
+struct DemoServer : SignedInServer {
     QTemporaryDir logDir;
-    ServerProcess server{QString(), kPassword, ServerProcess::Data::demo};
-    std::shared_ptr<QueuedMemoryStorage> storage = std::make_shared<QueuedMemoryStorage>();
-    std::shared_ptr<AuthenticationCubit> session =
-        AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
 
     DemoServer() {
         ActivityLog::setInstance(std::make_shared<ActivityLog>(logDir.filePath("activity.sqlite")));
@@ -49,14 +43,6 @@ struct DemoServer {
     ~DemoServer() {
         ScorecardOutbox::resetForTesting();
         ActivityLog::setInstance({});
-    }
-
-    // Fails the test when the server does not start or the sign-in fails.
-    void open() {
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), kPassword));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
     }
 };
 
@@ -112,9 +98,7 @@ private slots:
     // leaves the stored one.
     void resultsVisibilityReadsBack() {
         DemoServer demo;
-        demo.open();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY2(demo.signIn(), qPrintable(demo.failure()));
         const User user = demo.session->getUser();
         auto overview = DashboardPageCubit::create(kEvent, demo.session);
         awaitTask(overview->fetchData());
@@ -157,9 +141,7 @@ private slots:
     // lets nobody in.
     void judgeLogsAJudgedRoute() {
         DemoServer demo;
-        demo.open();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY2(demo.signIn(), qPrintable(demo.failure()));
         const QString host = demo.server.host();
 
         // A participant and two routes of their card they have not climbed.

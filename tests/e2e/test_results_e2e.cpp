@@ -6,8 +6,7 @@
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
-#include "queued_memory_storage.h"
-#include "server_process.h"
+#include "signed_in_server.h"
 
 #include <QtTest>
 
@@ -31,15 +30,10 @@ class TestResultsEndToEnd : public QObject {
 
 private slots:
     void rejectThenDisqualify() {
-        ServerProcess server(QString(), "Crimp-Jug-Sloper-4", ServerProcess::Data::demo);
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<QueuedMemoryStorage>();
-        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+        SignedInServer e2e;
+        QVERIFY2(e2e.signIn(), qPrintable(e2e.failure()));
 
-        auto page = StandingsPageCubit::create("1", session, storage);
+        auto page = StandingsPageCubit::create("1", e2e.session, e2e.storage);
         awaitTask(page->fetchData());
         const auto* loaded = page->as<StandingsPageLoadedState>();
         QVERIFY(loaded);
@@ -113,7 +107,7 @@ private slots:
         QVERIFY(dq.disqualified);
         QCOMPARE(dq.scoreboard.ranking, std::optional<QString>("DQ"));
         // The overview counts the category's climbers as the standings list them.
-        auto overview = DashboardPageCubit::create("1", session);
+        auto overview = DashboardPageCubit::create("1", e2e.session);
         awaitTask(overview->fetchData());
         QVERIFY(overview->is<DashboardPageLoadedState>());
         const QList<EventCategory> counted = overview->as<DashboardPageLoadedState>()->eventDetails.categories;
@@ -134,7 +128,7 @@ private slots:
         QCOMPARE(again.failure, QString("The participant is not disqualified."));
 
         // The milestones reached page loads for the same event.
-        auto reached = MilestonesReachedPageCubit::create("1", true, eventNamed("Demo"), session);
+        auto reached = MilestonesReachedPageCubit::create("1", true, eventNamed("Demo"), e2e.session);
         awaitTask(reached->fetchData());
         QVERIFY(reached->is<MilestonesReachedPageLoadedState>() || reached->is<MilestonesReachedPageErrorState>());
         if (const auto* error = reached->as<MilestonesReachedPageErrorState>())

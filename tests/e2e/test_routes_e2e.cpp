@@ -4,8 +4,7 @@
 // participants logged cannot be.
 #include "await_task.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
-#include "queued_memory_storage.h"
-#include "server_process.h"
+#include "signed_in_server.h"
 
 #include <QtTest>
 
@@ -23,15 +22,10 @@ class TestRoutesEndToEnd : public QObject {
 
 private slots:
     void addSaveBatchFillDelete() {
-        ServerProcess server(QString(), "Crimp-Jug-Sloper-4", ServerProcess::Data::demo);
-        QVERIFY2(server.started(), qPrintable(server.output()));
-        auto storage = std::make_shared<QueuedMemoryStorage>();
-        auto session = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
-        QTRY_VERIFY(session->is<LoggedOutState>());
-        const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
-        QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
+        SignedInServer e2e;
+        QVERIFY2(e2e.signIn(), qPrintable(e2e.failure()));
 
-        auto page = RoutesPageCubit::create(true, "1", session, storage);
+        auto page = RoutesPageCubit::create(true, "1", e2e.session, e2e.storage);
         awaitTask(page->fetchData());
         const auto* loaded = page->as<RoutesPageLoadedState>();
         QVERIFY(loaded);
@@ -74,8 +68,12 @@ private slots:
         QCOMPARE(saved->colorName.toLower(), color.toLower());
         QCOMPARE(saved->points, QString("350"));
         QCOMPARE(saved->pointsWhenFlashed, QString("420"));
-        QCOMPARE(RoutesPageCubit::generateIdString(saved->categories),
-                 RoutesPageCubit::generateIdString({loaded->categories[1], loaded->categories[0]}));
+        // The route's categories as the server answers them, in the order chosen.
+        QStringList savedCategories;
+        for (const RouteCategory& category : saved->categories)
+            savedCategories << category.id + u' ' + category.name;
+        QCOMPARE(savedCategories, QStringList({loaded->categories[1].id + u' ' + loaded->categories[1].name,
+                                               loaded->categories[0].id + u' ' + loaded->categories[0].name}));
 
         // Batch fill: the first two colours.
         QList<RouteModel> entries = awaitTask(page->retrieveColorRoutes(loaded->colors));

@@ -8,7 +8,7 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/dashboard/dashboard_menu_pages/categories_page.h"
-#include "signed_in_home.h"
+#include "table_page_harness.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,64 +28,21 @@ QJsonObject categoriesReply() {
             {"data", QJsonArray{category("1", "Women"), category("2", "Men"), category("3", "Youth", "15")}}};
 }
 
-void click(QWidget* widget) {
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
 } // namespace
 
-class TestCategoriesPage : public QObject {
+class TestCategoriesPage
+    : public QObject,
+      TablePageHarness<CategoriesPageCubit, CategoriesPage, CategoriesScreen, CategoriesPageLoadedState> {
     Q_OBJECT
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<SignedInHome> home;
-    std::shared_ptr<CategoriesPageCubit> cubit;
-    QPointer<CategoriesPage> page;
 
     void openPage() {
-        home = std::make_unique<SignedInHome>(*backend);
-        cubit = CategoriesPageCubit::create("42", home->auth);
-        page = new CategoriesPage(cubit, home->screen);
-        page->setGeometry(home->screen->rect());
-        page->show();
-        waitForTable();
+        showPage([](SignedInHome& home) { return CategoriesPageCubit::create("42", home.auth); });
     }
-    void waitForTable() { QTRY_VERIFY(screen() && screen()->isVisible()); }
-    CategoriesScreen* screen() const {
-        CategoriesScreen* found = nullptr;
-        for (auto* shown : page->findChildren<CategoriesScreen*>())
-            if (shown->isVisible())
-                found = shown;
-        return found;
-    }
-    // The shown control of that object name.
-    template <class T = QWidget> T* find(const QString& name) const {
-        CategoriesScreen* shown = screen();
-        return shown ? shown->findChild<T*>(name) : nullptr;
-    }
-    QToolButton* button(const char* which, int row) const {
-        return find<QToolButton>(QString("%1Button%2").arg(which).arg(row));
-    }
-    // Presses a row button and waits for the redrawn table.
-    void press(const char* which, int row) {
-        QToolButton* pressed = button(which, row);
-        QVERIFY(pressed);
-        CategoriesScreen* before = screen();
-        click(pressed);
-        QTRY_VERIFY(screen() && screen() != before);
-    }
-    const CategoriesPageLoadedState& loaded() const { return *cubit->as<CategoriesPageLoadedState>(); }
+
     // The rows of the loaded state; -1 while it is not loaded.
     int rowCount() const {
         const auto* state = cubit->as<CategoriesPageLoadedState>();
         return state ? int(state->rows.size()) : -1;
-    }
-    QString cellText(const QString& field, int row) const {
-        QWidget* cell = find(QString("%1Cell%2").arg(field).arg(row));
-        if (auto* input = qobject_cast<QLineEdit*>(cell))
-            return input->text();
-        auto* label = qobject_cast<QLabel*>(cell);
-        return label ? label->accessibleName().section(": ", 1) : QString("<none>");
     }
 
 private slots:
@@ -99,11 +56,7 @@ private slots:
         backend->setJson("save_category", {{"success", "true"}});
         backend->setJson("delete_category", {{"success", "true"}});
     }
-    void cleanup() {
-        delete page;
-        cubit.reset();
-        home.reset();
-    }
+    void cleanup() { closePage(); }
 
     void drawsTheTable() {
         openPage();

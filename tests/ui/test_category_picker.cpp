@@ -226,7 +226,7 @@ private slots:
                  QStringLiteral("All the points will be preserved"));
         QCOMPARE(question()->findChild<QLabel*>(QStringLiteral("confirmAbout"))->text(),
                  QStringLiteral("Ana Pop \u00B7 Open"));
-        QCOMPARE(question()->box()->size(), QSize(300, 200 + kAboutLineHeight));
+        QCOMPARE(question()->box()->size(), QSize(300, 230));
         QVERIFY(calls->changes.isEmpty());
 
         QPointer<PopupLayer> list = picker->list();

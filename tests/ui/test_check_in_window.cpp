@@ -102,7 +102,7 @@ class TestCheckInWindow : public QObject {
     void showWindow(const QJsonObject& arguments, const QString& now = QStringLiteral("2025-03-05 10:00:30.000")) {
         clock = std::make_shared<ManualClock>(at(now));
         window = std::make_unique<CheckInSubWindow>(3, arguments, clock);
-        window->resize(CheckInSubWindow::kWidth, CheckInSubWindow::kHeight);
+        window->resize(820, 930);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -119,7 +119,7 @@ private slots:
         QTest::addColumn<QString>("now");
         QTest::addColumn<QSize>("windowSize");
         QTest::addColumn<QString>("payload");
-        const QSize opened(CheckInSubWindow::kWidth, CheckInSubWindow::kHeight);
+        const QSize opened(820, 930);
         QTest::newRow("event 42") << "42"
                                   << "2025-03-05 10:00:30.000" << opened << "TOPOUT-CI2025-03-05 10:00%42&";
         QTest::newRow("no event id") << ""

@@ -409,13 +409,13 @@ private slots:
                         return x;
             return -1;
         };
-        const int iconRight = IconTextButton::kLeftGap + IconTextButton::kIconSize;
+        const int iconRight = 12 + 24; // a 24-px icon 12 px from the left
         const int firstText = firstInkFrom(withIcon ? iconRight + 1 : 2);
         QVERIFY2(firstText >= textLeft && firstText <= textLeft + 2, qPrintable(QString::number(firstText)));
         if (withIcon) {
             const int iconInk = firstInkFrom(2);
             QVERIFY(iconInk < iconRight);
-            for (int x = IconTextButton::kLeftGap; x < iconRight; ++x) // in the button's red, not white
+            for (int x = 12; x < iconRight; ++x) // in the button's red, not white
                 for (int y = 6; y < 30; ++y)
                     QVERIFY(qGreen(image.pixel(x, y)) < 40);
         }

@@ -228,10 +228,10 @@ private slots:
         QCOMPARE(find<QLabel>("gymsHeading")->text(), QString("Your gyms:"));
         QCOMPARE(find<QLabel>("eventsHeading")->text(), QString("Your events:"));
         QCOMPARE(find<QWidget>("appLogo")->width(), 145);
-        QCOMPARE(find<QWidget>("appLogo")->mapTo(home, QPoint()).x(), HomeScreen::kIndent);
+        QCOMPARE(find<QWidget>("appLogo")->mapTo(home, QPoint()).x(), 138);
         // The user button ends where the 600-wide top row ends.
         QWidget* userButton = find<QWidget>("userButton");
-        QCOMPARE(userButton->mapTo(home, QPoint(userButton->width(), 0)).x(), HomeScreen::kIndent + 600);
+        QCOMPARE(userButton->mapTo(home, QPoint(userButton->width(), 0)).x(), 138 + 600);
 
         auto* dropDown = find<GymDropDown>("gymDropDown");
         QCOMPARE(dropDown->size(), QSize(240, 36));
@@ -253,7 +253,7 @@ private slots:
         const auto shown = cards();
         QCOMPARE(shown.size(), 3);
         QCOMPARE(shown[0]->eventId(), QString("11"));
-        QCOMPARE(shown[0]->mapTo(home, QPoint()).x(), HomeScreen::kIndent);
+        QCOMPARE(shown[0]->mapTo(home, QPoint()).x(), 138);
         QCOMPARE(shown[0]->size(), QSize(385, 372));
         QCOMPARE(shown[1]->x(), 385 + 30);
         QCOMPARE(shown[1]->y(), shown[0]->y());
@@ -568,7 +568,7 @@ private slots:
         scriptAccount({gym("1", "Boulder Hall")}, {}, name);
         showHome();
         auto* label = find<QLabel>("userName");
-        QVERIFY(label->width() <= UserButton::kMaxNameWidth);
+        QVERIFY(label->width() <= 300);
         QCOMPARE(label->text() == name, !elided);
         if (elided) {
             QVERIFY(label->text().endsWith(QChar(0x2026)));
@@ -577,7 +577,7 @@ private slots:
         QCOMPARE(label->font().pixelSize(), 14);
         // The pill keeps its right end at the row's end whatever the name.
         QWidget* pill = find<QWidget>("userButton");
-        QCOMPARE(pill->mapTo(screen(), QPoint(pill->width(), 0)).x(), HomeScreen::kIndent + 600);
+        QCOMPARE(pill->mapTo(screen(), QPoint(pill->width(), 0)).x(), 138 + 600);
         QCOMPARE(pixelOf(page.get(), pill, QPoint(pill->width() / 2, 3)), AppColors::darkBlueGrey);
     }
 
@@ -849,7 +849,7 @@ private slots:
                                                                   .arg(panelRect.width())
                                                                   .arg(panelRect.height())));
         // As wide as the box: it leaves "New" and "Edit" uncovered.
-        QCOMPARE(panelRect.width(), GymDropDown::kWidth);
+        QCOMPARE(panelRect.width(), 240);
         QVERIFY(panelRect.right() < button("newGymButton")->mapTo(page.get(), QPoint()).x());
         QCOMPARE(panelRect.bottom() < boxRect.top(), upwards);
         QCOMPARE(panelRect.top() > boxRect.bottom(), !upwards);
@@ -878,7 +878,7 @@ private slots:
         area->ensureWidgetVisible(cards()[1]);
         QCOMPARE(button("addBlankEventButton")->mapTo(screen(), QPoint()).x(),
                  find<GymDropDown>("gymDropDown")->mapTo(screen(), QPoint()).x());
-        QCOMPARE(cards()[0]->mapTo(screen(), QPoint()).x(), HomeScreen::kIndent);
+        QCOMPARE(cards()[0]->mapTo(screen(), QPoint()).x(), 138);
     }
 
     void logoutReturnsToTheLoginScreen() {

@@ -11,7 +11,8 @@
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
-#include "signed_in_home.h"
+#include "state_name.h"
+#include "table_page_harness.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,65 +42,27 @@ QJsonObject typesReply(const QStringList& names = ruleNames) {
     return {{"success", "true"}, {"data", types}};
 }
 
-void click(QWidget* widget) {
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
 } // namespace
 
-class TestMilestonesPage : public QObject {
+class TestMilestonesPage
+    : public QObject,
+      TablePageHarness<MilestonesPageCubit, MilestonesPage, MilestonesScreen, MilestonesPageLoadedState> {
     Q_OBJECT
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<SignedInHome> home;
-    std::shared_ptr<MilestonesPageCubit> cubit;
-    QPointer<MilestonesPage> page;
     QStringList published;
 
     void openPage() {
-        home = std::make_unique<SignedInHome>(*backend);
-        cubit = MilestonesPageCubit::create(true, "42", home->auth);
-        MilestonesPageCubit* holder = cubit.get();
-        connect(holder, &CubitBase::stateChanged, this, [this, holder] {
-            const char* kinds[] = {"initial", "loading", "loaded", "error"};
-            published << kinds[holder->state().index()];
+        showPage([this](SignedInHome& home) {
+            auto made = MilestonesPageCubit::create(true, "42", home.auth);
+            MilestonesPageCubit* holder = made.get();
+            connect(holder, &CubitBase::stateChanged, this, [this, holder] {
+                published << stateName(holder->state(), named<MilestonesPageInitialState>("initial"),
+                                       named<MilestonesPageLoadingState>("loading"),
+                                       named<MilestonesPageLoadedState>("loaded"),
+                                       named<MilestonesPageErrorState>("error"));
+            });
+            return made;
         });
-        page = new MilestonesPage(cubit, home->screen);
-        page->setGeometry(home->screen->rect());
-        page->show();
-        waitForTable();
         published.clear();
-    }
-    void waitForTable() { QTRY_VERIFY(screen() && screen()->isVisible()); }
-    MilestonesScreen* screen() const {
-        MilestonesScreen* found = nullptr;
-        for (auto* shown : page->findChildren<MilestonesScreen*>())
-            if (shown->isVisible())
-                found = shown;
-        return found;
-    }
-    template <class T = QWidget> T* find(const QString& name) const {
-        MilestonesScreen* shown = screen();
-        return shown ? shown->findChild<T*>(name) : nullptr;
-    }
-    QToolButton* button(const char* which, int row) const {
-        return find<QToolButton>(QString("%1Button%2").arg(which).arg(row));
-    }
-    // Presses a row button and waits for the redrawn table.
-    void press(const char* which, int row) {
-        QToolButton* pressed = button(which, row);
-        QVERIFY(pressed);
-        MilestonesScreen* before = screen();
-        click(pressed);
-        QTRY_VERIFY(screen() && screen() != before);
-    }
-    const MilestonesPageLoadedState& loaded() const { return *cubit->as<MilestonesPageLoadedState>(); }
-    QString cellText(const QString& field, int row) const {
-        QWidget* cell = find(QString("%1Cell%2").arg(field).arg(row));
-        if (auto* input = qobject_cast<QLineEdit*>(cell))
-            return input->text();
-        auto* label = qobject_cast<QLabel*>(cell);
-        return label ? label->accessibleName().section(": ", 1) : QString("<none>");
     }
     QString ruleText(int row) const {
         auto* label = find<QLabel>(QString("ruleLabel%1").arg(row));
@@ -127,11 +90,7 @@ private slots:
         backend->setJson("delete_milestone", {{"success", "true"}});
         published.clear();
     }
-    void cleanup() {
-        delete page;
-        cubit.reset();
-        home.reset();
-    }
+    void cleanup() { closePage(); }
 
     void drawsTheTable() {
         openPage();

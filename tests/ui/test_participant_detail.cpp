@@ -1033,7 +1033,8 @@ private slots:
             QCOMPARE(text("disqualifiedBadge"), QString("<none>"));
             QCOMPARE(text("rankingValue"), QString("3"));
         } else {
-            QTRY_COMPARE(text("undoDisqualificationNote"), ParticipantChanges::kUndoNotOffered);
+            QTRY_COMPARE(text("undoDisqualificationNote"),
+                         QString("This server cannot undo a disqualification. The participant stays disqualified."));
             QVERIFY(find("undoDisqualificationButton"));
             QCOMPARE(text("rankingValue"), QString("DQ"));
         }

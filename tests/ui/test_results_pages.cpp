@@ -825,7 +825,8 @@ private slots:
         // dialog stays open. A backend without the operation says so.
         const QString undone = "message: Disqualification undone";
         const QString notUndone = "message: Failed undoing the disqualification";
-        const QString notOffered = "message: " + ParticipantChanges::kUndoNotOffered;
+        const QString notOffered =
+            "message: This server cannot undo a disqualification. The participant stays disqualified.";
         QTest::newRow("standings undo true") << "standings"
                                              << "undo"
                                              << "true" << L{undone, "reload"};

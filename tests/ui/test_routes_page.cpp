@@ -12,7 +12,7 @@
 #include "pages/common_widgets/rounded_panel.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
-#include "signed_in_home.h"
+#include "table_page_harness.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -49,49 +49,17 @@ QJsonArray categories(int count) {
         all.append(categoryJson(id));
     return all;
 }
-void click(QWidget* widget) {
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 } // namespace
 
-class TestRoutesPage : public QObject {
+class TestRoutesPage : public QObject,
+                       TablePageHarness<RoutesPageCubit, RoutesPage, RoutesScreen, RoutesPageLoadedState> {
     Q_OBJECT
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<SignedInHome> home;
-    std::shared_ptr<RoutesPageCubit> cubit;
-    QPointer<RoutesPage> page;
 
     void openPage() {
-        home = std::make_unique<SignedInHome>(*backend);
-        cubit = RoutesPageCubit::create(true, "42", home->auth, home->storage);
-        page = new RoutesPage(cubit, home->screen);
-        page->setGeometry(home->screen->rect());
-        page->show();
-        waitForTable();
+        showPage([](SignedInHome& home) { return RoutesPageCubit::create(true, "42", home.auth, home.storage); });
     }
-    void waitForTable() { QTRY_VERIFY(screen() && screen()->isVisible()); }
-    RoutesScreen* screen() const {
-        RoutesScreen* found = nullptr;
-        for (auto* shown : page->findChildren<RoutesScreen*>())
-            if (shown->isVisible())
-                found = shown;
-        return found;
-    }
-    template <class T = QWidget> T* find(const QString& name) const {
-        RoutesScreen* shown = screen();
-        return shown ? shown->findChild<T*>(name) : nullptr;
-    }
-    // Presses a control that switches the table and waits for the new one.
-    void pressAndWait(QWidget* control) {
-        QVERIFY(control);
-        RoutesScreen* before = screen();
-        click(control);
-        QTRY_VERIFY(screen() && screen() != before);
-    }
-    void editRow(int row) { pressAndWait(find(QString("firstButton%1").arg(row))); }
-    const RoutesPageLoadedState& loaded() const { return *cubit->as<RoutesPageLoadedState>(); }
+    void editRow(int row) { press("first", row); }
     // Which lines of an open category picker show their tick, from the top.
     static QList<bool> ticks(PopupLayer* popup) {
         QList<bool> shown;
@@ -121,11 +89,7 @@ private slots:
         backend->setJson("delete_route", {{"success", "true"}});
         backend->setJson("update_route_points_for_color", list({}));
     }
-    void cleanup() {
-        delete page;
-        cubit.reset();
-        home.reset();
-    }
+    void cleanup() { closePage(); }
 
     // Colours looked up by name ignoring case; an unknown name or an "rgb"
     // that is not three whole numbers draws grey; each number keeps its low

@@ -302,8 +302,9 @@ private slots:
     // each from the last row the one before gave.
     void holderReadsTheWholeRecord() {
         signIn();
+        // The server gives at most 5000 changes a call.
         QJsonArray full;
-        for (int id = 1; id <= ActivityPageService::kChangesPerCall; ++id)
+        for (int id = 1; id <= 5000; ++id)
             full.append(changeJson(id, "2026-12-14 10:00:00", "climber", "Bo Pop", "line"));
         backend->queueReply("get_event_changes", rawReply(200, jsonBody({{"success", "true"}, {"data", full}})));
         backend->setJson("get_event_changes",
@@ -315,10 +316,10 @@ private slots:
         const auto sent = backend->requests("get_event_changes");
         QCOMPARE(sent.size(), 2);
         QVERIFY(!sent[0].fieldNames().contains("after_id"));
-        QCOMPARE(sent[1].field("after_id"), QString::number(ActivityPageService::kChangesPerCall));
+        QCOMPARE(sent[1].field("after_id"), QString("5000"));
         QVERIFY(std::holds_alternative<ActivityPageMergedState>(cubit->state()));
         const QList<ActivityRow> rows = std::get<ActivityPageMergedState>(cubit->state()).rows;
-        QCOMPARE(rows.size(), ActivityPageService::kChangesPerCall + 1);
+        QCOMPARE(rows.size(), 5001);
         QCOMPARE(rows.first().who, QString("Judge 2 (judge)"));
     }
 };

@@ -4,6 +4,7 @@
 #include "await_task.h"
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "queued_memory_storage.h"
+#include "state_name.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -62,8 +63,10 @@ private slots:
         published.clear();
         CategoriesPageCubit* cubit = page.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
-            const char* kinds[] = {"initial", "loading", "loaded", "error"};
-            published << kinds[cubit->state().index()];
+            published << stateName(cubit->state(), named<CategoriesPageInitialState>("initial"),
+                                   named<CategoriesPageLoadingState>("loading"),
+                                   named<CategoriesPageLoadedState>("loaded"),
+                                   named<CategoriesPageErrorState>("error"));
         });
     }
 

@@ -4,6 +4,7 @@
 #include "await_task.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "queued_memory_storage.h"
+#include "state_name.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -74,8 +75,9 @@ private slots:
         published.clear();
         GeneralPageCubit* cubit = page.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
-            const char* kinds[] = {"initial", "loading", "loaded", "error"};
-            published << kinds[cubit->state().index()];
+            published << stateName(cubit->state(), named<GeneralPageInitialState>("initial"),
+                                   named<GeneralPageLoadingState>("loading"), named<GeneralPageLoadedState>("loaded"),
+                                   named<GeneralPageErrorState>("error"));
         });
     }
 

@@ -7,6 +7,7 @@
 #include "cubits/session/authentication_cubit.h"
 #include "network/backend_settings.h"
 #include "queued_memory_storage.h"
+#include "state_name.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -78,8 +79,8 @@ private slots:
         published.clear();
         HomePageCubit* cubit = home.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
-            const char* kinds[] = {"initial", "loaded", "error"};
-            published.append(kinds[cubit->state().index()]);
+            published << stateName(cubit->state(), named<HomePageInitialState>("initial"),
+                                   named<HomePageLoadedState>("loaded"), named<HomePageErrorState>("error"));
         });
     }
 
@@ -277,8 +278,8 @@ private slots:
         setReplyTimeouts(configured);
         HomePageCubit* cubit = home.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
-            const char* kinds[] = {"initial", "loaded", "error"};
-            published.append(kinds[cubit->state().index()]);
+            published << stateName(cubit->state(), named<HomePageInitialState>("initial"),
+                                   named<HomePageLoadedState>("loaded"), named<HomePageErrorState>("error"));
         });
         awaitTask(home->fetchData());
         if (signedOut) {

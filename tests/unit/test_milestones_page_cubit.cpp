@@ -5,6 +5,7 @@
 #include "await_task.h"
 #include "cubits/dashboard/milestones/milestones_page_cubit.h"
 #include "queued_memory_storage.h"
+#include "state_name.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -73,8 +74,10 @@ private slots:
         published.clear();
         MilestonesPageCubit* cubit = page.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
-            const char* kinds[] = {"initial", "loading", "loaded", "error"};
-            published << kinds[cubit->state().index()];
+            published << stateName(cubit->state(), named<MilestonesPageInitialState>("initial"),
+                                   named<MilestonesPageLoadingState>("loading"),
+                                   named<MilestonesPageLoadedState>("loaded"),
+                                   named<MilestonesPageErrorState>("error"));
         });
     }
 

@@ -4,6 +4,7 @@
 #include "await_task.h"
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
 #include "queued_memory_storage.h"
+#include "state_name.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -54,8 +55,9 @@ private slots:
         published.clear();
         ParticipantDetailCubit* cubit = holder.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
-            const char* kinds[] = {"loading", "loaded", "error"};
-            published << kinds[cubit->state().index()];
+            published << stateName(cubit->state(), named<ParticipantDetailLoadingState>("loading"),
+                                   named<ParticipantDetailLoadedState>("loaded"),
+                                   named<ParticipantDetailErrorState>("error"));
         });
     }
     void cleanup() {

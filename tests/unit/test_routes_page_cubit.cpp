@@ -5,6 +5,7 @@
 #include "await_task.h"
 #include "cubits/dashboard/routes/routes_page_cubit.h"
 #include "queued_memory_storage.h"
+#include "state_name.h"
 #include "test_backend.h"
 
 #include <QJsonArray>
@@ -35,6 +36,13 @@ QJsonObject categoryJson(const char* id, const char* name) {
 }
 QJsonObject list(const QJsonArray& data) {
     return {{"success", "true"}, {"data", data}};
+}
+// A batch fill entry as the store keeps it: a route with only its colour and
+// points, every key written.
+QString keptEntry(const QString& color, const QString& points, const QString& flashed) {
+    return QString(R"({"id":"","event_id":"","name":"","difficulty":null,"color_name":"%1","v_scale":null,)"
+                   R"("font_scale":null,"points":"%2","points_when_flashed":"%3","picture":null,"categories":[]})")
+        .arg(color, points, flashed);
 }
 QList<std::pair<QString, QString>> fields(const TestBackend::Request& request) {
     return request.fields;
@@ -86,8 +94,9 @@ private slots:
         published.clear();
         RoutesPageCubit* cubit = page.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
-            const char* kinds[] = {"initial", "loading", "loaded", "error"};
-            published << kinds[cubit->state().index()];
+            published << stateName(cubit->state(), named<RoutesPageInitialState>("initial"),
+                                   named<RoutesPageLoadingState>("loading"), named<RoutesPageLoadedState>("loaded"),
+                                   named<RoutesPageErrorState>("error"));
         });
     }
 
@@ -358,14 +367,7 @@ private slots:
     void batchFillEntries_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("points");
-        RouteModel yellow;
-        yellow.colorName = "YELLOW";
-        yellow.points = "150";
-        yellow.pointsWhenFlashed = "180";
-        RouteModel gone;
-        gone.colorName = "Pink";
-        gone.points = "9";
-        const QString text = OrderedJsonObject::listText({gone.toJson(), yellow.toJson()});
+        const QString text = '[' + keptEntry("Pink", "9", "") + ',' + keptEntry("YELLOW", "150", "180") + ']';
         QTest::newRow("nothing stored") << QString() << QStringList({"", "", ""});
         QTest::newRow("stored, case ignored") << text << QStringList({"150", "", ""});
         QTest::newRow("unreadable") << QString("{not json") << QStringList({"", "", ""});
@@ -398,10 +400,9 @@ private slots:
         QVERIFY(awaitTask(page->updateColorRoutes(entries)).isEmpty());
         QTRY_VERIFY(page->is<RoutesPageLoadedState>());
 
-        QList<OrderedJsonObject> texts;
-        for (const RouteModel& entry : entries)
-            texts << entry.toJson();
-        QCOMPARE(storage->values.value(RoutesPageCubit::batchFillKey), OrderedJsonObject::listText(texts));
+        QCOMPARE(storage->values.value(RoutesPageCubit::batchFillKey), '[' + keptEntry("Yellow", "150", "180") + ',' +
+                                                                           keptEntry("Green", "250", "") + ',' +
+                                                                           keptEntry("Blue", "350", "390") + ']');
         const auto sent = backend->requests("update_route_points_for_color");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(fields(sent[0]), (QList<std::pair<QString, QString>>{{"token", "tok-9"},

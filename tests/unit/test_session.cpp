@@ -4,6 +4,7 @@
 #include "cubits/session/authentication_cubit.h"
 #include "network/backend_settings.h"
 #include "queued_memory_storage.h"
+#include "state_name.h"
 #include "test_backend.h"
 
 #include <QCoroTimer>
@@ -11,6 +12,16 @@
 
 namespace {
 const QString storedUser = R"({"auth_token":"stored-token-81f3","user_id":"17","user_name":"Ana"})";
+
+constexpr const char* loggedOut = "logged out";
+constexpr const char* loading = "loading";
+constexpr const char* loggedIn = "logged in";
+constexpr const char* unreachable = "unreachable";
+
+QString authState(const AuthenticationState& state) {
+    return stateName(state, named<LoggedOutState>(loggedOut), named<LoadingState>(loading),
+                     named<LoggedInState>(loggedIn), named<BackendUnreachableState>(unreachable));
+}
 
 // Answers from memory, but only after a turn of the event loop, as the OS store does.
 struct DeferredStorage : MemorySecureStorage {
@@ -23,7 +34,7 @@ struct DeferredStorage : MemorySecureStorage {
 struct Run {
     std::shared_ptr<DeferredStorage> storage = std::make_shared<DeferredStorage>();
     std::shared_ptr<AuthenticationCubit> cubit;
-    QList<int> states; // variant indices as published
+    QStringList states; // as published
 
     explicit Run(std::optional<QString> stored = {}) {
         if (stored)
@@ -35,15 +46,10 @@ struct Run {
     }
     void watch() {
         QObject::connect(cubit.get(), &CubitBase::stateChanged, cubit.get(),
-                         [this] { states.append(int(cubit->state().index())); });
+                         [this] { states << authState(cubit->state()); });
     }
     bool settled() const { return !cubit->is<LoadingState>(); }
 };
-
-constexpr int loggedOut = 0;
-constexpr int loading = 1;
-constexpr int loggedIn = 2;
-constexpr int unreachable = 3;
 
 // Captures every log line of the process while alive.
 struct LogCapture {
@@ -86,7 +92,7 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("finalState");
+        QTest::addColumn<QString>("finalState");
         QTest::addColumn<bool>("userKept");
         QTest::newRow("accepted") << storedUser << 200 << QByteArray(R"({"success":"true"})") << loggedIn << true;
         QTest::newRow("accepted upper case")
@@ -117,7 +123,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(int, finalState);
+        QFETCH(QString, finalState);
         QFETCH(bool, userKept);
         TestBackend::Reply reply;
         reply.status = status;
@@ -128,7 +134,7 @@ private slots:
         run.start();
         run.watch();
         QTRY_VERIFY(run.settled());
-        QCOMPARE(int(run.cubit->state().index()), finalState);
+        QCOMPARE(authState(run.cubit->state()), finalState);
         QTRY_COMPARE(run.storage->values.contains("user"), userKept);
         if (finalState == loggedIn) {
             QCOMPARE(run.cubit->getUser().userName, QString("Ana"));
@@ -169,7 +175,7 @@ private slots:
                  QString("Exception: Error occured while Communication with Server with StatusCode : 503"));
         run.watch();
         awaitTask(run.cubit->retry());
-        QCOMPARE(run.states, QList<int>({loading, loggedIn}));
+        QCOMPARE(run.states, QStringList({loading, loggedIn}));
         QCOMPARE(run.cubit->getUser().userName, QString("Ana"));
         awaitTask(run.cubit->retry()); // signed in: nothing
         QCOMPARE(backend->requests("check_user_auth_token").size(), 2);
@@ -179,7 +185,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("finalState");
+        QTest::addColumn<QString>("finalState");
         QTest::newRow("success")
             << 200
             << QByteArray(
@@ -205,7 +211,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
-        QFETCH(int, finalState);
+        QFETCH(QString, finalState);
         TestBackend::Reply reply;
         reply.status = status;
         reply.body = body;
@@ -220,7 +226,7 @@ private slots:
         LogCapture log;
         const QString returned = awaitTask(run.cubit->emailSignInAuth("ana@gym.test", "s3cret-pw!"));
         QCOMPARE(returned, text);
-        QCOMPARE(int(run.cubit->state().index()), finalState);
+        QCOMPARE(authState(run.cubit->state()), finalState);
         const auto sent = backend->requests("email_login");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].fieldNames(), QStringList({"email", "password"}));
@@ -256,7 +262,7 @@ private slots:
         QTRY_VERIFY(run.cubit->is<LoggedInState>());
         run.watch();
         run.cubit->signOut();
-        QCOMPARE(run.states, QList<int>{loggedOut});
+        QCOMPARE(run.states, QStringList{loggedOut});
         QTRY_VERIFY(!run.storage->values.contains("user"));
         QVERIFY_THROWS_EXCEPTION(WrongStateError, run.cubit->getUser());
     }
