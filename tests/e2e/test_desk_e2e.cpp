@@ -124,7 +124,7 @@ private slots:
             QVERIFY(awaitTask(categoriesPage->saveCategory(added, typed)).done());
         }
 
-        auto routesPage = RoutesPageCubit::create(true, eventId, session, storage);
+        auto routesPage = RoutesPageCubit::create(eventId, session, storage);
         awaitTask(routesPage->fetchData());
         const auto* routes = routesPage->as<RoutesPageLoadedState>();
         QVERIFY(routes);
@@ -331,7 +331,7 @@ private slots:
         awaitTask(categoriesPage->addNewCategory());
         Category& open = categoriesPage->as<CategoriesPageLoadedState>()->categories().last();
         QVERIFY(awaitTask(categoriesPage->saveCategory(open, {"Open", QString(), "10", "0"})).done());
-        auto routesPage = RoutesPageCubit::create(true, eventId, session, storage);
+        auto routesPage = RoutesPageCubit::create(eventId, session, storage);
         awaitTask(routesPage->fetchData());
         addRoutes(*routesPage, eventId, 2);
         if (QTest::currentTestFailed())

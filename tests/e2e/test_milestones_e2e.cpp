@@ -22,7 +22,7 @@ private slots:
         const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
         QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
 
-        auto page = MilestonesPageCubit::create(true, "1", session);
+        auto page = MilestonesPageCubit::create("1", session);
         awaitTask(page->fetchData());
         const auto* loaded = page->as<MilestonesPageLoadedState>();
         QVERIFY(loaded);
@@ -65,10 +65,9 @@ private slots:
         decimal.parameter = "12.5";
         QCOMPARE(awaitTask(page->saveMilestone(decimal)).outcome, ChangeOutcome::refused);
 
-        page->relodePage(true, "1");
+        page->relodePage("1");
         QTRY_VERIFY(page->is<MilestonesPageLoadedState>());
         loaded = page->as<MilestonesPageLoadedState>();
-        QCOMPARE(loaded->isMenuOpen, true);
         QCOMPARE(loaded->rowStatus(), QList<RowStatus>(before + 1, RowStatus::read));
         const auto found = std::find_if(loaded->milestones().begin(), loaded->milestones().end(),
                                         [&](const Milestone& m) { return m.id == addedId; });
@@ -80,7 +79,7 @@ private slots:
         QVERIFY(awaitTask(page->deleteMilestones(addedId)).done());
         QVERIFY(!awaitTask(page->deleteMilestones(addedId)).done()); // gone already
 
-        page->relodePage(true, "1");
+        page->relodePage("1");
         QTRY_VERIFY(page->is<MilestonesPageLoadedState>());
         loaded = page->as<MilestonesPageLoadedState>();
         QCOMPARE(loaded->milestones().size(), before);

@@ -180,7 +180,7 @@ private slots:
         const RouteParticipantDetail deskRoute = open[1];
 
         // The route saved as judged reads back so; the other stays as it was.
-        auto routes = RoutesPageCubit::create(true, kEvent, demo.session, demo.storage);
+        auto routes = RoutesPageCubit::create(kEvent, demo.session, demo.storage);
         awaitTask(routes->fetchData());
         QVERIFY(routes->is<RoutesPageLoadedState>());
         const auto routeById = [&](const QString& id) -> std::optional<RouteModel> {
@@ -194,7 +194,7 @@ private slots:
         const ChangeResult saved = awaitTask(routes->saveRoute(*toJudge, toJudge->colorName, kEvent, toJudge->name,
                                                                toJudge->points, toJudge->pointsWhenFlashed, true));
         QVERIFY2(saved.done(), qPrintable(saved.failure));
-        routes->reloadPage(true, kEvent);
+        routes->reloadPage(kEvent);
         QTRY_VERIFY(routes->is<RoutesPageLoadedState>());
         QVERIFY(routeById(judgedRoute.id)->judged);
         QVERIFY(!routeById(deskRoute.id)->judged);

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(again.failure, QString("The participant is not disqualified."));
 
         // The milestones reached page loads for the same event.
-        auto reached = MilestonesReachedPageCubit::create("1", true, eventNamed("Demo"), session);
+        auto reached = MilestonesReachedPageCubit::create("1", eventNamed("Demo"), session);
         awaitTask(reached->fetchData());
         QVERIFY(reached->is<MilestonesReachedPageLoadedState>() || reached->is<MilestonesReachedPageErrorState>());
         if (const auto* error = reached->as<MilestonesReachedPageErrorState>())

@@ -31,7 +31,7 @@ private slots:
         const QString signIn = awaitTask(session->emailSignInAuth(server.demoEmail(), "Crimp-Jug-Sloper-4"));
         QVERIFY2(session->is<LoggedInState>(), qPrintable(signIn));
 
-        auto page = RoutesPageCubit::create(true, "1", session, storage);
+        auto page = RoutesPageCubit::create("1", session, storage);
         awaitTask(page->fetchData());
         const auto* loaded = page->as<RoutesPageLoadedState>();
         QVERIFY(loaded);
@@ -65,7 +65,7 @@ private slots:
         RouteModel added = loaded->routes()[row];
         QVERIFY(awaitTask(page->saveRoute(added, added.colorName, "1", "Slab 9", "350", "420")).done());
 
-        page->reloadPage(true, "1");
+        page->reloadPage("1");
         QTRY_VERIFY(page->is<RoutesPageLoadedState>());
         loaded = page->as<RoutesPageLoadedState>();
         const RouteModel* saved = byId(*loaded, added.id);
@@ -98,7 +98,7 @@ private slots:
 
         QVERIFY(awaitTask(page->deleteRoutes(added.id)).done());
         QCOMPARE(awaitTask(page->deleteRoutes(logged)).outcome, ChangeOutcome::refused);
-        page->reloadPage(true, "1");
+        page->reloadPage("1");
         QTRY_VERIFY(page->is<RoutesPageLoadedState>());
         loaded = page->as<RoutesPageLoadedState>();
         QCOMPARE(loaded->routes().size(), before);

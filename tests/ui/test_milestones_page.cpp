@@ -58,7 +58,7 @@ class TestMilestonesPage : public QObject {
 
     void openPage() {
         home = std::make_unique<SignedInHome>(*backend);
-        cubit = MilestonesPageCubit::create(true, "42", home->auth);
+        cubit = MilestonesPageCubit::create("42", home->auth);
         MilestonesPageCubit* holder = cubit.get();
         connect(holder, &CubitBase::stateChanged, this, [this, holder] {
             const char* kinds[] = {"initial", "loading", "loaded", "error"};
@@ -210,12 +210,16 @@ private slots:
         QTest::newRow("kind 4 unchanged") << 3 << "1500000.125"
                                           << "1500000.125"
                                           << "1500000.125";
-        QTest::newRow("no kind unchanged") << 4 << "1500000"
-                                           << "1500000"
-                                           << "1500000";
-        QTest::newRow("kind 'null' not capped while typing") << 6 << "1500000"
-                                                             << "1500000"
-                                                             << "1500000";
+        // A milestone without a kind is saved as points.
+        QTest::newRow("no kind capped as points") << 4 << "1500000"
+                                                  << "999999"
+                                                  << "999999";
+        QTest::newRow("kind 'null' capped as points") << 6 << "1500000"
+                                                      << "999999"
+                                                      << "999999";
+        QTest::newRow("kind 9 unchanged") << 5 << "1500000"
+                                          << "1500000"
+                                          << "1500000";
         QTest::newRow("a letter is left out") << 3 << "12a"
                                               << "12"
                                               << "12";
@@ -507,7 +511,6 @@ private slots:
         waitForTable();
         QTRY_COMPARE(loaded().milestones().size(), 1);
         QCOMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::read}));
-        QCOMPARE(loaded().isMenuOpen, true);
         QVERIFY(!home->dialog("deleteMilestoneAlert"));
     }
 
@@ -539,7 +542,7 @@ private slots:
         } else {
             backend->setReply("get_milestone_types", rawReply(500, "{}"));
             home = std::make_unique<SignedInHome>(*backend);
-            cubit = MilestonesPageCubit::create(true, "42", home->auth);
+            cubit = MilestonesPageCubit::create("42", home->auth);
             page = new MilestonesPage(cubit, home->screen);
             page->setGeometry(home->screen->rect());
             page->show();

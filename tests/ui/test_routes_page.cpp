@@ -65,7 +65,7 @@ class TestRoutesPage : public QObject {
 
     void openPage() {
         home = std::make_unique<SignedInHome>(*backend);
-        cubit = RoutesPageCubit::create(true, "42", home->auth, home->storage);
+        cubit = RoutesPageCubit::create("42", home->auth, home->storage);
         page = new RoutesPage(cubit, home->screen);
         page->setGeometry(home->screen->rect());
         page->show();

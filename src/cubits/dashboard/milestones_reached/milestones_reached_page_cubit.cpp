@@ -3,22 +3,22 @@
 #include "activity/activity_log.h"
 #include "network/network_errors.h"
 
-MilestonesReachedPageCubit::MilestonesReachedPageCubit(QString eventId, bool isMenuOpen, EventDetails eventDetails,
+MilestonesReachedPageCubit::MilestonesReachedPageCubit(QString eventId, EventDetails eventDetails,
                                                        std::shared_ptr<AuthenticationCubit> authCubit)
-    : PageCubit(MilestonesReachedPageInitialState{eventId, isMenuOpen, eventDetails, Milestone{}},
+    : PageCubit(MilestonesReachedPageInitialState{eventId, eventDetails, Milestone{}},
                 std::move(authCubit)),
-      loading_{std::move(eventId), isMenuOpen, std::move(eventDetails), Milestone{}},
+      loading_{std::move(eventId), std::move(eventDetails), Milestone{}},
       changes_(std::make_shared<ParticipantChanges>(authCubit_)) {}
 
 std::shared_ptr<MilestonesReachedPageCubit>
-MilestonesReachedPageCubit::create(QString eventId, bool isMenuOpen, EventDetails eventDetails,
+MilestonesReachedPageCubit::create(QString eventId, EventDetails eventDetails,
                                    std::shared_ptr<AuthenticationCubit> authCubit) {
     return std::shared_ptr<MilestonesReachedPageCubit>(
-        new MilestonesReachedPageCubit(std::move(eventId), isMenuOpen, std::move(eventDetails), std::move(authCubit)));
+        new MilestonesReachedPageCubit(std::move(eventId), std::move(eventDetails), std::move(authCubit)));
 }
 
 void MilestonesReachedPageCubit::publishFailure(const std::exception& error) {
-    emitState(MilestonesReachedPageErrorState{loading_.eventId, loading_.isMenuOpen, loading_.eventDetails,
+    emitState(MilestonesReachedPageErrorState{loading_.eventId, loading_.eventDetails,
                                               errorText(error), loading_.milestone});
 }
 
@@ -49,7 +49,7 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
     if (generation != generation_)
         co_return;
     if (milestones.isEmpty()) {
-        emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoMilestone,
+        emitState(MilestonesReachedPageErrorState{start.eventId, start.eventDetails, kNoMilestone,
                                                   start.milestone, true});
         co_return;
     }
@@ -57,7 +57,7 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
     if (generation != generation_)
         co_return;
     if (categories.isEmpty()) {
-        emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoCategory,
+        emitState(MilestonesReachedPageErrorState{start.eventId, start.eventDetails, kNoCategory,
                                                   start.milestone, true});
         co_return;
     }
@@ -65,7 +65,7 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
     QList<MilestoneStanding> standings = co_await reached_->getMilestoneStandings(user, start.eventId, selected.id);
     if (generation != generation_)
         co_return;
-    emitState(MilestonesReachedPageLoadedState{start.isMenuOpen, start.eventDetails, start.eventId, selected,
+    emitState(MilestonesReachedPageLoadedState{start.eventDetails, start.eventId, selected,
                                                std::move(milestones), std::move(standings), std::move(categories),
                                                ResultsFreshness::now()});
 }
@@ -75,7 +75,7 @@ QCoro::Task<> MilestonesReachedPageCubit::refresh() {
     const auto* loaded = as<MilestonesReachedPageLoadedState>();
     if (!loaded)
         co_return;
-    const MilestonesReachedPageInitialState start{loaded->eventId, loaded->isMenuOpen, loaded->eventDetails,
+    const MilestonesReachedPageInitialState start{loaded->eventId, loaded->eventDetails,
                                                   loaded->milestone};
     const int generation = ++generation_;
     try {
@@ -101,7 +101,7 @@ void MilestonesReachedPageCubit::setSelectedMilestone(Milestone milestone) {
     const auto* loaded = as<MilestonesReachedPageLoadedState>();
     if (!loaded)
         return;
-    restart(MilestonesReachedPageInitialState{loaded->eventId, loaded->isMenuOpen, loaded->eventDetails,
+    restart(MilestonesReachedPageInitialState{loaded->eventId, loaded->eventDetails,
                                               std::move(milestone)});
 }
 
@@ -115,7 +115,7 @@ void MilestonesReachedPageCubit::retry() {
     if (!error)
         return;
     restart(
-        MilestonesReachedPageInitialState{error->eventId, error->isMenuOpen, error->eventDetails, error->milestone});
+        MilestonesReachedPageInitialState{error->eventId, error->eventDetails, error->milestone});
 }
 
 QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails(QString participantId) {
