@@ -146,12 +146,12 @@ private slots:
         for (int i = 0; i < walkIns.size(); ++i) {
             const Category into = i < 2 ? women : men;
             const ChangeResult result = awaitTask(standings->registerParticipant(into, walkIns[i]));
-            QVERIFY2(result.done(), qPrintable(result.failure));
+            QVERIFY2(result.done(), qPrintable(result.reason));
         }
         // The same e-mail twice is refused, naming the category.
         const ChangeResult again = awaitTask(standings->registerParticipant(men, walkIns[0]));
         QCOMPARE(again.outcome, ChangeOutcome::refused);
-        QVERIFY2(again.failure.contains("Women"), qPrintable(again.failure));
+        QVERIFY2(again.reason.contains("Women"), qPrintable(again.reason));
 
         QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
         awaitTask(standings->setSelectedCategory(women));
@@ -271,10 +271,10 @@ private slots:
         DeskResult result = awaitTask(standings->registerParticipant(kids, noah));
         QCOMPARE(result.outcome, ChangeOutcome::refused);
         QCOMPARE(result.question, DeskQuestion::sharedEmail);
-        QCOMPARE(result.failure, QString("POP@example.com is already registered for Mara Pop in Open."));
+        QCOMPARE(result.reason, QString("POP@example.com is already registered for Mara Pop in Open."));
         noah.sharedEmail = true;
         result = awaitTask(standings->registerParticipant(kids, noah));
-        QVERIFY2(result.done(), qPrintable(result.failure));
+        QVERIFY2(result.done(), qPrintable(result.reason));
         // The same child twice is refused, whatever is said yes to.
         noah.overCapacity = true;
         result = awaitTask(standings->registerParticipant(kids, noah));
@@ -284,10 +284,10 @@ private slots:
         DeskRegistration ugo{QString(), "Ugo Ene", QString(), ""};
         result = awaitTask(standings->registerParticipant(open, ugo));
         QCOMPARE(result.question, DeskQuestion::overCapacity);
-        QCOMPARE(result.failure, QString("Open has no seats left (1 of 1)."));
+        QCOMPARE(result.reason, QString("Open has no seats left (1 of 1)."));
         ugo.overCapacity = true;
         result = awaitTask(standings->registerParticipant(open, ugo));
-        QVERIFY2(result.done(), qPrintable(result.failure));
+        QVERIFY2(result.done(), qPrintable(result.reason));
 
         // Noah, shown among the kids, would make Open three over one seat.
         awaitTask(standings->setSelectedCategory(kids));

@@ -310,7 +310,7 @@ private slots:
         const ChangeResult result = operation == "save_milestone" ? awaitTask(page->saveMilestone(tops))
                                                                   : awaitTask(page->deleteMilestones(tops.id));
         QCOMPARE(int(result.outcome), outcome);
-        QVERIFY2(result.failure.contains(failure), qPrintable(result.failure));
+        QVERIFY2(result.reason.contains(failure), qPrintable(result.reason));
         QVERIFY(published.isEmpty());
         QCOMPARE(backend->requests(operation).size(), 1);
         if (operation == "delete_milestone")

@@ -78,11 +78,11 @@ QString outcomeText(const ChangeResult& result) {
     case ChangeOutcome::done:
         return "done";
     case ChangeOutcome::refused:
-        return result.failure.isEmpty() ? QString("refused") : "refused: " + result.failure;
+        return result.reason.isEmpty() ? QString("refused") : "refused: " + result.reason;
     case ChangeOutcome::failed:
-        return "failed: " + result.failure;
+        return "failed: " + result.reason;
     case ChangeOutcome::unsupported:
-        return "unsupported: " + result.failure;
+        return "unsupported: " + result.reason;
     }
     return {};
 }
@@ -505,7 +505,7 @@ private slots:
         DeskRegistration walkIn{QString(), "Noah Pop", "", ""};
         const DeskResult first = awaitTask(standings->registerParticipant(youth, walkIn));
         QCOMPARE(first.outcome, ChangeOutcome::refused);
-        QCOMPARE(first.failure, QString("Why not."));
+        QCOMPARE(first.reason, QString("Why not."));
         QCOMPARE(int(first.question), question);
         walkIn.overCapacity = true;
         walkIn.sharedEmail = true;

@@ -33,7 +33,7 @@ QString said(const ChangeResult& result) {
     case ChangeOutcome::unsupported:
         return "unsupported";
     case ChangeOutcome::failed:
-        return "failed: " + result.failure;
+        return "failed: " + result.reason;
     }
     return {};
 }

@@ -168,7 +168,7 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRecord(RouteModel& route) {
                     result.done()                              ? ActivityOutcome::done
                     : result.outcome == ChangeOutcome::refused ? ActivityOutcome::refused
                                                                : ActivityOutcome::failed,
-                    result.done() ? QString() : result.failure);
+                    result.done() ? QString() : result.reason);
     co_return result;
 }
 

@@ -47,12 +47,9 @@ void StandingsPageCubit::publishFailure(const std::exception& error) {
 
 QCoro::Task<Category> StandingsPageCubit::storedSelection(QList<Category> categories) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    std::optional<QString> stored;
-    try {
-        stored = co_await storage_->getValue(kStoreKey);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "reading the stored category failed:" << errorText(error);
-    }
+    const std::function<QCoro::Task<std::optional<QString>>()> read = [&] { return storage_->getValue(kStoreKey); };
+    const std::optional<QString> none;
+    const std::optional<QString> stored = co_await answerOr<std::optional<QString>>("reading the stored category", none, read);
     if (stored) {
         try {
             const Category category = Category::fromJson(QJsonDocument::fromJson(stored->toUtf8()).object());
@@ -61,6 +58,7 @@ QCoro::Task<Category> StandingsPageCubit::storedSelection(QList<Category> catego
             if (ofThisEvent)
                 co_return category;
         } catch (const std::exception& error) {
+            // Not a failure of the backend: a stored value that does not read counts as none.
             qDebug().noquote() << "the stored category does not read:" << errorText(error);
         }
     }
@@ -145,6 +143,7 @@ void StandingsPageCubit::reloadPage() {
 QCoro::Task<> StandingsPageCubit::setSelectedCategory(Category category) {
     auto self = sharedFromThis<StandingsPageCubit>();
     const QString text = category.toJson().toText();
+    // Awaited, not started detached: the reload below reads it back.
     try {
         co_await storage_->save(kStoreKey, text);
     } catch (const std::exception& error) {
