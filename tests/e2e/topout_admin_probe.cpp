@@ -158,7 +158,7 @@ QCoro::Task<Outcome> run(QString eventId, QString email, QString password, QStri
         co_return Outcome{reply, 0};
     }
     co_return failure(rejected.reason.isEmpty() ? QStringLiteral("The backend refused the rejection.")
-                                                 : rejected.reason);
+                                                : rejected.reason);
 }
 
 void print(const OrderedJsonObject& reply) {

@@ -338,8 +338,8 @@ class TestAccessibility : public QObject {
         if (screen.startsWith("standings"))
             showWindow(new StandingsPage(StandingsPageCubit::create("11", auth, storage), eventNamed("Spring Cup")));
         else
-            showWindow(new MilestonesReachedPage(
-                MilestonesReachedPageCubit::create("11", eventNamed("Spring Cup"), auth)));
+            showWindow(
+                new MilestonesReachedPage(MilestonesReachedPageCubit::create("11", eventNamed("Spring Cup"), auth)));
         const QString selector = screen.startsWith("standings") ? "categorySelector" : "milestoneSelector";
         QTRY_VERIFY(control(selector) && control(selector)->isVisible());
         if (screen.endsWith("list")) {

@@ -211,8 +211,7 @@ private slots:
                                                       << "42";
             QTest::addRow("kind '%s' at the cap", kind.id)
                 << kind.id << (kind.largest ? largest : "99") << (kind.largest ? largest : "99");
-            QTest::addRow("kind '%s' one over", kind.id) << kind.id << "1000000"
-                                                         << capped("1000000");
+            QTest::addRow("kind '%s' one over", kind.id) << kind.id << "1000000" << capped("1000000");
             QTest::addRow("kind '%s' 150", kind.id) << kind.id << "150" << (largest == "99" ? "99" : "150");
             QTest::addRow("kind '%s' 99.5", kind.id) << kind.id << "99.5" << (largest == "99" ? "99" : "99.5");
             QTest::addRow("kind '%s' decimal", kind.id) << kind.id << "1500000.5" << capped("1500000.5");

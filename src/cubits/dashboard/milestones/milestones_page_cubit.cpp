@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-MilestonesPageCubit::MilestonesPageCubit(QString eventId,
-                                         std::shared_ptr<AuthenticationCubit> authCubit,
+MilestonesPageCubit::MilestonesPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                          std::shared_ptr<MilestonePageService> service)
     : RowEditCubit(MilestonesPageInitialState{eventId}, std::move(authCubit)), eventId_(eventId),
       service_(service ? std::move(service) : std::make_shared<MilestonePageService>()) {}
@@ -33,8 +32,8 @@ QCoro::Task<> MilestonesPageCubit::fetchData() {
         QList<Milestone> milestones = co_await service_->getMilestonesService(user, start.eventId);
         QList<MilestoneType> types = co_await service_->getMilestoneTypesService(user);
         fetching_ = false;
-        emitState(MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.eventId,
-                                            std::move(types)});
+        emitState(
+            MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.eventId, std::move(types)});
     });
     fetching_ = false;
 }

@@ -12,8 +12,7 @@ class MilestonesPageCubit
                           MilestonesPageLoadedState, MilestonesPageErrorState> {
     Q_OBJECT
 public:
-    static std::shared_ptr<MilestonesPageCubit> create(QString eventId,
-                                                       std::shared_ptr<AuthenticationCubit> authCubit,
+    static std::shared_ptr<MilestonesPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                                        std::shared_ptr<MilestonePageService> service = {});
 
     // Loads the milestones, then the rule kinds; acts only in the initial

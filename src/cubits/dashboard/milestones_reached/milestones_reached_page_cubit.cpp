@@ -5,8 +5,7 @@
 
 MilestonesReachedPageCubit::MilestonesReachedPageCubit(QString eventId, EventDetails eventDetails,
                                                        std::shared_ptr<AuthenticationCubit> authCubit)
-    : PageCubit(MilestonesReachedPageInitialState{eventId, eventDetails, Milestone{}},
-                std::move(authCubit)),
+    : PageCubit(MilestonesReachedPageInitialState{eventId, eventDetails, Milestone{}}, std::move(authCubit)),
       loading_{std::move(eventId), std::move(eventDetails), Milestone{}},
       changes_(std::make_shared<ParticipantChanges>(authCubit_)) {}
 
@@ -18,8 +17,8 @@ MilestonesReachedPageCubit::create(QString eventId, EventDetails eventDetails,
 }
 
 void MilestonesReachedPageCubit::publishFailure(const std::exception& error) {
-    emitState(MilestonesReachedPageErrorState{loading_.eventId, loading_.eventDetails,
-                                              errorText(error), loading_.milestone});
+    emitState(
+        MilestonesReachedPageErrorState{loading_.eventId, loading_.eventDetails, errorText(error), loading_.milestone});
 }
 
 QCoro::Task<> MilestonesReachedPageCubit::fetchData() {
@@ -49,25 +48,24 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
     if (generation != generation_)
         co_return;
     if (milestones.isEmpty()) {
-        emitState(MilestonesReachedPageErrorState{start.eventId, start.eventDetails, kNoMilestone,
-                                                  start.milestone, true});
+        emitState(
+            MilestonesReachedPageErrorState{start.eventId, start.eventDetails, kNoMilestone, start.milestone, true});
         co_return;
     }
     QList<Category> categories = co_await categories_->getMyCategoriesList(user, start.eventId);
     if (generation != generation_)
         co_return;
     if (categories.isEmpty()) {
-        emitState(MilestonesReachedPageErrorState{start.eventId, start.eventDetails, kNoCategory,
-                                                  start.milestone, true});
+        emitState(
+            MilestonesReachedPageErrorState{start.eventId, start.eventDetails, kNoCategory, start.milestone, true});
         co_return;
     }
     const Milestone selected = start.milestone.id.isEmpty() ? milestones.first() : start.milestone;
     QList<MilestoneStanding> standings = co_await reached_->getMilestoneStandings(user, start.eventId, selected.id);
     if (generation != generation_)
         co_return;
-    emitState(MilestonesReachedPageLoadedState{start.eventDetails, start.eventId, selected,
-                                               std::move(milestones), std::move(standings), std::move(categories),
-                                               ResultsFreshness::now()});
+    emitState(MilestonesReachedPageLoadedState{start.eventDetails, start.eventId, selected, std::move(milestones),
+                                               std::move(standings), std::move(categories), ResultsFreshness::now()});
 }
 
 QCoro::Task<> MilestonesReachedPageCubit::refresh() {
@@ -75,8 +73,7 @@ QCoro::Task<> MilestonesReachedPageCubit::refresh() {
     const auto* loaded = as<MilestonesReachedPageLoadedState>();
     if (!loaded)
         co_return;
-    const MilestonesReachedPageInitialState start{loaded->eventId, loaded->eventDetails,
-                                                  loaded->milestone};
+    const MilestonesReachedPageInitialState start{loaded->eventId, loaded->eventDetails, loaded->milestone};
     const int generation = ++generation_;
     try {
         co_await loadReached(authCubit_->getUser(), start, generation);
@@ -101,8 +98,7 @@ void MilestonesReachedPageCubit::setSelectedMilestone(Milestone milestone) {
     const auto* loaded = as<MilestonesReachedPageLoadedState>();
     if (!loaded)
         return;
-    restart(MilestonesReachedPageInitialState{loaded->eventId, loaded->eventDetails,
-                                              std::move(milestone)});
+    restart(MilestonesReachedPageInitialState{loaded->eventId, loaded->eventDetails, std::move(milestone)});
 }
 
 void MilestonesReachedPageCubit::reloadPage() {
@@ -114,8 +110,7 @@ void MilestonesReachedPageCubit::retry() {
     const auto* error = as<MilestonesReachedPageErrorState>();
     if (!error)
         return;
-    restart(
-        MilestonesReachedPageInitialState{error->eventId, error->eventDetails, error->milestone});
+    restart(MilestonesReachedPageInitialState{error->eventId, error->eventDetails, error->milestone});
 }
 
 QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails(QString participantId) {

@@ -14,8 +14,8 @@ RoutesPageCubit::RoutesPageCubit(QString eventId, std::shared_ptr<Authentication
                                  std::shared_ptr<SecureStorageService> storage,
                                  std::shared_ptr<RoutesPageService> service,
                                  std::shared_ptr<CategoriesPageService> categoriesService)
-    : RowEditCubit(RoutesPageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)), storage_(std::move(storage)),
-      service_(service ? std::move(service) : std::make_shared<RoutesPageService>()),
+    : RowEditCubit(RoutesPageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
+      storage_(std::move(storage)), service_(service ? std::move(service) : std::make_shared<RoutesPageService>()),
       categoriesService_(categoriesService ? std::move(categoriesService) : std::make_shared<CategoriesPageService>()) {
 }
 

@@ -39,8 +39,7 @@ public:
     // every event.
     static inline const QString batchFillKey = QStringLiteral("eventRoutes");
 
-    static std::shared_ptr<RoutesPageCubit> create(QString eventId,
-                                                   std::shared_ptr<AuthenticationCubit> authCubit,
+    static std::shared_ptr<RoutesPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                                    std::shared_ptr<SecureStorageService> storage,
                                                    std::shared_ptr<RoutesPageService> service = {},
                                                    std::shared_ptr<CategoriesPageService> categoriesService = {});

@@ -49,7 +49,8 @@ QCoro::Task<Category> StandingsPageCubit::storedSelection(QList<Category> catego
     auto self = sharedFromThis<StandingsPageCubit>();
     const std::function<QCoro::Task<std::optional<QString>>()> read = [&] { return storage_->getValue(kStoreKey); };
     const std::optional<QString> none;
-    const std::optional<QString> stored = co_await answerOr<std::optional<QString>>("reading the stored category", none, read);
+    const std::optional<QString> stored =
+        co_await answerOr<std::optional<QString>>("reading the stored category", none, read);
     if (stored) {
         try {
             const Category category = Category::fromJson(QJsonDocument::fromJson(stored->toUtf8()).object());

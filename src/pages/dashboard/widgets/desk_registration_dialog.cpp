@@ -134,7 +134,7 @@ QCoro::Task<> addParticipant(std::shared_ptr<DeskForm> form) {
         break;
     case ChangeOutcome::refused:
         form->refuse(result.reason.isEmpty() ? QStringLiteral("The server did not add %1.").arg(registration.name)
-                                              : result.reason);
+                                             : result.reason);
         break;
     case ChangeOutcome::failed:
     case ChangeOutcome::unsupported:
