@@ -248,6 +248,7 @@ QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(const std::funct
         qDebug() << "the upload gave no picture name";
         told = result.message.isEmpty() ? uploadFailed : result.message;
     } catch (const std::exception& error) {
+        // Written out: the form comes back as it was, with the failure's text.
         qDebug().noquote() << "uploading the picture failed:" << errorText(error);
         told = errorText(error);
     }

@@ -78,6 +78,7 @@ QCoro::Task<> MilestonesReachedPageCubit::refresh() {
     try {
         co_await loadReached(authCubit_->getUser(), start, generation);
     } catch (const std::exception& error) {
+        // Written out: a reload by itself keeps the list, marked.
         qDebug().noquote() << "refreshing the milestones reached failed:" << errorText(error);
         const auto* shown = as<MilestonesReachedPageLoadedState>();
         if (generation != generation_ || !shown)

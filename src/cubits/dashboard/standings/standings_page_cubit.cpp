@@ -108,6 +108,7 @@ QCoro::Task<> StandingsPageCubit::refresh() {
     try {
         co_await loadStandings(authCubit_->getUser(), generation);
     } catch (const std::exception& error) {
+        // Written out: a reload by itself keeps the list, marked.
         qDebug().noquote() << "refreshing the standings failed:" << errorText(error);
         const auto* shown = as<StandingsPageLoadedState>();
         if (generation != generation_ || !shown)
@@ -242,6 +243,7 @@ QCoro::Task<DeskResult> StandingsPageCubit::registerParticipant(Category categor
         if (!done)
             result.question = questionOf(said->confirmField);
     } catch (const std::exception& error) {
+        // Written out: a backend without the desk's operation is said as such.
         qDebug().noquote() << "registering a participant failed:" << errorText(error);
         static_cast<ChangeResult&>(result) = isMissingOperation(error)
                                                  ? ChangeResult{ChangeOutcome::unsupported, kDeskNotOffered}
