@@ -239,6 +239,15 @@ json deleteCategory(Ctx& c) {
 
 // ---- milestones ----------------------------------------------------------
 
+// The largest parameter of a milestone of rule kind `typeId`: points scored
+// (1, which a milestone without a kind is saved as) up to 999999, routes
+// topped or flashed (2, 3) up to 99; no other kind is saved. The
+// administrators' app caps what is typed by the same rule
+// (MilestoneType::parameterCap); the two change together.
+int64_t milestoneParameterCap(int64_t typeId) {
+    return typeId == 1 ? 999999 : 99;
+}
+
 json milestoneTypes(Ctx& c) {
     json list = json::array();
     for (const auto& t : SetupStore(c.db).milestoneTypes())
@@ -275,8 +284,7 @@ json saveMilestone(Ctx& c) {
     if (!store.milestoneTypeExists(typeId))
         throw Invalid{"Unknown rule."};
     const std::string name = checkedText(c, "name", "Name", kNameMax, true);
-    const int64_t max = typeId == 1 ? 999999 : 99;
-    const int64_t parameter = checkedNumber(c.need("parameter"), "Parameter", max);
+    const int64_t parameter = checkedNumber(c.need("parameter"), "Parameter", milestoneParameterCap(typeId));
     store.saveMilestone(milestoneId, typeId, name, parameter);
     return ok("Milestone saved.");
 }

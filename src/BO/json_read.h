@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/network_errors.h"
+#include "BO/format_error.h"
 
 #include <QDateTime>
 #include <QJsonArray>

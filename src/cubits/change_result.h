@@ -11,11 +11,12 @@ enum class ChangeOutcome {
 };
 
 // What became of a change, with what says why when it was not done: the
-// failure's text, or the "msg" a refusal came with (empty when it had none).
-// The page keeps its state and its edits in every case.
+// failure's text, the "msg" a refusal came with (empty when it had none), or
+// why the operation is not offered. The page keeps its state and its edits
+// in every case.
 struct ChangeResult {
     ChangeOutcome outcome = ChangeOutcome::failed;
-    QString failure;
+    QString reason;
 
     bool done() const { return outcome == ChangeOutcome::done; }
 };

@@ -2,6 +2,7 @@
 
 #include "cubits/change_result.h"
 #include "cubits/cubit.h"
+#include "cubits/failures.h"
 #include "cubits/session/authentication_cubit.h"
 
 #include <QDebug>
@@ -31,7 +32,7 @@ protected:
             co_await steps(user);
             co_return true;
         } catch (const std::exception& error) {
-            qDebug().noquote() << what << "failed:" << errorText(error);
+            logFailure(what, error);
             publishFailure(error);
         }
         co_return false;
@@ -41,39 +42,28 @@ protected:
     // signed-in user, false on any failure (logged with `what`). Publishes
     // nothing. `ask` is called before the first wait and not kept.
     QCoro::Task<bool> answerOrFalse(const char* what, const std::function<QCoro::Task<bool>(const User&)>& ask) {
-        try {
+        const std::function<QCoro::Task<bool>()> asked = [&]() -> QCoro::Task<bool> {
             const User user = authCubit_->getUser();
-            co_return co_await ask(user);
-        } catch (const std::exception& error) {
-            qDebug().noquote() << what << "failed:" << errorText(error);
-        }
-        co_return false;
+            const bool answer = co_await ask(user);
+            co_return answer;
+        };
+        const bool answer = co_await answerOr<bool>(what, false, asked);
+        co_return answer;
     }
 
-    // A change whose answer is done or not: done when `ask` answers true,
-    // refused with the text `said` holds by then (the reply's "msg") when
-    // false, failed with the failure's text (logged with `what`). Publishes
-    // nothing. `ask` is called before the first wait and not kept.
+    // A change whose answer is done or not (changeOrFailure): done when `ask`
+    // answers true, refused with the text `said` holds by then (the reply's
+    // "msg") when false. Publishes nothing. `ask` is called before the first
+    // wait and not kept.
     QCoro::Task<ChangeResult> changeOutcome(const char* what, const std::function<QCoro::Task<bool>(const User&)>& ask,
                                             std::shared_ptr<QString> said) {
-        ChangeResult result{ChangeOutcome::failed, QString()};
-        try {
+        const std::function<QCoro::Task<ChangeResult>()> attempt = [&]() -> QCoro::Task<ChangeResult> {
             const User user = authCubit_->getUser();
             const bool done = co_await ask(user);
-            const QString reason = said ? *said : QString();
-            result = refusedOrDone(done, reason);
-        } catch (const std::exception& error) {
-            qDebug().noquote() << what << "failed:" << errorText(error);
-            result.failure = errorText(error);
-        }
+            co_return refusedOrDone(done, said ? *said : QString());
+        };
+        ChangeResult result = co_await changeOrFailure(what, attempt);
         co_return result;
-    }
-
-    // Done, or refused with what the refusal said.
-    static ChangeResult refusedOrDone(bool done, const QString& said) {
-        if (done)
-            return {ChangeOutcome::done, QString()};
-        return {ChangeOutcome::refused, said};
     }
 
     // Publishes the page's error state for a failed operation.

@@ -270,16 +270,13 @@ protected:
     // called before the first wait and not kept.
     QCoro::Task<ChangeResult> attemptChange(const char* what,
                                             const std::function<QCoro::Task<SuccessTextResponse>(const User&)>& send) {
-        try {
+        const std::function<QCoro::Task<ChangeResult>()> attempt = [&]() -> QCoro::Task<ChangeResult> {
             const User user = this->authCubit_->getUser();
             const SuccessTextResponse reply = co_await send(user);
-            if (successAccepted(reply.success))
-                co_return ChangeResult{ChangeOutcome::done, {}};
-            co_return ChangeResult{ChangeOutcome::refused, reply.message};
-        } catch (const std::exception& error) {
-            qDebug().noquote() << what << "failed:" << errorText(error);
-            co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
-        }
+            co_return refusedOrDone(successAccepted(reply.success), reply.message);
+        };
+        ChangeResult result = co_await changeOrFailure(what, attempt);
+        co_return result;
     }
 
 private:

@@ -1,22 +1,12 @@
 #pragma once
 
+// AppError and FormatError belong to the records, which raise them when a
+// reply does not read; every other failure is raised here, above them.
+#include "BO/format_error.h"
+
 #include <QString>
 
 #include <exception>
-
-// Failures travel as exceptions through the coroutines; screens show their
-// text form (`toString`), and state holders decide what a failure means.
-class AppError : public std::exception {
-public:
-    explicit AppError(QString message) : message_(std::move(message)), what_(message_.toUtf8()) {}
-    const QString& message() const { return message_; }
-    virtual QString toString() const { return message_; }
-    const char* what() const noexcept override { return what_.constData(); }
-
-private:
-    QString message_;
-    QByteArray what_;
-};
 
 // A reply the backend answered with a status other than 200, and that
 // status (0 when not known).
@@ -46,13 +36,6 @@ public:
 class TimeoutError : public AppError {
 public:
     using AppError::AppError;
-};
-
-// A reply that is not a JSON object, or a record that cannot be read from it.
-class FormatError : public AppError {
-public:
-    using AppError::AppError;
-    QString toString() const override { return QStringLiteral("FormatException: ") + message(); }
 };
 
 class NotImplementedError : public AppError {

@@ -115,7 +115,7 @@ private slots:
             QVERIFY(awaitTask(categoriesPage->saveCategory(added, typed)).done());
         }
 
-        auto routesPage = RoutesPageCubit::create(true, eventId, e2e.session, e2e.storage);
+        auto routesPage = RoutesPageCubit::create(eventId, e2e.session, e2e.storage);
         awaitTask(routesPage->fetchData());
         const auto* routes = routesPage->as<RoutesPageLoadedState>();
         QVERIFY(routes);
@@ -137,12 +137,12 @@ private slots:
         for (int i = 0; i < walkIns.size(); ++i) {
             const Category into = i < 2 ? women : men;
             const ChangeResult result = awaitTask(standings->registerParticipant(into, walkIns[i]));
-            QVERIFY2(result.done(), qPrintable(result.failure));
+            QVERIFY2(result.done(), qPrintable(result.reason));
         }
         // The same e-mail twice is refused, naming the category.
         const ChangeResult again = awaitTask(standings->registerParticipant(men, walkIns[0]));
         QCOMPARE(again.outcome, ChangeOutcome::refused);
-        QVERIFY2(again.failure.contains("Women"), qPrintable(again.failure));
+        QVERIFY2(again.reason.contains("Women"), qPrintable(again.reason));
 
         QTRY_VERIFY(standings->is<StandingsPageLoadedState>());
         awaitTask(standings->setSelectedCategory(women));
@@ -262,10 +262,10 @@ private slots:
         DeskResult result = awaitTask(standings->registerParticipant(kids, noah));
         QCOMPARE(result.outcome, ChangeOutcome::refused);
         QCOMPARE(result.question, DeskQuestion::sharedEmail);
-        QCOMPARE(result.failure, QString("POP@example.com is already registered for Mara Pop in Open."));
+        QCOMPARE(result.reason, QString("POP@example.com is already registered for Mara Pop in Open."));
         noah.sharedEmail = true;
         result = awaitTask(standings->registerParticipant(kids, noah));
-        QVERIFY2(result.done(), qPrintable(result.failure));
+        QVERIFY2(result.done(), qPrintable(result.reason));
         // The same child twice is refused, whatever is said yes to.
         noah.overCapacity = true;
         result = awaitTask(standings->registerParticipant(kids, noah));
@@ -275,10 +275,10 @@ private slots:
         DeskRegistration ugo{QString(), "Ugo Ene", QString(), ""};
         result = awaitTask(standings->registerParticipant(open, ugo));
         QCOMPARE(result.question, DeskQuestion::overCapacity);
-        QCOMPARE(result.failure, QString("Open has no seats left (1 of 1)."));
+        QCOMPARE(result.reason, QString("Open has no seats left (1 of 1)."));
         ugo.overCapacity = true;
         result = awaitTask(standings->registerParticipant(open, ugo));
-        QVERIFY2(result.done(), qPrintable(result.failure));
+        QVERIFY2(result.done(), qPrintable(result.reason));
 
         // Noah, shown among the kids, would make Open three over one seat.
         awaitTask(standings->setSelectedCategory(kids));
@@ -322,7 +322,7 @@ private slots:
         awaitTask(categoriesPage->addNewCategory());
         Category& open = categoriesPage->as<CategoriesPageLoadedState>()->categories().last();
         QVERIFY(awaitTask(categoriesPage->saveCategory(open, {"Open", QString(), "10", "0"})).done());
-        auto routesPage = RoutesPageCubit::create(true, eventId, e2e.session, e2e.storage);
+        auto routesPage = RoutesPageCubit::create(eventId, e2e.session, e2e.storage);
         awaitTask(routesPage->fetchData());
         addRoutes(*routesPage, eventId, 2);
         if (QTest::currentTestFailed())

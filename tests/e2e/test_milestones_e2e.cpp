@@ -16,7 +16,7 @@ private slots:
         SignedInServer e2e;
         QVERIFY2(e2e.signIn(), qPrintable(e2e.failure()));
 
-        auto page = MilestonesPageCubit::create(true, "1", e2e.session);
+        auto page = MilestonesPageCubit::create("1", e2e.session);
         awaitTask(page->fetchData());
         const auto* loaded = page->as<MilestonesPageLoadedState>();
         QVERIFY(loaded);
@@ -59,10 +59,9 @@ private slots:
         decimal.parameter = "12.5";
         QCOMPARE(awaitTask(page->saveMilestone(decimal)).outcome, ChangeOutcome::refused);
 
-        page->relodePage(true, "1");
+        page->relodePage("1");
         QTRY_VERIFY(page->is<MilestonesPageLoadedState>());
         loaded = page->as<MilestonesPageLoadedState>();
-        QCOMPARE(loaded->isMenuOpen, true);
         QCOMPARE(loaded->rowStatus(), QList<RowStatus>(before + 1, RowStatus::read));
         const auto found = std::find_if(loaded->milestones().begin(), loaded->milestones().end(),
                                         [&](const Milestone& m) { return m.id == addedId; });
@@ -74,7 +73,7 @@ private slots:
         QVERIFY(awaitTask(page->deleteMilestones(addedId)).done());
         QVERIFY(!awaitTask(page->deleteMilestones(addedId)).done()); // gone already
 
-        page->relodePage(true, "1");
+        page->relodePage("1");
         QTRY_VERIFY(page->is<MilestonesPageLoadedState>());
         loaded = page->as<MilestonesPageLoadedState>();
         QCOMPARE(loaded->milestones().size(), before);

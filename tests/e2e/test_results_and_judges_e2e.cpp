@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(overview->as<DashboardPageLoadedState>()->eventDetails.resultsVisibility, QString("shown"));
 
         ChangeResult saved = awaitTask(overview->setResultsHiddenUntil(QTime(23, 45)));
-        QVERIFY2(saved.done(), qPrintable(saved.failure));
+        QVERIFY2(saved.done(), qPrintable(saved.reason));
         const EventDetails shownHidden = overview->as<DashboardPageLoadedState>()->eventDetails;
         QCOMPARE(shownHidden.resultsVisibility, QString("hidden_until"));
         QCOMPARE(shownHidden.resultsHiddenUntil.time(), QTime(23, 45));
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(stored.resultsHiddenUntil, shownHidden.resultsHiddenUntil);
 
         saved = awaitTask(overview->setResultsVisibility("hidden"));
-        QVERIFY2(saved.done(), qPrintable(saved.failure));
+        QVERIFY2(saved.done(), qPrintable(saved.reason));
         QCOMPARE(summaryVisibility(user), QString("hidden "));
 
         // The overview sends no "hidden until" without a time; the service
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(summaryVisibility(user), QString("hidden "));
 
         saved = awaitTask(overview->setResultsVisibility("shown"));
-        QVERIFY2(saved.done(), qPrintable(saved.failure));
+        QVERIFY2(saved.done(), qPrintable(saved.reason));
         QCOMPARE(summaryVisibility(user), QString("shown "));
         overview->reloadPage();
         QTRY_VERIFY(overview->is<DashboardPageLoadedState>());
@@ -162,7 +162,7 @@ private slots:
         const RouteParticipantDetail deskRoute = open[1];
 
         // The route saved as judged reads back so; the other stays as it was.
-        auto routes = RoutesPageCubit::create(true, kEvent, demo.session, demo.storage);
+        auto routes = RoutesPageCubit::create(kEvent, demo.session, demo.storage);
         awaitTask(routes->fetchData());
         QVERIFY(routes->is<RoutesPageLoadedState>());
         const auto routeById = [&](const QString& id) -> std::optional<RouteModel> {
@@ -175,8 +175,8 @@ private slots:
         QVERIFY(toJudge && !toJudge->judged);
         const ChangeResult saved = awaitTask(routes->saveRoute(*toJudge, toJudge->colorName, kEvent, toJudge->name,
                                                                toJudge->points, toJudge->pointsWhenFlashed, true));
-        QVERIFY2(saved.done(), qPrintable(saved.failure));
-        routes->reloadPage(true, kEvent);
+        QVERIFY2(saved.done(), qPrintable(saved.reason));
+        routes->reloadPage(kEvent);
         QTRY_VERIFY(routes->is<RoutesPageLoadedState>());
         QVERIFY(routeById(judgedRoute.id)->judged);
         QVERIFY(!routeById(deskRoute.id)->judged);
@@ -186,7 +186,7 @@ private slots:
         awaitTask(judges->fetchData());
         QVERIFY(judges->is<JudgesLoadedState>());
         const ChangeResult made = awaitTask(judges->createCode(QString()));
-        QVERIFY2(made.done(), qPrintable(made.failure));
+        QVERIFY2(made.done(), qPrintable(made.reason));
         const auto* withCode = judges->as<JudgesLoadedState>();
         QVERIFY(withCode && withCode->created);
         const NewJudgeCode code = *withCode->created;
@@ -249,7 +249,7 @@ private slots:
 
         // Revoked, the code is listed so and lets the judge in no more.
         const ChangeResult revoked = awaitTask(judges->revokeCode(code.id));
-        QVERIFY2(revoked.done(), qPrintable(revoked.failure));
+        QVERIFY2(revoked.done(), qPrintable(revoked.reason));
         QVERIFY(judges->as<JudgesLoadedState>()->codes.value(0).revoked);
         const JudgeAnswer refused = judgeCall(host, code.code, "me");
         QCOMPARE(refused.status, 401);

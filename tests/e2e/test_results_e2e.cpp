@@ -125,10 +125,10 @@ private slots:
         // Undoing it again is refused with the backend's reason.
         const ChangeResult again = awaitTask(page->reinstateParticipant(leader.userId));
         QCOMPARE(int(again.outcome), int(ChangeOutcome::refused));
-        QCOMPARE(again.failure, QString("The participant is not disqualified."));
+        QCOMPARE(again.reason, QString("The participant is not disqualified."));
 
         // The milestones reached page loads for the same event.
-        auto reached = MilestonesReachedPageCubit::create("1", true, eventNamed("Demo"), e2e.session);
+        auto reached = MilestonesReachedPageCubit::create("1", eventNamed("Demo"), e2e.session);
         awaitTask(reached->fetchData());
         QVERIFY(reached->is<MilestonesReachedPageLoadedState>() || reached->is<MilestonesReachedPageErrorState>());
         if (const auto* error = reached->as<MilestonesReachedPageErrorState>())

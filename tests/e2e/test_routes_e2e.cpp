@@ -25,7 +25,7 @@ private slots:
         SignedInServer e2e;
         QVERIFY2(e2e.signIn(), qPrintable(e2e.failure()));
 
-        auto page = RoutesPageCubit::create(true, "1", e2e.session, e2e.storage);
+        auto page = RoutesPageCubit::create("1", e2e.session, e2e.storage);
         awaitTask(page->fetchData());
         const auto* loaded = page->as<RoutesPageLoadedState>();
         QVERIFY(loaded);
@@ -59,7 +59,7 @@ private slots:
         RouteModel added = loaded->routes()[row];
         QVERIFY(awaitTask(page->saveRoute(added, added.colorName, "1", "Slab 9", "350", "420")).done());
 
-        page->reloadPage(true, "1");
+        page->reloadPage("1");
         QTRY_VERIFY(page->is<RoutesPageLoadedState>());
         loaded = page->as<RoutesPageLoadedState>();
         const RouteModel* saved = byId(*loaded, added.id);
@@ -96,7 +96,7 @@ private slots:
 
         QVERIFY(awaitTask(page->deleteRoutes(added.id)).done());
         QCOMPARE(awaitTask(page->deleteRoutes(logged)).outcome, ChangeOutcome::refused);
-        page->reloadPage(true, "1");
+        page->reloadPage("1");
         QTRY_VERIFY(page->is<RoutesPageLoadedState>());
         loaded = page->as<RoutesPageLoadedState>();
         QCOMPARE(loaded->routes().size(), before);

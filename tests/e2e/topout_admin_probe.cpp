@@ -157,8 +157,8 @@ QCoro::Task<Outcome> run(QString eventId, QString email, QString password, QStri
         reply.add(QStringLiteral("ok"), true);
         co_return Outcome{reply, 0};
     }
-    co_return failure(rejected.failure.isEmpty() ? QStringLiteral("The backend refused the rejection.")
-                                                 : rejected.failure);
+    co_return failure(rejected.reason.isEmpty() ? QStringLiteral("The backend refused the rejection.")
+                                                : rejected.reason);
 }
 
 void print(const OrderedJsonObject& reply) {

@@ -253,7 +253,7 @@ class TestAccessibility : public QObject {
         storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedInState>());
-        showWindow(new RoutesPage(RoutesPageCubit::create(true, "11", auth, storage)));
+        showWindow(new RoutesPage(RoutesPageCubit::create("11", auth, storage)));
         QTRY_VERIFY(control("firstButton0") && control("firstButton0")->isVisible());
         if (screen == "routes")
             return;
@@ -280,7 +280,7 @@ class TestAccessibility : public QObject {
         storage->values.insert("user", R"({"auth_token":"tok","user_id":"17","user_name":"Ana Pop"})");
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedInState>());
-        showWindow(new MilestonesPage(MilestonesPageCubit::create(true, "11", auth)));
+        showWindow(new MilestonesPage(MilestonesPageCubit::create("11", auth)));
         QTRY_VERIFY(control("firstButton0") && control("firstButton0")->isVisible());
         if (screen == "milestones")
             return;
@@ -339,8 +339,8 @@ class TestAccessibility : public QObject {
         if (screen.startsWith("standings"))
             showWindow(new StandingsPage(StandingsPageCubit::create("11", auth, storage), eventNamed("Spring Cup")));
         else
-            showWindow(new MilestonesReachedPage(
-                MilestonesReachedPageCubit::create("11", true, eventNamed("Spring Cup"), auth)));
+            showWindow(
+                new MilestonesReachedPage(MilestonesReachedPageCubit::create("11", eventNamed("Spring Cup"), auth)));
         const QString selector = screen.startsWith("standings") ? "categorySelector" : "milestoneSelector";
         QTRY_VERIFY(control(selector) && control(selector)->isVisible());
         if (screen.endsWith("list")) {

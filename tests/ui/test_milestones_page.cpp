@@ -52,7 +52,7 @@ class TestMilestonesPage
 
     void openPage() {
         showPage([this](SignedInHome& home) {
-            auto made = MilestonesPageCubit::create(true, "42", home.auth);
+            auto made = MilestonesPageCubit::create("42", home.auth);
             MilestonesPageCubit* holder = made.get();
             connect(holder, &CubitBase::stateChanged, this, [this, holder] {
                 published << stateName(holder->state(), named<MilestonesPageInitialState>("initial"),
@@ -169,12 +169,16 @@ private slots:
         QTest::newRow("kind 4 unchanged") << 3 << "1500000.125"
                                           << "1500000.125"
                                           << "1500000.125";
-        QTest::newRow("no kind unchanged") << 4 << "1500000"
-                                           << "1500000"
-                                           << "1500000";
-        QTest::newRow("kind 'null' not capped while typing") << 6 << "1500000"
-                                                             << "1500000"
-                                                             << "1500000";
+        // A milestone without a kind is saved as points.
+        QTest::newRow("no kind capped as points") << 4 << "1500000"
+                                                  << "999999"
+                                                  << "999999";
+        QTest::newRow("kind 'null' capped as points") << 6 << "1500000"
+                                                      << "999999"
+                                                      << "999999";
+        QTest::newRow("kind 9 unchanged") << 5 << "1500000"
+                                          << "1500000"
+                                          << "1500000";
         QTest::newRow("a letter is left out") << 3 << "12a"
                                               << "12"
                                               << "12";
@@ -466,7 +470,6 @@ private slots:
         waitForTable();
         QTRY_COMPARE(loaded().milestones().size(), 1);
         QCOMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::read}));
-        QCOMPARE(loaded().isMenuOpen, true);
         QVERIFY(!home->dialog("deleteMilestoneAlert"));
     }
 
@@ -498,7 +501,7 @@ private slots:
         } else {
             backend->setReply("get_milestone_types", rawReply(500, "{}"));
             home = std::make_unique<SignedInHome>(*backend);
-            cubit = MilestonesPageCubit::create(true, "42", home->auth);
+            cubit = MilestonesPageCubit::create("42", home->auth);
             page = new MilestonesPage(cubit, home->screen);
             page->setGeometry(home->screen->rect());
             page->show();

@@ -224,7 +224,7 @@ class TestResultsExport : public QObject {
             shown = standings;
         } else {
             auto* reachedPage = new MilestonesReachedPage(
-                MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup", eventEnd), home->auth));
+                MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup", eventEnd), home->auth));
             reachedPage->setOutput(standIns());
             shown = reachedPage;
         }

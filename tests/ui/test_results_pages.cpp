@@ -131,7 +131,7 @@ class TestResultsPages : public QObject {
         return cubit;
     }
     std::shared_ptr<MilestonesReachedPageCubit> showMilestones() {
-        auto cubit = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth);
+        auto cubit = MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup"), home->auth);
         show(new MilestonesReachedPage(cubit));
         return cubit;
     }
@@ -868,7 +868,7 @@ private slots:
             holder = standings.get();
             initial = [&] { return standings->is<StandingsPageInitialState>(); };
         } else {
-            milestonesPage = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth);
+            milestonesPage = MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup"), home->auth);
             awaitTask(milestonesPage->fetchData());
             holder = milestonesPage.get();
             initial = [&] { return milestonesPage->is<MilestonesReachedPageInitialState>(); };
@@ -1019,7 +1019,7 @@ private slots:
                      : action == "undo"     ? outcomeIgnored(reinstateParticipant(guard, standings, "71"))
                                             : rejectRoute(guard, standings, "r1", "71");
         } else {
-            auto reachedPage = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth);
+            auto reachedPage = MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup"), home->auth);
             awaitTask(reachedPage->fetchData());
             if (detailsFetched)
                 awaitTask(reachedPage->getParticipantDetails("71"));
@@ -1078,7 +1078,7 @@ private slots:
             awaitTask(standings->fetchData());
             holder = standings.get();
         } else {
-            milestonesPage = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), home->auth);
+            milestonesPage = MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup"), home->auth);
             awaitTask(milestonesPage->fetchData());
             holder = milestonesPage.get();
         }

@@ -57,7 +57,7 @@ class TestRoutesPage : public QObject,
     Q_OBJECT
 
     void openPage() {
-        showPage([](SignedInHome& home) { return RoutesPageCubit::create(true, "42", home.auth, home.storage); });
+        showPage([](SignedInHome& home) { return RoutesPageCubit::create("42", home.auth, home.storage); });
     }
     void editRow(int row) { press("first", row); }
     // Which lines of an open category picker show their tick, from the top.

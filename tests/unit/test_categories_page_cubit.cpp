@@ -279,7 +279,7 @@ private slots:
                                         ? awaitTask(page->saveCategory(men, CategoryInput{"M", "", "1", "2"}))
                                         : awaitTask(page->deleteCategory(men.id));
         QCOMPARE(int(result.outcome), outcome);
-        QVERIFY2(result.failure.contains(failure), qPrintable(result.failure));
+        QVERIFY2(result.reason.contains(failure), qPrintable(result.reason));
         QVERIFY(published.isEmpty());
         QCOMPARE(backend->requests(operation).size(), 1);
         if (operation == "delete_category")

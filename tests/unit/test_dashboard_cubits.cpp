@@ -206,9 +206,9 @@ private slots:
             {"done", ChangeOutcome::done}, {"refused", ChangeOutcome::refused}, {"failed", ChangeOutcome::failed}};
         QCOMPARE(int(deleted.outcome), int(kinds.value(outcome)));
         if (outcome == "refused")
-            QCOMPARE(deleted.failure, body.contains("msg") ? QString("has participants") : QString());
+            QCOMPARE(deleted.reason, body.contains("msg") ? QString("has participants") : QString());
         if (outcome == "failed")
-            QVERIFY(!deleted.failure.isEmpty());
+            QVERIFY(!deleted.reason.isEmpty());
         QCOMPARE(backend->requests("recalculate_event")[0].fieldNames(), QStringList({"token", "user_id", "event_id"}));
         QCOMPARE(backend->requests("delete_event")[0].fieldNames(), QStringList({"token", "user_id", "id"}));
         QCOMPARE(backend->requests("delete_event")[0].field("id"), QString("42"));
@@ -306,9 +306,9 @@ private slots:
                                                            : awaitTask(page->setResultsHiddenUntil(QTime(14, 0, 45)));
         QCOMPARE(int(result.outcome), outcome);
         if (outcome != int(ChangeOutcome::failed))
-            QCOMPARE(result.failure, failure);
+            QCOMPARE(result.reason, failure);
         else
-            QVERIFY2(result.failure.startsWith(failure), qPrintable(result.failure));
+            QVERIFY2(result.reason.startsWith(failure), qPrintable(result.reason));
 
         const auto sent = backend->requests("set_results_visibility");
         QCOMPARE(sent.size(), 1);
@@ -440,7 +440,7 @@ private slots:
         const JudgesState before = judges->state();
         const ChangeResult refused = awaitTask(judges->createCode(""));
         QCOMPARE(int(refused.outcome), int(ChangeOutcome::refused));
-        QCOMPARE(refused.failure, QString("The event has ended."));
+        QCOMPARE(refused.reason, QString("The event has ended."));
         QCOMPARE(backend->requests("create_judge_code").last().field("name"), QString());
         QCOMPARE(judges->state(), before);
         QCOMPARE(int(awaitTask(judges->createCode(QString(41, 'x'))).outcome), int(ChangeOutcome::failed));

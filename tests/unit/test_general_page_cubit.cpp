@@ -224,7 +224,7 @@ private slots:
         backend->setReply("save_event", rawReply(status, body));
         const ChangeResult result = awaitTask(page->saveEventDetails());
         QCOMPARE(int(result.outcome), outcome);
-        QCOMPARE(result.failure, failure);
+        QCOMPARE(result.reason, failure);
         QVERIFY(published.isEmpty());
         QCOMPARE(loaded().nameText->text(), QString("Typed name"));
     }

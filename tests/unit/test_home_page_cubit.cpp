@@ -425,7 +425,7 @@ private slots:
         else
             outcome = awaitTask(home->deleteGym("1"));
         QCOMPARE(outcome.outcome, ChangeOutcome::refused);
-        QCOMPARE(outcome.failure, said);
+        QCOMPARE(outcome.reason, said);
         QCOMPARE(backend->requests(operation).size(), 1);
         QVERIFY(published.isEmpty());
         QVERIFY(backend->requests("my_gyms").isEmpty());

@@ -70,7 +70,7 @@ private slots:
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedInState>());
         backend->clearRequests();
-        page = MilestonesPageCubit::create(false, "42", auth);
+        page = MilestonesPageCubit::create("42", auth);
         published.clear();
         MilestonesPageCubit* cubit = page.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
@@ -83,7 +83,7 @@ private slots:
 
     void loadsMilestonesThenRuleKinds() {
         QVERIFY(page->is<MilestonesPageInitialState>());
-        QCOMPARE(page->as<MilestonesPageInitialState>()->isMenuOpen, false);
+        QCOMPARE(page->as<MilestonesPageInitialState>()->eventId, QString("42"));
         awaitTask(page->fetchData());
         QCOMPARE(published, QStringList{"loaded"});
         QCOMPARE(names(loaded().milestones()), QStringList({"First thousand", "Five tops", "No rule"}));
@@ -93,7 +93,6 @@ private slots:
         QCOMPARE(loaded().milestoneTypes[2], (MilestoneType{"3", "flashes", "ROUTES FLASHED"}));
         QCOMPARE(modes(), QList<RowStatus>(3, RowStatus::read));
         QCOMPARE(loaded().eventId, QString("42"));
-        QCOMPARE(loaded().isMenuOpen, false);
         const auto order = backend->requests();
         QCOMPARE(order.size(), 2);
         QCOMPARE(order[0].operation, QString("get_milestones"));
@@ -144,14 +143,12 @@ private slots:
         QVERIFY(error);
         QVERIFY2(error->message.contains(message), qPrintable(error->message));
         QCOMPARE(error->eventId, QString("42"));
-        QCOMPARE(error->isMenuOpen, false);
 
         backend->setJson("get_milestones", milestonesReply());
         backend->setJson("get_milestone_types", typesReply());
-        page->relodePage(error->isMenuOpen, error->eventId);
+        page->relodePage(error->eventId);
         QTRY_VERIFY(page->is<MilestonesPageLoadedState>());
         QCOMPARE(published, QStringList({"error", "initial", "loaded"}));
-        QCOMPARE(loaded().isMenuOpen, false);
     }
 
     // Rows switch in the state's own lists; typed values live in the records
@@ -169,7 +166,7 @@ private slots:
         QCOMPARE(&loaded().milestones(), list);
         QCOMPARE(loaded().milestones()[2].name, QString("Renamed"));
 
-        page->relodePage(false, "42");
+        page->relodePage("42");
         QTRY_VERIFY(page->is<MilestonesPageLoadedState>());
         QCOMPARE(loaded().milestones()[2].name, QString("No rule"));
         QCOMPARE(modes(), QList<RowStatus>(3, RowStatus::read));
@@ -195,11 +192,12 @@ private slots:
         backend->setReply("add_milestone", rawReply(200, R"({"success":"true","data":{"id":"9"}})"));
         awaitTask(page->addNewMilestones());
         QCOMPARE(published, QStringList({"loading", "error"}));
-        QCOMPARE(page->as<MilestonesPageErrorState>()->isMenuOpen, false);
+        QCOMPARE(page->as<MilestonesPageErrorState>()->eventId, QString("42"));
     }
 
-    // The largest parameter kept on save, by rule kind; a text that is not
-    // a whole number is kept whatever it says.
+    // The largest parameter kept on save, by rule kind (the rule the
+    // backend saves by): the number a text reads as, decimals counted; a
+    // text that is not a number is kept whatever it says.
     void capsTheParameterForTheRuleKind_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("parameter");
@@ -208,22 +206,20 @@ private slots:
             const char* id;
             const char* largest; // null: no cap
         };
-        for (const Kind& kind : {Kind{"1", "999999"}, Kind{"null", "999999"}, Kind{"2", "99"}, Kind{"3", "99"},
-                                 Kind{"4", nullptr}, Kind{"", nullptr}}) {
+        for (const Kind& kind : {Kind{"1", "999999"}, Kind{"null", "999999"}, Kind{"", "999999"}, Kind{"2", "99"},
+                                 Kind{"3", "99"}, Kind{"4", nullptr}, Kind{"9", nullptr}}) {
             const QString largest = kind.largest ? kind.largest : "";
+            const auto capped = [&](const char* over) { return kind.largest ? largest : QString(over); };
             QTest::addRow("kind '%s' whole", kind.id) << kind.id << "42"
                                                       << "42";
             QTest::addRow("kind '%s' at the cap", kind.id)
                 << kind.id << (kind.largest ? largest : "99") << (kind.largest ? largest : "99");
-            QTest::addRow("kind '%s' one over", kind.id) << kind.id << "1000000"
-                                                         << (largest == "999999" ? "999999"
-                                                             : largest == "99"   ? "99"
-                                                                                 : "1000000");
+            QTest::addRow("kind '%s' one over", kind.id) << kind.id << "1000000" << capped("1000000");
             QTest::addRow("kind '%s' 150", kind.id) << kind.id << "150" << (largest == "99" ? "99" : "150");
-            QTest::addRow("kind '%s' decimal", kind.id) << kind.id << "1500000.5"
-                                                        << "1500000.5";
-            QTest::addRow("kind '%s' too large for 64 bits", kind.id) << kind.id << "99999999999999999999"
-                                                                      << "99999999999999999999";
+            QTest::addRow("kind '%s' 99.5", kind.id) << kind.id << "99.5" << (largest == "99" ? "99" : "99.5");
+            QTest::addRow("kind '%s' decimal", kind.id) << kind.id << "1500000.5" << capped("1500000.5");
+            QTest::addRow("kind '%s' too large for 64 bits", kind.id)
+                << kind.id << "99999999999999999999" << capped("99999999999999999999");
             QTest::addRow("kind '%s' empty", kind.id) << kind.id << ""
                                                       << "";
             QTest::addRow("kind '%s' letters", kind.id) << kind.id << "12ab"
@@ -234,6 +230,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, parameter);
         QFETCH(QString, kept);
+        QCOMPARE(MilestoneType::cappedParameter(kind, parameter), kept);
+        // The holder caps the table's own record, in place.
         Milestone milestone{"1", "42", kind, "M", parameter};
         Milestone& same = MilestonesPageCubit::validateMilestoneParameter(milestone);
         QCOMPARE(&same, &milestone);
@@ -314,7 +312,7 @@ private slots:
         const ChangeResult result = operation == "save_milestone" ? awaitTask(page->saveMilestone(tops))
                                                                   : awaitTask(page->deleteMilestones(tops.id));
         QCOMPARE(int(result.outcome), outcome);
-        QVERIFY2(result.failure.contains(failure), qPrintable(result.failure));
+        QVERIFY2(result.reason.contains(failure), qPrintable(result.reason));
         QVERIFY(published.isEmpty());
         QCOMPARE(backend->requests(operation).size(), 1);
         if (operation == "delete_milestone")

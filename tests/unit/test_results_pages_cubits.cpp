@@ -78,11 +78,11 @@ QString outcomeText(const ChangeResult& result) {
     case ChangeOutcome::done:
         return "done";
     case ChangeOutcome::refused:
-        return result.failure.isEmpty() ? QString("refused") : "refused: " + result.failure;
+        return result.reason.isEmpty() ? QString("refused") : "refused: " + result.reason;
     case ChangeOutcome::failed:
-        return "failed: " + result.failure;
+        return "failed: " + result.reason;
     case ChangeOutcome::unsupported:
-        return "unsupported: " + result.failure;
+        return "unsupported: " + result.reason;
     }
     return {};
 }
@@ -110,7 +110,7 @@ class TestResultsPagesCubits : public QObject {
         return page;
     }
     std::shared_ptr<MilestonesReachedPageCubit> loadedMilestones() {
-        auto page = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), auth);
+        auto page = MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup"), auth);
         awaitTask(page->fetchData());
         backend->clearRequests();
         return page;
@@ -505,7 +505,7 @@ private slots:
         DeskRegistration walkIn{QString(), "Noah Pop", "", ""};
         const DeskResult first = awaitTask(standings->registerParticipant(youth, walkIn));
         QCOMPARE(first.outcome, ChangeOutcome::refused);
-        QCOMPARE(first.failure, QString("Why not."));
+        QCOMPARE(first.reason, QString("Why not."));
         QCOMPARE(int(first.question), question);
         walkIn.overCapacity = true;
         walkIn.sharedEmail = true;
@@ -628,7 +628,7 @@ private slots:
     }
 
     void milestonesOpenOnTheFirstAndSwitch() {
-        auto page = MilestonesReachedPageCubit::create("42", false, eventNamed("Spring Cup"), auth);
+        auto page = MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup"), auth);
         awaitTask(page->fetchData());
         const auto* loaded = page->as<MilestonesReachedPageLoadedState>();
         QVERIFY(loaded);
@@ -637,7 +637,6 @@ private slots:
         QCOMPARE(loaded->categories.size(), 3);
         QCOMPARE(loaded->standings.size(), 1);
         QCOMPARE(loaded->eventDetails.name, QString("Spring Cup"));
-        QCOMPARE(loaded->isMenuOpen, false);
         QCOMPARE(backend->requests("milestone_standings")[0].field("milestone_id"), QString("1"));
 
         backend->setJson("milestone_standings", list({}));
@@ -672,7 +671,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, asked);
         backend->setReply(operation, reply);
-        auto page = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), auth);
+        auto page = MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup"), auth);
         awaitTask(page->fetchData());
         const auto* error = page->as<MilestonesReachedPageErrorState>();
         QVERIFY(error);
@@ -694,7 +693,7 @@ private slots:
     }
 
     void milestonesDetailsOnlyWhenLoaded() {
-        auto page = MilestonesReachedPageCubit::create("42", true, eventNamed("Spring Cup"), auth);
+        auto page = MilestonesReachedPageCubit::create("42", eventNamed("Spring Cup"), auth);
         try {
             awaitTask(page->getParticipantDetails("70"));
             QFAIL("no failure before the page loaded");

@@ -90,7 +90,7 @@ private slots:
         auth = AuthenticationCubit::create(std::make_shared<AuthenticationService>(), storage);
         QTRY_VERIFY(auth->is<LoggedInState>());
         backend->clearRequests();
-        page = RoutesPageCubit::create(false, "42", auth, storage);
+        page = RoutesPageCubit::create("42", auth, storage);
         published.clear();
         RoutesPageCubit* cubit = page.get();
         connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
@@ -318,7 +318,6 @@ private slots:
         QCOMPARE(loaded().routes().size(), 2);
         QCOMPARE(loaded().categories, (QList<RouteCategory>{{"5", "Youth"}, {"6", "Open"}}));
         QCOMPARE(loaded().colors.size(), 3);
-        QVERIFY(!loaded().isMenuOpen);
         QCOMPARE(loaded().rowStatus(), QList<RowStatus>({RowStatus::read, RowStatus::read}));
     }
 
@@ -328,7 +327,7 @@ private slots:
         QCOMPARE(published, QStringList{"error"});
         QCOMPARE(page->as<RoutesPageErrorState>()->message, QString("Exception: Server error"));
         backend->setJson("get_colors", list({color("Yellow", "255,221,0")}));
-        page->reloadPage(false, "42");
+        page->reloadPage("42");
         QTRY_VERIFY(page->is<RoutesPageLoadedState>());
     }
 

@@ -33,7 +33,7 @@ QString said(const ChangeResult& result) {
     case ChangeOutcome::unsupported:
         return "unsupported";
     case ChangeOutcome::failed:
-        return "failed: " + result.failure;
+        return "failed: " + result.reason;
     }
     return {};
 }
@@ -194,7 +194,7 @@ private slots:
                 co_return said(co_await categories->deleteCategory(shown.id));
             };
         } else if (operation.contains("route") && operation != "reject_route") {
-            auto routes = RoutesPageCubit::create(true, "11", auth, storage);
+            auto routes = RoutesPageCubit::create("11", auth, storage);
             awaitTask(routes->fetchData());
             QVERIFY(routes->is<RoutesPageLoadedState>());
             save = [routes, operation]() -> QCoro::Task<QString> {
@@ -212,7 +212,7 @@ private slots:
                 co_return ending;
             };
         } else if (operation.endsWith("_milestone")) {
-            auto milestones = MilestonesPageCubit::create(true, "11", auth);
+            auto milestones = MilestonesPageCubit::create("11", auth);
             awaitTask(milestones->fetchData());
             QVERIFY(milestones->is<MilestonesPageLoadedState>());
             save = [milestones, operation]() -> QCoro::Task<QString> {

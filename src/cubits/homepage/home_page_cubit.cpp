@@ -56,6 +56,7 @@ QCoro::Task<> HomePageCubit::fetchData() {
         QList<GymEvent> events = co_await service_->getSelectedGymEventsList(user, chosen);
         emitState(freshLoadedState(std::make_shared<TextController>(chosen), std::move(gyms), std::move(events)));
     } catch (const std::exception& error) {
+        // Written out: a refused token signs out, the rest keep the sign-in.
         qDebug().noquote() << "loading the home page failed:" << errorText(error);
         if (isTokenRefused(error) || dynamic_cast<const WrongStateError*>(&error))
             failure = Failure::tokenRefused;
@@ -208,6 +209,7 @@ QCoro::Task<> HomePageCubit::logout() {
         authCubit_->signOut();
         startDetached(storage_->deleteValue(selectedGymKey), "forgetting the chosen gym", storage_);
     } catch (const std::exception& error) {
+        // Written out: signing out is no load, yet its failure shows as the home error view.
         emitState(HomePageErrorState{errorText(error)});
     }
     co_return;

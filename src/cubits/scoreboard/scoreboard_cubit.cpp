@@ -122,6 +122,7 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
         EventDetails summary = co_await summaryService_->getEventDetailData(user_, eventId_);
         summary_ = std::move(summary);
     } catch (const std::exception& error) {
+        // Written out: the scoreboard goes on without the summary, marked.
         qDebug().noquote() << "The scoreboard could not load the event's summary:" << errorText(error);
         summaryFailed = true;
     }
@@ -149,6 +150,7 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
             QList<Category> fresh = co_await categoriesService_->getMyCategoriesList(user_, eventId_);
             categories_ = std::move(fresh);
         } catch (const std::exception& error) {
+            // Written out: the last good categories stay, marked.
             qDebug().noquote() << "The scoreboard could not load the categories:" << errorText(error);
             failed = true;
         }
@@ -190,6 +192,7 @@ QCoro::Task<> ScoreboardCubit::loadOnce(int step) {
             show(category, int(index), rows, now, false, step != 0);
             co_return;
         } catch (const std::exception& error) {
+            // Written out: the last good standings stay (below).
             qDebug().noquote() << "The scoreboard could not load the standings:" << errorText(error);
         }
     }

@@ -20,6 +20,7 @@ QCoro::Task<> forgetStoredUser(std::shared_ptr<SecureStorageService> storage) {
         co_await storage->deleteValue(userKey);
         removed = true;
     } catch (const std::exception& error) {
+        // Written out: an entry that cannot be removed is emptied instead.
         qWarning().noquote() << "removing the stored user failed:" << errorText(error);
     }
     if (!removed)
@@ -105,6 +106,7 @@ QCoro::Task<bool> AuthenticationCubit::tokenRefused() {
         const bool valid = co_await service_->isTokenValidService(getUser());
         co_return !valid;
     } catch (const std::exception& error) {
+        // Written out: only a refused token says the sign-in no longer holds.
         if (isTokenRefused(error))
             co_return true;
         qDebug().noquote() << "the token could not be checked:" << errorText(error);

@@ -105,10 +105,10 @@ QCoro::Task<> reportSaveOutcome(QWidget* context, ChangeResult result) {
         co_return;
     QString message = QStringLiteral("Saving failed!\n");
     if (result.outcome == ChangeOutcome::failed)
-        message += result.failure;
-    else if (result.failure.isEmpty())
+        message += result.reason;
+    else if (result.reason.isEmpty())
         message += QStringLiteral("The server refused the changes.");
     else
-        message += result.failure;
+        message += result.reason;
     co_await lastingResponseDialog(context, message, 220);
 }

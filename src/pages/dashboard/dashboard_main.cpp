@@ -407,11 +407,11 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
         return new CategoriesPage(CategoriesPageCubit::create(state.eventId, cubit_->authCubit()));
     };
     builders_[DashboardMenuItem::routes] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
-        return new RoutesPage(RoutesPageCubit::create(state.isMenuOpen, state.eventId, cubit_->authCubit(),
-                                                      SecureStorageService::instance()));
+        return new RoutesPage(
+            RoutesPageCubit::create(state.eventId, cubit_->authCubit(), SecureStorageService::instance()));
     };
     builders_[DashboardMenuItem::milestones] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
-        return new MilestonesPage(MilestonesPageCubit::create(state.isMenuOpen, state.eventId, cubit_->authCubit()));
+        return new MilestonesPage(MilestonesPageCubit::create(state.eventId, cubit_->authCubit()));
     };
     builders_[DashboardMenuItem::standings] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
         return new StandingsPage(
@@ -419,8 +419,8 @@ Dashboard::Dashboard(std::shared_ptr<DashboardHomePageCubit> cubit, QWidget* par
             state.eventDetails);
     };
     builders_[DashboardMenuItem::milestones_reached] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
-        return new MilestonesReachedPage(MilestonesReachedPageCubit::create(state.eventId, state.isMenuOpen,
-                                                                            state.eventDetails, cubit_->authCubit()));
+        return new MilestonesReachedPage(
+            MilestonesReachedPageCubit::create(state.eventId, state.eventDetails, cubit_->authCubit()));
     };
     builders_[DashboardMenuItem::activity] = [this](const DashboardHomePageLoadedState& state) -> QWidget* {
         return new ActivityPage(ActivityPageCubit::create(state.eventId, ActivityLog::instance(), cubit_->authCubit()),

@@ -134,8 +134,8 @@ QCoro::Task<> submitGym(std::shared_ptr<GymEditorSession> session) {
     if (outcome.outcome == ChangeOutcome::refused) {
         // Nothing was saved: say so, and why when the backend said, and keep
         // the editor open with what was typed.
-        const QString message = refusalText(savingRefused, outcome.failure);
-        const double height = refusalHeight(outcome.failure);
+        const QString message = refusalText(savingRefused, outcome.reason);
+        const double height = refusalHeight(outcome.reason);
         co_await responseDialog(session->dialog, message, height);
         co_return;
     }
@@ -148,8 +148,8 @@ QCoro::Task<> deleteGym(QPointer<QWidget> screen, std::shared_ptr<HomePageCubit>
     const ChangeResult outcome = co_await cubit->deleteGym(gymId);
     if (outcome.outcome != ChangeOutcome::refused || !screen)
         co_return;
-    const QString message = refusalText(deletingRefused, outcome.failure);
-    const double height = refusalHeight(outcome.failure);
+    const QString message = refusalText(deletingRefused, outcome.reason);
+    const double height = refusalHeight(outcome.reason);
     co_await responseDialog(screen, message, height);
 }
 

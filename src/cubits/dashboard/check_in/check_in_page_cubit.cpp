@@ -68,6 +68,7 @@ void CheckInPageCubit::refresh() {
         loaded.qrPayload = checkInPayload(now, eventId_);
         emitState(loaded);
     } catch (const std::exception& error) {
+        // Written out: the check-in page has an error text of its own.
         qDebug().noquote() << "refreshing the check-in code failed:" << errorText(error);
         emitState(CheckInPageErrorState{0, QString::fromLatin1(checkInErrorMessage), eventId_});
     }

@@ -70,36 +70,30 @@ QCoro::Task<> DashboardHomePageCubit::changePublishedStatus() {
     const QString status =
         loaded->eventDetails.published == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
     emitState(DashboardHomePageInitialState{eventId});
-    try {
-        // The answer is not shown: the summary loaded next shows what the backend holds.
-        const User user = authCubit_->getUser();
+    // The answer is not shown: the summary loaded next shows what the backend holds.
+    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         std::function<QCoro::Task<bool>()> publish = [service = service_, user, eventId, status] {
             return service->getPublishEventresp(user, eventId, status);
         };
         ActivityRecord record = activityRecord(
             user, eventId, status == QLatin1String("1") ? QStringLiteral("Publish") : QStringLiteral("Unpublish"));
-        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-        co_await recordedAttempt(log, std::move(record), std::move(publish));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "publishing the event failed:" << errorText(error);
-    }
+        return recordedAttempt(ActivityLog::instance(), std::move(record), std::move(publish));
+    };
+    co_await answerOrFalse("publishing the event", ask);
     co_await fetchData();
 }
 
 QCoro::Task<bool> DashboardHomePageCubit::recalculateEvent() {
     auto self = sharedFromThis<DashboardHomePageCubit>();
-    try {
-        const User user = authCubit_->getUser();
+    const std::function<QCoro::Task<bool>(const User&)> ask = [&](const User& user) {
         std::function<QCoro::Task<bool>()> recalculate = [service = service_, user, eventId = eventId_] {
             return service->getRecalculateScoresResp(user, eventId);
         };
         ActivityRecord record = activityRecord(user, eventId_, QStringLiteral("Recalculate"));
-        const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
-        co_return co_await recordedAttempt(log, std::move(record), std::move(recalculate));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "recalculating the event failed:" << errorText(error);
-    }
-    co_return false;
+        return recordedAttempt(ActivityLog::instance(), std::move(record), std::move(recalculate));
+    };
+    const bool done = co_await answerOrFalse("recalculating the event", ask);
+    co_return done;
 }
 
 QCoro::Task<ChangeResult> DashboardHomePageCubit::deleteEvent(QString eventId) {

@@ -14,6 +14,8 @@ struct DashboardHomePageInitialState {
 // the event's name, which a save on the settings page changes; so a loaded
 // state compares by the menu's two values and that name.
 struct DashboardHomePageLoadedState {
+    // Whether the side menu shows: the dashboard's screen draws it from this,
+    // and changeMenuStatus flips it.
     bool isMenuOpen = true;
     DashboardMenuItem selectedMenuItem = DashboardMenuItem::dashboard;
     EventDetails eventDetails;

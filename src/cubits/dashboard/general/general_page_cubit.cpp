@@ -138,8 +138,8 @@ void GeneralPageCubit::reloadPage(QString eventId) {
 
 QCoro::Task<ChangeResult> GeneralPageCubit::saveEventDetails() {
     auto self = sharedFromThis<GeneralPageCubit>();
-    ChangeResult result;
-    try {
+    const std::function<QCoro::Task<ChangeResult>()> save = [&]() -> QCoro::Task<ChangeResult> {
+        ChangeResult result;
         // The signed-in user and the form as typed.
         const User user = authCubit_->getUser();
         const auto* loaded = as<GeneralPageLoadedState>();
@@ -181,11 +181,10 @@ QCoro::Task<ChangeResult> GeneralPageCubit::saveEventDetails() {
         } else {
             result = {ChangeOutcome::refused, reply.message};
         }
-    } catch (const std::exception& error) {
-        // Said by the screen; the page and its edits stay.
-        qDebug().noquote() << "saving the event failed:" << errorText(error);
-        result = {ChangeOutcome::failed, errorText(error)};
-    }
+        co_return result;
+    };
+    // A failure is said by the screen; the page and its edits stay.
+    ChangeResult result = co_await changeOrFailure("saving the event", save);
     co_return result;
 }
 
@@ -249,6 +248,7 @@ QCoro::Task<std::optional<QString>> GeneralPageCubit::pickFiles(const std::funct
         qDebug() << "the upload gave no picture name";
         told = result.message.isEmpty() ? uploadFailed : result.message;
     } catch (const std::exception& error) {
+        // Written out: the form comes back as it was, with the failure's text.
         qDebug().noquote() << "uploading the picture failed:" << errorText(error);
         told = errorText(error);
     }

@@ -49,14 +49,13 @@ void JudgesCubit::reloadPage() {
 
 QCoro::Task<QList<JudgeCode>> JudgesCubit::codesOr(QList<JudgeCode> fallback) {
     auto self = sharedFromThis<JudgesCubit>();
-    try {
+    const std::function<QCoro::Task<QList<JudgeCode>>()> ask = [&]() -> QCoro::Task<QList<JudgeCode>> {
         const User user = authCubit_->getUser();
         QList<JudgeCode> codes = co_await service_->judgeCodes(user, eventId_);
         co_return codes;
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "loading the judge codes failed:" << errorText(error);
-    }
-    co_return fallback;
+    };
+    QList<JudgeCode> codes = co_await answerOr<QList<JudgeCode>>("loading the judge codes", std::move(fallback), ask);
+    co_return codes;
 }
 
 QCoro::Task<ChangeResult> JudgesCubit::createCode(QString name) {

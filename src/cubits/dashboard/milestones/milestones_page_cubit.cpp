@@ -2,21 +2,20 @@
 
 #include <algorithm>
 
-MilestonesPageCubit::MilestonesPageCubit(bool isMenuOpen, QString eventId,
-                                         std::shared_ptr<AuthenticationCubit> authCubit,
+MilestonesPageCubit::MilestonesPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                          std::shared_ptr<MilestonePageService> service)
-    : RowEditCubit(MilestonesPageInitialState{eventId, isMenuOpen}, std::move(authCubit)), eventId_(eventId),
-      isMenuOpen_(isMenuOpen), service_(service ? std::move(service) : std::make_shared<MilestonePageService>()) {}
+    : RowEditCubit(MilestonesPageInitialState{eventId}, std::move(authCubit)), eventId_(eventId),
+      service_(service ? std::move(service) : std::make_shared<MilestonePageService>()) {}
 
-std::shared_ptr<MilestonesPageCubit> MilestonesPageCubit::create(bool isMenuOpen, QString eventId,
+std::shared_ptr<MilestonesPageCubit> MilestonesPageCubit::create(QString eventId,
                                                                  std::shared_ptr<AuthenticationCubit> authCubit,
                                                                  std::shared_ptr<MilestonePageService> service) {
     return std::shared_ptr<MilestonesPageCubit>(
-        new MilestonesPageCubit(isMenuOpen, std::move(eventId), std::move(authCubit), std::move(service)));
+        new MilestonesPageCubit(std::move(eventId), std::move(authCubit), std::move(service)));
 }
 
 void MilestonesPageCubit::publishFailure(const std::exception& error) {
-    emitState(MilestonesPageErrorState{errorText(error), eventId_, isMenuOpen_});
+    emitState(MilestonesPageErrorState{errorText(error), eventId_});
 }
 
 QCoro::Task<> MilestonesPageCubit::fetchData() {
@@ -28,20 +27,19 @@ QCoro::Task<> MilestonesPageCubit::fetchData() {
         co_return;
     const MilestonesPageInitialState start = *initial;
     eventId_ = start.eventId;
-    isMenuOpen_ = start.isMenuOpen;
     fetching_ = true;
     co_await guarded("loading the milestones", [&](const User& user) -> QCoro::Task<> {
         QList<Milestone> milestones = co_await service_->getMilestonesService(user, start.eventId);
         QList<MilestoneType> types = co_await service_->getMilestoneTypesService(user);
         fetching_ = false;
-        emitState(MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.isMenuOpen,
-                                            start.eventId, std::move(types)});
+        emitState(
+            MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.eventId, std::move(types)});
     });
     fetching_ = false;
 }
 
-void MilestonesPageCubit::relodePage(bool isMenuOpen, QString eventId) {
-    emitState(MilestonesPageInitialState{std::move(eventId), isMenuOpen});
+void MilestonesPageCubit::relodePage(QString eventId) {
+    emitState(MilestonesPageInitialState{std::move(eventId)});
     fetchData();
 }
 
@@ -50,7 +48,6 @@ QCoro::Task<> MilestonesPageCubit::addNewMilestones() {
     const std::function<QCoro::Task<Milestone>(const User&, const MilestonesPageLoadedState&)> create =
         [this](const User& user, const MilestonesPageLoadedState& loaded) {
             eventId_ = loaded.eventId;
-            isMenuOpen_ = loaded.isMenuOpen;
             return service_->addMilestoneService(user, loaded.eventId);
         };
     co_await appendCreated("adding a milestone", create);
@@ -73,14 +70,7 @@ void MilestonesPageCubit::updateMilestoneTypeIdByName(int row, const QString& na
 }
 
 Milestone& MilestonesPageCubit::validateMilestoneParameter(Milestone& milestone) {
-    bool whole = false;
-    const qint64 number = milestone.parameter.toLongLong(&whole, 10);
-    const qint64 value = whole ? number : 0;
-    const QString& kind = milestone.milestoneTypeId;
-    if ((kind == QLatin1String("1") || kind == QLatin1String("null")) && value > kPointsCap)
-        milestone.parameter = QString::number(kPointsCap);
-    else if ((kind == QLatin1String("2") || kind == QLatin1String("3")) && value > kCountCap)
-        milestone.parameter = QString::number(kCountCap);
+    milestone.parameter = MilestoneType::cappedParameter(milestone.milestoneTypeId, milestone.parameter);
     return milestone;
 }
 

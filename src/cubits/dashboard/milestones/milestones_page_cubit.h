@@ -12,20 +12,14 @@ class MilestonesPageCubit
                           MilestonesPageLoadedState, MilestonesPageErrorState> {
     Q_OBJECT
 public:
-    // The largest parameters kept on save: 999999 for rule kinds "1" and
-    // "null", 99 for "2" and "3"; any other kind has none.
-    static constexpr qint64 kPointsCap = 999999;
-    static constexpr qint64 kCountCap = 99;
-
-    static std::shared_ptr<MilestonesPageCubit> create(bool isMenuOpen, QString eventId,
-                                                       std::shared_ptr<AuthenticationCubit> authCubit,
+    static std::shared_ptr<MilestonesPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                                        std::shared_ptr<MilestonePageService> service = {});
 
     // Loads the milestones, then the rule kinds; acts only in the initial
     // state, once however often it is called there.
     QCoro::Task<> fetchData();
-    // The initial state with the two values, then a load nobody waits for.
-    void relodePage(bool isMenuOpen, QString eventId);
+    // The initial state for the event, then a load nobody waits for.
+    void relodePage(QString eventId);
     // Appends the milestone the backend creates, in edit; only when loaded.
     QCoro::Task<> addNewMilestones();
     // Gives row `row` the first rule kind named `name`, as a new record with
@@ -33,8 +27,8 @@ public:
     // at once (no loading state between). Only when loaded; an unknown name
     // or row changes nothing.
     void updateMilestoneTypeIdByName(int row, const QString& name);
-    // Caps the parameter in place for the rule kind (see kPointsCap): a text
-    // that is not a whole number counts as 0 and is kept. Returns `milestone`.
+    // Caps the parameter in place for the rule kind
+    // (MilestoneType::cappedParameter). Returns `milestone`.
     static Milestone& validateMilestoneParameter(Milestone& milestone);
     // Caps the parameter of the table's own record (which then shows the
     // cap), then sends its four values. Publishes nothing.
@@ -43,7 +37,7 @@ public:
     QCoro::Task<ChangeResult> deleteMilestones(QString milestoneId);
 
     // The table's operations.
-    void reload() override { relodePage(isMenuOpen_, eventId_); }
+    void reload() override { relodePage(eventId_); }
     QCoro::Task<ChangeResult> saveRecord(Milestone& milestone) override { return saveMilestone(milestone); }
     QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteMilestones(std::move(id)); }
 
@@ -51,14 +45,13 @@ protected:
     void publishFailure(const std::exception& error) override;
 
 private:
-    MilestonesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+    MilestonesPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                         std::shared_ptr<MilestonePageService> service);
 
     QCoro::Task<ChangeResult> sendMilestone(Milestone milestone);
 
     // What an error state reloads.
     QString eventId_;
-    bool isMenuOpen_ = true;
     bool fetching_ = false;
     std::shared_ptr<MilestonePageService> service_;
 };

@@ -6,11 +6,8 @@
 
 #include <variant>
 
-// The side-menu flag is carried through every state and back into reloads;
-// nothing on the page reads it.
 struct MilestonesPageInitialState {
     QString eventId;
-    bool isMenuOpen = true;
     bool operator==(const MilestonesPageInitialState&) const = default;
 };
 
@@ -22,7 +19,6 @@ struct MilestonesPageLoadingState {
 // every rule kind. The table writes typed text into the milestones in place.
 struct MilestonesPageLoadedState {
     EditableRows<Milestone> rows;
-    bool isMenuOpen = true;
     QString eventId;
     QList<MilestoneType> milestoneTypes;
 
@@ -36,7 +32,6 @@ struct MilestonesPageLoadedState {
 struct MilestonesPageErrorState {
     QString message;
     QString eventId;
-    bool isMenuOpen = true;
     bool operator==(const MilestonesPageErrorState&) const = default;
 };
 

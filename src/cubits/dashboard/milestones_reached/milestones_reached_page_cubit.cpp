@@ -3,23 +3,22 @@
 #include "activity/activity_log.h"
 #include "network/network_errors.h"
 
-MilestonesReachedPageCubit::MilestonesReachedPageCubit(QString eventId, bool isMenuOpen, EventDetails eventDetails,
+MilestonesReachedPageCubit::MilestonesReachedPageCubit(QString eventId, EventDetails eventDetails,
                                                        std::shared_ptr<AuthenticationCubit> authCubit)
-    : PageCubit(MilestonesReachedPageInitialState{eventId, isMenuOpen, eventDetails, Milestone{}},
-                std::move(authCubit)),
-      loading_{std::move(eventId), isMenuOpen, std::move(eventDetails), Milestone{}},
+    : PageCubit(MilestonesReachedPageInitialState{eventId, eventDetails, Milestone{}}, std::move(authCubit)),
+      loading_{std::move(eventId), std::move(eventDetails), Milestone{}},
       changes_(std::make_shared<ParticipantChanges>(authCubit_)) {}
 
 std::shared_ptr<MilestonesReachedPageCubit>
-MilestonesReachedPageCubit::create(QString eventId, bool isMenuOpen, EventDetails eventDetails,
+MilestonesReachedPageCubit::create(QString eventId, EventDetails eventDetails,
                                    std::shared_ptr<AuthenticationCubit> authCubit) {
     return std::shared_ptr<MilestonesReachedPageCubit>(
-        new MilestonesReachedPageCubit(std::move(eventId), isMenuOpen, std::move(eventDetails), std::move(authCubit)));
+        new MilestonesReachedPageCubit(std::move(eventId), std::move(eventDetails), std::move(authCubit)));
 }
 
 void MilestonesReachedPageCubit::publishFailure(const std::exception& error) {
-    emitState(MilestonesReachedPageErrorState{loading_.eventId, loading_.isMenuOpen, loading_.eventDetails,
-                                              errorText(error), loading_.milestone});
+    emitState(
+        MilestonesReachedPageErrorState{loading_.eventId, loading_.eventDetails, errorText(error), loading_.milestone});
 }
 
 QCoro::Task<> MilestonesReachedPageCubit::fetchData() {
@@ -49,25 +48,24 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
     if (generation != generation_)
         co_return;
     if (milestones.isEmpty()) {
-        emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoMilestone,
-                                                  start.milestone, true});
+        emitState(
+            MilestonesReachedPageErrorState{start.eventId, start.eventDetails, kNoMilestone, start.milestone, true});
         co_return;
     }
     QList<Category> categories = co_await categories_->getMyCategoriesList(user, start.eventId);
     if (generation != generation_)
         co_return;
     if (categories.isEmpty()) {
-        emitState(MilestonesReachedPageErrorState{start.eventId, start.isMenuOpen, start.eventDetails, kNoCategory,
-                                                  start.milestone, true});
+        emitState(
+            MilestonesReachedPageErrorState{start.eventId, start.eventDetails, kNoCategory, start.milestone, true});
         co_return;
     }
     const Milestone selected = start.milestone.id.isEmpty() ? milestones.first() : start.milestone;
     QList<MilestoneStanding> standings = co_await reached_->getMilestoneStandings(user, start.eventId, selected.id);
     if (generation != generation_)
         co_return;
-    emitState(MilestonesReachedPageLoadedState{start.isMenuOpen, start.eventDetails, start.eventId, selected,
-                                               std::move(milestones), std::move(standings), std::move(categories),
-                                               ResultsFreshness::now()});
+    emitState(MilestonesReachedPageLoadedState{start.eventDetails, start.eventId, selected, std::move(milestones),
+                                               std::move(standings), std::move(categories), ResultsFreshness::now()});
 }
 
 QCoro::Task<> MilestonesReachedPageCubit::refresh() {
@@ -75,12 +73,12 @@ QCoro::Task<> MilestonesReachedPageCubit::refresh() {
     const auto* loaded = as<MilestonesReachedPageLoadedState>();
     if (!loaded)
         co_return;
-    const MilestonesReachedPageInitialState start{loaded->eventId, loaded->isMenuOpen, loaded->eventDetails,
-                                                  loaded->milestone};
+    const MilestonesReachedPageInitialState start{loaded->eventId, loaded->eventDetails, loaded->milestone};
     const int generation = ++generation_;
     try {
         co_await loadReached(authCubit_->getUser(), start, generation);
     } catch (const std::exception& error) {
+        // Written out: a reload by itself keeps the list, marked.
         qDebug().noquote() << "refreshing the milestones reached failed:" << errorText(error);
         const auto* shown = as<MilestonesReachedPageLoadedState>();
         if (generation != generation_ || !shown)
@@ -101,8 +99,7 @@ void MilestonesReachedPageCubit::setSelectedMilestone(Milestone milestone) {
     const auto* loaded = as<MilestonesReachedPageLoadedState>();
     if (!loaded)
         return;
-    restart(MilestonesReachedPageInitialState{loaded->eventId, loaded->isMenuOpen, loaded->eventDetails,
-                                              std::move(milestone)});
+    restart(MilestonesReachedPageInitialState{loaded->eventId, loaded->eventDetails, std::move(milestone)});
 }
 
 void MilestonesReachedPageCubit::reloadPage() {
@@ -114,8 +111,7 @@ void MilestonesReachedPageCubit::retry() {
     const auto* error = as<MilestonesReachedPageErrorState>();
     if (!error)
         return;
-    restart(
-        MilestonesReachedPageInitialState{error->eventId, error->isMenuOpen, error->eventDetails, error->milestone});
+    restart(MilestonesReachedPageInitialState{error->eventId, error->eventDetails, error->milestone});
 }
 
 QCoro::Task<ParticipantDetail> MilestonesReachedPageCubit::getParticipantDetails(QString participantId) {

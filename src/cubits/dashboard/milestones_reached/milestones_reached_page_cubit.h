@@ -23,8 +23,8 @@ public:
     static inline const QString kNoMilestone = QStringLiteral("Add a milestone first!");
     static inline const QString kNoCategory = QStringLiteral("Add a categories first!");
 
-    static std::shared_ptr<MilestonesReachedPageCubit>
-    create(QString eventId, bool isMenuOpen, EventDetails eventDetails, std::shared_ptr<AuthenticationCubit> authCubit);
+    static std::shared_ptr<MilestonesReachedPageCubit> create(QString eventId, EventDetails eventDetails,
+                                                              std::shared_ptr<AuthenticationCubit> authCubit);
 
     const QString& eventId() const { return loading_.eventId; }
 
@@ -75,7 +75,7 @@ protected:
     void publishFailure(const std::exception& error) override;
 
 private:
-    MilestonesReachedPageCubit(QString eventId, bool isMenuOpen, EventDetails eventDetails,
+    MilestonesReachedPageCubit(QString eventId, EventDetails eventDetails,
                                std::shared_ptr<AuthenticationCubit> authCubit);
 
     void restart(MilestonesReachedPageInitialState start);

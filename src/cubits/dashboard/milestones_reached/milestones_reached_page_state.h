@@ -11,11 +11,10 @@
 
 #include <variant>
 
-// The side-menu flag and the event record are carried through every state;
+// The event record is carried through every state;
 // `milestone` is the one to show, blank (all fields "") for the event's first.
 struct MilestonesReachedPageInitialState {
     QString eventId;
-    bool isMenuOpen = true;
     EventDetails eventDetails;
     Milestone milestone;
     bool operator==(const MilestonesReachedPageInitialState&) const = default;
@@ -25,7 +24,6 @@ struct MilestonesReachedPageInitialState {
 // who reached the selected one, all in the backend's order; `freshness`
 // says when they were taken.
 struct MilestonesReachedPageLoadedState {
-    bool isMenuOpen = true;
     EventDetails eventDetails;
     QString eventId;
     Milestone milestone;
@@ -40,7 +38,6 @@ struct MilestonesReachedPageLoadedState {
 // failure's text, which "Refresh" loads `milestone` again after).
 struct MilestonesReachedPageErrorState {
     QString eventId;
-    bool isMenuOpen = true;
     EventDetails eventDetails;
     QString message;
     Milestone milestone;

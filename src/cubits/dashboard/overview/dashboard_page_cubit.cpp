@@ -61,11 +61,11 @@ QCoro::Task<> DashboardPageCubit::fetchData() {
         // still shows, every chip in the grey of an unknown colour.
         QList<ColorModel> colors;
         if (!details.routes.isEmpty()) {
-            try {
-                colors = co_await colorsService_->getMyColorsList(user);
-            } catch (const std::exception& error) {
-                qDebug().noquote() << "loading the hold colours for the overview failed:" << errorText(error);
-            }
+            const std::function<QCoro::Task<QList<ColorModel>>()> ask = [&] {
+                return colorsService_->getMyColorsList(user);
+            };
+            const QList<ColorModel> none;
+            colors = co_await answerOr<QList<ColorModel>>("loading the hold colours for the overview", none, ask);
         }
         QString link = climbersEventLink(backendHost(), eventId);
         QString live = liveResultsLink(backendHost(), eventId);

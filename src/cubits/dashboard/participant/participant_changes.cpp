@@ -1,6 +1,7 @@
 #include "cubits/dashboard/participant/participant_changes.h"
 
 #include "activity/activity_log.h"
+#include "cubits/failures.h"
 #include "network/network_errors.h"
 
 #include <QDebug>
@@ -16,21 +17,7 @@ QCoro::Task<ChangeResult> recordedChange(ActivityRecord record, std::function<QC
     const std::shared_ptr<ActivityLog> log = ActivityLog::instance();
     std::function<QString()> why = [said] { return *said; };
     const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt), std::move(why));
-    if (done)
-        co_return ChangeResult{ChangeOutcome::done, QString()};
-    co_return ChangeResult{ChangeOutcome::refused, *said};
-}
-
-// As recordedChange, a failed request answered as failed with its text.
-QCoro::Task<ChangeResult> recordedChangeOrFailure(const char* what, ActivityRecord record,
-                                                  std::function<QCoro::Task<bool>()> attempt,
-                                                  std::shared_ptr<QString> said) {
-    try {
-        co_return co_await recordedChange(std::move(record), std::move(attempt), std::move(said));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << what << "failed:" << errorText(error);
-        co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
-    }
+    co_return refusedOrDone(done, *said);
 }
 
 } // namespace
@@ -45,13 +32,13 @@ QCoro::Task<ParticipantDetail> ParticipantChanges::details(QString eventId, QStr
 }
 
 QCoro::Task<QString> ParticipantChanges::ranking(QString eventId, QString participantId) {
-    try {
+    const QString unknown = QStringLiteral("N/A");
+    const std::function<QCoro::Task<QString>()> ask = [&]() -> QCoro::Task<QString> {
         const ParticipantDetail detail = co_await details(eventId, participantId);
-        co_return detail.scoreboard.ranking.value_or(QStringLiteral("N/A"));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "reading the ranking after a move failed:" << errorText(error);
-    }
-    co_return QStringLiteral("N/A");
+        co_return detail.scoreboard.ranking.value_or(unknown);
+    };
+    QString ranking = co_await answerOr<QString>("reading the ranking after a move", unknown, ask);
+    co_return ranking;
 }
 
 QCoro::Task<std::optional<QString>> ParticipantChanges::fullCategoryQuestion(QString eventId, Category category,
@@ -60,7 +47,7 @@ QCoro::Task<std::optional<QString>> ParticipantChanges::fullCategoryQuestion(QSt
     const int seats = category.seats.trimmed().toInt(&isNumber);
     if (!isNumber || seats <= 0) // "0" or empty: no limit
         co_return std::nullopt;
-    try {
+    const std::function<QCoro::Task<std::optional<QString>>()> ask = [&]() -> QCoro::Task<std::optional<QString>> {
         const User user = auth_->getUser();
         const EventDetails event = co_await summary_->getEventDetailData(user, eventId);
         for (const EventCategory& counted : event.categories) {
@@ -73,10 +60,12 @@ QCoro::Task<std::optional<QString>> ParticipantChanges::fullCategoryQuestion(QSt
             co_return QStringLiteral("%1 has no seats left (%2 of %3). Move %4 there anyway?")
                 .arg(category.name, QString::number(taken), QString::number(seats), who);
         }
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "counting a category's participants before a move failed:" << errorText(error);
-    }
-    co_return std::nullopt;
+        co_return std::nullopt;
+    };
+    const std::optional<QString> none;
+    std::optional<QString> question =
+        co_await answerOr<std::optional<QString>>("counting a category's participants before a move", none, ask);
+    co_return question;
 }
 
 QCoro::Task<ChangeResult> ParticipantChanges::move(QString eventId, Category category, QString participantId,
@@ -96,7 +85,7 @@ QCoro::Task<ChangeResult> ParticipantChanges::move(QString eventId, Category cat
 
 QCoro::Task<ChangeResult> ParticipantChanges::disqualify(QString eventId, QString participantId, QString who) {
     const auto said = std::make_shared<QString>();
-    try {
+    const std::function<QCoro::Task<ChangeResult>()> change = [&]() -> QCoro::Task<ChangeResult> {
         const User user = auth_->getUser();
         std::function<QCoro::Task<bool>()> attempt = [details = details_, user, eventId, participantId, said] {
             QCoro::Task<SuccessTextResponse> reply =
@@ -104,11 +93,11 @@ QCoro::Task<ChangeResult> ParticipantChanges::disqualify(QString eventId, QStrin
             return acceptedSuccess(std::move(reply), said);
         };
         ActivityRecord record = activityRecord(user, eventId, QStringLiteral("Disqualify"), who);
-        co_return co_await recordedChangeOrFailure("disqualifying a participant", std::move(record), std::move(attempt),
-                                                   said);
-    } catch (const std::exception& error) { // no signed-in user
-        co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
-    }
+        ChangeResult result = co_await recordedChange(std::move(record), std::move(attempt), said);
+        co_return result;
+    };
+    ChangeResult result = co_await changeOrFailure("disqualifying a participant", change);
+    co_return result;
 }
 
 QCoro::Task<ChangeResult> ParticipantChanges::reinstate(QString eventId, QString participantId, QString who) {
@@ -126,7 +115,8 @@ QCoro::Task<ChangeResult> ParticipantChanges::reinstate(QString eventId, QString
         const bool done = co_await recordedAttempt(log, std::move(record), std::move(attempt), std::move(why));
         co_return done ? ChangeResult{ChangeOutcome::done, QString()} : ChangeResult{ChangeOutcome::refused, *said};
     } catch (const std::exception& error) {
-        qDebug().noquote() << "undoing a disqualification failed:" << errorText(error);
+        // Written out: a backend without the operation is said as such.
+        logFailure("undoing a disqualification", error);
         if (isMissingOperation(error))
             co_return ChangeResult{ChangeOutcome::unsupported, kUndoNotOffered};
         co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
@@ -136,7 +126,7 @@ QCoro::Task<ChangeResult> ParticipantChanges::reinstate(QString eventId, QString
 QCoro::Task<ChangeResult> ParticipantChanges::reject(QString eventId, QString routeId, QString participantId,
                                                      QString who) {
     const auto said = std::make_shared<QString>();
-    try {
+    const std::function<QCoro::Task<ChangeResult>()> change = [&]() -> QCoro::Task<ChangeResult> {
         const User user = auth_->getUser();
         std::function<QCoro::Task<bool>()> attempt = [routes = routes_, user, routeId, participantId, said] {
             QCoro::Task<SuccessTextResponse> reply = routes->getRejectRouteResult(user, routeId, participantId);
@@ -144,8 +134,9 @@ QCoro::Task<ChangeResult> ParticipantChanges::reject(QString eventId, QString ro
         };
         ActivityRecord record =
             activityRecord(user, eventId, QStringLiteral("Reject route"), who, notes_.routeText(routeId));
-        co_return co_await recordedChangeOrFailure("rejecting a route", std::move(record), std::move(attempt), said);
-    } catch (const std::exception& error) {
-        co_return ChangeResult{ChangeOutcome::failed, errorText(error)};
-    }
+        ChangeResult result = co_await recordedChange(std::move(record), std::move(attempt), said);
+        co_return result;
+    };
+    ChangeResult result = co_await changeOrFailure("rejecting a route", change);
+    co_return result;
 }

@@ -133,6 +133,7 @@ void ScorecardCubit::setStatus(const QString& routeId, const QString& routeName,
     try {
         line.userId = authCubit_->getUser().userId;
     } catch (const std::exception& error) {
+        // Written out: no signed-in user fails the one line, as typed.
         entry.status = entry.savedStatus;
         entry.saving = ScorecardEntry::Saving::failed;
         entry.message = errorText(error);

@@ -10,28 +10,27 @@
 
 #include <algorithm>
 
-RoutesPageCubit::RoutesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+RoutesPageCubit::RoutesPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                  std::shared_ptr<SecureStorageService> storage,
                                  std::shared_ptr<RoutesPageService> service,
                                  std::shared_ptr<CategoriesPageService> categoriesService)
-    : RowEditCubit(RoutesPageInitialState{isMenuOpen, eventId}, std::move(authCubit)), isMenuOpen_(isMenuOpen),
-      eventId_(std::move(eventId)), storage_(std::move(storage)),
-      service_(service ? std::move(service) : std::make_shared<RoutesPageService>()),
+    : RowEditCubit(RoutesPageInitialState{eventId}, std::move(authCubit)), eventId_(std::move(eventId)),
+      storage_(std::move(storage)), service_(service ? std::move(service) : std::make_shared<RoutesPageService>()),
       categoriesService_(categoriesService ? std::move(categoriesService) : std::make_shared<CategoriesPageService>()) {
 }
 
-std::shared_ptr<RoutesPageCubit> RoutesPageCubit::create(bool isMenuOpen, QString eventId,
+std::shared_ptr<RoutesPageCubit> RoutesPageCubit::create(QString eventId,
                                                          std::shared_ptr<AuthenticationCubit> authCubit,
                                                          std::shared_ptr<SecureStorageService> storage,
                                                          std::shared_ptr<RoutesPageService> service,
                                                          std::shared_ptr<CategoriesPageService> categoriesService) {
-    return std::shared_ptr<RoutesPageCubit>(new RoutesPageCubit(isMenuOpen, std::move(eventId), std::move(authCubit),
+    return std::shared_ptr<RoutesPageCubit>(new RoutesPageCubit(std::move(eventId), std::move(authCubit),
                                                                 std::move(storage), std::move(service),
                                                                 std::move(categoriesService)));
 }
 
 void RoutesPageCubit::publishFailure(const std::exception& error) {
-    emitState(RoutesPageErrorState{errorText(error), isMenuOpen_, eventId_});
+    emitState(RoutesPageErrorState{errorText(error), eventId_});
 }
 
 QCoro::Task<> RoutesPageCubit::fetchData() {
@@ -40,9 +39,7 @@ QCoro::Task<> RoutesPageCubit::fetchData() {
     const auto* initial = as<RoutesPageInitialState>();
     if (!initial)
         co_return;
-    const bool isMenuOpen = initial->isMenuOpen;
     const QString eventId = initial->eventId;
-    isMenuOpen_ = isMenuOpen;
     eventId_ = eventId;
     const std::function<QCoro::Task<RoutesPageLoadedState>(const User&)> load =
         [&](const User& user) -> QCoro::Task<RoutesPageLoadedState> {
@@ -57,7 +54,6 @@ QCoro::Task<> RoutesPageCubit::fetchData() {
         // The hold colours.
         QList<ColorModel> colors = co_await service_->getMyColorsList(user);
         RoutesPageLoadedState loaded;
-        loaded.isMenuOpen = isMenuOpen;
         loaded.eventId = eventId;
         loaded.rows = EditableRows<RouteModel>(std::move(routes));
         loaded.categories = std::move(categories);
@@ -68,9 +64,9 @@ QCoro::Task<> RoutesPageCubit::fetchData() {
     co_await loadOnce("loading the routes", load);
 }
 
-void RoutesPageCubit::reloadPage(bool isMenuOpen, QString eventId) {
+void RoutesPageCubit::reloadPage(QString eventId) {
     markReload();
-    emitState(RoutesPageInitialState{isMenuOpen, eventId});
+    emitState(RoutesPageInitialState{eventId});
     fetchData();
 }
 
@@ -102,7 +98,6 @@ QCoro::Task<> RoutesPageCubit::addNewRoutes() {
     auto self = sharedFromThis<RoutesPageCubit>();
     const std::function<QCoro::Task<RouteModel>(const User&, const RoutesPageLoadedState&)> create =
         [this](const User& user, const RoutesPageLoadedState& loaded) {
-            isMenuOpen_ = loaded.isMenuOpen;
             eventId_ = loaded.eventId;
             return service_->getAddRoutes(user, loaded.eventId);
         };
@@ -173,7 +168,7 @@ QCoro::Task<ChangeResult> RoutesPageCubit::saveRecord(RouteModel& route) {
                     result.done()                              ? ActivityOutcome::done
                     : result.outcome == ChangeOutcome::refused ? ActivityOutcome::refused
                                                                : ActivityOutcome::failed,
-                    result.done() ? QString() : result.failure);
+                    result.done() ? QString() : result.reason);
     co_return result;
 }
 
@@ -298,7 +293,6 @@ QCoro::Task<QList<BatchFillFailure>> RoutesPageCubit::updateColorRoutes(QList<Ro
     // Sends every filled colour, when the table is loaded.
     if (const auto* loaded = as<RoutesPageLoadedState>()) {
         const QString eventId = loaded->eventId;
-        const bool isMenuOpen = loaded->isMenuOpen;
         // The routes as the backend holds them: a colour's new points that
         // change climbers' totals go into the activity log, route by route.
         QList<RouteModel> stored;
@@ -334,7 +328,7 @@ QCoro::Task<QList<BatchFillFailure>> RoutesPageCubit::updateColorRoutes(QList<Ro
             }
             for (const qint64 id : recorded)
                 log->finish(id, ActivityOutcome::done);
-            reloadPage(isMenuOpen, eventId);
+            reloadPage(eventId);
         }
     } else {
         qDebug() << "State is null";

@@ -39,8 +39,7 @@ public:
     // every event.
     static inline const QString batchFillKey = QStringLiteral("eventRoutes");
 
-    static std::shared_ptr<RoutesPageCubit> create(bool isMenuOpen, QString eventId,
-                                                   std::shared_ptr<AuthenticationCubit> authCubit,
+    static std::shared_ptr<RoutesPageCubit> create(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                                                    std::shared_ptr<SecureStorageService> storage,
                                                    std::shared_ptr<RoutesPageService> service = {},
                                                    std::shared_ptr<CategoriesPageService> categoriesService = {});
@@ -49,7 +48,7 @@ public:
     // the initial state, once however often it is called there.
     QCoro::Task<> fetchData();
     // The initial state, then a load nobody waits for.
-    void reloadPage(bool isMenuOpen, QString eventId);
+    void reloadPage(QString eventId);
     // A row's colour or categories, without the loading state; only when
     // loaded.
     void updateRowColor(int row, const QString& colorName);
@@ -67,7 +66,7 @@ public:
     // The table's operations: the route's own texts as typed into it, its
     // colour and categories as chosen, for the page's event; whether it is
     // judged only when that differs from what the backend holds.
-    void reload() override { reloadPage(isMenuOpen_, eventId_); }
+    void reload() override { reloadPage(eventId_); }
     QCoro::Task<ChangeResult> saveRecord(RouteModel& route) override;
     QCoro::Task<ChangeResult> deleteRecord(QString id) override { return deleteRoutes(std::move(id)); }
 
@@ -96,7 +95,7 @@ protected:
     void publishFailure(const std::exception& error) override;
 
 private:
-    RoutesPageCubit(bool isMenuOpen, QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
+    RoutesPageCubit(QString eventId, std::shared_ptr<AuthenticationCubit> authCubit,
                     std::shared_ptr<SecureStorageService> storage, std::shared_ptr<RoutesPageService> service,
                     std::shared_ptr<CategoriesPageService> categoriesService);
 
@@ -106,7 +105,6 @@ private:
     // A loaded state with row `row` replaced by `route`, over new lists.
     void replaceRow(int row, const std::function<RouteModel(const RouteModel&)>& change);
 
-    bool isMenuOpen_;
     QString eventId_; // the event an error state reloads
     std::shared_ptr<SecureStorageService> storage_;
     std::shared_ptr<RoutesPageService> service_;

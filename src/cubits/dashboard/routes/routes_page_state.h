@@ -6,7 +6,6 @@
 #include <variant>
 
 struct RoutesPageInitialState {
-    bool isMenuOpen = true; // the dashboard's side menu, given back on reload
     QString eventId;
     bool operator==(const RoutesPageInitialState&) const = default;
 };
@@ -19,7 +18,6 @@ struct RoutesPageLoadingState {
 // hold colours, in the orders of the replies. The table writes typed text
 // into the routes in place. The colours take no part in the comparison.
 struct RoutesPageLoadedState {
-    bool isMenuOpen = true;
     QString eventId;
     EditableRows<RouteModel> rows;
     QList<RouteCategory> categories;
@@ -28,15 +26,13 @@ struct RoutesPageLoadedState {
     QList<RowStatus>& rowStatus() const { return rows.rowStatus(); }
     QList<RouteModel>& routes() const { return rows.records(); }
     bool operator==(const RoutesPageLoadedState& other) const {
-        return isMenuOpen == other.isMenuOpen && eventId == other.eventId && rows == other.rows &&
-               categories == other.categories;
+        return eventId == other.eventId && rows == other.rows && categories == other.categories;
     }
 };
 
 // A load or an add failed: the failure's text; "Refresh" loads again.
 struct RoutesPageErrorState {
     QString message;
-    bool isMenuOpen = true;
     QString eventId;
     bool operator==(const RoutesPageErrorState&) const = default;
 };

@@ -47,12 +47,10 @@ void StandingsPageCubit::publishFailure(const std::exception& error) {
 
 QCoro::Task<Category> StandingsPageCubit::storedSelection(QList<Category> categories) {
     auto self = sharedFromThis<StandingsPageCubit>();
-    std::optional<QString> stored;
-    try {
-        stored = co_await storage_->getValue(kStoreKey);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "reading the stored category failed:" << errorText(error);
-    }
+    const std::function<QCoro::Task<std::optional<QString>>()> read = [&] { return storage_->getValue(kStoreKey); };
+    const std::optional<QString> none;
+    const std::optional<QString> stored =
+        co_await answerOr<std::optional<QString>>("reading the stored category", none, read);
     if (stored) {
         try {
             const Category category = Category::fromJson(QJsonDocument::fromJson(stored->toUtf8()).object());
@@ -61,6 +59,7 @@ QCoro::Task<Category> StandingsPageCubit::storedSelection(QList<Category> catego
             if (ofThisEvent)
                 co_return category;
         } catch (const std::exception& error) {
+            // Not a failure of the backend: a stored value that does not read counts as none.
             qDebug().noquote() << "the stored category does not read:" << errorText(error);
         }
     }
@@ -109,6 +108,7 @@ QCoro::Task<> StandingsPageCubit::refresh() {
     try {
         co_await loadStandings(authCubit_->getUser(), generation);
     } catch (const std::exception& error) {
+        // Written out: a reload by itself keeps the list, marked.
         qDebug().noquote() << "refreshing the standings failed:" << errorText(error);
         const auto* shown = as<StandingsPageLoadedState>();
         if (generation != generation_ || !shown)
@@ -145,6 +145,7 @@ void StandingsPageCubit::reloadPage() {
 QCoro::Task<> StandingsPageCubit::setSelectedCategory(Category category) {
     auto self = sharedFromThis<StandingsPageCubit>();
     const QString text = category.toJson().toText();
+    // Awaited, not started detached: the reload below reads it back.
     try {
         co_await storage_->save(kStoreKey, text);
     } catch (const std::exception& error) {
@@ -242,6 +243,7 @@ QCoro::Task<DeskResult> StandingsPageCubit::registerParticipant(Category categor
         if (!done)
             result.question = questionOf(said->confirmField);
     } catch (const std::exception& error) {
+        // Written out: a backend without the desk's operation is said as such.
         qDebug().noquote() << "registering a participant failed:" << errorText(error);
         static_cast<ChangeResult&>(result) = isMissingOperation(error)
                                                  ? ChangeResult{ChangeOutcome::unsupported, kDeskNotOffered}

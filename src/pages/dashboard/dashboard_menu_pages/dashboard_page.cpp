@@ -185,8 +185,8 @@ QCoro::Task<> deleteEvent(QPointer<QWidget> page, QString eventId) {
             co_return;
         told.name = QStringLiteral("deleteRefused");
         // Why, in the backend's words when a refusal gave them.
-        const bool said = result.outcome == ChangeOutcome::refused && !result.failure.isEmpty();
-        told.texts = QStringList{deleteRefused, said ? result.failure : deleteRefusedReason};
+        const bool said = result.outcome == ChangeOutcome::refused && !result.reason.isEmpty();
+        told.texts = QStringList{deleteRefused, said ? result.reason : deleteRefusedReason};
         told.size = QSize(350, 260);
         co_await showMessageAlert(page, std::move(told));
     }

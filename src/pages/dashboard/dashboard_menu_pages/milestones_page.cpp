@@ -231,8 +231,9 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
         auto keepParameter = [rows, row, noted, capping](const QString& text) {
             if (!rows.contains(row))
                 return text;
-            const QString kept = typedParameter(rows.records()[row].milestoneTypeId, text);
-            const bool capped = kept != typedParameter(QString(), text);
+            const QString typed = typedNumber(text);
+            const QString kept = MilestoneType::cappedParameter(rows.records()[row].milestoneTypeId, typed);
+            const bool capped = kept != typed;
             QLineEdit* input = noted->data();
             if (input && capped) {
                 input->setAccessibleDescription(capNote(kept));
@@ -263,7 +264,7 @@ QString MilestonesScreen::ruleLabel(const QList<MilestoneType>& types, const QSt
     return found != types.end() ? found->name : MilestoneType::defaultType().name;
 }
 
-QString MilestonesScreen::typedParameter(const QString& typeId, const QString& text) {
+QString MilestonesScreen::typedNumber(const QString& text) {
     QString kept;
     int decimals = -1; // no point yet
     for (const QChar c : text) {
@@ -277,11 +278,6 @@ QString MilestonesScreen::typedParameter(const QString& typeId, const QString& t
             decimals = 0;
         }
     }
-    const double number = kept.toDouble();
-    if (typeId == QLatin1String("1") && number > MilestonesPageCubit::kPointsCap)
-        return QString::number(MilestonesPageCubit::kPointsCap);
-    if ((typeId == QLatin1String("2") || typeId == QLatin1String("3")) && number > MilestonesPageCubit::kCountCap)
-        return QString::number(MilestonesPageCubit::kCountCap);
     return kept;
 }
 

@@ -84,11 +84,11 @@ public:
     // The label of the rule kind `typeId`: the name of the first of `types`
     // with that id, else the default rule's.
     static QString ruleLabel(const QList<MilestoneType>& types, const QString& typeId);
-    // What the parameter input keeps of a changed text for rule kind
-    // `typeId`: its digits, with one point after the first digit and at
-    // most three decimals after it (any other key is left out); then
-    // "999999" over that for kind "1", "99" over 99 for kinds "2" and "3".
-    static QString typedParameter(const QString& typeId, const QString& text);
+    // What the parameter input keeps of a changed text: its digits, with one
+    // point after the first digit and at most three decimals after it (any
+    // other key is left out). The rule kind's cap comes after, by the rule
+    // the holder saves by (MilestoneType::cappedParameter).
+    static QString typedNumber(const QString& text);
     // The note shown when the rule's cap lowered a typed parameter to
     // `capped`.
     static QString capNote(const QString& capped);

@@ -33,8 +33,8 @@ template <class W> bool shown(const QPointer<W>& widget) {
 QString outcomeText(const ChangeResult& result, const QString& done, const QString& notDone) {
     if (result.done())
         return done;
-    if (result.outcome == ChangeOutcome::refused && !result.failure.isEmpty())
-        return notDone + QStringLiteral("\n") + result.failure;
+    if (result.outcome == ChangeOutcome::refused && !result.reason.isEmpty())
+        return notDone + QStringLiteral("\n") + result.reason;
     return notDone;
 }
 
@@ -86,7 +86,7 @@ QCoro::Task<ChangeResult> reinstateSteps(QPointer<QWidget> dialog, QString about
     const ChangeResult result = co_await reinstate();
     if (shown(dialog)) {
         const QString message = result.outcome == ChangeOutcome::unsupported
-                                    ? result.failure
+                                    ? result.reason
                                     : outcomeText(result, kReinstated, kNotReinstated);
         const double height = result.done() ? kMessageHeight : kMessageHeightWithReason;
         co_await responseDialog(dialog, message, height);

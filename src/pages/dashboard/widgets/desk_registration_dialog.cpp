@@ -111,7 +111,7 @@ QCoro::Task<> addParticipant(std::shared_ptr<DeskForm> form) {
         const bool askedBefore = overCapacity ? registration.overCapacity : registration.sharedEmail;
         if (result.question == DeskQuestion::none || askedBefore)
             break;
-        const bool yes = co_await askToOverrule(form->dialog, result.question, result.failure, registration.name);
+        const bool yes = co_await askToOverrule(form->dialog, result.question, result.reason, registration.name);
         if (!yes || !form->dialog)
             break;
         if (overCapacity)
@@ -133,12 +133,12 @@ QCoro::Task<> addParticipant(std::shared_ptr<DeskForm> form) {
         form->name->setFocus(Qt::OtherFocusReason);
         break;
     case ChangeOutcome::refused:
-        form->refuse(result.failure.isEmpty() ? QStringLiteral("The server did not add %1.").arg(registration.name)
-                                              : result.failure);
+        form->refuse(result.reason.isEmpty() ? QStringLiteral("The server did not add %1.").arg(registration.name)
+                                             : result.reason);
         break;
     case ChangeOutcome::failed:
     case ChangeOutcome::unsupported:
-        form->refuse(result.failure);
+        form->refuse(result.reason);
         break;
     }
 }

@@ -146,7 +146,7 @@ QCoro::Task<> ActionsWidget::undoDisqualification() {
     const ChangeResult result = co_await handler(dialog_, participantId_);
     if (!self || result.outcome != ChangeOutcome::unsupported)
         co_return;
-    undoNote_->setText(result.failure);
+    undoNote_->setText(result.reason);
     undoNote_->show();
 }
 
