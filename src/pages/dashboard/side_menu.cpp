@@ -7,6 +7,7 @@
 #include "pages/common_widgets/widget_helpers.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
