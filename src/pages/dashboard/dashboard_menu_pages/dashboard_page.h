@@ -22,7 +22,6 @@ public:
     static constexpr int kNarrowWindow = 800;
     static constexpr int kNarrowWidth = 600;
     static constexpr int kWideMargin = 200;
-    static constexpr int kScrollBarThickness = 10;
 
     DashboardContentWidget(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent = nullptr);
 

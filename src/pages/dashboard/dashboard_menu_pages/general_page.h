@@ -93,7 +93,6 @@ public:
     static constexpr int kNarrowWindow = 800;
     static constexpr int kNarrowWidth = 600;
     static constexpr int kWideMargin = 200;
-    static constexpr int kScrollBarThickness = 10;
 
     explicit GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
 
