@@ -17,9 +17,6 @@
 // inputs with the save and cancel buttons.
 enum class RowStatus { read, edit };
 
-// "RowStatus.read" or "RowStatus.edit", for diagnostic lines.
-QString rowStatusText(RowStatus status);
-
 // The rows of an editable table: the records and, beside them, one RowStatus
 // per record in the same order, and what the backend holds of each row. The
 // lists are shared: a copy of the rows is the same lists, so the state

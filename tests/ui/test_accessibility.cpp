@@ -35,6 +35,7 @@
 #include "pages/dashboard/dashboard_menu_pages/categories_page.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
+#include "pages/dashboard/dashboard_menu_pages/general/form_drop_down.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"

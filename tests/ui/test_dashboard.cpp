@@ -19,6 +19,7 @@
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
+#include "pages/dashboard/dashboard_menu_pages/overview/event_facts.h"
 #include "pages/homepage/home_page.h"
 #include "signed_in_home.h"
 

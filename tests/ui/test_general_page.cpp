@@ -11,6 +11,8 @@
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_main.h"
+#include "pages/dashboard/dashboard_menu_pages/general/form_drop_down.h"
+#include "pages/dashboard/dashboard_menu_pages/general/save_button.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "signed_in_home.h"
 

@@ -16,6 +16,7 @@
 #include "pages/homepage/event_card.h"
 #include "pages/homepage/gym_dropdown.h"
 #include "pages/homepage/home_page.h"
+#include "pages/homepage/home_screen.h"
 #include "pages/homepage/user_menu.h"
 #include "pages/scoreboard/scoreboard_launch.h"
 #include "queued_memory_storage.h"

@@ -33,11 +33,6 @@ AppTextInput::AppTextInput(const QColor& cursorColor, QWidget* parent) : QLineEd
     connect(this, &QLineEdit::textChanged, this, &AppTextInput::restartBlink);
 }
 
-void AppTextInput::setCursorColor(const QColor& color) {
-    cursorColor_ = color;
-    update();
-}
-
 QRect AppTextInput::cursorLine() const {
     // cursorRect() spans 5 before and 4 after the cursor position.
     const QRect around = cursorRect();

@@ -14,7 +14,6 @@ public:
     explicit AppTextInput(const QColor& cursorColor, QWidget* parent = nullptr);
 
     QColor cursorColor() const { return cursorColor_; }
-    void setCursorColor(const QColor& color);
 
     // Where the cursor line is drawn, in the input's coordinates.
     QRect cursorLine() const;

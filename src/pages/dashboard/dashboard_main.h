@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cubits/dashboard/frame/dashboard_home_page_state.h"
+#include "pages/dashboard/dashboard_screen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,124 +12,10 @@
 #include <map>
 #include <memory>
 
-class Dashboard;
 class DashboardHomePageCubit;
-class PageScaffold;
-class QLabel;
-class ElidedLabel;
 
 // Builds the page of one side-menu entry for a loaded dashboard state.
 using DashboardPageBuilder = std::function<QWidget*(const DashboardHomePageLoadedState& state)>;
-
-// One entry of the side menu: 180 x 32, its label 18 from the left in
-// "Roboto" 14, gold while its page is shown and light grey otherwise. A tap
-// (click, Enter, Space or the accessibility press) runs `choose`.
-class SideMenuEntry : public QWidget {
-    Q_OBJECT
-public:
-    SideMenuEntry(DashboardMenuItem item, std::function<void()> choose, QWidget* parent = nullptr);
-
-    DashboardMenuItem item() const { return item_; }
-    QString label() const { return label_; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected);
-    // Gold when selected, light grey otherwise.
-    QColor textColor() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    DashboardMenuItem item_;
-    QString label_;
-    bool selected_ = false;
-};
-
-// The dashboard's side menu, 180 wide on #031A21: the logo (144 wide), the
-// "Dashboard" entry, the "Event Settings" group, a gap of 32 and the
-// "Results" group.
-class SideMenu : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kWidth = 180;
-    static constexpr int kEntryHeight = 32;
-    static constexpr int kInset = 18;
-    static constexpr int kLogoWidth = 144;
-    static constexpr int kGroupGap = 32;
-
-    SideMenu(DashboardMenuItem selected, std::function<void(DashboardMenuItem)> choose, QWidget* parent = nullptr);
-
-    void setSelected(DashboardMenuItem item);
-    SideMenuEntry* entry(DashboardMenuItem item) const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::map<DashboardMenuItem, SideMenuEntry*> entries_;
-};
-
-// The loaded dashboard: the side menu (while open) beside the content
-// column, which holds the header (menu button, event name, close control,
-// page title), a divider and the selected page, as high as the window less
-// 106.
-class DashboardScreen : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kHeaderHeight = 90;
-    static constexpr int kDividerHeight = 16;
-    static constexpr int kAboveThePage = kHeaderHeight + kDividerHeight; // 106
-    static constexpr int kNameMargin = 270;
-    static constexpr int kCloseWidth = 15;
-
-    DashboardScreen(Dashboard* dashboard, const DashboardHomePageLoadedState& state, QWidget* parent = nullptr);
-
-    // A new loaded state. Opening or closing the menu changes widths only:
-    // the shown page, its state holder and what was typed on it stay. Another
-    // entry builds its page anew.
-    void apply(const DashboardHomePageLoadedState& state);
-
-    SideMenu* sideMenu() const { return menu_; }
-    QWidget* page() const { return page_; }
-    QWidget* pageBox() const { return pageBox_; }
-
-private:
-    // The pieces the screen is built from, in their order.
-    SideMenu* buildSideMenu(const DashboardHomePageLoadedState& state);
-    QWidget* buildHeader(const DashboardHomePageLoadedState& state, QWidget* parent);
-    static QWidget* buildDivider(QWidget* parent);
-    static QWidget* buildPageBox(QWidget* parent);
-    void showPage(const DashboardHomePageLoadedState& state);
-    void followWindow(const QSize& window);
-
-    QPointer<Dashboard> dashboard_;
-    SideMenu* menu_ = nullptr;
-    ElidedLabel* name_ = nullptr;
-    QLabel* title_ = nullptr;
-    QWidget* pageBox_ = nullptr;
-    QPointer<QWidget> page_;
-    DashboardMenuItem shownItem_ = DashboardMenuItem::dashboard;
-};
-
-// Chooses the dashboard's view by state through a PageScaffold: the loading
-// view; the error view with "Refresh" (a reload) under a bar that keeps the
-// close control; or the DashboardScreen, kept across loaded states.
-class DashboardWidget : public QWidget {
-    Q_OBJECT
-public:
-    explicit DashboardWidget(Dashboard* dashboard, QWidget* parent = nullptr);
-
-    DashboardScreen* screen() const { return screen_; }
-
-private:
-    void redraw();
-
-    QPointer<Dashboard> dashboard_;
-    PageScaffold* scaffold_ = nullptr;
-    QWidget* errorBar_ = nullptr;
-    QPointer<DashboardScreen> screen_;
-};
-
 // The event dashboard, a full-window page on black. It holds the dashboard
 // state holder, which the pages below it reach through Dashboard::of, and
 // starts fetchData when built.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "pages/common_widgets/popup_drop_down.h"
-
 #include "cubits/change_result.h"
 #include "cubits/dashboard/general/general_page_state.h"
 #include "pages/common_widgets/date_time_pickers.h"
@@ -95,7 +93,6 @@ public:
     static constexpr int kNarrowWindow = 800;
     static constexpr int kNarrowWidth = 600;
     static constexpr int kWideMargin = 200;
-    static constexpr int kScrollBarThickness = 10;
 
     explicit GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
 
@@ -106,109 +103,4 @@ private:
     PageScaffold* scaffold_ = nullptr;
     QPointer<QWidget> form_; // the shown form, while it is shown
     FocusMemory focus_;
-};
-
-// A drop-down of the form on black: a box with a thin border (gold while
-// focused) and corners rounded 5, its open list a pop-up panel below it.
-// The hint shows while no entry is chosen.
-class FormDropDown : public PopupDropDown {
-    Q_OBJECT
-public:
-    FormDropDown(const QStringList& entries, int current, const QString& hint, QSize size, QWidget* parent = nullptr);
-};
-
-// "Save": saves the page behind a modal progress view, kept at least 300 ms;
-// a refused or failed save is reported and the edits stay. Ctrl+S (the
-// platform's save keys) does the same while nothing is open over the page.
-class SaveButton : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kMinimumProgressMs = 300;
-    explicit SaveButton(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
-
-    // What a tap does, over the window of `context`: the progress view, the
-    // save, then what became of a save that was not done. Its outcome.
-    static QCoro::Task<ChangeResult> save(QPointer<QWidget> context, std::shared_ptr<GeneralPageCubit> cubit);
-
-    IconTextButton* button() const { return button_; }
-
-private:
-    IconTextButton* button_ = nullptr;
-};
-
-// A read-only field showing a start or end text with a calendar icon; a tap
-// (or Enter or Space) picks a day, then a time, and writes them into the
-// holder as "yyyy-MM-dd HH:mm". The pickers open on the field's day and
-// time (now, when the field holds none). A cancel at either step keeps the
-// text.
-class DateTimeTextField : public QWidget {
-    Q_OBJECT
-public:
-    DateTimeTextField(std::shared_ptr<TextController> holder, QString timeTitle, QString accessibleName,
-                      QString objectName, QWidget* parent = nullptr);
-
-    QLineEdit* input() const { return input_; }
-    // Runs the pickers as a tap does; completes when they are done.
-    QCoro::Task<> pick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::shared_ptr<TextController> holder_;
-    QString timeTitle_;
-    QLineEdit* input_ = nullptr;
-    bool picking_ = false;
-};
-
-class StartTimeTextField : public DateTimeTextField {
-    Q_OBJECT
-public:
-    explicit StartTimeTextField(std::shared_ptr<TextController> holder, QWidget* parent = nullptr);
-};
-
-class EndTimeTextField : public DateTimeTextField {
-    Q_OBJECT
-public:
-    explicit EndTimeTextField(std::shared_ptr<TextController> holder, QWidget* parent = nullptr);
-};
-
-// Name, start, end, web page and scoring type with its description; 260 x 450.
-class LeftSideContent : public QWidget {
-    Q_OBJECT
-public:
-    LeftSideContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
-                    QWidget* parent = nullptr);
-};
-
-// The badge block at the top and the check-in choice at the bottom; 400 high.
-class RightSideContent : public QWidget {
-    Q_OBJECT
-public:
-    RightSideContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
-                     QWidget* parent = nullptr);
-};
-
-// LeftSideContent, a gap of 118, RightSideContent.
-class MainContent : public QWidget {
-    Q_OBJECT
-public:
-    MainContent(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
-                QWidget* parent = nullptr);
-};
-
-// "Description" and "Terms & Conditions", multi-line, 260 x 325 each.
-class BottomContent : public QWidget {
-    Q_OBJECT
-public:
-    BottomContent(const GeneralPageLoadedState& state, QWidget* parent = nullptr);
-};
-
-// The form: a vertically scrolling column of SaveButton, MainContent and
-// BottomContent.
-class GeneralScreen : public QScrollArea {
-    Q_OBJECT
-public:
-    GeneralScreen(const GeneralPageLoadedState& state, std::shared_ptr<GeneralPageCubit> cubit,
-                  QWidget* parent = nullptr);
 };

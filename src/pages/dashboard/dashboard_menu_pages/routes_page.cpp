@@ -286,17 +286,19 @@ QWidget* RoutesScreen::categoriesCell(int row, RowStatus status) {
     using namespace routes_table;
     const RouteModel& route = state_.routes()[row];
     const QString count = categoryCount(route);
+    // One name read or edited: what the cell holds, and its row.
+    const QString name = rowControlName(QStringLiteral("Categories ") + count, row);
     if (status == RowStatus::read) {
         auto* label = styledLabel(count, roboto(14), Qt::white, QStringLiteral("categoriesCell%1").arg(row));
         label->setIndent(10);
-        label->setAccessibleName(rowControlName(QStringLiteral("Categories"), row) + QStringLiteral(": ") + count);
+        label->setAccessibleName(name);
         return label;
     }
     // Framed in light grey: the count and a down arrow; a tap opens the
     // category picker.
     auto* frame = rowEditFrame(AppColors::lightGrey);
     frame->setObjectName(QStringLiteral("categoriesCell%1").arg(row));
-    frame->setAccessibleName(rowControlName(QStringLiteral("Categories ") + count, row));
+    frame->setAccessibleName(name);
     frame->setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(8, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "outline_button.h"
 
+#include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/dashboard/widgets/participant_detail_style.h"
 

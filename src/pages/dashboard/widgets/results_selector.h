@@ -1,12 +1,13 @@
 #pragma once
 
+#include "pages/common_widgets/popup_layer.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
-class PopupLayer;
 class QHBoxLayout;
 class QLabel;
 
