@@ -59,6 +59,5 @@ private:
     // What an error state reloads.
     QString eventId_;
     bool isMenuOpen_ = true;
-    bool fetching_ = false;
     std::shared_ptr<MilestonePageService> service_;
 };

@@ -64,12 +64,11 @@ QCoro::Task<> RoutesPageCubit::fetchData() {
         loaded.colors = std::move(colors);
         co_return loaded;
     };
-    // Load, once at a time.
-    co_await loadOnce("loading the routes", load);
+    co_await loadTable("loading the routes", load);
 }
 
 void RoutesPageCubit::reloadPage(bool isMenuOpen, QString eventId) {
-    markReload();
+    supersedeLoads();
     emitState(RoutesPageInitialState{isMenuOpen, eventId});
     fetchData();
 }

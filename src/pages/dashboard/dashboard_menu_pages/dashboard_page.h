@@ -6,7 +6,7 @@
 #include "cubits/dashboard/overview/dashboard_page_state.h"
 #include "pages/common_widgets/color_swatch.h"
 #include "pages/common_widgets/date_time_pickers.h"
-#include "pages/common_widgets/focus_memory.h"
+#include "pages/common_widgets/page_frame.h"
 #include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 
 #include <QColor>
@@ -188,27 +188,18 @@ public:
                            QWidget* parent = nullptr);
 };
 
-// Chooses the overview's view by state through a PageScaffold: the loading
-// view, the error view with "Refresh", or the DashboardContentScreen in a
-// horizontally scrolling area (always-visible scrollbar) where it is 600
-// wide in a window narrower than 800, else the window's width less 200.
-class DashboardContentWidget : public QWidget {
+// The event's overview (see PageFrame): the loading view, the error view
+// with "Refresh", or the DashboardContentScreen in an area that scrolls
+// sideways, never narrower than 600.
+class DashboardContentWidget : public PageFrame {
     Q_OBJECT
 public:
-    static constexpr int kNarrowWindow = 800;
-    static constexpr int kNarrowWidth = 600;
-    static constexpr int kWideMargin = 200;
-    static constexpr int kScrollBarThickness = 10;
-
     DashboardContentWidget(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent = nullptr);
 
 private:
     void redraw();
 
     std::shared_ptr<DashboardPageCubit> cubit_;
-    PageScaffold* scaffold_ = nullptr;
-    QPointer<QWidget> shown_;
-    FocusMemory focus_;
 };
 
 // The overview page of the event dashboard, on black. Holds its state
