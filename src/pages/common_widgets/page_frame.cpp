@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-PageFrame::PageFrame(const QString& objectName, QWidget* parent, PageWidths widths)
-    : QWidget(parent), widths_(widths) {
+PageFrame::PageFrame(const QString& objectName, QWidget* parent, PageWidths widths) : QWidget(parent), widths_(widths) {
     setObjectName(objectName);
     paintBlack(this);
     scaffold_ = new PageScaffold(this);

@@ -19,9 +19,7 @@ struct PageWidths {
     int narrowWidth = 600;
     int wideMargin = 200;
 
-    int forWindow(int windowWidth) const {
-        return windowWidth < narrowWindow ? narrowWidth : windowWidth - wideMargin;
-    }
+    int forWindow(int windowWidth) const { return windowWidth < narrowWindow ? narrowWidth : windowWidth - wideMargin; }
 };
 
 // A page drawn from its state holder's states, on black: one face at a

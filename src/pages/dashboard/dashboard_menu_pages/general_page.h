@@ -5,8 +5,8 @@
 #include "cubits/change_result.h"
 #include "cubits/dashboard/general/general_page_state.h"
 #include "pages/common_widgets/date_time_pickers.h"
-#include "pages/common_widgets/page_frame.h"
 #include "pages/common_widgets/leave_guard.h"
+#include "pages/common_widgets/page_frame.h"
 
 #include <QComboBox>
 #include <QDate>

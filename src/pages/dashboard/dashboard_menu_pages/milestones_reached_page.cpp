@@ -13,7 +13,9 @@
 MilestonesReachedPage::MilestonesReachedPage(std::shared_ptr<MilestonesReachedPageCubit> cubit, QWidget* parent)
     : ResultsPage(
           cubit, QStringLiteral("milestonesReachedPage"), QStringLiteral("milestonesReachedScrollArea"),
-          [cubit](const MilestonesReachedPageLoadedState& loaded) { return new MilestonesReachedScreen(loaded, cubit); },
+          [cubit](const MilestonesReachedPageLoadedState& loaded) {
+              return new MilestonesReachedScreen(loaded, cubit);
+          },
           parent) {}
 
 MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoadedState& state,
