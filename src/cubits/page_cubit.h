@@ -8,6 +8,7 @@
 #include <QDebug>
 
 #include <functional>
+#include <optional>
 
 // A state holder of a page shown while signed in: it takes the signed-in
 // user from the session before each request.
@@ -69,5 +70,45 @@ protected:
     // Publishes the page's error state for a failed operation.
     virtual void publishFailure(const std::exception& error) = 0;
 
+    // The one guard of every load against going stale: a load takes a
+    // ticket when it starts and, after each wait, goes on (and publishes)
+    // only while its ticket is current. A reload or a refresh supersedes the
+    // loads begun before it, which then drop what they bring, failures
+    // included: the newer load speaks.
+    using LoadTicket = int;
+    // Makes every ticket taken so far stale; the ticket of a load that
+    // starts now (a refresh takes it).
+    LoadTicket supersedeLoads() { return ++currentLoad_; }
+    // The ticket of the page's load since the last supersedeLoads, or none
+    // when that load has been started already: the calls that come while it
+    // runs are served by it (a second reply would, for one, put a table's
+    // row switched to edit back in read).
+    std::optional<LoadTicket> startLoad() {
+        if (startedLoad_ == currentLoad_)
+            return std::nullopt;
+        startedLoad_ = currentLoad_;
+        return currentLoad_;
+    }
+    bool isCurrent(LoadTicket ticket) const { return ticket == currentLoad_; }
+
+    // guarded, for a load holding `ticket`: a failure once the ticket is
+    // stale is logged and publishes nothing.
+    template <class Steps> QCoro::Task<bool> guardedLoad(const char* what, LoadTicket ticket, Steps steps) {
+        try {
+            const User user = authCubit_->getUser();
+            co_await steps(user);
+            co_return true;
+        } catch (const std::exception& error) {
+            qDebug().noquote() << what << "failed:" << errorText(error);
+            if (isCurrent(ticket))
+                publishFailure(error);
+        }
+        co_return false;
+    }
+
     std::shared_ptr<AuthenticationCubit> authCubit_;
+
+private:
+    LoadTicket currentLoad_ = 0;
+    LoadTicket startedLoad_ = -1;
 };

@@ -204,36 +204,21 @@ protected:
     }
 
     // A load of the table: `load` asks the backend and makes the loaded
-    // state, which is then published. The page asks for a load whenever it
-    // draws the initial state, and a reload asks too; calls that come while
-    // a load for the same request runs are served by it, so one reply is
-    // published (a second would put back in read a row switched to edit
-    // after the first). A reload asked for meanwhile (markReload) makes the
-    // running load go again once it ends, and only its last reply is
-    // published, so the table never shows data older than the reload. A
-    // failure publishes the page's error state. `load` must outlive this
-    // call.
-    QCoro::Task<> loadOnce(const char* what, const std::function<QCoro::Task<Loaded>(const User&)>& load) {
-        if (loading_) {
-            again_ = again_ || serving_ != reloads_;
+    // state, which is then published. The page asks for the load once, when
+    // built, and a reload asks again after superseding the loads before it
+    // (see PageCubit::startLoad): one reply is published, never one older
+    // than the last reload. A failure publishes the page's error state.
+    // `load` must outlive this call.
+    QCoro::Task<> loadTable(const char* what, const std::function<QCoro::Task<Loaded>(const User&)>& load) {
+        const std::optional<typename PageCubit<State>::LoadTicket> ticket = this->startLoad();
+        if (!ticket)
             co_return;
-        }
-        loading_ = true;
         std::optional<Loaded> loaded;
-        do {
-            again_ = false;
-            serving_ = reloads_;
-            loaded.reset();
-            co_await this->guarded(what, [&](const User& user) -> QCoro::Task<> { loaded = co_await load(user); });
-        } while (again_);
-        loading_ = false;
-        if (loaded)
+        co_await this->guardedLoad(what, *ticket,
+                                   [&](const User& user) -> QCoro::Task<> { loaded = co_await load(user); });
+        if (loaded && this->isCurrent(*ticket))
             this->emitState(std::move(*loaded));
     }
-
-    // A reload was asked for: data loaded before now is out of date. Call it
-    // before publishing the initial state of a reload.
-    void markReload() { ++reloads_; }
 
     // "New": the loading state, `create` asks the backend for a new record,
     // which is appended in edit to the loaded state's own lists. With
@@ -278,8 +263,4 @@ protected:
 
 private:
     bool creating_ = false; // a "New" waits for its reply
-    bool loading_ = false;
-    bool again_ = false;
-    int reloads_ = 0; // reloads asked for so far
-    int serving_ = 0; // the reload the running load serves
 };

@@ -687,7 +687,7 @@ private slots:
         page->setSelectedMilestone(page->as<MilestonesReachedPageLoadedState>()->milestones[1]);
         QTRY_VERIFY(page->is<MilestonesReachedPageErrorState>());
         backend->setJson("milestone_standings", list({standingJson("71", "2")}));
-        page->retry();
+        page->reload();
         QTRY_VERIFY(page->is<MilestonesReachedPageLoadedState>());
         QCOMPARE(page->as<MilestonesReachedPageLoadedState>()->milestone.id, QString("2"));
     }

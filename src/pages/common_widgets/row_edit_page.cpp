@@ -9,11 +9,10 @@ RowEditPageFrame* RowEditPageFrame::of(const QWidget* widget) {
 }
 
 RowEditPageFrame::RowEditPageFrame(const QString& objectName, RowEditPageWidths widths, QWidget* parent)
-    : PageFrame(objectName, parent), widths_(std::move(widths)) {}
+    : PageFrame(objectName, parent, widths.widths), areaName_(std::move(widths.areaName)) {}
 
 void RowEditPageFrame::showTable(QWidget* screen, RowEditTable* table, int rows, bool lastEditing) {
-    QScrollArea* area =
-        rowEditPageArea(screen, widths_.areaName, widths_.narrowWindow, widths_.narrowWidth, widths_.wideMargin);
+    QScrollArea* area = columnArea(screen, areaName_);
     place_.show(area, table, rows, lastEditing);
     showContent(area);
 }

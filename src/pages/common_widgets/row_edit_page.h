@@ -14,21 +14,18 @@
 #include <type_traits>
 #include <variant>
 
-// How wide an editable table page lays out its table: `narrowWidth` in a
-// window narrower than `narrowWindow`, else the window's width less
-// `wideMargin`. `areaName` names the sideways scroll area (and, with
-// "Column" after it, the one that scrolls up and down).
+// How an editable table page lays out its table: `areaName` names the
+// sideways scroll area (and, with "Column" after it, the one that scrolls up
+// and down); `widths` are the page's (see PageWidths).
 struct RowEditPageWidths {
     QString areaName;
-    int narrowWindow = 800;
-    int narrowWidth = 600;
-    int wideMargin = 200;
+    PageWidths widths = PageFrame::kPageWidths;
 };
 
 // The frame of an editable table page (categories, routes, milestones), on
 // black: one face at a time of the loading view, the error view with
 // "Refresh", or the table in an area that scrolls sideways (see
-// rowEditPageArea). Across redraws it keeps the keyboard focus and the
+// PageFrame::columnArea). Across redraws it keeps the keyboard focus and the
 // scrolled place (see FocusMemory, RowEditScrollKeeper). RowEditPage draws
 // a state holder's states in it.
 class RowEditPageFrame : public PageFrame {
@@ -49,14 +46,14 @@ protected:
     void showTable(QWidget* screen, RowEditTable* table, int rows, bool lastEditing);
 
 private:
-    RowEditPageWidths widths_;
+    QString areaName_;
     RowEditScrollKeeper place_;
 };
 
-// An editable table page: holds its state holder and draws each of its
-// states, at once and after every change. The initial state shows the
-// loading view and starts a load each time it is drawn; the loading state
-// shows the loading view; the error state shows its message, and "Refresh"
+// An editable table page: holds its state holder, draws each of its
+// states, at once and after every change, and starts the holder's load
+// once, when built (`Cubit::fetchData`). The initial and the loading state
+// show the loading view; the error state shows its message, and "Refresh"
 // loads again (`Cubit::reload`); the loaded state is drawn as a `Screen`
 // (built from the state and the holder, with a `table()`).
 template <class Cubit, class Screen> class RowEditPage : public RowEditPageFrame {
@@ -68,6 +65,7 @@ protected:
         : RowEditPageFrame(objectName, std::move(widths), parent), cubit_(std::move(cubit)) {
         connect(cubit_.get(), &CubitBase::stateChanged, this, &RowEditPage::redraw);
         redraw();
+        cubit_->fetchData();
     }
 
 private:
@@ -87,11 +85,10 @@ private:
                 if (auto holder = weak.lock())
                     holder->reload();
             });
-        } else if constexpr (std::is_same_v<State, typename Cubit::InitialState>) {
-            showLoading();
-            cubit_->fetchData();
         } else {
-            static_assert(std::is_same_v<State, typename Cubit::LoadingState>, "a state the page does not draw");
+            static_assert(std::is_same_v<State, typename Cubit::InitialState> ||
+                              std::is_same_v<State, typename Cubit::LoadingState>,
+                          "a state the page does not draw");
             showLoading();
         }
     }

@@ -81,44 +81,6 @@ QString rowControlName(const QString& what, int row) {
     return QStringLiteral("%1, row %2").arg(what).arg(row + 1);
 }
 
-namespace {
-
-// Puts `box` into a sideways area and bounds its width as the window asks;
-// `least` is the width under which the area scrolls instead.
-QScrollArea* sidewaysArea(QWidget* box, const QString& objectName, int narrowWindow, int narrowWidth, int wideMargin,
-                          int least) {
-    auto* sideways = new QScrollArea;
-    setUpPageScrollArea(sideways, objectName, Qt::Horizontal);
-    sideways->setWidget(box);
-    // A bounded width: the content never asks for more than the window
-    // leaves, so the window never grows from it; never narrower than the
-    // content with its margins: the sideways area scrolls instead.
-    box->setMinimumWidth(least);
-    followWindowSize(sideways, [box, narrowWindow, narrowWidth, wideMargin, least](const QSize& window) {
-        box->setMaximumWidth(
-            std::max(least, window.width() < narrowWindow ? narrowWidth : window.width() - wideMargin));
-    });
-    return sideways;
-}
-
-} // namespace
-
-QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
-                             int wideMargin) {
-    auto* upDown = new QScrollArea;
-    setUpPageScrollArea(upDown, objectName + QStringLiteral("Column"), Qt::Vertical);
-    paintBlack(content);
-    upDown->setWidget(content);
-    const int least = std::max(narrowWidth, content->minimumSizeHint().width());
-    return sidewaysArea(upDown, objectName, narrowWindow, narrowWidth, wideMargin, least);
-}
-
-QScrollArea* sidewaysPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
-                              int wideMargin) {
-    paintBlack(content);
-    return sidewaysArea(content, objectName, narrowWindow, narrowWidth, wideMargin, content->minimumSizeHint().width());
-}
-
 void RowEditScrollKeeper::show(QScrollArea* area, RowEditTable* table, int rows, bool lastEditing) {
     if (column_)
         scrolledTo_ = column_->verticalScrollBar()->value();

@@ -31,20 +31,13 @@ class RowEditTable;
 // (rows count from 1 there).
 QString rowControlName(const QString& what, int row);
 
-// The frame of a table page: a black area that scrolls sideways with its
-// scroll bar always shown, holding `content` in an area that scrolls up and
-// down. The content is `narrowWidth` wide in a window narrower than
-// `narrowWindow`, else the window's width less `wideMargin`.
-QScrollArea* rowEditPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
-                             int wideMargin);
-
 // Keeps a table page's place across redraws: every row switch, choice or
 // addition draws the table anew, and the new table scrolls to where the old
 // one was. A row added at the end in edit (by "New") comes into view with
 // its first input focused.
 class RowEditScrollKeeper {
 public:
-    // `area` is what rowEditPageArea made for `table`, which has `rows` rows,
+    // `area` is what PageFrame::columnArea made for `table`, which has `rows` rows,
     // the last in edit when `lastEditing`.
     void show(QScrollArea* area, RowEditTable* table, int rows, bool lastEditing);
 
@@ -53,13 +46,6 @@ private:
     int scrolledTo_ = 0;
     int shownRows_ = -1;
 };
-
-// The same frame for content that scrolls up and down itself (a long list
-// view): only the sideways area, the content as high as the page. The
-// content follows a narrower page down to its own least width (a results
-// list squeezes its texts first), and scrolls sideways only below that.
-QScrollArea* sidewaysPageArea(QWidget* content, const QString& objectName, int narrowWindow, int narrowWidth,
-                              int wideMargin);
 
 // One column: its header text (empty for none), the header's width, the
 // width of its cells and the space right of them (negative: the look's

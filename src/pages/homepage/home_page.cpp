@@ -63,23 +63,10 @@ QString coordinatesText(double latitude, double longitude) {
 // HomePageWidget
 
 HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* page, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)), page_(page) {
-    setObjectName(QStringLiteral("homePageWidget"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scaffold_ = new PageScaffold(this);
-    layout->addWidget(scaffold_);
-
+    : PageFrame(QStringLiteral("homePageWidget"), parent), cubit_(std::move(cubit)), page_(page) {
     scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("homeScrollArea"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFocusPolicy(Qt::NoFocus);                         // Tab goes to the screen's controls
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded); // as on the pages
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->horizontalScrollBar()->setStyleSheet(appScrollBarStyle(Qt::Horizontal, kScrollBarThickness));
+    setUpPageScrollArea(scroll_, QStringLiteral("homeScrollArea"), Qt::Horizontal);
     paintBlack(scroll_);
-    paintBlack(scroll_->viewport());
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!restoringScroll_)
             cubit_->setHorizontalScroll(value);
@@ -90,8 +77,10 @@ HomePageWidget::HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* pa
 }
 
 void HomePageWidget::redraw() {
+    // A gym chosen with the keyboard keeps the focus on the drop-down.
+    rememberFocus();
     std::visit(overloaded{
-                   [&](const HomePageInitialState&) { scaffold_->showLoading(); },
+                   [&](const HomePageInitialState&) { showLoading(); },
                    [&](const HomePageErrorState& error) {
                        // Nothing is lost by a failed load: the sign-in stays, and
                        // signing out is still at hand.
@@ -100,12 +89,12 @@ void HomePageWidget::redraw() {
                            if (auto cubit = weak.lock())
                                cubit->logout();
                        };
-                       scaffold_->showError(error.errorMessage,
-                                            [weak] {
-                                                if (auto cubit = weak.lock())
-                                                    cubit->retry();
-                                            },
-                                            {{QStringLiteral("Sign out"), QStringLiteral("signOutLink"), signOut}});
+                       showError(error.errorMessage,
+                                 [weak] {
+                                     if (auto cubit = weak.lock())
+                                         cubit->retry();
+                                 },
+                                 {{QStringLiteral("Sign out"), QStringLiteral("signOutLink"), signOut}});
                    },
                    [&](const HomePageLoadedState& loaded) { showScreen(loaded); },
                },
@@ -116,7 +105,6 @@ void HomePageWidget::showScreen(const HomePageLoadedState& loaded) {
     // The old screen may be running the handler that led here: hide it now
     // and delete it later.
     restoringScroll_ = true;
-    focus_.remember(scroll_->widget());
     if (QWidget* previous = scroll_->takeWidget()) {
         previous->hide();
         previous->deleteLater();
@@ -125,10 +113,9 @@ void HomePageWidget::showScreen(const HomePageLoadedState& loaded) {
     screen->setMinimumWidth(kMinWidth);
     connect(screen, &HomeScreen::eventOpened, this, &HomePageWidget::eventOpened);
     scroll_->setWidget(screen);
-    scaffold_->showContent(scroll_);
+    showContent(scroll_);
     scroll_->horizontalScrollBar()->setValue(cubit_->horizontalScroll());
     restoringScroll_ = false;
-    focus_.restore(screen); // a gym chosen with the keyboard keeps the focus on the drop-down
 }
 
 // ---------------------------------------------------------------------------

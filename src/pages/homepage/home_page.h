@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cubits/homepage/home_page_state.h"
-#include "pages/common_widgets/focus_memory.h"
+#include "pages/common_widgets/page_frame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,15 +25,14 @@ PasswordChangeActions passwordChangeActions(const std::shared_ptr<HomePageCubit>
 // digit after the point: "46.77, 23.59", "0.0, 0.0".
 QString coordinatesText(double latitude, double longitude);
 
-// Redraws on every home state through a PageScaffold: the loading view, the
-// error view, or the loaded HomeScreen in a horizontal scroll area at least
-// 800 wide whose always-visible scrollbar keeps its position in the state
+// The home screen (see PageFrame): the loading view, the error view with
+// "Refresh" and "Sign out", or the loaded HomeScreen in a horizontal scroll
+// area at least 800 wide whose scroll bar keeps its position in the state
 // holder.
-class HomePageWidget : public QWidget {
+class HomePageWidget : public PageFrame {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 800;
-    static constexpr int kScrollBarThickness = 10;
 
     HomePageWidget(std::shared_ptr<HomePageCubit> cubit, QWidget* page, QWidget* parent = nullptr);
 
@@ -48,10 +47,8 @@ private:
 
     std::shared_ptr<HomePageCubit> cubit_;
     QPointer<QWidget> page_;
-    PageScaffold* scaffold_ = nullptr;
     QScrollArea* scroll_ = nullptr; // the loaded screen's, kept across states
     bool restoringScroll_ = false;
-    FocusMemory focus_;
 };
 
 // The root of the main window while a user is signed in. Starts fetchData

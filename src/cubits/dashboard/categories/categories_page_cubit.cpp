@@ -31,11 +31,11 @@ QCoro::Task<> CategoriesPageCubit::fetchData() {
         // Shown in read, in the backend's order.
         co_return CategoriesPageLoadedState{eventId, EditableRows<Category>(std::move(categories))};
     };
-    co_await loadOnce("loading the categories", load);
+    co_await loadTable("loading the categories", load);
 }
 
 void CategoriesPageCubit::reloadPage(QString eventId) {
-    markReload();
+    supersedeLoads();
     emitState(CategoriesPageInitialState{eventId});
     fetchData();
 }

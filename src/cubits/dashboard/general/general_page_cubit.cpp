@@ -74,14 +74,14 @@ bool GeneralPageCubit::hasUnsavedEdits() const {
 
 QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
     auto self = sharedFromThis<GeneralPageCubit>();
-    // The screen starts a load each time it draws the initial state, and a
-    // reload draws it too: one load at a time, or a second one would
-    // replace the form (and what was typed into it) once more.
-    if (loadRunning_)
+    // One load per reload: a second one would replace the form (and what was
+    // typed into it) once more.
+    const std::optional<LoadTicket> ticket = startLoad();
+    if (!ticket)
         co_return;
-    loadRunning_ = true;
+    const LoadTicket current = *ticket;
     failedEventId_ = eventId;
-    co_await guarded("loading the event settings", [&](const User& user) -> QCoro::Task<> {
+    co_await guardedLoad("loading the event settings", current, [&](const User& user) -> QCoro::Task<> {
         // Only the first load of the page loads.
         const auto* initial = as<GeneralPageInitialState>();
         if (!initial)
@@ -90,6 +90,8 @@ QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
         // The event's record and the scoring types.
         const QJsonObject record = co_await service_->getEventFullResponse(user, stateEventId);
         const QList<ScoringTypePtr> scoringTypes = co_await service_->getScoringTypeList(user);
+        if (!isCurrent(current))
+            co_return;
         // An empty record is a blank form for an event not set up yet.
         const bool blank = record.isEmpty();
         const QString badge = blank ? QString() : requireString(record, badgeKey);
@@ -125,13 +127,15 @@ QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
                                       holder(record, QStringLiteral("scoring_type")),
                                       holder(record, QStringLiteral("description")),
                                       holder(record, QStringLiteral("terms_and_conditions"))};
+        if (!isCurrent(current))
+            co_return;
         savedValues_ = loaded.values();
         emitState(std::move(loaded));
     });
-    loadRunning_ = false;
 }
 
 void GeneralPageCubit::reloadPage(QString eventId) {
+    supersedeLoads();
     emitState(GeneralPageInitialState{eventId});
     fetchData(eventId);
 }

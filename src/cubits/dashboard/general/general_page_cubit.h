@@ -21,9 +21,14 @@ public:
                                                     std::shared_ptr<SecureStorageService> storage,
                                                     std::shared_ptr<GeneralPageService> service = {});
 
-    // Loads the page; acts only in the initial state, and not while a load
-    // runs already. `eventId` names the event in an error state.
+    // Loads the page; acts only in the initial state, once however often it
+    // is called there. `eventId` names the event in an error state.
     QCoro::Task<> fetchData(QString eventId);
+    // The same for the event of the initial state.
+    QCoro::Task<> fetchData() {
+        const auto* initial = as<GeneralPageInitialState>();
+        return fetchData(initial ? initial->eventId : failedEventId_);
+    }
     void reloadPage(QString eventId);
     // Sends the form; a refusal comes with the reply's "msg". The page stays
     // as it is in every case.
@@ -57,7 +62,6 @@ private:
     void republish(GeneralPageLoadedState next);
 
     QString failedEventId_; // the event id an error state names
-    bool loadRunning_ = false;
     // The values the backend holds as far as this page knows: as loaded, or
     // as last saved.
     std::optional<GeneralPageValues> savedValues_;

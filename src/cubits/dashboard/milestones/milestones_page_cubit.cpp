@@ -20,25 +20,24 @@ void MilestonesPageCubit::publishFailure(const std::exception& error) {
 
 QCoro::Task<> MilestonesPageCubit::fetchData() {
     auto self = sharedFromThis<MilestonesPageCubit>();
+    // Only the first load of the page loads.
     const auto* initial = as<MilestonesPageInitialState>();
-    // A load already under way serves this call too: a second reply would
-    // put back in read a row switched to edit after the first.
-    if (!initial || fetching_)
+    if (!initial)
         co_return;
     const MilestonesPageInitialState start = *initial;
     eventId_ = start.eventId;
-    fetching_ = true;
-    co_await guarded("loading the milestones", [&](const User& user) -> QCoro::Task<> {
+    const std::function<QCoro::Task<MilestonesPageLoadedState>(const User&)> load =
+        [&](const User& user) -> QCoro::Task<MilestonesPageLoadedState> {
         QList<Milestone> milestones = co_await service_->getMilestonesService(user, start.eventId);
         QList<MilestoneType> types = co_await service_->getMilestoneTypesService(user);
-        fetching_ = false;
-        emitState(
-            MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.eventId, std::move(types)});
-    });
-    fetching_ = false;
+        co_return MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.eventId, std::move(types)};
+    };
+    co_await loadTable("loading the milestones", load);
 }
 
+// The name (sic) is the one the system is built to; it stays.
 void MilestonesPageCubit::relodePage(QString eventId) {
+    supersedeLoads();
     emitState(MilestonesPageInitialState{std::move(eventId)});
     fetchData();
 }

@@ -52,6 +52,5 @@ private:
 
     // What an error state reloads.
     QString eventId_;
-    bool fetching_ = false;
     std::shared_ptr<MilestonePageService> service_;
 };

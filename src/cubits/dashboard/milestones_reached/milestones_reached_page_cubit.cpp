@@ -28,24 +28,19 @@ QCoro::Task<> MilestonesReachedPageCubit::fetchData() {
         co_return;
     const MilestonesReachedPageInitialState start = *initial;
     loading_ = start;
-    const int generation = generation_;
-    co_await guarded("loading the milestones reached", [&](const User& user) -> QCoro::Task<> {
-        try {
-            co_await loadReached(user, start, generation);
-        } catch (...) {
-            // A load overtaken by a newer one fails quietly: the newer one speaks.
-            if (generation != generation_)
-                co_return;
-            throw;
-        }
-    });
+    const std::optional<LoadTicket> ticket = startLoad();
+    if (!ticket)
+        co_return;
+    const LoadTicket current = *ticket;
+    co_await guardedLoad("loading the milestones reached", current,
+                         [&](const User& user) -> QCoro::Task<> { co_await loadReached(user, start, current); });
 }
 
 QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReachedPageInitialState start,
-                                                      int generation) {
+                                                      LoadTicket ticket) {
     auto self = sharedFromThis<MilestonesReachedPageCubit>();
     QList<Milestone> milestones = co_await milestones_->getMilestonesService(user, start.eventId);
-    if (generation != generation_)
+    if (!isCurrent(ticket))
         co_return;
     if (milestones.isEmpty()) {
         emitState(
@@ -53,7 +48,7 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
         co_return;
     }
     QList<Category> categories = co_await categories_->getMyCategoriesList(user, start.eventId);
-    if (generation != generation_)
+    if (!isCurrent(ticket))
         co_return;
     if (categories.isEmpty()) {
         emitState(
@@ -62,7 +57,7 @@ QCoro::Task<> MilestonesReachedPageCubit::loadReached(User user, MilestonesReach
     }
     const Milestone selected = start.milestone.id.isEmpty() ? milestones.first() : start.milestone;
     QList<MilestoneStanding> standings = co_await reached_->getMilestoneStandings(user, start.eventId, selected.id);
-    if (generation != generation_)
+    if (!isCurrent(ticket))
         co_return;
     emitState(MilestonesReachedPageLoadedState{start.eventDetails, start.eventId, selected, std::move(milestones),
                                                std::move(standings), std::move(categories), ResultsFreshness::now()});
@@ -74,14 +69,14 @@ QCoro::Task<> MilestonesReachedPageCubit::refresh() {
     if (!loaded)
         co_return;
     const MilestonesReachedPageInitialState start{loaded->eventId, loaded->eventDetails, loaded->milestone};
-    const int generation = ++generation_;
+    const LoadTicket ticket = supersedeLoads();
     try {
-        co_await loadReached(authCubit_->getUser(), start, generation);
+        co_await loadReached(authCubit_->getUser(), start, ticket);
     } catch (const std::exception& error) {
         // Written out: a reload by itself keeps the list, marked.
         qDebug().noquote() << "refreshing the milestones reached failed:" << errorText(error);
         const auto* shown = as<MilestonesReachedPageLoadedState>();
-        if (generation != generation_ || !shown)
+        if (!isCurrent(ticket) || !shown)
             co_return;
         MilestonesReachedPageLoadedState kept = *shown;
         kept.freshness.connectionLost = true;
@@ -90,7 +85,7 @@ QCoro::Task<> MilestonesReachedPageCubit::refresh() {
 }
 
 void MilestonesReachedPageCubit::restart(MilestonesReachedPageInitialState start) {
-    ++generation_;
+    supersedeLoads();
     emitState(std::move(start));
     fetchData();
 }
@@ -107,7 +102,7 @@ void MilestonesReachedPageCubit::reloadPage() {
         setSelectedMilestone(loaded->milestone);
 }
 
-void MilestonesReachedPageCubit::retry() {
+void MilestonesReachedPageCubit::reload() {
     const auto* error = as<MilestonesReachedPageErrorState>();
     if (!error)
         return;

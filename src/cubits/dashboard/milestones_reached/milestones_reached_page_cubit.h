@@ -37,8 +37,8 @@ public:
     void setSelectedMilestone(Milestone milestone);
     // The loaded milestone's standings again (setSelectedMilestone with it).
     void reloadPage();
-    // From the error state: loads the milestone it was loading again.
-    void retry();
+    // "Refresh" after a failure: loads the milestone it was loading again.
+    void reload();
     // In the loaded state, loads the shown milestone again while the list
     // stays shown: the new list when it comes, else the same list marked as
     // kept after a lost connection. A reload or another selection started
@@ -82,8 +82,8 @@ private:
     // How the activity log names the participant.
     QString participantText(const QString& participantId) const;
 
-    // The steps of a load of `start` begun at `generation`.
-    QCoro::Task<> loadReached(User user, MilestonesReachedPageInitialState start, int generation);
+    // The steps of a load of `start` holding `ticket`.
+    QCoro::Task<> loadReached(User user, MilestonesReachedPageInitialState start, LoadTicket ticket);
 
     // What the error state of a failed load carries.
     MilestonesReachedPageInitialState loading_;
@@ -92,5 +92,4 @@ private:
     std::shared_ptr<CategoriesPageService> categories_ = std::make_shared<CategoriesPageService>();
     // The participant actions, shared with the standings page.
     std::shared_ptr<ParticipantChanges> changes_;
-    int generation_ = 0;
 };

@@ -60,12 +60,11 @@ QCoro::Task<> RoutesPageCubit::fetchData() {
         loaded.colors = std::move(colors);
         co_return loaded;
     };
-    // Load, once at a time.
-    co_await loadOnce("loading the routes", load);
+    co_await loadTable("loading the routes", load);
 }
 
 void RoutesPageCubit::reloadPage(QString eventId) {
-    markReload();
+    supersedeLoads();
     emitState(RoutesPageInitialState{eventId});
     fetchData();
 }

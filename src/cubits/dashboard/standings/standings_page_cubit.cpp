@@ -70,23 +70,18 @@ QCoro::Task<> StandingsPageCubit::fetchData() {
     auto self = sharedFromThis<StandingsPageCubit>();
     if (!is<StandingsPageInitialState>())
         co_return;
-    const int generation = generation_;
-    co_await guarded("loading the standings", [&](const User& user) -> QCoro::Task<> {
-        try {
-            co_await loadStandings(user, generation);
-        } catch (...) {
-            // A load overtaken by a reload fails quietly: the newer one speaks.
-            if (generation != generation_)
-                co_return;
-            throw;
-        }
-    });
+    const std::optional<LoadTicket> ticket = startLoad();
+    if (!ticket)
+        co_return;
+    const LoadTicket current = *ticket;
+    co_await guardedLoad("loading the standings", current,
+                         [&](const User& user) -> QCoro::Task<> { co_await loadStandings(user, current); });
 }
 
-QCoro::Task<> StandingsPageCubit::loadStandings(User user, int generation) {
+QCoro::Task<> StandingsPageCubit::loadStandings(User user, LoadTicket ticket) {
     auto self = sharedFromThis<StandingsPageCubit>();
     QList<Category> categories = co_await categories_->getMyCategoriesList(user, eventId_);
-    if (generation != generation_)
+    if (!isCurrent(ticket))
         co_return;
     if (categories.isEmpty()) {
         emitState(StandingsPageErrorState{eventId_, kNoCategory, true});
@@ -94,7 +89,7 @@ QCoro::Task<> StandingsPageCubit::loadStandings(User user, int generation) {
     }
     Category selected = co_await storedSelection(categories);
     QList<Participant> participants = co_await standings_->getCategoriesParticipantsList(user, eventId_, selected.id);
-    if (generation != generation_)
+    if (!isCurrent(ticket))
         co_return;
     emitState(StandingsPageLoadedState{std::move(categories), std::move(selected), std::move(participants),
                                        ResultsFreshness::now()});
@@ -104,14 +99,14 @@ QCoro::Task<> StandingsPageCubit::refresh() {
     auto self = sharedFromThis<StandingsPageCubit>();
     if (!is<StandingsPageLoadedState>())
         co_return;
-    const int generation = ++generation_;
+    const LoadTicket ticket = supersedeLoads();
     try {
-        co_await loadStandings(authCubit_->getUser(), generation);
+        co_await loadStandings(authCubit_->getUser(), ticket);
     } catch (const std::exception& error) {
         // Written out: a reload by itself keeps the list, marked.
         qDebug().noquote() << "refreshing the standings failed:" << errorText(error);
         const auto* shown = as<StandingsPageLoadedState>();
-        if (generation != generation_ || !shown)
+        if (!isCurrent(ticket) || !shown)
             co_return;
         StandingsPageLoadedState kept = *shown;
         kept.freshness.connectionLost = true;
@@ -137,7 +132,7 @@ QCoro::Task<QList<CategoryStandings>> StandingsPageCubit::allStandings() {
 }
 
 void StandingsPageCubit::reloadPage() {
-    ++generation_;
+    supersedeLoads();
     emitState(StandingsPageInitialState{eventId_});
     fetchData();
 }

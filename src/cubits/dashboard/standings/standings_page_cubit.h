@@ -51,7 +51,7 @@ public:
     // The initial state, then a load nobody waits for.
     void reloadPage();
     // "Refresh" after a failure: reloadPage.
-    void retry() { reloadPage(); }
+    void reload() { reloadPage(); }
     // In the loaded state, loads the shown category again while the list
     // stays shown: the new standings when they come, else the same list
     // marked as kept after a lost connection. A reload started meanwhile
@@ -112,8 +112,8 @@ private:
     QCoro::Task<Category> storedSelection(QList<Category> categories);
     // How the activity log names the participant.
     QString participantText(const QString& participantId) const;
-    // The steps of a load started at `generation`.
-    QCoro::Task<> loadStandings(User user, int generation);
+    // The steps of a load holding `ticket`.
+    QCoro::Task<> loadStandings(User user, LoadTicket ticket);
 
     QString eventId_;
     std::shared_ptr<SecureStorageService> storage_;
@@ -122,6 +122,4 @@ private:
     std::shared_ptr<CategoriesPageService> categories_ = std::make_shared<CategoriesPageService>();
     // The participant actions, shared with the milestones reached page.
     std::shared_ptr<ParticipantChanges> changes_;
-    // Counts reloads; a load publishes only when none came after its start.
-    int generation_ = 0;
 };

@@ -22,41 +22,27 @@ QVBoxLayout* column(QWidget* widget, int spacing = 0) {
 } // namespace
 
 DashboardContentWidget::DashboardContentWidget(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("dashboardContentWidget"));
-    auto* layout = column(this);
-    scaffold_ = new PageScaffold(this);
-    layout->addWidget(scaffold_);
+    : PageFrame(QStringLiteral("dashboardContentWidget"), parent), cubit_(std::move(cubit)) {
     connect(cubit_.get(), &CubitBase::stateChanged, this, &DashboardContentWidget::redraw);
     redraw();
 }
 
 void DashboardContentWidget::redraw() {
+    // A saved setting draws the overview anew: the focus stays on the
+    // control that made it.
+    rememberFocus();
     std::visit(overloaded{
-                   [&](const DashboardPageInitialState&) { scaffold_->showLoading(); },
+                   [&](const DashboardPageInitialState&) { showLoading(); },
                    [&](const DashboardPageErrorState& error) {
                        std::weak_ptr<DashboardPageCubit> weak = cubit_;
-                       scaffold_->showError(error.errorMessage, [weak] {
+                       showError(error.errorMessage, [weak] {
                            if (auto holder = weak.lock())
                                holder->reloadPage();
                        });
                    },
                    [&](const DashboardPageLoadedState& loaded) {
-                       auto* area = new QScrollArea;
-                       setUpPageScrollArea(area, QStringLiteral("overviewScrollArea"), Qt::Horizontal);
                        auto* screen = new DashboardContentScreen(loaded, cubit_);
-                       area->setWidget(screen);
-                       followWindowSize(area, [screen](const QSize& window) {
-                           screen->setFixedWidth(window.width() < kNarrowWindow ? kNarrowWidth
-                                                                                : window.width() - kWideMargin);
-                       });
-                       // A saved setting draws the overview anew: the focus stays
-                       // on the control that made it.
-                       if (shown_)
-                           focus_.remember(shown_);
-                       scaffold_->showContent(area);
-                       shown_ = area;
-                       focus_.restore(area);
+                       showContent(sidewaysArea(screen, QStringLiteral("overviewScrollArea"), widths().narrowWidth));
                    },
                },
                cubit_->state());

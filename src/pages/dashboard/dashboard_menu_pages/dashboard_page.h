@@ -2,7 +2,8 @@
 
 #include "cubits/dashboard/overview/dashboard_page_state.h"
 #include "pages/common_widgets/date_time_pickers.h"
-#include "pages/common_widgets/focus_memory.h"
+#include "pages/common_widgets/page_frame.h"
+#include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,26 +13,18 @@
 class DashboardPageCubit;
 class PageScaffold;
 
-// Chooses the overview's view by state through a PageScaffold: the loading
-// view, the error view with "Refresh", or the DashboardContentScreen in a
-// horizontally scrolling area (always-visible scrollbar) where it is 600
-// wide in a window narrower than 800, else the window's width less 200.
-class DashboardContentWidget : public QWidget {
+// The event's overview (see PageFrame): the loading view, the error view
+// with "Refresh", or the DashboardContentScreen in an area that scrolls
+// sideways, never narrower than 600.
+class DashboardContentWidget : public PageFrame {
     Q_OBJECT
 public:
-    static constexpr int kNarrowWindow = 800;
-    static constexpr int kNarrowWidth = 600;
-    static constexpr int kWideMargin = 200;
-
     DashboardContentWidget(std::shared_ptr<DashboardPageCubit> cubit, QWidget* parent = nullptr);
 
 private:
     void redraw();
 
     std::shared_ptr<DashboardPageCubit> cubit_;
-    PageScaffold* scaffold_ = nullptr;
-    QPointer<QWidget> shown_;
-    FocusMemory focus_;
 };
 
 // The overview page of the event dashboard, on black. Holds its state

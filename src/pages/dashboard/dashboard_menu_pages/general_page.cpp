@@ -75,47 +75,29 @@ QCoro::Task<bool> GeneralPage::mayLeave() {
 }
 
 GeneralPageWidget::GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)) {
-    setObjectName(QStringLiteral("generalPageWidget"));
-    scaffold_ = new PageScaffold(this);
-    general_form::column(this)->addWidget(scaffold_);
+    : PageFrame(QStringLiteral("generalPageWidget"), parent), cubit_(std::move(cubit)) {
     connect(cubit_.get(), &CubitBase::stateChanged, this, &GeneralPageWidget::redraw);
     redraw();
+    cubit_->fetchData();
 }
 
 void GeneralPageWidget::redraw() {
     // A change of the scoring type, the check-in choice or the badge passes
     // through the loading view: the rebuilt form takes the focus back.
-    if (form_ && scaffold_->current() == form_)
-        focus_.remember(form_);
+    rememberFocus();
     std::visit(overloaded{
-                   [&](const GeneralPageInitialState& initial) {
-                       scaffold_->showLoading();
-                       cubit_->fetchData(initial.eventId);
-                   },
-                   [&](const GeneralPageLoadingState&) { scaffold_->showLoading(); },
+                   [&](const GeneralPageInitialState&) { showLoading(); },
+                   [&](const GeneralPageLoadingState&) { showLoading(); },
                    [&](const GeneralPageErrorState& error) {
                        std::weak_ptr<GeneralPageCubit> weak = cubit_;
-                       scaffold_->showError(error.message, [weak, eventId = error.eventId] {
+                       showError(error.message, [weak, eventId = error.eventId] {
                            if (auto holder = weak.lock())
                                holder->reloadPage(eventId);
                        });
                    },
                    [&](const GeneralPageLoadedState& loaded) {
-                       auto* area = new QScrollArea;
-                       setUpPageScrollArea(area, QStringLiteral("generalScrollArea"), Qt::Horizontal);
                        auto* screen = new GeneralScreen(loaded, cubit_);
-                       area->setWidget(screen);
-                       // A bounded width: the screen never asks for more than
-                       // the window leaves, so the window never grows from it.
-                       screen->setMinimumWidth(kNarrowWidth);
-                       followWindowSize(area, [screen](const QSize& window) {
-                           screen->setMaximumWidth(window.width() < kNarrowWindow ? kNarrowWidth
-                                                                                  : window.width() - kWideMargin);
-                       });
-                       scaffold_->showContent(area);
-                       form_ = area;
-                       focus_.restore(area);
+                       showContent(sidewaysArea(screen, QStringLiteral("generalScrollArea"), widths().narrowWidth));
                    },
                },
                cubit_->state());

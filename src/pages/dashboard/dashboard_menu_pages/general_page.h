@@ -3,8 +3,8 @@
 #include "cubits/change_result.h"
 #include "cubits/dashboard/general/general_page_state.h"
 #include "pages/common_widgets/date_time_pickers.h"
-#include "pages/common_widgets/focus_memory.h"
 #include "pages/common_widgets/leave_guard.h"
+#include "pages/common_widgets/page_frame.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -82,25 +82,16 @@ private:
     FileChooser fileChooser_ = chooseImageFile;
 };
 
-// Chooses the view by state through a PageScaffold: the loading view (the
-// initial state also starts a load each time it is drawn), the error view
-// with "Refresh", or the form in a horizontally scrolling area with an
-// always-visible scroll bar, 600 wide in a window narrower than 800, else
-// the window's width less 200 (never wider than the area's room).
-class GeneralPageWidget : public QWidget {
+// The event settings page (see PageFrame): the loading view, the error view
+// with "Refresh", or the form in an area that scrolls sideways, never
+// narrower than 600. It starts its holder's load once, when built.
+class GeneralPageWidget : public PageFrame {
     Q_OBJECT
 public:
-    static constexpr int kNarrowWindow = 800;
-    static constexpr int kNarrowWidth = 600;
-    static constexpr int kWideMargin = 200;
-
     explicit GeneralPageWidget(std::shared_ptr<GeneralPageCubit> cubit, QWidget* parent = nullptr);
 
 private:
     void redraw();
 
     std::shared_ptr<GeneralPageCubit> cubit_;
-    PageScaffold* scaffold_ = nullptr;
-    QPointer<QWidget> form_; // the shown form, while it is shown
-    FocusMemory focus_;
 };

@@ -79,7 +79,7 @@ using namespace milestones_table;
 
 MilestonesPage::MilestonesPage(std::shared_ptr<MilestonesPageCubit> cubit, QWidget* parent)
     : RowEditPage(std::move(cubit), QStringLiteral("milestonesPage"),
-                  {QStringLiteral("milestonesScrollArea"), 1000, 800}, parent) {}
+                  {QStringLiteral("milestonesScrollArea"), kWidePageWidths}, parent) {}
 
 MilestoneRuleCell::MilestoneRuleCell(RowStatus status, int row, QString label, QList<MilestoneType> types,
                                      std::function<void(const QString&)> choose, QWidget* parent)

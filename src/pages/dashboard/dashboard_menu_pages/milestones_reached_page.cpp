@@ -11,14 +11,12 @@
 #include <QVBoxLayout>
 
 MilestonesReachedPage::MilestonesReachedPage(std::shared_ptr<MilestonesReachedPageCubit> cubit, QWidget* parent)
-    : ResultsPage(std::move(cubit), QStringLiteral("milestonesReachedPage"),
-                  QStringLiteral("milestonesReachedScrollArea"), parent) {
-    start();
-}
-
-MilestonesReachedScreen* MilestonesReachedPage::buildScreen(const MilestonesReachedPageLoadedState& loaded) {
-    return new MilestonesReachedScreen(loaded, cubit());
-}
+    : ResultsPage(
+          cubit, QStringLiteral("milestonesReachedPage"), QStringLiteral("milestonesReachedScrollArea"),
+          [cubit](const MilestonesReachedPageLoadedState& loaded) {
+              return new MilestonesReachedScreen(loaded, cubit);
+          },
+          parent) {}
 
 MilestonesReachedScreen::MilestonesReachedScreen(const MilestonesReachedPageLoadedState& state,
                                                  std::shared_ptr<MilestonesReachedPageCubit> cubit, QWidget* parent)

@@ -18,9 +18,6 @@ class MilestonesReachedPage : public ResultsPage<MilestonesReachedPageCubit, Mil
     Q_OBJECT
 public:
     explicit MilestonesReachedPage(std::shared_ptr<MilestonesReachedPageCubit> cubit, QWidget* parent = nullptr);
-
-protected:
-    MilestonesReachedScreen* buildScreen(const MilestonesReachedPageLoadedState& loaded) override;
 };
 
 // One loaded state: "Select a milestone", the milestone selector with

@@ -19,14 +19,12 @@
 #include <QVBoxLayout>
 
 StandingsPage::StandingsPage(std::shared_ptr<StandingsPageCubit> cubit, EventDetails eventDetails, QWidget* parent)
-    : ResultsPage(std::move(cubit), QStringLiteral("standingsPage"), QStringLiteral("standingsScrollArea"), parent),
-      eventDetails_(std::move(eventDetails)) {
-    start();
-}
-
-StandingsScreen* StandingsPage::buildScreen(const StandingsPageLoadedState& loaded) {
-    return new StandingsScreen(loaded, cubit(), eventDetails_.name, eventDetails_.endDate);
-}
+    : ResultsPage(
+          cubit, QStringLiteral("standingsPage"), QStringLiteral("standingsScrollArea"),
+          [cubit, name = eventDetails.name, end = eventDetails.endDate](const StandingsPageLoadedState& loaded) {
+              return new StandingsScreen(loaded, cubit, name, end);
+          },
+          parent) {}
 
 namespace {
 

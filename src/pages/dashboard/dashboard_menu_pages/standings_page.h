@@ -19,12 +19,6 @@ class StandingsPage : public ResultsPage<StandingsPageCubit, StandingsScreen> {
     Q_OBJECT
 public:
     StandingsPage(std::shared_ptr<StandingsPageCubit> cubit, EventDetails eventDetails, QWidget* parent = nullptr);
-
-protected:
-    StandingsScreen* buildScreen(const StandingsPageLoadedState& loaded) override;
-
-private:
-    EventDetails eventDetails_;
 };
 
 // One loaded state: "Select a category", the category selector with

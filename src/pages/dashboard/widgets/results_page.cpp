@@ -37,7 +37,7 @@ ResultsOutput ResultsPageFrame::outputFor(const QWidget* widget) {
 }
 
 ResultsPageFrame::ResultsPageFrame(const QString& objectName, QString areaName, QWidget* parent)
-    : PageFrame(objectName, parent), areaName_(std::move(areaName)) {}
+    : PageFrame(objectName, parent, kWidePageWidths), areaName_(std::move(areaName)) {}
 
 void ResultsPageFrame::showFailure(const QString& message, bool setupHint, std::function<void()> refresh) {
     if (setupHint)
@@ -53,7 +53,9 @@ void ResultsPageFrame::showScreen(QWidget* screen, QLineEdit* filter, QListView*
     connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) { filter_ = text; });
     const int scrolled = list_ ? list_->verticalScrollBar()->value() : 0;
     list_ = list;
-    showContent(sidewaysPageArea(screen, areaName_, kNarrowWindow, kNarrowWidth, kWideMargin));
+    // The list squeezes its texts first, and the area scrolls sideways only
+    // below the screen's own least width.
+    showContent(sidewaysArea(screen, areaName_, screen->minimumSizeHint().width()));
     if (scrolled > 0) {
         QScrollBar* bar = list->verticalScrollBar();
         const auto once = std::make_shared<QMetaObject::Connection>();

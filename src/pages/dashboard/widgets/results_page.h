@@ -28,16 +28,11 @@ QLabel* freshnessLabel(const ResultsFreshness& freshness, const QString& what, Q
 // The frame of a results page (the standings, the milestones reached), on
 // black: one face at a time of the loading view, the setup hint or the error
 // view with "Refresh", or the page's screen in an area that scrolls
-// sideways: 800 wide in a window narrower than 1000, else the window's width
-// less 200. Across redraws it keeps the keyboard focus and what "Find a
+// sideways (PageFrame::kWidePageWidths). Across redraws it keeps the keyboard focus and what "Find a
 // participant" holds. ResultsPage draws a state holder's states in it.
 class ResultsPageFrame : public PageFrame {
     Q_OBJECT
 public:
-    static constexpr int kNarrowWindow = 1000;
-    static constexpr int kNarrowWidth = 800;
-    static constexpr int kWideMargin = 200;
-
     // The dialogs behind the "Export CSV" and "Print" buttons.
     void setOutput(ResultsOutput output) { output_ = std::move(output); }
     const ResultsOutput& output() const { return output_; }
@@ -71,23 +66,26 @@ private:
     ResultsOutput output_ = ResultsOutput::native();
 };
 
-// A results page: holds its state holder and draws each of its states, at
-// once and after every change. The initial state shows the loading view;
-// the error state its hint or its failure with "Refresh" (`Cubit::retry`);
-// the loaded state the page's `Screen` (see buildScreen), which has a
+// A results page: holds its state holder, draws each of its states, at
+// once and after every change, and starts the holder's load once, when
+// built (`Cubit::fetchData`). The initial state shows the loading view;
+// the error state its hint or its failure with "Refresh" (`Cubit::reload`);
+// the loaded state the page's `Screen`, made by `buildScreen`, which has a
 // `filterBox()` and a `list()`. While shown, the page loads again by itself
 // (`Cubit::refresh`, for the holder's `eventId()`).
 template <class Cubit, class Screen> class ResultsPage : public ResultsPageFrame {
 public:
+    using BuildScreen = std::function<Screen*(const typename Cubit::LoadedState&)>;
+
     const std::shared_ptr<Cubit>& cubit() const { return cubit_; }
 
 protected:
-    ResultsPage(std::shared_ptr<Cubit> cubit, const QString& objectName, QString areaName, QWidget* parent)
-        : ResultsPageFrame(objectName, std::move(areaName), parent), cubit_(std::move(cubit)) {}
-
-    // Draws the state now and after each change, then starts the holder's
-    // load, once: the last step of the page's constructor.
-    void start() {
+    // `buildScreen` is called from the first redraw on, while the page is
+    // still being built: it must not reach into the page's own members.
+    ResultsPage(std::shared_ptr<Cubit> cubit, const QString& objectName, QString areaName, BuildScreen buildScreen,
+                QWidget* parent)
+        : ResultsPageFrame(objectName, std::move(areaName), parent), cubit_(std::move(cubit)),
+          buildScreen_(std::move(buildScreen)) {
         connect(cubit_.get(), &CubitBase::stateChanged, this, &ResultsPage::redraw);
         redraw();
         cubit_->fetchData();
@@ -97,7 +95,6 @@ protected:
                 co_await holder->refresh();
         });
     }
-    virtual Screen* buildScreen(const typename Cubit::LoadedState& loaded) = 0;
 
 private:
     void redraw() {
@@ -108,11 +105,11 @@ private:
                            std::weak_ptr<Cubit> weak = cubit_;
                            showFailure(error.message, error.setupHint, [weak] {
                                if (auto holder = weak.lock())
-                                   holder->retry();
+                                   holder->reload();
                            });
                        },
                        [this](const typename Cubit::LoadedState& loaded) {
-                           Screen* screen = buildScreen(loaded);
+                           Screen* screen = buildScreen_(loaded);
                            showScreen(screen, screen->filterBox(), screen->list());
                        },
                    },
@@ -120,4 +117,5 @@ private:
     }
 
     std::shared_ptr<Cubit> cubit_;
+    BuildScreen buildScreen_;
 };
