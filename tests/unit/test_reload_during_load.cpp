@@ -78,12 +78,12 @@ Table makeTable(const QString& kind, const std::shared_ptr<AuthenticationCubit>&
         return table;
     }
     if (kind == QLatin1String("routes")) {
-        Table table = tableOver(RoutesPageCubit::create(false, "42", auth, storage));
+        Table table = tableOver(RoutesPageCubit::create("42", auth, storage));
         table.listing = "get_routes";
         table.rowsReply = [](const QString& name) { return list({route(name)}); };
         return table;
     }
-    Table table = tableOver(MilestonesPageCubit::create(false, "42", auth));
+    Table table = tableOver(MilestonesPageCubit::create("42", auth));
     table.listing = "get_milestones";
     table.rowsReply = [](const QString& name) { return list({milestone(name)}); };
     return table;
