@@ -15,7 +15,7 @@
 #include "figures.h"
 #include "network/service/authentication_service.h"
 #include "network/service/categories_page_service.h"
-#include "network/service/homepage_service.h"
+#include "network/service/home_page_service.h"
 #include "network/service/routes_page_service.h"
 #include "server_process.h"
 

@@ -62,6 +62,8 @@ struct MilestoneParticipantDetail {
     bool operator==(const MilestoneParticipantDetail&) const = default;
 };
 
+// A participant's route card: rank, total and a line per route. The name is
+// the reply's "scoreboard" key; the projector's scoreboard window is another thing.
 struct Scoreboard {
     std::optional<QString> ranking;
     std::optional<QString> totalPoints;

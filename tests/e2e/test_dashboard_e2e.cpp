@@ -3,15 +3,15 @@
 // deleted draft takes the user back to the reloaded home, and an event with
 // participants cannot be deleted.
 #include "await_task.h"
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
-#include "cubits/homepage/home_page_cubit.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
+#include "cubits/home/home_page_cubit.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_main.h"
-#include "pages/homepage/event_card.h"
-#include "pages/homepage/home_page.h"
+#include "pages/home/event_card.h"
+#include "pages/home/home_page.h"
 #include "signed_in_server.h"
 
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "cubits/scoreboard/scoreboard_cubit.h"
 #include "export/csv.h"
 #include "export/results_table.h"
-#include "network/service/homepage_service.h"
+#include "network/service/home_page_service.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/dashboard/widgets/participant_detail_dialog.h"
 #include "pages/dashboard/widgets/scorecard_choice.h"

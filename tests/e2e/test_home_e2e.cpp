@@ -2,12 +2,12 @@
 // adds its first gym through the gym editor, adds a blank event and sees its
 // card; a second gym opens the home on it; a save the backend refuses is said.
 #include "await_task.h"
-#include "cubits/homepage/home_page_cubit.h"
+#include "cubits/home/home_page_cubit.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"
-#include "pages/homepage/home_page.h"
+#include "pages/home/home_page.h"
 #include "signed_in_server.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 // A signed-in home state holder in its loaded state against the scripted
 // backend, and a shown window to open dialogs over.
 #include "await_task.h"
-#include "cubits/homepage/home_page_cubit.h"
+#include "cubits/home/home_page_cubit.h"
 #include "cubits/session/authentication_cubit.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "queued_memory_storage.h"

@@ -6,7 +6,7 @@
 #include "pages/common_widgets/change_password_dialog.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/password_field.h"
-#include "pages/homepage/home_page.h"
+#include "pages/home/home_page.h"
 #include "signed_in_home.h"
 
 #include <QLineEdit>

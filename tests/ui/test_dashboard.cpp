@@ -4,7 +4,7 @@
 // a check-in window that does not start is said, the climbers' and the
 // live results' links, the results setting, the judges dialog), and the way
 // in from an event card and back to a reloaded home screen.
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "network/backend_settings.h"
 #include "pages/common_widgets/app_colors.h"
@@ -15,12 +15,12 @@
 #include "pages/common_widgets/popup_drop_down.h"
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/dashboard_menu_pages/activity_page.h"
-#include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
-#include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
+#include "pages/check_in/check_in_launch.h"
+#include "pages/check_in/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/dashboard_page.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/dashboard/dashboard_menu_pages/overview/event_facts.h"
-#include "pages/homepage/home_page.h"
+#include "pages/home/home_page.h"
 #include "signed_in_home.h"
 
 #include <QClipboard>

@@ -3,13 +3,13 @@
 // each ends where the application says it does (docs/failures.md) and
 // never in a crash or a loading indicator that turns on and on.
 #include "activity/activity_log.h"
-#include "cubits/dashboard/frame/dashboard_menu_item.h"
+#include "cubits/dashboard/dashboard_home/dashboard_menu_item.h"
 #include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "cubits/session/authentication_cubit.h"
 #include "event_replies.h"
 #include "faulty_link.h"
 #include "network/backend_settings.h"
-#include "login.h"
+#include "pages/login/login_page.h"
 #include "main_app.h"
 #include "network/http_client.h"
 #include "network/service/authentication_service.h"
@@ -20,8 +20,8 @@
 #include "pages/common_widgets/page_scaffold.h"
 #include "pages/dashboard/dashboard_main.h"
 #include "pages/dashboard/widgets/participant_list.h"
-#include "pages/homepage/gym_dropdown.h"
-#include "pages/homepage/home_page.h"
+#include "pages/home/gym_dropdown.h"
+#include "pages/home/home_page.h"
 #include "queued_memory_storage.h"
 #include "snapshot.h"
 

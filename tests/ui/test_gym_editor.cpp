@@ -5,7 +5,7 @@
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
-#include "pages/homepage/gym_editor_dialog.h"
+#include "pages/home/gym_editor_dialog.h"
 #include "signed_in_home.h"
 
 #include <QApplication>

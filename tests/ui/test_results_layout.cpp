@@ -7,7 +7,7 @@
 // says.
 // TOPOUT_SNAPSHOT_DIR=DIR keeps a PNG of each page and size for a look.
 #include "activity/activity_log.h"
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/dashboard/dashboard_main.h"

@@ -14,7 +14,7 @@
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/common_widgets/rounded_panel.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"
-#include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
+#include "pages/dashboard/widgets/participant_handlers.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 #include "pages/dashboard/widgets/participant_list.h"
 #include "pages/dashboard/widgets/results_selector.h"

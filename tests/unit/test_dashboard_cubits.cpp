@@ -4,7 +4,7 @@
 // the judges dialog's holder (list, make, revoke).
 #include "activity/activity_log.h"
 #include "await_task.h"
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/judges/judges_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "BO/dates.h"

@@ -2,8 +2,8 @@
 // gym, gym and event operations, password change and their failures; which
 // of the gym's events are running.
 #include "await_task.h"
-#include "cubits/homepage/home_page_cubit.h"
-#include "cubits/homepage/running_events.h"
+#include "cubits/home/home_page_cubit.h"
+#include "cubits/home/running_events.h"
 #include "cubits/session/authentication_cubit.h"
 #include "network/backend_settings.h"
 #include "queued_memory_storage.h"

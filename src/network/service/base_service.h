@@ -21,6 +21,7 @@ public:
         co_return _evaluateResponse(std::move(response));
     }
 
+    // The leading underscore is part of the name we build to; keep it.
     template <class T> static T _evaluateResponse(NetworkResponse<T> response) {
         if (response.status == Status::ok && response.data.has_value())
             return std::move(*response.data);

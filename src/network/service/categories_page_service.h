@@ -62,9 +62,11 @@ public:
     // The reply's "success" text and "msg".
     QCoro::Task<SuccessTextResponse> getSaveCategory(const User& user, const QString& categoryId,
                                                      const CategoryInput& input, const QString& eventId);
+    // getCategorydelete, like the other get... names here, is the name we build to; keep its spelling.
     QCoro::Task<SuccessTextResponse> getCategorydelete(const User& user, const QString& categoryId);
     // Moves a participant to another category: the reply's "success" text
-    // and "msg".
+    // and "msg". It lives here, not with the participants, because the
+    // operation is named and built as one of the category service's.
     QCoro::Task<SuccessTextResponse> getUpdateParticipantCategoryResult(const User& user, const QString& categoryId,
                                                                         const QString& participantUserId,
                                                                         const QString& eventId);

@@ -1,5 +1,8 @@
 #pragma once
 
+// Named for its class, MilestonePageService (singular, as built to), beside the
+// plural milestones page and holder.
+
 #include "BO/milestone.h"
 #include "BO/milestone_type.h"
 #include "BO/user.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubits/homepage/password_change.h"
+#include "cubits/home/password_change.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +12,6 @@
 
 class QLabel;
 class QLineEdit;
-class QToolButton;
 enum class AppIcon;
 class TextController;
 

@@ -2,7 +2,7 @@
 
 #include "cubits/dashboard/activity/activity_page_cubit.h"
 #include "cubits/dashboard/categories/categories_page_cubit.h"
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "cubits/dashboard/milestones/milestones_page_cubit.h"
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubits/dashboard/frame/dashboard_home_page_state.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_state.h"
 #include "pages/dashboard/dashboard_screen.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "dashboard_screen.h"
 
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"

@@ -13,7 +13,7 @@ const QStringList scratchKeys{
 const QString badgeKey = QStringLiteral("badge");
 const QString defaultBadge = QStringLiteral("default_badge.png");
 
-std::shared_ptr<TextController> holder(const QJsonObject& record, const QString& key) {
+std::shared_ptr<TextController> textController(const QJsonObject& record, const QString& key) {
     return std::make_shared<TextController>(stringOr(record, key));
 }
 } // namespace
@@ -120,13 +120,13 @@ QCoro::Task<> GeneralPageCubit::fetchData(QString eventId) {
                                       selected,
                                       scoringTypes,
                                       requiresCheckIn,
-                                      holder(record, QStringLiteral("name")),
-                                      holder(record, QStringLiteral("start_date")),
-                                      holder(record, QStringLiteral("end_date")),
-                                      holder(record, QStringLiteral("url")),
-                                      holder(record, QStringLiteral("scoring_type")),
-                                      holder(record, QStringLiteral("description")),
-                                      holder(record, QStringLiteral("terms_and_conditions"))};
+                                      textController(record, QStringLiteral("name")),
+                                      textController(record, QStringLiteral("start_date")),
+                                      textController(record, QStringLiteral("end_date")),
+                                      textController(record, QStringLiteral("url")),
+                                      textController(record, QStringLiteral("scoring_type")),
+                                      textController(record, QStringLiteral("description")),
+                                      textController(record, QStringLiteral("terms_and_conditions"))};
         if (!isCurrent(current))
             co_return;
         savedValues_ = loaded.values();

@@ -2,7 +2,7 @@
 
 #include "cubits/dashboard/general/general_page_state.h"
 #include "cubits/page_cubit.h"
-#include "network/service/generalpage_service.h"
+#include "network/service/general_page_service.h"
 
 #include <functional>
 

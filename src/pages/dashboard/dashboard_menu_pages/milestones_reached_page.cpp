@@ -2,7 +2,7 @@
 
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "pages/common_widgets/widget_helpers.h"
-#include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
+#include "pages/dashboard/widgets/participant_handlers.h"
 #include "pages/dashboard/widgets/participant_list.h"
 #include "pages/dashboard/widgets/results_selector.h"
 

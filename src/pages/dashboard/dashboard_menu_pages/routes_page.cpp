@@ -16,7 +16,7 @@
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/common_widgets/tap_filter.h"
 #include "pages/common_widgets/widget_helpers.h"
-#include "pages/dashboard/dashboard_menu_pages/batch_fill_points_dialog.h"
+#include "pages/dashboard/widgets/batch_fill_points_dialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

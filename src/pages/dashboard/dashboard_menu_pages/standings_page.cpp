@@ -7,7 +7,7 @@
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/response_dialog.h"
 #include "pages/common_widgets/widget_helpers.h"
-#include "pages/dashboard/dashboard_menu_pages/participant_handlers.h"
+#include "pages/dashboard/widgets/participant_handlers.h"
 #include "pages/dashboard/widgets/desk_registration_dialog.h"
 #include "pages/dashboard/widgets/participant_list.h"
 #include "pages/dashboard/widgets/results_output.h"

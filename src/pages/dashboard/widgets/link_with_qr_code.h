@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/dashboard/dashboard_menu_pages/check_in_page_qr_code.h"
+#include "pages/check_in/check_in_page_qr_code.h"
 
 #include <QString>
 #include <QWidget>

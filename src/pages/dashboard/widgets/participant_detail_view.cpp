@@ -17,7 +17,7 @@
 #include "pages/dashboard/widgets/participant_actions_widget.h"
 #include "pages/dashboard/widgets/participant_detail_section.h"
 #include "pages/dashboard/widgets/participant_detail_style.h"
-#include "pages/dashboard/widgets/scoreboard_route_row.h"
+#include "pages/dashboard/widgets/route_card_row.h"
 #include "pages/dashboard/widgets/scorecard_choice.h"
 #include "pages/dashboard/widgets/waiting_lines.h"
 
@@ -348,7 +348,7 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
     const QString participantId = inputs_.participant.userId;
     const auto reject = inputs_.actions.reject;
     const std::shared_ptr<ParticipantDetailCubit> cubit = cubit_;
-    const ScoreboardWidths widths = ScoreboardWidths::of(routes);
+    const RouteCardWidths widths = RouteCardWidths::of(routes);
     for (int row = 0; row < routes.size(); ++row) {
         const QString routeId = routes[row].id;
         const QPointer<QWidget> dialog = dialog_;
@@ -368,7 +368,7 @@ QWidget* ParticipantDetailView::buildBody(const ParticipantDetail& detail) {
                 [this, row](ScorecardChoice::Move move) { moveOnCard(row, move); });
         choices_.insert(routeId, choice);
         cardRows_.append(choice);
-        QWidget* line = scoreboardRow(routes[row], row, widths, choice, onReject);
+        QWidget* line = routeCardRow(routes[row], row, widths, choice, onReject);
         // The line being typed stands out: a band with a gold edge.
         line->setAttribute(Qt::WA_StyledBackground);
         line->setStyleSheet(QStringLiteral("#%1[typing=\"true\"] { background: %2; border-left: 3px solid %3; }")

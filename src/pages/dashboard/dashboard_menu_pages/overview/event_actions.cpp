@@ -1,6 +1,6 @@
 #include "event_actions.h"
 
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/judges/judges_cubit.h"
 #include "overview_parts.h"
 #include "pages/common_widgets/alert_dialog.h"
@@ -10,7 +10,7 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/response_dialog.h"
 #include "pages/dashboard/dashboard_main.h"
-#include "pages/dashboard/dashboard_menu_pages/check_in_launch.h"
+#include "pages/check_in/check_in_launch.h"
 #include "pages/dashboard/widgets/judges_dialog.h"
 
 #include <QCoroTask>

@@ -1,4 +1,4 @@
-#include "login.h"
+#include "login_page.h"
 
 #include "cubits/login/login_cubit.h"
 #include "pages/common_widgets/app_assets.h"

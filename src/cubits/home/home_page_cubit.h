@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cubits/homepage/home_page_state.h"
-#include "cubits/homepage/password_change.h"
+#include "cubits/home/home_page_state.h"
+#include "cubits/home/password_change.h"
 #include "cubits/page_cubit.h"
-#include "network/service/homepage_service.h"
+#include "network/service/home_page_service.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubits/dashboard/frame/dashboard_home_page_state.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_state.h"
 #include "cubits/page_cubit.h"
 #include "network/service/dashboard_home_page_service.h"
 

@@ -1,4 +1,4 @@
-#include "network/service/generalpage_service.h"
+#include "network/service/general_page_service.h"
 
 #include "BO/json_read.h"
 

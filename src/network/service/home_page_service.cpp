@@ -1,4 +1,4 @@
-#include "network/service/homepage_service.h"
+#include "network/service/home_page_service.h"
 
 #include "BO/json_read.h"
 

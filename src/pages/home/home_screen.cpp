@@ -2,9 +2,9 @@
 
 #include "home_page.h"
 
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
-#include "cubits/homepage/home_page_cubit.h"
-#include "cubits/homepage/running_events.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
+#include "cubits/home/home_page_cubit.h"
+#include "cubits/home/running_events.h"
 #include "event_card.h"
 #include "gym_dropdown.h"
 #include "gym_editor_dialog.h"

@@ -1,6 +1,6 @@
-#include "pages/homepage/gym_editor_dialog.h"
+#include "pages/home/gym_editor_dialog.h"
 
-#include "cubits/homepage/home_page_cubit.h"
+#include "cubits/home/home_page_cubit.h"
 #include "cubits/text_controller.h"
 #include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"

@@ -1,4 +1,4 @@
-#include "cubits/homepage/home_page_cubit.h"
+#include "cubits/home/home_page_cubit.h"
 
 #include "cubits/detached.h"
 #include "network/service/secure_storage_service.h"

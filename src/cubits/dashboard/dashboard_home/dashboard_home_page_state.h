@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BO/event_details.h"
-#include "cubits/dashboard/frame/dashboard_menu_item.h"
+#include "cubits/dashboard/dashboard_home/dashboard_menu_item.h"
 
 #include <variant>
 

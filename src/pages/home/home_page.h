@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubits/homepage/home_page_state.h"
+#include "cubits/home/home_page_state.h"
 #include "pages/common_widgets/page_frame.h"
 
 #include <QPointer>

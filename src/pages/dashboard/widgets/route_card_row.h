@@ -33,26 +33,26 @@ private:
     bool logged_ = false;
 };
 
-// How wide the name and the time of the scoreboard's rows are: at least
+// How wide the name and the time of the route card's rows are: at least
 // 120, and a time to the minute, and as wide as the widest text of the card
 // (the names up to 140), so that a time is never cut, not even one a card
 // entry writes later, and every row keeps the same columns.
-struct ScoreboardWidths {
+struct RouteCardWidths {
     int name = 120;
     int time = 100;
 
-    static ScoreboardWidths of(const QList<RouteParticipantDetail>& routes);
+    static RouteCardWidths of(const QList<RouteParticipantDetail>& routes);
 };
 
 // The status icon of a route, as `status` ("flashed", "completed", or
 // anything else for not completed) gives it: its picture, size and name.
 void showRouteStatus(QLabel* icon, const QString& status);
 
-// One route of the scoreboard, row `row`: its colour swatch, name (with an
+// One route of the participant's route card, row `row`: its colour swatch, name (with an
 // empty, hidden line under it, "routeLoggedBy<row>", for who set the line
 // when a judge did), time and status icon, `choice` (the route's scorecard entry) and the route's
 // RejectCell, which runs `reject`.
-QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardWidths widths, QWidget* choice,
+QWidget* routeCardRow(const RouteParticipantDetail& route, int row, RouteCardWidths widths, QWidget* choice,
                        std::function<void()> reject);
 
 } // namespace participant_detail

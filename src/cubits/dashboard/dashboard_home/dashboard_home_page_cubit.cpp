@@ -1,4 +1,4 @@
-#include "cubits/dashboard/frame/dashboard_home_page_cubit.h"
+#include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 
 #include "activity/activity_log.h"
 

@@ -1,4 +1,4 @@
-#include "cubits/dashboard/frame/dashboard_menu_item.h"
+#include "cubits/dashboard/dashboard_home/dashboard_menu_item.h"
 
 #include <QStringList>
 

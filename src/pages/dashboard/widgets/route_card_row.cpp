@@ -1,4 +1,4 @@
-#include "scoreboard_route_row.h"
+#include "route_card_row.h"
 
 #include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
@@ -57,9 +57,9 @@ void RejectCell::paintEvent(QPaintEvent*) {
     }
 }
 
-ScoreboardWidths ScoreboardWidths::of(const QList<RouteParticipantDetail>& routes) {
+RouteCardWidths RouteCardWidths::of(const QList<RouteParticipantDetail>& routes) {
     const QFontMetrics metrics(roboto(14));
-    ScoreboardWidths widths;
+    RouteCardWidths widths;
     // Room for a time to the minute, as a card entry writes one, also on a
     // card with no time yet.
     widths.time = std::max(widths.time, metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 2);
@@ -96,7 +96,7 @@ void showRouteStatus(QLabel* icon, const QString& status) {
     icon->setFixedSize(shown.width, shown.width);
 }
 
-QWidget* scoreboardRow(const RouteParticipantDetail& route, int row, ScoreboardWidths widths, QWidget* choice,
+QWidget* routeCardRow(const RouteParticipantDetail& route, int row, RouteCardWidths widths, QWidget* choice,
                        std::function<void()> reject) {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("scoreboardRow") + QString::number(row));
