@@ -28,15 +28,7 @@ protected:
     // lambda; capture by reference only (the caller awaits this task, so its
     // locals outlive the steps).
     template <class Steps> QCoro::Task<bool> guarded(const char* what, Steps steps) {
-        try {
-            const User user = authCubit_->getUser();
-            co_await steps(user);
-            co_return true;
-        } catch (const std::exception& error) {
-            logFailure(what, error);
-            publishFailure(error);
-        }
-        co_return false;
+        return guardedLoad(what, std::nullopt, std::move(steps));
     }
 
     // An action whose answer is true or false: the answer of `ask` for the
@@ -92,19 +84,22 @@ protected:
     bool isCurrent(LoadTicket ticket) const { return ticket == currentLoad_; }
 
     // guarded, for a load holding `ticket`: a failure once the ticket is
-    // stale is logged and publishes nothing.
-    template <class Steps> QCoro::Task<bool> guardedLoad(const char* what, LoadTicket ticket, Steps steps) {
+    // stale is logged and publishes nothing. Without a ticket every failure
+    // publishes.
+    template <class Steps>
+    QCoro::Task<bool> guardedLoad(const char* what, std::optional<LoadTicket> ticket, Steps steps) {
         try {
             const User user = authCubit_->getUser();
             co_await steps(user);
             co_return true;
         } catch (const std::exception& error) {
-            qDebug().noquote() << what << "failed:" << errorText(error);
-            if (isCurrent(ticket))
+            logFailure(what, error);
+            if (!ticket || isCurrent(*ticket))
                 publishFailure(error);
         }
         co_return false;
     }
+
 
     std::shared_ptr<AuthenticationCubit> authCubit_;
 
