@@ -160,6 +160,26 @@ RowEditTable::RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look, 
     layout->addLayout(rows_);
 }
 
+RowEditTable::RowEditTable(const QList<RowEditCellColumn>& columns, RowEditTableLook look, QWidget* parent)
+    : RowEditTable(places(columns), look, parent) {
+    for (const RowEditCellColumn& column : columns)
+        makeCells_.append(column.cell);
+}
+
+QList<RowEditColumn> RowEditTable::places(const QList<RowEditCellColumn>& columns) {
+    QList<RowEditColumn> places;
+    for (const RowEditCellColumn& column : columns)
+        places.append(column.place);
+    return places;
+}
+
+void RowEditTable::addRow(int row, RowStatus status, RowActions actions) {
+    QList<QWidget*> cells;
+    for (const auto& makeCell : makeCells_)
+        cells.append(makeCell(row, status));
+    addRow(row, status, cells, std::move(actions));
+}
+
 void RowEditTable::addRow(int row, RowStatus status, const QList<QWidget*>& cells, RowActions actions) {
     auto* line = new QWidget(this);
     line->setObjectName(QStringLiteral("row%1").arg(row));

@@ -60,6 +60,13 @@ struct RowEditColumn {
     int gapAfter = -1;
 };
 
+// A column as a table page declares it: its header and widths, and the
+// cell it makes for a row, read or in edit (RowEditTable sizes the cell).
+struct RowEditCellColumn {
+    RowEditColumn place;
+    std::function<QWidget*(int row, RowStatus status)> cell;
+};
+
 struct RowEditTableLook {
     QSize headerBand{580, 32}; // dark blue-grey, rounded 5
     int headerWeight = QFont::Bold;
@@ -94,11 +101,17 @@ public:
     static constexpr int kButtonIconSize = 22;
 
     RowEditTable(QList<RowEditColumn> columns, RowEditTableLook look = {}, QWidget* parent = nullptr);
+    // A table whose columns make their own cells: see the addRow that takes
+    // no cells.
+    RowEditTable(const QList<RowEditCellColumn>& columns, RowEditTableLook look = {}, QWidget* parent = nullptr);
 
     // Appends row `row` in `status`: `cells` in column order (each given the
     // column's cell width and the row's height) and its two buttons (none
     // when neither action is given).
     void addRow(int row, RowStatus status, const QList<QWidget*>& cells, RowActions actions);
+    // The same with the cells the columns make for the row (the table was
+    // made from RowEditCellColumns).
+    void addRow(int row, RowStatus status, RowActions actions);
 
     const RowEditTableLook& look() const { return look_; }
     QWidget* rowWidget(int row) const;
@@ -111,7 +124,10 @@ public:
 private:
     int gapAfter(const RowEditColumn& column) const;
 
+    static QList<RowEditColumn> places(const QList<RowEditCellColumn>& columns);
+
     QList<RowEditColumn> columns_;
+    QList<std::function<QWidget*(int, RowStatus)>> makeCells_;
     RowEditTableLook look_;
     QVBoxLayout* rows_ = nullptr;
 };
@@ -169,6 +185,16 @@ QWidget* rowTextCell(RowStatus status, const EditableRows<Record>& rows, int row
     };
     return rowTextCell(status, rows.records()[row].*field.member, rowControlName(field.header, row),
                        QStringLiteral("%1Cell%2").arg(field.key).arg(row), write, input, field.keep, field.check);
+}
+
+// The column of `field` (see RowTextField): headed as the field, its header
+// and cells `width` wide with `gapAfter` right of them, and in each row the
+// field's text cell of `rows`.
+template <class Record>
+RowEditCellColumn rowTextColumn(const EditableRows<Record>& rows, const RowTextField<Record>& field, int width,
+                                int gapAfter = -1) {
+    return {{field.header, width, width, gapAfter},
+            [rows, field](int row, RowStatus status) { return rowTextCell(status, rows, row, field); }};
 }
 
 // The first input of `row` (a row widget of a RowEditTable) whose text is

@@ -19,25 +19,24 @@ const QString descriptionKey = QStringLiteral("description");
 const QString feeKey = QStringLiteral("fee");
 const QString seatsKey = QStringLiteral("seats");
 
-// The table's text fields, in column order, each with its column's width,
-// and for the number cells what they keep while typing and why the backend
-// would refuse a value.
-struct Field {
-    RowTextField<Category> text;
-    int width = 0;
-};
-const QList<Field>& fields() {
-    static const QList<Field> all{
-        {{nameKey, QStringLiteral("Name"), &Category::name}, 140},
-        {{descriptionKey, QStringLiteral("Description"), &Category::description}, 150},
-        {{feeKey, QStringLiteral("Entry Fee"), &Category::fee, &number_fields::keepAmount,
-          [](const QString& text) { return number_fields::amountProblem(text, QStringLiteral("Fee")); }},
-         90},
-        {{seatsKey, QStringLiteral("Seats"), &Category::seats, &number_fields::keepWholeNumber,
-          [](const QString& text) { return number_fields::wholeNumberProblem(text, QStringLiteral("Seats"), true); }},
-         50},
+// The table's columns, each a text field of the categories: the number
+// fields keep only what they may hold while typing, and are marked where the
+// backend would refuse a value.
+QList<RowEditCellColumn> columns(const EditableRows<Category>& rows) {
+    return {
+        rowTextColumn(rows, {nameKey, QStringLiteral("Name"), &Category::name}, 140),
+        rowTextColumn(rows, {descriptionKey, QStringLiteral("Description"), &Category::description}, 150),
+        rowTextColumn(rows,
+                      {feeKey, QStringLiteral("Entry Fee"), &Category::fee, &number_fields::keepAmount,
+                       [](const QString& text) { return number_fields::amountProblem(text, QStringLiteral("Fee")); }},
+                      90),
+        rowTextColumn(rows,
+                      {seatsKey, QStringLiteral("Seats"), &Category::seats, &number_fields::keepWholeNumber,
+                       [](const QString& text) {
+                           return number_fields::wholeNumberProblem(text, QStringLiteral("Seats"), true);
+                       }},
+                      50),
     };
-    return all;
 }
 
 // The notice of a delete that was not done, whatever made it fail.
@@ -75,19 +74,10 @@ CategoriesScreen::CategoriesScreen(const CategoriesPageLoadedState& state, std::
         styledLabel(mandatoryNote, roboto(11), AppColors::lightGrey, QStringLiteral("mandatoryNote"), this));
     layout->addSpacing(6);
 
-    QList<RowEditColumn> columns;
-    for (const Field& field : fields())
-        columns.append({field.text.header, field.width, field.width});
-    columns.append(RowEditColumn{}); // the buttons
-    table_ = new RowEditTable(columns, {}, this);
+    table_ = new RowEditTable(columns(state_.rows), {}, this);
     const AlertContent notice = deleteNotice();
-    for (int row = 0; row < state_.rows.size(); ++row) {
-        const RowStatus status = state_.rowStatus()[row];
-        QList<QWidget*> cells;
-        for (const Field& field : fields())
-            cells.append(rowTextCell(status, state_.rows, row, field.text));
-        table_->addRow(row, status, cells, rowEditActions(this, table_, cubit_, state_.rows, row, notice));
-    }
+    for (int row = 0; row < state_.rows.size(); ++row)
+        table_->addRow(row, state_.rowStatus()[row], rowEditActions(this, table_, cubit_, state_.rows, row, notice));
     layout->addWidget(table_, 0, Qt::AlignLeft);
     layout->addStretch(1);
 }

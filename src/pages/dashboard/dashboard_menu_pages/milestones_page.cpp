@@ -29,6 +29,7 @@ namespace milestones_table {
 
 const QString nameKey = QStringLiteral("name");
 const QString parameterKey = QStringLiteral("parameter");
+const QString parameterHeader = QStringLiteral("Parameter");
 
 constexpr int kTextInset = MilestoneRuleCell::kTextInset;
 constexpr int kArrowSize = 24;
@@ -72,6 +73,39 @@ public:
         layout->addWidget(label, 1);
     }
 };
+
+// The parameter cell of row `row` of `rows`: the input keeps what the rules
+// let through, and an emptied input leaves "0" in the record. A value the
+// rule's cap lowered is noted at the input.
+QWidget* parameterCell(const EditableRows<Milestone>& rows, int row, RowStatus status) {
+    auto noted = std::make_shared<QPointer<QLineEdit>>();
+    auto capping = std::make_shared<bool>(false); // the next change is the capped text coming back
+    auto keepParameter = [rows, row, noted, capping](const QString& text) {
+        if (!rows.contains(row))
+            return text;
+        const QString typed = MilestonesScreen::typedNumber(text);
+        const QString kept = MilestoneType::cappedParameter(rows.records()[row].milestoneTypeId, typed);
+        const bool capped = kept != typed;
+        QLineEdit* input = noted->data();
+        if (input && capped) {
+            input->setAccessibleDescription(MilestonesScreen::capNote(kept));
+            QToolTip::showText(input->mapToGlobal(QPoint(0, input->height())), MilestonesScreen::capNote(kept), input);
+        } else if (input && !*capping) {
+            input->setAccessibleDescription(QString());
+        }
+        *capping = capped;
+        return kept;
+    };
+    RowTextField<Milestone> field{parameterKey, parameterHeader, &Milestone::parameter, keepParameter};
+    field.whenEmpty = QStringLiteral("0");
+    QLineEdit* input = nullptr;
+    QWidget* cell = rowTextCell(status, rows, row, field, &input);
+    if (input) {
+        *noted = input;
+        input->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    }
+    return cell;
+}
 
 } // namespace milestones_table
 
@@ -198,62 +232,28 @@ MilestonesScreen::MilestonesScreen(const MilestonesPageLoadedState& state, std::
     look.headerGap = 5;
     look.rowSpacing = 5;
     look.cellGap = 0;
+    const EditableRows<Milestone> rows = state_.rows;
+    const QList<MilestoneType> types = state_.milestoneTypes;
     // 10 apart, so that the frames of edited cells do not touch.
-    const QList<RowEditColumn> columns{
-        {QStringLiteral("Name"), kNameWidth, kNameWidth, 10},
-        {QStringLiteral("Rule"), kRuleHeaderWidth, kRuleWidth, 10},
-        {QStringLiteral("Parameter"), kParameterWidth, kParameterWidth, 0},
-        {}, // the buttons
+    const QList<RowEditCellColumn> columns{
+        rowTextColumn(rows, {nameKey, QStringLiteral("Name"), &Milestone::name}, kNameWidth, 10),
+        {{QStringLiteral("Rule"), kRuleHeaderWidth, kRuleWidth, 10},
+         [rows, types, weak](int row, RowStatus status) {
+             auto choose = [weak, row](const QString& name) {
+                 if (auto holder = weak.lock())
+                     holder->updateMilestoneTypeIdByName(row, name);
+             };
+             return new MilestoneRuleCell(status, row, ruleLabel(types, rows.records()[row].milestoneTypeId), types,
+                                          choose);
+         }},
+        {{parameterHeader, kParameterWidth, kParameterWidth, 0},
+         [rows](int row, RowStatus status) { return parameterCell(rows, row, status); }},
     };
     table_ = new RowEditTable(columns, look, this);
 
-    const RowTextField<Milestone> nameField{nameKey, columns[0].header, &Milestone::name};
     const AlertContent notice = deleteNotice();
-    for (int row = 0; row < state_.rows.size(); ++row) {
-        const RowStatus status = state_.rowStatus()[row];
-        const Milestone& milestone = state_.milestones()[row];
-        const EditableRows<Milestone> rows = state_.rows;
-        QList<QWidget*> cells;
-        cells.append(rowTextCell(status, rows, row, nameField));
-
-        auto choose = [weak, row](const QString& name) {
-            if (auto holder = weak.lock())
-                holder->updateMilestoneTypeIdByName(row, name);
-        };
-        cells.append(new MilestoneRuleCell(status, row, ruleLabel(state_.milestoneTypes, milestone.milestoneTypeId),
-                                           state_.milestoneTypes, choose));
-
-        // The input keeps what the rules let through; an emptied input
-        // leaves "0" in the record. A value the rule's cap lowered is noted
-        // at the input.
-        auto noted = std::make_shared<QPointer<QLineEdit>>();
-        auto capping = std::make_shared<bool>(false); // the next change is the capped text coming back
-        auto keepParameter = [rows, row, noted, capping](const QString& text) {
-            if (!rows.contains(row))
-                return text;
-            const QString typed = typedNumber(text);
-            const QString kept = MilestoneType::cappedParameter(rows.records()[row].milestoneTypeId, typed);
-            const bool capped = kept != typed;
-            QLineEdit* input = noted->data();
-            if (input && capped) {
-                input->setAccessibleDescription(capNote(kept));
-                QToolTip::showText(input->mapToGlobal(QPoint(0, input->height())), capNote(kept), input);
-            } else if (input && !*capping) {
-                input->setAccessibleDescription(QString());
-            }
-            *capping = capped;
-            return kept;
-        };
-        const RowTextField<Milestone> parameterField{
-            parameterKey, columns[2].header, &Milestone::parameter, keepParameter, {}, QStringLiteral("0")};
-        QLineEdit* parameterInput = nullptr;
-        cells.append(rowTextCell(status, rows, row, parameterField, &parameterInput));
-        if (parameterInput) {
-            *noted = parameterInput;
-            parameterInput->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        }
-        table_->addRow(row, status, cells, rowEditActions(this, table_, cubit_, rows, row, notice));
-    }
+    for (int row = 0; row < state_.rows.size(); ++row)
+        table_->addRow(row, state_.rowStatus()[row], rowEditActions(this, table_, cubit_, rows, row, notice));
     layout->addWidget(table_, 0, Qt::AlignLeft);
     layout->addStretch(1);
 }

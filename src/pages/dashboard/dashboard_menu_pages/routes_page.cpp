@@ -30,14 +30,8 @@ const QString nameKey = QStringLiteral("name");
 const QString pointsKey = QStringLiteral("points");
 const QString flashKey = QStringLiteral("points_when_flashed");
 
-// Columns: header, header width, cell width. The row keeps its 580: the
-// name gave "Judged" its room.
-const RowEditColumn nameColumn{QStringLiteral("Name"), 140, 140};
-const RowEditColumn colorColumn{QStringLiteral("Color"), 50, 50};
-const RowEditColumn topColumn{QStringLiteral("Top"), 60, 60};
-const RowEditColumn flashColumn{QStringLiteral("Flash"), 60, 60};
-const RowEditColumn judgedColumn{QStringLiteral("Judged"), 70, 60};
-const RowEditColumn categoriesColumn{QStringLiteral("Categories"), 76, 65};
+// The judged cell is named after its column.
+const QString judgedHeader = QStringLiteral("Judged");
 
 // Colour picker: 50 wide, 30 a colour and 41 more; beside the swatch, 10 to
 // its left and 5 above, or upwards ending at its top.
@@ -51,12 +45,12 @@ constexpr QPoint kCategoryPickerOffset{-5, -5};
 
 // The text fields: the points keep only digits, and are marked where the
 // backend would refuse them.
-const RowTextField<RouteModel> nameField{nameKey, nameColumn.header, &RouteModel::name};
+const RowTextField<RouteModel> nameField{nameKey, QStringLiteral("Name"), &RouteModel::name};
 const RowTextField<RouteModel> pointsField{
-    pointsKey, topColumn.header, &RouteModel::points, &number_fields::keepWholeNumber,
+    pointsKey, QStringLiteral("Top"), &RouteModel::points, &number_fields::keepWholeNumber,
     [](const QString& text) { return number_fields::wholeNumberProblem(text, QStringLiteral("Points")); }};
 const RowTextField<RouteModel> flashField{
-    flashKey, flashColumn.header, &RouteModel::pointsWhenFlashed, &number_fields::keepWholeNumber,
+    flashKey, QStringLiteral("Flash"), &RouteModel::pointsWhenFlashed, &number_fields::keepWholeNumber,
     [](const QString& text) { return number_fields::wholeNumberProblem(text, QStringLiteral("Flash points")); }};
 
 // "(n)": how many categories a route has.
@@ -165,21 +159,25 @@ RoutesScreen::RoutesScreen(const RoutesPageLoadedState& state, std::shared_ptr<R
     RowEditTableLook look;
     look.headerWeight = QFont::DemiBold;
     look.row = QSize(580, 32);
-    table_ = new RowEditTable(
-        {nameColumn, colorColumn, topColumn, flashColumn, judgedColumn, categoriesColumn, RowEditColumn{}}, look, this);
+    // Header width, then cell width. The row keeps its 580: the name gave
+    // "Judged" its room.
+    const QList<RowEditCellColumn> columns{
+        rowTextColumn(state_.rows, nameField, 140),
+        {{QStringLiteral("Color"), 50, 50}, [this](int row, RowStatus status) { return colorCell(row, status); }},
+        rowTextColumn(state_.rows, pointsField, 60),
+        rowTextColumn(state_.rows, flashField, 60),
+        {{judgedHeader, 70, 60}, [this](int row, RowStatus status) { return judgedCell(row, status); }},
+        {{QStringLiteral("Categories"), 76, 65},
+         [this](int row, RowStatus status) { return categoriesCell(row, status); }},
+    };
+    table_ = new RowEditTable(columns, look, this);
     const AlertContent notice = deleteNotice();
     for (int row = 0; row < state_.rows.size(); ++row) {
         const RowStatus status = state_.rowStatus()[row];
-        const QList<QWidget*> cells{rowTextCell(status, state_.rows, row, nameField),
-                                    colorCell(row, status),
-                                    rowTextCell(status, state_.rows, row, pointsField),
-                                    rowTextCell(status, state_.rows, row, flashField),
-                                    judgedCell(row, status),
-                                    categoriesCell(row, status)};
         RowActions actions = rowEditActions(this, table_, cubit_, state_.rows, row, notice);
         if (status == RowStatus::edit)
             actions.first = [this, row, save = actions.first] { askThenSave(row, save); };
-        table_->addRow(row, status, cells, std::move(actions));
+        table_->addRow(row, status, std::move(actions));
     }
     layout->addWidget(table_, 0, Qt::AlignLeft);
     layout->addStretch(1);
@@ -233,7 +231,7 @@ QWidget* RoutesScreen::colorCell(int row, RowStatus status) {
 }
 
 QWidget* RoutesScreen::judgedCell(int row, RowStatus status) {
-    const QString name = rowControlName(routes_table::judgedColumn.header, row);
+    const QString name = rowControlName(routes_table::judgedHeader, row);
     const QString objectName = QStringLiteral("judgedCell%1").arg(row);
     const auto tickPixmap = [this] { return appIconPixmap(AppIcon::Check, Qt::white, 20, devicePixelRatioF()); };
     if (status == RowStatus::read) {
