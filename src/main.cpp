@@ -1,8 +1,8 @@
-#include "network/backend_settings.h"
 #include "main_app.h"
-#include "pages/common_widgets/loading_widget.h"
+#include "network/backend_settings.h"
 #include "pages/check_in/check_in_launch.h"
 #include "pages/check_in/check_in_page_qr_code.h"
+#include "pages/common_widgets/loading_widget.h"
 #include "pages/scoreboard/scoreboard_launch.h"
 #include "pages/scoreboard/scoreboard_window.h"
 

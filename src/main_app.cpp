@@ -1,15 +1,15 @@
 #include "main_app.h"
 
+#include "app_locale.h"
 #include "cubits/dashboard/participant/scorecard_outbox.h"
 #include "cubits/home/home_page_cubit.h"
 #include "cubits/login/login_cubit.h"
 #include "cubits/session/authentication_cubit.h"
-#include "app_locale.h"
-#include "pages/login/login_page.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/overloaded.h"
 #include "pages/dashboard/widgets/waiting_lines.h"
 #include "pages/home/home_page.h"
+#include "pages/login/login_page.h"
 #include "pages/session/backend_unreachable_page.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "BO/event_details.h"
 
-#include "BO/json_read.h"
 #include "BO/dates.h"
+#include "BO/json_read.h"
 
 EventRoute EventRoute::fromJson(const QJsonObject& json) {
     return {stringOr(json, QStringLiteral("color")),

@@ -100,7 +100,6 @@ protected:
         co_return false;
     }
 
-
     std::shared_ptr<AuthenticationCubit> authCubit_;
 
 private:

@@ -1,7 +1,7 @@
 #include "export/results_table.h"
 
-#include "cubits/dashboard/check_in/event_status.h"
 #include "BO/dates.h"
+#include "cubits/dashboard/check_in/event_status.h"
 
 #include <QRegularExpression>
 

@@ -14,21 +14,21 @@
 // program built beside this one; they are left running for the caller to
 // look at and to end.
 #include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
-#include "network/backend_settings.h"
-#include "pages/login/login_page.h"
 #include "main_app.h"
+#include "network/backend_settings.h"
+#include "pages/check_in/check_in_launch.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/common_widgets/row_edit_table.h"
 #include "pages/dashboard/dashboard_main.h"
-#include "pages/check_in/check_in_launch.h"
 #include "pages/dashboard/dashboard_menu_pages/routes_page.h"
 #include "pages/dashboard/dashboard_menu_pages/standings_page.h"
 #include "pages/dashboard/widgets/participant_list.h"
 #include "pages/dashboard/widgets/scorecard_choice.h"
 #include "pages/home/event_card.h"
 #include "pages/home/home_page.h"
+#include "pages/login/login_page.h"
 #include "pages/scoreboard/scoreboard_launch.h"
 
 #include <QApplication>

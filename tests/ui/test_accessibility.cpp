@@ -9,6 +9,7 @@
 // rows of both results lists (reached with Tab, opened by their press action):
 // every interactive control must have a name and its proper role, and the
 // custom-painted controls must be pressable through accessibility.
+#include "BO/dates.h"
 #include "cubits/dashboard/activity/activity_page_cubit.h"
 #include "cubits/dashboard/categories/categories_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
@@ -20,10 +21,10 @@
 #include "cubits/login/login_cubit.h"
 #include "cubits/session/authentication_cubit.h"
 #include "event_replies.h"
-#include "BO/dates.h"
-#include "network/backend_settings.h"
-#include "pages/login/login_page.h"
 #include "main_app.h"
+#include "network/backend_settings.h"
+#include "pages/check_in/check_in_launch.h"
+#include "pages/check_in/check_in_page_qr_code.h"
 #include "pages/common_widgets/accessible_press.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/categories_dropdown.h"
@@ -33,8 +34,6 @@
 #include "pages/common_widgets/popup_layer.h"
 #include "pages/dashboard/dashboard_menu_pages/activity_page.h"
 #include "pages/dashboard/dashboard_menu_pages/categories_page.h"
-#include "pages/check_in/check_in_launch.h"
-#include "pages/check_in/check_in_page_qr_code.h"
 #include "pages/dashboard/dashboard_menu_pages/general/form_drop_down.h"
 #include "pages/dashboard/dashboard_menu_pages/general_page.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_page.h"
@@ -47,6 +46,7 @@
 #include "pages/home/gym_dropdown.h"
 #include "pages/home/home_page.h"
 #include "pages/home/user_menu.h"
+#include "pages/login/login_page.h"
 #include "pages/scoreboard/scoreboard_launch.h"
 #include "pages/scoreboard/scoreboard_window.h"
 #include "test_backend.h"

@@ -1,6 +1,6 @@
-#include "pages/common_widgets/app_fonts.h"
 #include "pages/check_in/check_in_launch.h"
 #include "pages/check_in/check_in_page_qr_code.h"
+#include "pages/common_widgets/app_fonts.h"
 #include "process_command_line.h"
 
 #include <QFile>

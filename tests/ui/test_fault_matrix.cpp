@@ -8,9 +8,8 @@
 #include "cubits/session/authentication_cubit.h"
 #include "event_replies.h"
 #include "faulty_link.h"
-#include "network/backend_settings.h"
-#include "pages/login/login_page.h"
 #include "main_app.h"
+#include "network/backend_settings.h"
 #include "network/http_client.h"
 #include "network/service/authentication_service.h"
 #include "network/service/secure_storage_service.h"
@@ -22,6 +21,7 @@
 #include "pages/dashboard/widgets/participant_list.h"
 #include "pages/home/gym_dropdown.h"
 #include "pages/home/home_page.h"
+#include "pages/login/login_page.h"
 #include "queued_memory_storage.h"
 #include "snapshot.h"
 

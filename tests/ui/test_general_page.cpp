@@ -3,10 +3,10 @@
 // and time pickers, saving and its two failure dialogs, the badge block, the
 // gallery and the upload tile, one load per "Refresh", and leaving the page
 // inside the dashboard with edits not saved.
+#include "BO/dates.h"
 #include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "event_replies.h"
-#include "BO/dates.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/common_widgets/overlay_dialog.h"

@@ -2,10 +2,9 @@
 // scroll area, the event cards and their pictures, the event buttons and the
 // scoreboard of the running event, the welcome and error views, and the user
 // menu.
+#include "BO/dates.h"
 #include "cubits/home/home_page_cubit.h"
 #include "cubits/session/authentication_cubit.h"
-#include "BO/dates.h"
-#include "pages/login/login_page.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
@@ -18,6 +17,7 @@
 #include "pages/home/home_page.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/user_menu.h"
+#include "pages/login/login_page.h"
 #include "pages/scoreboard/scoreboard_launch.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"

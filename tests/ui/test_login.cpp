@@ -1,13 +1,13 @@
 // The login screen and the router, offscreen, against the scripted backend.
 #include "cubits/login/login_cubit.h"
 #include "cubits/session/authentication_cubit.h"
-#include "pages/login/login_page.h"
 #include "main_app.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_text_input.h"
 #include "pages/common_widgets/loading_widget.h"
 #include "pages/home/home_page.h"
+#include "pages/login/login_page.h"
 #include "test_backend.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 // printed pages are A4, the heading row on each, rank, name and points or
 // time but no e-mail or phone, the names readable back out of the PDF when
 // pdftotext is installed, texts too wide for their column cut in it.
+#include "BO/dates.h"
 #include "cubits/dashboard/milestones_reached/milestones_reached_page_cubit.h"
 #include "cubits/dashboard/standings/standings_page_cubit.h"
-#include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/icon_text_button.h"
 #include "pages/dashboard/dashboard_menu_pages/milestones_reached_page.h"

@@ -2,12 +2,12 @@
 // label rule, loading, the side menu, publishing, recalculating, deleting,
 // the overview page's own load with its links and the results setting, and
 // the judges dialog's holder (list, make, revoke).
+#include "BO/dates.h"
 #include "activity/activity_log.h"
 #include "await_task.h"
 #include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/judges/judges_cubit.h"
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
-#include "BO/dates.h"
 #include "network/backend_settings.h"
 #include "queued_memory_storage.h"
 #include "test_backend.h"

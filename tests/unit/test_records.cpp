@@ -1,5 +1,6 @@
 // Reading the shared records strictly, and writing them back.
 #include "BO/category.h"
+#include "BO/dates.h"
 #include "BO/event_details.h"
 #include "BO/gym.h"
 #include "BO/gym_event.h"
@@ -7,7 +8,6 @@
 #include "BO/milestone.h"
 #include "BO/milestone_type.h"
 #include "BO/user.h"
-#include "BO/dates.h"
 #include "app_locale.h"
 #include "network/network_errors.h"
 

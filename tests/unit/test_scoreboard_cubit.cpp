@@ -3,9 +3,9 @@
 // that come and go) and through the pages of a long one, and what a failed
 // load leaves on screen: the last good standings, their own time and the
 // "connection lost" flag.
+#include "BO/dates.h"
 #include "await_task.h"
 #include "cubits/scoreboard/scoreboard_cubit.h"
-#include "BO/dates.h"
 #include "test_backend.h"
 
 #include <QJsonArray>

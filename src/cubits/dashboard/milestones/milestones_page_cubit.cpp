@@ -30,7 +30,8 @@ QCoro::Task<> MilestonesPageCubit::fetchData() {
         [&](const User& user) -> QCoro::Task<MilestonesPageLoadedState> {
         QList<Milestone> milestones = co_await service_->getMilestonesService(user, start.eventId);
         QList<MilestoneType> types = co_await service_->getMilestoneTypesService(user);
-        co_return MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.eventId, std::move(types)};
+        co_return MilestonesPageLoadedState{EditableRows<Milestone>(std::move(milestones)), start.eventId,
+                                            std::move(types)};
     };
     co_await loadTable("loading the milestones", load);
 }

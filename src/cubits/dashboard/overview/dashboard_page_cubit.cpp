@@ -1,7 +1,7 @@
 #include "cubits/dashboard/overview/dashboard_page_cubit.h"
 
-#include "activity/activity_log.h"
 #include "BO/dates.h"
+#include "activity/activity_log.h"
 #include "network/backend_settings.h"
 
 #include <QDebug>

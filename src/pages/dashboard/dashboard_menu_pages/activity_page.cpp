@@ -1,8 +1,8 @@
 #include "activity_page.h"
 
+#include "BO/dates.h"
 #include "cubits/dashboard/activity/activity_page_cubit.h"
 #include "export/export_file_name.h"
-#include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cubits/dashboard/overview/dashboard_page_state.h"
+#include "pages/check_in/check_in_page_qr_code.h"
 #include "pages/common_widgets/date_time_pickers.h"
 #include "pages/common_widgets/page_frame.h"
-#include "pages/check_in/check_in_page_qr_code.h"
 
 #include <QPointer>
 #include <QWidget>

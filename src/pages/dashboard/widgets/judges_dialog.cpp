@@ -1,7 +1,7 @@
 #include "pages/dashboard/widgets/judges_dialog.h"
 
-#include "cubits/dashboard/judges/judges_cubit.h"
 #include "BO/dates.h"
+#include "cubits/dashboard/judges/judges_cubit.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_text_input.h"

@@ -2,10 +2,10 @@
 
 #include "pages/dashboard/widgets/waiting_lines.h"
 
+#include "app_locale.h"
 #include "cubits/dashboard/participant/milestone_progress.h"
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
 #include "cubits/dashboard/participant/scorecard_cubit.h"
-#include "app_locale.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/color_swatch.h"
 #include "pages/common_widgets/overlay_dialog.h"

@@ -1,9 +1,9 @@
 #include "participant_detail_view.h"
 
+#include "BO/dates.h"
 #include "cubits/dashboard/participant/participant_detail_cubit.h"
 #include "cubits/dashboard/participant/scorecard_cubit.h"
 #include "cubits/detached.h"
-#include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/app_icons.h"

@@ -4,8 +4,8 @@
 #include "pages/common_widgets/widget_helpers.h"
 
 #include "cubits/dashboard/participant/scorecard_outbox.h"
-#include "cubits/detached.h"
 #include "cubits/dashboard/results_freshness.h"
+#include "cubits/detached.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
 #include "pages/common_widgets/overlay_dialog.h"

@@ -97,7 +97,7 @@ void showRouteStatus(QLabel* icon, const QString& status) {
 }
 
 QWidget* routeCardRow(const RouteParticipantDetail& route, int row, RouteCardWidths widths, QWidget* choice,
-                       std::function<void()> reject) {
+                      std::function<void()> reject) {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("scoreboardRow") + QString::number(row));
     line->setFixedHeight(kRowHeight);

@@ -53,6 +53,6 @@ void showRouteStatus(QLabel* icon, const QString& status);
 // when a judge did), time and status icon, `choice` (the route's scorecard entry) and the route's
 // RejectCell, which runs `reject`.
 QWidget* routeCardRow(const RouteParticipantDetail& route, int row, RouteCardWidths widths, QWidget* choice,
-                       std::function<void()> reject);
+                      std::function<void()> reject);
 
 } // namespace participant_detail

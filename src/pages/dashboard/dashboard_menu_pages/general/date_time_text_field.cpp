@@ -1,8 +1,8 @@
 #include "date_time_text_field.h"
 
+#include "BO/dates.h"
 #include "cubits/text_controller.h"
 #include "general_form_parts.h"
-#include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/app_text_input.h"

@@ -1,8 +1,8 @@
 #include "save_button.h"
 
+#include "BO/dates.h"
 #include "cubits/dashboard/general/general_page_cubit.h"
 #include "general_form_parts.h"
-#include "BO/dates.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_icons.h"
 #include "pages/common_widgets/icon_text_button.h"

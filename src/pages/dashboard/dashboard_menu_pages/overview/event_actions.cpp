@@ -3,6 +3,7 @@
 #include "cubits/dashboard/dashboard_home/dashboard_home_page_cubit.h"
 #include "cubits/dashboard/judges/judges_cubit.h"
 #include "overview_parts.h"
+#include "pages/check_in/check_in_launch.h"
 #include "pages/common_widgets/alert_dialog.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/confirm_dialog.h"
@@ -10,7 +11,6 @@
 #include "pages/common_widgets/overlay_dialog.h"
 #include "pages/common_widgets/response_dialog.h"
 #include "pages/dashboard/dashboard_main.h"
-#include "pages/check_in/check_in_launch.h"
 #include "pages/dashboard/widgets/judges_dialog.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "results_visibility_control.h"
 
-#include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "BO/dates.h"
+#include "cubits/dashboard/overview/dashboard_page_cubit.h"
 #include "overview_parts.h"
 #include "pages/common_widgets/app_colors.h"
 #include "pages/common_widgets/app_fonts.h"
